@@ -1,0 +1,228 @@
+#pragma once
+// Connections and recordsets with the semantics the rest of the program
+// expects of ADO: a connection opened from an ADO-style connection string and
+// client-side recordsets loaded whole into memory.
+//
+// Two back ends sit behind one Connection:
+//  - the ERP: a Jet connection string ("Provider=Microsoft.Jet.OLEDB.4.0;
+//    Data Source=<file>") names a SQLite file that every statement reaches
+//    through the Access-compatibility layer (platform/access);
+//  - the shop: a MySQL ODBC connection string ("Driver={MySQL ODBC 5.1 Driver};
+//    Server=...;Port=...;Database=...;User=...;Password=...;") opens QMYSQL with
+//    sql_mode='' and UTF-8.
+//
+// Every database failure is thrown as DbException; callers that must end the
+// program on it (core/BaseDatos) catch it there.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+
+// ADO DataTypeEnum codes, derived from declared column types (SQLite) or the
+// MySQL field types, because callers branch on them.
+enum AdoType {
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBoolean = 11,
+    adDecimal = 14,
+    adTinyInt = 16,
+    adUnsignedTinyInt = 17,
+    adUnsignedSmallInt = 18,
+    adUnsignedInt = 19,
+    adBigInt = 20,
+    adUnsignedBigInt = 21,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
+};
+
+enum CursorType { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockType { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum SearchDirection { adSearchForward = 1, adSearchBackward = -1 };
+enum EditMode { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+
+// AbsolutePosition values ADO reports off the rows.
+constexpr long adPosUnknown = -1;
+constexpr long adPosBOF = -2;
+constexpr long adPosEOF = -3;
+
+// The error a database operation raised: number, description and source as the
+// error box shows them. Numbers follow the ones the program branches on
+// (3421: a value of the wrong type; 3265: no such field).
+struct DbError {
+    long number = 0;
+    QString description;
+    QString source;
+};
+
+class DbException : public std::runtime_error {
+public:
+    explicit DbException(DbError e);
+    const DbError& error() const { return err_; }
+
+private:
+    DbError err_;
+};
+
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// One row of the table schema probe (what ADO's adSchemaTables returns):
+// TABLE_TYPE is "TABLE", "VIEW" (a stored select query), "LINK" (a table of an
+// attached database) or "SYSTEM TABLE".
+struct SchemaTable {
+    QString name;
+    QString type;
+};
+
+// What a DAO table definition tells: its name and, for a linked table, the
+// table it stands for in the other database.
+struct TableDef {
+    QString Name;
+    QString SourceTableName;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens from an ADO-style connection string; throws DbException on failure.
+    // A Jet string whose file is missing never creates it; a file that is an
+    // Access database (its header names "Standard Jet DB") is refused with a
+    // message saying so.
+    void Open(const QString& connectionString);
+    void Close();
+    bool IsOpen() const;
+    QString ConnectionString() const;
+    bool IsAccess() const;  // ERP (SQLite behind the Access layer) or shop (MySQL)
+
+    // Runs a statement that returns no rows; the rows affected come back.
+    long Execute(const QString& sql, int timeoutSeconds = 0);
+
+    // Runs a query and loads every row into a client-side recordset.
+    RecordsetPtr OpenRecordset(const QString& sql, CursorType cursor = adOpenStatic,
+                               LockType lock = adLockReadOnly);
+
+    // Table schema rows whose name equals `name` ignoring case (every table when
+    // `name` is empty).
+    QVector<SchemaTable> OpenSchemaTables(const QString& name = QString());
+
+    // The DAO-style definition of one table, or nothing when there is none.
+    std::optional<TableDef> TableDefinition(const QString& name);
+
+    // The underlying Qt connection, for code that needs the driver itself.
+    QSqlDatabase database() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    friend class Recordset;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+class Field {
+public:
+    QString Name() const { return name_; }
+    int Type() const { return type_; }
+    int DefinedSize() const { return size_; }
+    QVariant Value() const;
+    void setValue(const QVariant& v);  // on an updatable recordset, inside an edit
+
+private:
+    friend class Recordset;
+    Recordset* owner_ = nullptr;
+    int index_ = 0;
+    QString name_;
+    int type_ = adEmpty;
+    int size_ = 0;
+};
+
+// A client-cursor recordset: every row in memory, positions from 0 internally,
+// bookmarks are row numbers of the unfiltered, unsorted load order.
+// A null database value is a valid QVariant whose isNull() is true.
+class Recordset {
+public:
+    ~Recordset();
+
+    int FieldCount() const;
+    Field& Fields(int index);
+    Field& Fields(const QString& name);  // ignoring case; DbException 3265 when missing
+    bool HasField(const QString& name) const;
+    QVariant Value(const QString& name) const;  // shorthand for Fields(name).Value()
+    QVariant Value(int index) const;
+
+    bool Eof() const;
+    bool Bof() const;
+    long RecordCount() const;
+    long AbsolutePosition() const;  // 1-based; adPosEOF / adPosBOF off the rows
+    void setAbsolutePosition(long position);
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(long rows);
+
+    long Bookmark() const;
+    void setBookmark(long bookmark);
+
+    // ADO Find: one criterion "field op value" (=, <>, <, >, <=, >=, LIKE with
+    // * or % at the end); starts at the current row (after skipping `skip`
+    // rows) and leaves the cursor on the match, or at EOF/BOF when none.
+    bool Find(const QString& criteria, long skip = 0,
+              SearchDirection direction = adSearchForward);
+
+    QString Filter() const;
+    void setFilter(const QString& criteria);  // "" removes the filter
+    QString Sort() const;
+    void setSort(const QString& fields);  // "A ASC, B DESC"
+
+    RecordsetPtr Clone();
+    void Requery();
+
+    // Updatable recordsets write back through generated statements on the
+    // table the query reads.
+    bool Updatable() const;
+    int EditMode() const;
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+
+    void Close();
+
+private:
+    friend class Connection;
+    friend class Field;
+    Recordset();
+    struct Impl;
+    std::shared_ptr<Impl> d;
+    QVector<Field> fields_;
+};
+
+}  // namespace db
