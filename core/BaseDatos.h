@@ -23,8 +23,10 @@ void EjecutaSQL(const QString& sql, db::ConnectionPtr conexion);
 // The error box for the current database error.
 void MuestraError(const db::DbError& error, const QString& modulo = QStringLiteral(" "));
 
-// "ps_" becomes the table prefix except inside "ps_version_db" (recordset helpers).
-QString SustituyePrefijo(const QString& sql, const QString& prefijo);
+// "ps_" becomes the table prefix except inside "ps_version_db" (recordset
+// helpers). Quoted data is never touched; `barraEscapa` tells whether a
+// backslash escapes inside it (MySQL) or is a plain character (Access).
+QString SustituyePrefijo(const QString& sql, const QString& prefijo, bool barraEscapa = true);
 
 bool ExisteTabla(db::ConnectionPtr conexion, const QString& nombre);
 bool EsTablaLocal(db::ConnectionPtr baseDatos, const QString& nombre);

@@ -87,6 +87,10 @@ void Espera(qint32 segundos);
 // dd/mm/yyyy, Null and Empty as "".
 QString TextoValor(const QVariant& valor);
 
+// A double in plain decimal with at most 15 significant digits, "." as point,
+// no trailing zeros and never an exponent (1E20 gives 1 and twenty zeros).
+QString TextoDecimal(double valor);
+
 // --- decimal rounding and chained discounts ---
 double Redondea(double valor, double paso, const QString& modo);
 QVariant DescuentoEquivalente(double d1, double d2, double d3, double d4);

@@ -86,7 +86,26 @@ private:
     DbError err_;
 };
 
+// What an ADO-style connection string says. The Jet form gives `file`; the
+// MySQL ODBC form gives the server fields (Uid/Pwd and User/Password alike,
+// keys in any order and case). Throws DbException when the string is neither.
+struct ConnectionSettings {
+    bool access = false;
+    QString file;
+    QString host;
+    int port = 3306;
+    QString database;
+    QString user;
+    QString password;
+};
+ConnectionSettings ParseConnectionString(const QString& connectionString);
+
+// The connection string with the value of Password/Pwd replaced by "****",
+// for logs and messages.
+QString MaskPassword(const QString& connectionString);
+
 class Recordset;
+struct Datos;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
 // One row of the table schema probe (what ADO's adSchemaTables returns):
@@ -137,6 +156,10 @@ public:
 
     // The underlying Qt connection, for code that needs the driver itself.
     QSqlDatabase database() const;
+
+    // ERP only: reads again the linked tables and stored queries of the
+    // database, after something changed them (see platform/access).
+    void RefreshAccessObjects();
 
 private:
     struct Impl;
@@ -220,6 +243,9 @@ private:
     friend class Connection;
     friend class Field;
     Recordset();
+    void Adopta(std::shared_ptr<Datos> datos);
+    void RevisaAbierto() const;
+    void Reconstruye();  // the view again: filter, then sort
     struct Impl;
     std::shared_ptr<Impl> d;
     QVector<Field> fields_;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
+#include <exception>
 
 namespace ui {
 
@@ -26,6 +27,7 @@ public:
 
     bool Cargado() const { return cargado_; }
     void Carga();  // runs Load once
+    bool Descargado() const { return descargado_; }  // Unload has run
 
     // Shows the window modally; returns when it closes. The window that was
     // topmost before is activated again afterwards.
@@ -47,14 +49,19 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;  // Escape goes through the same close guard
+    void done(int r) override;  // accept()/reject() too: QueryUnload, then Unload
 
 private:
     void Activa();
+    void ActivaDesdeBucle();
     void Descarga();
     QString tag_;
     bool cargado_ = false;
     bool mostrado_ = false;
     bool descargado_ = false;
+    bool activando_ = false;
+    int modales_ = 0;  // nesting of MuestraModal on this window
+    std::exception_ptr errorPendiente_;
 };
 
 }  // namespace ui

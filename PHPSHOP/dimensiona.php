@@ -1,0 +1,197 @@
+<?php
+// Places uploaded pictures and makes their resized copies, one per image type
+// of the shop (<id>-<type>.jpg beside the picture), as PrestaShop 1.6 expects.
+// Query: fichero = the list in the shop folder ("imgart.txt" or "imgfam.txt");
+// sufijofoto = the image type suffix ("_default"): only the types whose name
+// ends with it are made, or all when none does.
+//   imgfam.txt: "img/c/<id>.jpg;" per category picture, already in place.
+//   imgart.txt: "img/p/", the final path below img/p/ padded with blanks to 50
+//     characters, the path where the picture was uploaded, ";". The picture is
+//     moved to its final path (whose folder creapath.php made) and resized.
+// Every path stays below img/. Reply: one line per picture (separated by
+// "<br>"), "ERROR" lines for what could not be done.
+
+@set_time_limit(0);
+mysqli_report(MYSQLI_REPORT_OFF);
+header('Content-Type: text/html; charset=utf-8');
+header('Cache-Control: no-store');
+
+function vk_config()
+{
+    $cfg = array('_DB_SERVER_' => 'localhost', '_DB_PREFIX_' => 'ps_');
+    $fichero = __DIR__ . '/config/settings.inc.php';
+    $texto = is_file($fichero) ? (string)@file_get_contents($fichero) : '';
+    if (preg_match_all("/define\\(\\s*['\"](_DB_[A-Z]+_)['\"]\\s*,\\s*'((?:[^'\\\\]|\\\\.)*)'\\s*\\)/", $texto, $m, PREG_SET_ORDER)) {
+        foreach ($m as $d) {
+            $cfg[$d[1]] = preg_replace('/\\\\([\\\\\'])/', '$1', $d[2]);
+        }
+    }
+    if ($cfg['_DB_SERVER_'] === '') {
+        $cfg['_DB_SERVER_'] = 'localhost';
+    }
+    return $cfg;
+}
+
+function vk_conecta($servidor, $usuario, $clave, $nombre)
+{
+    $puerto = null;
+    $socket = null;
+    if (preg_match('/^(.*):(\d+)$/', $servidor, $m)) {
+        $servidor = $m[1];
+        $puerto = (int)$m[2];
+    } elseif (preg_match('/^(.*):(\/.+)$/', $servidor, $m)) {
+        $servidor = $m[1];
+        $socket = $m[2];
+    }
+    $db = @mysqli_connect($servidor, $usuario, $clave, $nombre, $puerto, $socket);
+    if (!$db) {
+        return null;
+    }
+    mysqli_set_charset($db, 'utf8');
+    mysqli_query($db, "SET SESSION sql_mode=''");
+    return $db;
+}
+
+// A path relative to the shop below one of the allowed folders, or false.
+function vk_ruta_segura($relativa, $raices)
+{
+    $r = str_replace('\\', '/', trim($relativa));
+    if ($r === '' || $r[0] === '/' || preg_match('/^[A-Za-z]:/', $r) || strpos($r, "\0") !== false) {
+        return false;
+    }
+    foreach (explode('/', $r) as $parte) {
+        if ($parte === '..' || $parte === '.') {
+            return false;
+        }
+    }
+    foreach ($raices as $raiz) {
+        if (strpos($r, $raiz . '/') === 0 && strlen($r) > strlen($raiz) + 1) {
+            return $r;
+        }
+    }
+    return false;
+}
+
+// The image types to make for products or categories.
+function vk_tipos($db, $prefijo, $columna, $sufijo)
+{
+    $tipos = array();
+    $r = mysqli_query($db, 'SELECT name, width, height FROM `' . $prefijo . 'image_type` WHERE `' . $columna
+        . '` = 1 ORDER BY id_image_type');
+    if ($r) {
+        while ($f = mysqli_fetch_assoc($r)) {
+            if (preg_match('/^[A-Za-z0-9_-]+$/', $f['name']) && $f['width'] > 0 && $f['height'] > 0) {
+                $tipos[] = $f;
+            }
+        }
+        mysqli_free_result($r);
+    }
+    if ($sufijo !== '') {
+        $conSufijo = array();
+        foreach ($tipos as $t) {
+            if (substr($t['name'], -strlen($sufijo)) === $sufijo) {
+                $conSufijo[] = $t;
+            }
+        }
+        if ($conSufijo) {
+            $tipos = $conSufijo;
+        }
+    }
+    return $tipos;
+}
+
+// Fits the picture in width x height without enlarging it, centred on white,
+// as the shop's own resize does.
+function vk_redimensiona($origen, $destino, $ancho, $alto)
+{
+    $datos = @file_get_contents($origen);
+    $imagen = $datos === false ? false : @imagecreatefromstring($datos);
+    if (!$imagen) {
+        return false;
+    }
+    $anchoOrigen = imagesx($imagen);
+    $altoOrigen = imagesy($imagen);
+    $escala = min($ancho / $anchoOrigen, $alto / $altoOrigen, 1.0);
+    $w = max(1, (int)round($anchoOrigen * $escala));
+    $h = max(1, (int)round($altoOrigen * $escala));
+    $lienzo = imagecreatetruecolor($ancho, $alto);
+    imagefill($lienzo, 0, 0, imagecolorallocate($lienzo, 255, 255, 255));
+    imagecopyresampled($lienzo, $imagen, (int)(($ancho - $w) / 2), (int)(($alto - $h) / 2), 0, 0, $w, $h,
+        $anchoOrigen, $altoOrigen);
+    $ok = imagejpeg($lienzo, $destino, 90);
+    imagedestroy($lienzo);
+    imagedestroy($imagen);
+    return $ok;
+}
+
+function vk_copias($imagen, $tipos, &$salida)
+{
+    $base = substr($imagen, 0, -strlen('.jpg'));
+    $hechas = 0;
+    foreach ($tipos as $t) {
+        $copia = $base . '-' . $t['name'] . '.jpg';
+        if (vk_redimensiona(__DIR__ . '/' . $imagen, __DIR__ . '/' . $copia, (int)$t['width'], (int)$t['height'])) {
+            $hechas++;
+        } else {
+            $salida[] = 'ERROR no se puede dimensionar ' . htmlspecialchars($imagen) . ' a ' . $t['name'];
+            return;
+        }
+    }
+    $salida[] = 'Dimensionada ' . htmlspecialchars($imagen) . ' (' . $hechas . ' tamaños)';
+}
+
+$fichero = isset($_GET['fichero']) ? (string)$_GET['fichero'] : '';
+$sufijo = isset($_GET['sufijofoto']) ? (string)$_GET['sufijofoto'] : '';
+if (!preg_match('/^[A-Za-z0-9_-]+\.txt$/', $fichero) || !is_file(__DIR__ . '/' . $fichero)) {
+    echo 'ERROR no se encuentra la lista ' . htmlspecialchars($fichero);
+    exit;
+}
+$cfg = vk_config();
+$db = vk_conecta($cfg['_DB_SERVER_'], isset($cfg['_DB_USER_']) ? $cfg['_DB_USER_'] : '',
+    isset($cfg['_DB_PASSWD_']) ? $cfg['_DB_PASSWD_'] : '', isset($cfg['_DB_NAME_']) ? $cfg['_DB_NAME_'] : '');
+if ($db === null) {
+    echo 'No se puede conectar con Mysql';
+    exit;
+}
+$prefijo = preg_match('/^[A-Za-z0-9_]*$/', $cfg['_DB_PREFIX_']) ? $cfg['_DB_PREFIX_'] : 'ps_';
+$tiposProducto = vk_tipos($db, $prefijo, 'products', $sufijo);
+$tiposCategoria = vk_tipos($db, $prefijo, 'categories', $sufijo);
+mysqli_close($db);
+
+$salida = array();
+foreach (explode(';', (string)file_get_contents(__DIR__ . '/' . $fichero)) as $entrada) {
+    $entrada = ltrim($entrada, "\r\n");
+    if (trim($entrada) === '') {
+        continue;
+    }
+    if (strlen($entrada) > 56 && substr($entrada, 0, 6) === 'img/p/') {
+        // Article list: final path (fixed width) and upload path.
+        $final = vk_ruta_segura('img/p/' . rtrim(substr($entrada, 6, 50)), array('img/p'));
+        $subida = vk_ruta_segura(trim(substr($entrada, 56)), array('img'));
+        $tipos = $tiposProducto;
+    } else {
+        $final = vk_ruta_segura(trim($entrada), array('img'));
+        $subida = $final;
+        $tipos = $tiposCategoria;
+    }
+    if ($final === false || $subida === false || substr($final, -4) !== '.jpg') {
+        $salida[] = 'ERROR ruta no permitida: ' . htmlspecialchars(trim($entrada));
+        continue;
+    }
+    if ($subida !== $final && is_file(__DIR__ . '/' . $subida)) {
+        if (!is_dir(dirname(__DIR__ . '/' . $final))) {
+            @mkdir(dirname(__DIR__ . '/' . $final), 0755, true);
+        }
+        if (!@rename(__DIR__ . '/' . $subida, __DIR__ . '/' . $final)) {
+            $salida[] = 'ERROR no se puede mover ' . htmlspecialchars($subida) . ' a ' . htmlspecialchars($final);
+            continue;
+        }
+    }
+    if (!is_file(__DIR__ . '/' . $final)) {
+        $salida[] = 'ERROR no se encuentra ' . htmlspecialchars($final);
+        continue;
+    }
+    vk_copias($final, $tipos, $salida);
+}
+
+echo implode('<br>', $salida);

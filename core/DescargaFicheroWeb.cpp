@@ -1,0 +1,98 @@
+#include "core/DescargaFicheroWeb.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <curl/curl.h>
+
+#include "platform/text/Texto.h"
+
+namespace {
+
+struct IniciaCurl {
+    IniciaCurl() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+size_t Acumula(char* datos, size_t tam, size_t n, void* ud) {
+    static_cast<QByteArray*>(ud)->append(datos, static_cast<qsizetype>(tam * n));
+    return tam * n;
+}
+
+// One GET with no cached copy; the body is kept in memory, so no temporary
+// file is needed at all.
+RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
+    static IniciaCurl inicio;
+    RespuestaWeb r;
+    CURL* c = curl_easy_init();
+    if (!c) {
+        r.Error = QStringLiteral("cannot start an HTTP session");
+        return r;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray url = URL.trimmed().toUtf8();
+    curl_slist* cabeceras = nullptr;
+    cabeceras = curl_slist_append(cabeceras, "Cache-Control: no-cache");
+    cabeceras = curl_slist_append(cabeceras, "Pragma: no-cache");
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 60L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(limite > 0 ? limite : 600));
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Acumula);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &cuerpo);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    const CURLcode rc = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.Estado);
+    curl_slist_free_all(cabeceras);
+    curl_easy_cleanup(c);
+    if (rc != CURLE_OK) {
+        r.Error = errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
+                            : QString::fromUtf8(curl_easy_strerror(rc));
+        r.Estado = r.Estado >= 100 ? r.Estado : 0;
+        return r;
+    }
+    if (r.Estado >= 400) {
+        r.Error = QStringLiteral("HTTP status %1").arg(r.Estado);
+        return r;
+    }
+    r.Correcta = true;
+    return r;
+}
+
+}  // namespace
+
+QString TextoPagina(const QByteArray& cuerpo) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(cuerpo);
+    if (!utf8.hasError()) {
+        if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
+        return texto;
+    }
+    return texto::DeCp1252(cuerpo);
+}
+
+RespuestaWeb PideLeePaginaWeb(const QString& URL, int LimiteSegundos) {
+    QByteArray cuerpo;
+    RespuestaWeb r = Pide(URL, LimiteSegundos, cuerpo);
+    if (r.Correcta) r.Texto = TextoPagina(cuerpo);
+    return r;
+}
+
+QString LeePaginaWeb(const QString& URL) { return PideLeePaginaWeb(URL).Texto; }
+
+bool DescargaFichero(const QString& URL, const QString& Ruta) {
+    QByteArray cuerpo;
+    const RespuestaWeb r = Pide(URL, 600, cuerpo);
+    if (!r.Correcta) return false;
+    QFile f(Ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (f.write(cuerpo) != cuerpo.size()) {
+        f.close();
+        f.remove();
+        return false;
+    }
+    return true;
+}

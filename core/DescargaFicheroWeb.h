@@ -1,0 +1,30 @@
+#pragma once
+// Page fetch over HTTP: every request of the program to the shop's scripts is
+// a GET whose text comes back to the caller. No cached copy is ever returned,
+// and a request that never ends is cut after a generous time limit, so an
+// unattended run cannot hang.
+
+#include <QString>
+
+// How a fetch ended. Estado is the HTTP status (0 when no answer came).
+struct RespuestaWeb {
+    bool Correcta = false;  // an answer with a status below 400
+    long Estado = 0;
+    QString Texto;          // the body: UTF-8 when valid, else Windows-1252
+    QString Error;          // what went wrong, for the run log
+};
+
+// Downloads URL into the file at Ruta (overwritten); true on success. A failed
+// download leaves no partial file behind.
+bool DescargaFichero(const QString& URL, const QString& Ruta);
+
+// The page's text, or an empty text on any failure (no answer, HTTP status
+// 400 or higher). An empty page is also an empty text: callers that must tell
+// the two apart use PideLeePaginaWeb.
+QString LeePaginaWeb(const QString& URL);
+
+// The same request with its outcome. LimiteSegundos bounds the whole request.
+RespuestaWeb PideLeePaginaWeb(const QString& URL, int LimiteSegundos = 600);
+
+// Body bytes as text: UTF-8 when they are valid UTF-8, else Windows-1252.
+QString TextoPagina(const QByteArray& cuerpo);

@@ -1,0 +1,100 @@
+#pragma once
+// FTP client of the program: one connection to one server, a remote folder the
+// class keeps track of, uploads fed in 255-byte blocks that yield to the event
+// loop, and the text of the last failure. Built on one libcurl easy handle,
+// reused for every command, so the control connection stays open between
+// calls. Nothing here waits for a person or logs; callers log their own lines.
+// The password is held only for the connection and never appears in an error
+// text.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "core/cDirList.h"
+
+class cFTP : public QObject {
+    Q_OBJECT
+public:
+    explicit cFTP(QObject* parent = nullptr);
+    ~cFTP() override;
+
+    static constexpr qint32 TamBloque = 255;
+
+    const cDirList& Directory();
+    QString GetLastErrorMessage() const { return mUltimoError; }
+
+    // Puerto 0 takes the protocol's default port (21). Logs in and enters the
+    // account's initial folder; false when the server cannot be reached or
+    // refuses the user.
+    bool OpenConnection(const QString& sServer, qint32 Puerto, const QString& sUser,
+                        const QString& sPassword);
+    void CloseConnection();
+    bool Conectado() const { return mCurl != nullptr; }
+
+    bool SimpleFTPPutFile(const QString& sLocal, const QString& sRemote);
+    bool RenameFTPFile(const QString& sExisting, const QString& sNewName);
+    bool CreateFTPDirectory(const QString& sDirectory);
+    bool RemoveFTPDirectory(const QString& sDirectory);
+    // A name relative to the current remote folder, or a path from the
+    // account's root when it begins with "/".
+    bool DeleteFTPFile(const QString& sRemote);
+    // Both names are trimmed (the callers' variables too, as the original did).
+    bool FTPUploadFile(QString& sLocal, QString& sRemote);
+    bool FTPDownloadFile(QString& sLocal, QString& sRemote);
+    bool SimpleFTPGetFile(const QString& sLocal, const QString& sRemote);
+    // The current remote folder as the server names it; empty on failure.
+    QString GetFTPDirectory();
+    // A failed change keeps the folder in force.
+    bool SetFTPDirectory(const QString& sDir);
+    // Size of the remote file; -1 when it does not exist, -2 on other errors.
+    qint32 GetFTPFileSize(const QString& sFile);
+    // Entries of the current folder whose names match the wildcard sFilter
+    // ("*" and "?"; empty means all). Null with SinResultado true when nothing
+    // matches or the listing fails.
+    const cDirList* GetDirectoryListing(const QString& sFilter, bool& SinResultado);
+    void SetTransferASCII() { mTipoTransferencia = TransferenciaAscii; }
+    void SetTransferBinary() { mTipoTransferencia = TransferenciaBinaria; }
+    void SetModeActive() { mModoConexion = ModoActivo; }
+    void SetModePassive() { mModoConexion = ModoPasivo; }
+    bool Binario() const { return mTipoTransferencia == TransferenciaBinaria; }
+    bool Pasivo() const { return mModoConexion == ModoPasivo; }
+    // Last-write time (local) of the remote file; a null date when missing.
+    QDateTime BuscaFichero(const QString& Fichero);
+
+    // The folder the next command acts in, as the class tracks it: "" for the
+    // account's initial folder, "/a/b/" from the root, "a/b/" below the
+    // initial folder.
+    QString CarpetaActual() const { return mCarpeta; }
+
+    // One request on the shared handle (internal to the implementation).
+    struct Peticion;
+
+signals:
+    void FileTransferProgress(qint32 lCurrentBytes, qint32 lTotalBytes);
+
+private:
+    enum { TransferenciaAscii = 1, TransferenciaBinaria = 2 };
+    enum { ModoActivo = 0, ModoPasivo = 0x08000000 };
+
+    bool Ejecuta(Peticion& p, const QString& etiqueta);
+    QString Url(const QString& carpeta, const QString& fichero = QString()) const;
+    QString Combina(const QString& carpeta, const QString& sub) const;
+    void SetLastErrorMessage(int codigo, const QString& etiqueta, const QString& detalle);
+    bool Transfiere(const QString& sLocal, const QString& sRemote, bool subida, bool porBloques,
+                    const QString& etiqueta);
+
+    void* mCurl = nullptr;  // CURL*, present while connected
+    QString mServidor;
+    qint32 mPuerto = 0;
+    QString mUsuario;
+    QString mClave;
+    QString mCarpeta;
+    int mTipoTransferencia = TransferenciaAscii;
+    int mModoConexion = ModoActivo;
+    QString mUltimoError;
+    QString mUltimaRespuesta;  // the server's last reply, for error texts
+    std::unique_ptr<cDirList> mLista;
+};

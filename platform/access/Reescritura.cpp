@@ -1,0 +1,476 @@
+// Access (and TraduceSQL's MySQL forms) to SQLite, token by token. Quoted
+// literals, [bracketed] and `quoted` names pass through untouched.
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "platform/access/Access.h"
+#include "platform/access/Tokens.h"
+
+namespace jet {
+
+namespace {
+
+bool EsPalabra(const Token& t, const char* p) {
+    return t.clase == Token::Palabra && t.texto.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
+}
+
+bool EsSimbolo(const Token& t, const char* p) {
+    return t.clase == Token::Simbolo && t.texto == QLatin1String(p);
+}
+
+// Index of the next token that is not blank, or toks.size().
+int Siguiente(const QVector<Token>& toks, int i) {
+    for (++i; i < toks.size(); ++i)
+        if (toks[i].clase != Token::Espacio) return i;
+    return toks.size();
+}
+
+int Anterior(const QVector<Token>& toks, int i) {
+    for (--i; i >= 0; --i)
+        if (toks[i].clase != Token::Espacio) return i;
+    return -1;
+}
+
+bool SigueParentesis(const QVector<Token>& toks, int i) {
+    const int j = Siguiente(toks, i);
+    return j < toks.size() && EsSimbolo(toks[j], "(");
+}
+
+// Closing bracket matching the "(" at index i, or -1.
+int Cierre(const QVector<Token>& toks, int i) {
+    int nivel = 0;
+    for (int j = i; j < toks.size(); ++j) {
+        if (EsSimbolo(toks[j], "(")) ++nivel;
+        else if (EsSimbolo(toks[j], ")") && --nivel == 0) return j;
+    }
+    return -1;
+}
+
+}  // namespace
+
+QDateTime LeeFechaLiteral(const QString& dentro) {
+    QString t = dentro.trimmed();
+    QString hora;
+    const int espacio = t.indexOf(QLatin1Char(' '));
+    if (espacio > 0) {
+        hora = t.mid(espacio + 1).trimmed();
+        t = t.left(espacio);
+    } else if (t.contains(QLatin1Char(':'))) {
+        hora = t;
+        t = QStringLiteral("1899-12-30");
+    }
+    QDate fecha;
+    const QStringList p = t.split(QRegularExpression(QStringLiteral("[/.-]")));
+    if (p.size() == 3) {
+        const int a = p[0].toInt(), b = p[1].toInt(), c = p[2].toInt();
+        if (p[0].size() == 4)
+            fecha = QDate(a, b, c);
+        else {
+            const int anio = p[2].size() <= 2 ? (c < 30 ? 2000 + c : 1900 + c) : c;
+            fecha = a > 12 ? QDate(anio, b, a) : QDate(anio, a, b);
+        }
+    }
+    if (!fecha.isValid()) return QDateTime();
+    QTime tiempo(0, 0);
+    if (!hora.isEmpty()) {
+        const QStringList h = hora.split(QLatin1Char(':'));
+        int hh = h.value(0).toInt();
+        const QString resto = h.value(h.size() - 1);
+        if (resto.endsWith(QLatin1String("PM"), Qt::CaseInsensitive) && hh < 12) hh += 12;
+        if (resto.endsWith(QLatin1String("AM"), Qt::CaseInsensitive) && hh == 12) hh = 0;
+        tiempo = QTime(hh, h.value(1).left(2).toInt(), h.size() > 2 ? h.value(2).left(2).toInt() : 0);
+    }
+    return QDateTime(fecha, tiempo);
+}
+
+namespace {
+
+QString FechaLiteral(const QString& dentro) {
+    const QDateTime f = LeeFechaLiteral(dentro);
+    if (!f.isValid()) return QLatin1Char('\'') + dentro + QLatin1Char('\'');
+    return QLatin1Char('\'') + TextoFecha(f) + QLatin1Char('\'');
+}
+
+QString TipoSqlite(const QString& tipo, const QString& argumentos, bool* contador) {
+    const QString t = tipo.toUpper();
+    *contador = false;
+    const QString texto = QStringLiteral(" COLLATE VEK_JET");
+    if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") || t == QLatin1String("NVARCHAR") ||
+        t == QLatin1String("CHAR") || t == QLatin1String("NCHAR") || t == QLatin1String("CHARACTER") ||
+        t == QLatin1String("ALPHANUMERIC") || t == QLatin1String("STRING") || t == QLatin1String("VARYING")) {
+        const QString n = argumentos.isEmpty() ? QStringLiteral("255") : argumentos;
+        return QStringLiteral("VARCHAR(%1)").arg(n) + texto;
+    }
+    if (t == QLatin1String("MEMO") || t == QLatin1String("NTEXT") || t == QLatin1String("LONGTEXT") ||
+        t == QLatin1String("LONGCHAR") || t == QLatin1String("NOTE") || t == QLatin1String("MEDIUMTEXT"))
+        return QStringLiteral("LONGTEXT") + texto;
+    if (t == QLatin1String("LONG") || t == QLatin1String("INTEGER") || t == QLatin1String("INT") ||
+        t == QLatin1String("INTEGER4"))
+        return QStringLiteral("INTEGER");
+    if (t == QLatin1String("SMALLINT") || t == QLatin1String("SHORT") || t == QLatin1String("INTEGER2"))
+        return QStringLiteral("SMALLINT");
+    if (t == QLatin1String("BYTE") || t == QLatin1String("TINYINT") || t == QLatin1String("INTEGER1"))
+        return QStringLiteral("TINYINT");
+    if (t == QLatin1String("BIGINT")) return QStringLiteral("BIGINT");
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT") || t == QLatin1String("FLOAT8") ||
+        t == QLatin1String("NUMBER"))
+        return QStringLiteral("DOUBLE");
+    if (t == QLatin1String("SINGLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT4") ||
+        t == QLatin1String("IEEESINGLE"))
+        return QStringLiteral("REAL");
+    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY")) return QStringLiteral("CURRENCY");
+    if (t == QLatin1String("DECIMAL") || t == QLatin1String("NUMERIC") || t == QLatin1String("DEC"))
+        return argumentos.isEmpty() ? QStringLiteral("DECIMAL(18,0)") : QStringLiteral("DECIMAL(%1)").arg(argumentos);
+    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") || t == QLatin1String("TIME") ||
+        t == QLatin1String("TIMESTAMP"))
+        return QStringLiteral("DATETIME COLLATE VEK_FECHA");
+    // Jet's yes/no fields are never Null: a new row holds No.
+    if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN") ||
+        t == QLatin1String("LOGICAL") || t == QLatin1String("LOGICAL1"))
+        return QStringLiteral("YESNO DEFAULT 0");
+    if (t == QLatin1String("COUNTER") || t == QLatin1String("AUTOINCREMENT") || t == QLatin1String("IDENTITY")) {
+        *contador = true;
+        return QStringLiteral("INTEGER");
+    }
+    if (t == QLatin1String("BINARY") || t == QLatin1String("VARBINARY") || t == QLatin1String("LONGBINARY") ||
+        t == QLatin1String("IMAGE") || t == QLatin1String("OLEOBJECT") || t == QLatin1String("GENERAL") ||
+        t == QLatin1String("BLOB"))
+        return QStringLiteral("BLOB");
+    if (t == QLatin1String("GUID") || t == QLatin1String("UNIQUEIDENTIFIER"))
+        return QStringLiteral("VARCHAR(38)") + texto;
+    return tipo + (argumentos.isEmpty() ? QString() : QLatin1Char('(') + argumentos + QLatin1Char(')'));
+}
+
+QString Junta(const QVector<Token>& toks, int desde, int hasta) {
+    QString s;
+    for (int i = desde; i < hasta && i < toks.size(); ++i) s += toks[i].texto;
+    return s;
+}
+
+// One column definition "name type[(n)] rest" with its type mapped.
+// `pkDeTabla` is the single column a table-level PRIMARY KEY names, if any.
+QString DefinicionColumna(const QVector<Token>& toks, const QString& pkDeTabla, bool* quitaPk, bool* otraPk) {
+    QVector<Token> t;
+    for (const Token& k : toks)
+        if (k.clase != Token::Espacio) t.append(k);
+    if (t.isEmpty()) return QString();
+    if (EsPalabra(t[0], "CONSTRAINT") || EsPalabra(t[0], "PRIMARY") || EsPalabra(t[0], "UNIQUE") ||
+        EsPalabra(t[0], "FOREIGN") || EsPalabra(t[0], "CHECK"))
+        return Junta(toks, 0, toks.size()).trimmed();
+    QString nombre = t[0].texto;
+    if (t.size() < 2) return nombre;
+    int i = 1;
+    QString tipo = t[i++].texto;
+    if (i < t.size() && (EsPalabra(t[i], "PRECISION") || EsPalabra(t[i], "VARYING"))) ++i;
+    QString args;
+    if (i < t.size() && EsSimbolo(t[i], "(")) {
+        int j = i + 1;
+        while (j < t.size() && !EsSimbolo(t[j], ")")) args += t[j++].texto;
+        i = j + 1;
+    }
+    bool contador = false;
+    QString sqlite = TipoSqlite(tipo, args, &contador);
+    QStringList resto;
+    bool pk = false;
+    for (; i < t.size(); ++i) {
+        if (EsPalabra(t[i], "PRIMARY") && i + 1 < t.size() && EsPalabra(t[i + 1], "KEY")) {
+            pk = true;
+            ++i;
+            continue;
+        }
+        if (EsPalabra(t[i], "WITH") && i + 1 < t.size() &&
+            (EsPalabra(t[i + 1], "COMP") || EsPalabra(t[i + 1], "COMPRESSION"))) {
+            ++i;
+            continue;
+        }
+        resto.append(t[i].texto);
+    }
+    QString limpio = nombre;
+    if (limpio.startsWith(QLatin1Char('[')) || limpio.startsWith(QLatin1Char('`')) || limpio.startsWith(QLatin1Char('"')))
+        limpio = limpio.mid(1, limpio.size() - 2);
+    // A counter becomes SQLite's own numbering when it is the table's only key.
+    if (contador) {
+        const bool esLaPk = pkDeTabla.compare(limpio, Qt::CaseInsensitive) == 0;
+        if (esLaPk) *quitaPk = true;
+        if (esLaPk || ((pk || pkDeTabla.isEmpty()) && !*otraPk)) {
+            sqlite = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+            pk = false;
+            *otraPk = true;  // a second counter is a plain number
+        }
+    }
+    QString def = nombre + QLatin1Char(' ') + sqlite;
+    if (pk) def += QStringLiteral(" PRIMARY KEY");
+    if (!resto.isEmpty()) def += QLatin1Char(' ') + resto.join(QLatin1Char(' '));
+    return def;
+}
+
+// The single column of a table-level "PRIMARY KEY (col)", else "".
+QString PkDeTabla(const QVector<QVector<Token>>& defs) {
+    for (const auto& d : defs) {
+        QVector<Token> t;
+        for (const Token& k : d)
+            if (k.clase != Token::Espacio) t.append(k);
+        int i = 0;
+        if (i < t.size() && EsPalabra(t[i], "CONSTRAINT")) i += 2;
+        if (i + 1 < t.size() && EsPalabra(t[i], "PRIMARY") && EsPalabra(t[i + 1], "KEY")) {
+            if (i + 5 == t.size() && EsSimbolo(t[i + 2], "(") && EsSimbolo(t[i + 4], ")")) {
+                QString n = t[i + 3].texto;
+                if (n.startsWith(QLatin1Char('[')) || n.startsWith(QLatin1Char('`'))) n = n.mid(1, n.size() - 2);
+                return n;
+            }
+            return QStringLiteral("\x01");  // several columns: no counter becomes the key
+        }
+    }
+    return QString();
+}
+
+bool EsRestriccion(const QVector<Token>& d) {
+    for (const Token& k : d) {
+        if (k.clase == Token::Espacio) continue;
+        return EsPalabra(k, "CONSTRAINT") || EsPalabra(k, "PRIMARY");
+    }
+    return false;
+}
+
+QString CreaTabla(const QVector<Token>& toks, int abre) {
+    const int cierra = Cierre(toks, abre);
+    if (cierra < 0) return Junta(toks, 0, toks.size());
+    QVector<QVector<Token>> defs(1);
+    int nivel = 0;
+    for (int i = abre + 1; i < cierra; ++i) {
+        if (EsSimbolo(toks[i], "(")) ++nivel;
+        if (EsSimbolo(toks[i], ")")) --nivel;
+        if (nivel == 0 && EsSimbolo(toks[i], ",")) {
+            defs.append(QVector<Token>());
+            continue;
+        }
+        defs.last().append(toks[i]);
+    }
+    const QString pk = PkDeTabla(defs);
+    bool quitaPk = false;
+    // Is some other column (not a counter) declared PRIMARY KEY on its own line?
+    bool otraPk = false;
+    for (const auto& d : defs) {
+        if (EsRestriccion(d)) continue;
+        bool dice = false, esContador = false;
+        for (const Token& k : d) {
+            dice |= EsPalabra(k, "PRIMARY");
+            esContador |= EsPalabra(k, "COUNTER") || EsPalabra(k, "AUTOINCREMENT") || EsPalabra(k, "IDENTITY");
+        }
+        otraPk |= dice && !esContador;
+    }
+    QStringList columnas;
+    for (const auto& d : defs) columnas.append(DefinicionColumna(d, pk, &quitaPk, &otraPk));
+    if (quitaPk)
+        for (int i = 0; i < defs.size(); ++i)
+            if (EsRestriccion(defs[i])) columnas[i].clear();
+    columnas.removeAll(QString());
+    return Junta(toks, 0, abre) + QLatin1Char('(') + columnas.join(QStringLiteral(", ")) + QLatin1Char(')') +
+           Junta(toks, cierra + 1, toks.size());
+}
+
+// ALTER TABLE t ADD [COLUMN] name type ...
+QString AlteraTabla(const QVector<Token>& toks, int add) {
+    int i = Siguiente(toks, add);
+    if (i < toks.size() && EsPalabra(toks[i], "COLUMN")) i = Siguiente(toks, i);
+    if (i < toks.size() && (EsPalabra(toks[i], "CONSTRAINT") || EsPalabra(toks[i], "PRIMARY")))
+        return Junta(toks, 0, toks.size());
+    bool quitaPk = false, otraPk = true;  // a table that exists already has its key
+    const QVector<Token> def = toks.mid(i);
+    return Junta(toks, 0, add) + QStringLiteral("ADD COLUMN ") + DefinicionColumna(def, QString(), &quitaPk, &otraPk);
+}
+
+QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
+    // DDL keeps its own shape.
+    const int p0 = Siguiente(toks, -1);
+    const int p1 = Siguiente(toks, p0);
+    if (p1 < toks.size() && EsPalabra(toks[p0], "CREATE") && EsPalabra(toks[p1], "TABLE")) {
+        for (int i = p1; i < toks.size(); ++i)
+            if (EsSimbolo(toks[i], "(")) return CreaTabla(toks, i);
+    }
+    if (p1 < toks.size() && EsPalabra(toks[p0], "ALTER") && EsPalabra(toks[p1], "TABLE")) {
+        const int nombre = Siguiente(toks, p1);
+        const int add = Siguiente(toks, nombre);
+        if (add < toks.size() && EsPalabra(toks[add], "ADD")) return AlteraTabla(toks, add);
+    }
+
+    // DELETE * FROM t, DELETE t.* FROM t: Jet's forms of DELETE FROM t.
+    if (p0 < toks.size() && EsPalabra(toks[p0], "DELETE")) {
+        const int from = [&] {
+            for (int i = p1; i < toks.size(); ++i)
+                if (EsPalabra(toks[i], "FROM")) return i;
+            return -1;
+        }();
+        if (from > p1)
+            for (int i = p0 + 1; i < from; ++i) toks[i] = Token{Token::Espacio, QStringLiteral(" ")};
+    }
+
+    // Writes to a linked table reach the attached database.
+    if (!vinculos.isEmpty() && p0 < toks.size()) {
+        int destino = -1;
+        if (EsPalabra(toks[p0], "INSERT") && p1 < toks.size() && EsPalabra(toks[p1], "INTO")) destino = Siguiente(toks, p1);
+        if (EsPalabra(toks[p0], "UPDATE")) destino = p1;
+        if (EsPalabra(toks[p0], "DELETE")) {
+            const int from = Siguiente(toks, p0);
+            if (from < toks.size() && EsPalabra(toks[from], "FROM")) destino = Siguiente(toks, from);
+        }
+        if (destino >= 0 && destino < toks.size()) {
+            const QString clave = NombreLimpio(toks[destino].texto).toUpper();
+            if (vinculos.contains(clave) && !(destino + 1 < toks.size() && EsSimbolo(toks[destino + 1], ".")))
+                toks[destino].texto = vinculos.value(clave);
+        }
+    }
+
+    QVector<QString> limites(1);  // pending LIMIT per bracket level
+    int nivel = 0;
+    QString salida;
+    salida.reserve(toks.size() * 6);
+    for (int i = 0; i < toks.size(); ++i) {
+        Token& t = toks[i];
+        switch (t.clase) {
+        case Token::Fecha: salida += FechaLiteral(t.texto.mid(1, t.texto.size() - 2)); continue;
+        case Token::Comillas: {
+            QString dentro = t.texto.mid(1, t.texto.size() - 2);
+            dentro.replace(QLatin1String("\"\""), QLatin1String("\""));
+            dentro.replace(QLatin1Char('\''), QLatin1String("''"));
+            salida += QLatin1Char('\'') + dentro + QLatin1Char('\'');
+            continue;
+        }
+        case Token::Simbolo:
+            if (t.texto == QLatin1String("&")) {
+                salida += QLatin1String("||");
+                continue;
+            }
+            if (t.texto == QLatin1String("(")) {
+                ++nivel;
+                if (limites.size() <= nivel) limites.resize(nivel + 1);
+                limites[nivel].clear();
+            } else if (t.texto == QLatin1String(")")) {
+                if (nivel > 0 && !limites[nivel].isEmpty()) salida += QStringLiteral(" LIMIT ") + limites[nivel];
+                if (nivel > 0) --nivel;
+            } else if (t.texto == QLatin1String(";") && nivel == 0 && !limites[0].isEmpty()) {
+                salida += QStringLiteral(" LIMIT ") + limites[0];
+                limites[0].clear();
+            }
+            break;
+        case Token::Palabra: {
+            const int ant = Anterior(toks, i);
+            const bool calificado = ant >= 0 && EsSimbolo(toks[ant], ".");
+            if (calificado) break;
+            if (EsPalabra(t, "TRUE")) {
+                salida += QLatin1String("-1");
+                continue;
+            }
+            if (EsPalabra(t, "FALSE")) {
+                salida += QLatin1String("0");
+                continue;
+            }
+            if (EsPalabra(t, "DISTINCTROW")) {
+                salida += QLatin1String("DISTINCT");
+                continue;
+            }
+            if (EsPalabra(t, "MOD") && !SigueParentesis(toks, i)) {
+                salida += QLatin1String("%");
+                continue;
+            }
+            if (EsPalabra(t, "TOP")) {
+                const int n = Siguiente(toks, i);
+                const bool trasSelect = ant >= 0 && (EsPalabra(toks[ant], "SELECT") || EsPalabra(toks[ant], "DISTINCT") ||
+                                                     EsPalabra(toks[ant], "DISTINCTROW") || EsPalabra(toks[ant], "ALL"));
+                if (trasSelect && n < toks.size() && toks[n].clase == Token::Numero) {
+                    limites[nivel] = toks[n].texto;
+                    int fin = n;
+                    const int pct = Siguiente(toks, n);
+                    if (pct < toks.size() && EsPalabra(toks[pct], "PERCENT")) fin = pct;
+                    i = fin;  // the blank after the count stays
+                    continue;
+                }
+                break;
+            }
+            if (SigueParentesis(toks, i)) {
+                if (EsPalabra(t, "IF")) t.texto = QStringLiteral("IIF");
+                else if (EsPalabra(t, "LEFT")) t.texto = QStringLiteral("VEK_LEFT");
+                else if (EsPalabra(t, "RIGHT")) t.texto = QStringLiteral("VEK_RIGHT");
+                else if (EsPalabra(t, "ISNULL")) t.texto = QStringLiteral("VEK_ISNULL");
+                else if (EsPalabra(t, "CAST")) {
+                    // CAST(x AS DATE) keeps the ERP's stored date form.
+                    const int abre = Siguiente(toks, i);
+                    const int cierra = Cierre(toks, abre);
+                    int as = -1, prof = 0;
+                    for (int j = abre; j < cierra && cierra > 0; ++j) {
+                        if (EsSimbolo(toks[j], "(")) ++prof;
+                        if (EsSimbolo(toks[j], ")")) --prof;
+                        if (prof == 1 && EsPalabra(toks[j], "AS")) as = j;
+                    }
+                    const int tipo = as > 0 ? Siguiente(toks, as) : -1;
+                    if (tipo > 0 && tipo < cierra && (EsPalabra(toks[tipo], "DATE") || EsPalabra(toks[tipo], "DATETIME"))) {
+                        t.texto = QStringLiteral("VEK_CDATE");
+                        for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
+                    }
+                }
+            }
+            break;
+        }
+        default: break;
+        }
+        salida += t.texto;
+    }
+    if (!limites[0].isEmpty()) salida += QStringLiteral(" LIMIT ") + limites[0];
+    return salida;
+}
+
+}  // namespace
+
+QString NombreLimpio(const QString& nombre) {
+    if (nombre.size() >= 2 && ((nombre.startsWith(QLatin1Char('[')) && nombre.endsWith(QLatin1Char(']'))) ||
+                               (nombre.startsWith(QLatin1Char('`')) && nombre.endsWith(QLatin1Char('`'))) ||
+                               (nombre.startsWith(QLatin1Char('"')) && nombre.endsWith(QLatin1Char('"')))))
+        return nombre.mid(1, nombre.size() - 2);
+    return nombre;
+}
+
+QString ReescribeSQL(const QString& sql, const Vinculos& vinculos) {
+    return Reescribe(Trocea(sql), vinculos);
+}
+
+TipoAdo DeTipoDeclarado(const QString& declarado) {
+    QString t = declarado.trimmed().toUpper();
+    int tamano = 0;
+    const int abre = t.indexOf(QLatin1Char('('));
+    if (abre >= 0) {
+        tamano = t.mid(abre + 1, t.indexOf(QLatin1Char(')'), abre) - abre - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        t = t.left(abre).trimmed();
+    }
+    t = t.section(QLatin1Char(' '), 0, 0);
+    if (t.isEmpty()) return {db::adEmpty, 0};
+    if (t == QLatin1String("VARCHAR") || t == QLatin1String("NVARCHAR") || t == QLatin1String("CHAR") ||
+        t == QLatin1String("NCHAR") || t == QLatin1String("CHARACTER"))
+        return {db::adVarWChar, tamano > 0 ? tamano : 255};
+    if (t == QLatin1String("TEXT")) return tamano > 0 ? TipoAdo{db::adVarWChar, tamano} : TipoAdo{db::adLongVarWChar, 536870910};
+    if (t == QLatin1String("LONGTEXT") || t == QLatin1String("MEMO") || t == QLatin1String("NTEXT") ||
+        t == QLatin1String("CLOB") || t == QLatin1String("MEDIUMTEXT"))
+        return {db::adLongVarWChar, 536870910};
+    if (t == QLatin1String("INTEGER") || t == QLatin1String("INT") || t == QLatin1String("LONG") ||
+        t == QLatin1String("COUNTER") || t == QLatin1String("MEDIUMINT"))
+        return {db::adInteger, 4};
+    if (t == QLatin1String("SMALLINT") || t == QLatin1String("SHORT")) return {db::adSmallInt, 2};
+    if (t == QLatin1String("TINYINT") || t == QLatin1String("BYTE")) return {db::adUnsignedTinyInt, 1};
+    if (t == QLatin1String("BIGINT")) return {db::adBigInt, 8};
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT")) return {db::adDouble, 8};
+    if (t == QLatin1String("REAL") || t == QLatin1String("SINGLE")) return {db::adSingle, 4};
+    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY")) return {db::adCurrency, 8};
+    if (t == QLatin1String("DECIMAL") || t == QLatin1String("NUMERIC")) return {db::adNumeric, 19};
+    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") || t == QLatin1String("TIME") ||
+        t == QLatin1String("TIMESTAMP"))
+        return {db::adDate, 8};
+    if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN") ||
+        t == QLatin1String("BOOL") || t == QLatin1String("LOGICAL"))
+        return {db::adBoolean, 2};
+    if (t == QLatin1String("BLOB") || t == QLatin1String("BINARY") || t == QLatin1String("VARBINARY") ||
+        t == QLatin1String("LONGBINARY") || t == QLatin1String("IMAGE"))
+        return {db::adLongVarBinary, 1073741823};
+    return {db::adVarWChar, 255};
+}
+
+}  // namespace jet

@@ -1,0 +1,79 @@
+#include "shell/Arranque.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <clocale>
+#include <optional>
+#include <cstdio>
+
+#include "platform/text/Texto.h"
+#include "platform/ui/Mensajes.h"
+
+namespace {
+
+bool SeparadoresBuenos(const QLocale& l) {
+    return l.decimalPoint() == QLatin1String(".") && l.groupSeparator() == QLatin1String(",");
+}
+
+}  // namespace
+
+QLocale LocaleConPuntoDecimal(const QLocale& sistema) {
+    if (SeparadoresBuenos(sistema)) return sistema;
+    // Same language first, so dates and names stay in the user's language;
+    // among those, one that writes short dates as the user's settings do.
+    std::optional<QLocale> candidato;
+    for (const QLocale& l :
+         QLocale::matchingLocales(sistema.language(), QLocale::AnyScript, QLocale::AnyTerritory)) {
+        if (!SeparadoresBuenos(l)) continue;
+        if (l.dateFormat(QLocale::ShortFormat) == sistema.dateFormat(QLocale::ShortFormat)) return l;
+        if (!candidato) candidato = l;
+    }
+    return candidato.value_or(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void PuntoComaRegional() {
+    QLocale locale = LocaleConPuntoDecimal(QLocale::system());
+    // Plain numbers as text carry no thousands separator; reading still skips it.
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+    // The C library's conversions too: Qt set them from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+QString CarpetaDatosInicial() {
+    const QString entorno = qEnvironmentVariable("PATH_CONNECT");
+    return entorno.isEmpty() ? QDir::currentPath() : entorno;
+}
+
+QString CadenaConexionJet(const QString& ruta) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ruta +
+           QStringLiteral(";Persist Security Info=False");
+}
+
+QString RutaBDLocal(const QString& carpetaDatos) {
+    return texto::BuscaSinMayusculas(texto::Ruta(carpetaDatos, QStringLiteral("\\BDLOCAL.mdb")));
+}
+
+QString RutaBDEmpresa(const QString& carpetaDatos, const QString& codigoEmpresa) {
+    return texto::BuscaSinMayusculas(
+        texto::Ruta(carpetaDatos, QStringLiteral("\\BD") + codigoEmpresa + QStringLiteral(".mdb")));
+}
+
+QString RutaConfigSoloStocks(const QString& codigoEmpresa) {
+    return texto::BuscaSinMayusculas(texto::Ruta(
+        QDir::currentPath(), QStringLiteral("\\PHPSHOP\\") + codigoEmpresa + QStringLiteral("solostocks_config.txt")));
+}
+
+bool CodigoEmpresaValido(const QString& codigoEmpresa) {
+    for (const QChar c : codigoEmpresa) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20) return false;
+    }
+    return true;
+}
+
+void FallaArranque(const QString& causa) {
+    std::fprintf(stderr, "veklumar: %s\n", causa.toLocal8Bit().constData());
+    std::fflush(stderr);
+    ui::MsgBox(QString::fromUtf8(kFallaArranque), ui::Icono::Informacion, ui::Botones::Ok);
+    ui::TerminaPrograma(1);
+}

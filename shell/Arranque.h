@@ -1,0 +1,46 @@
+#pragma once
+// Pieces of the program's start-up that need no window: the number formats,
+// the data folder, the paths and connection strings of the two ERP databases
+// and the failure path.
+
+#include <QLocale>
+#include <QString>
+#include <stdexcept>
+
+// What the user is told when start-up fails, whatever the cause.
+inline constexpr const char* kFallaArranque =
+    "No se ha podido conectar al servidor web.Compruebe los valores de conexión.";
+
+// A start-up step that cannot go on; the text is the cause, for standard error.
+class ErrorArranque : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Numbers turned into text carry "." and read "," as a thousands separator.
+// Only this process's formats change, never the machine's settings.
+void PuntoComaRegional();
+
+// The locale the process uses: `sistema` itself when it already writes "."
+// and ",", else one of its language that does, else US English.
+QLocale LocaleConPuntoDecimal(const QLocale& sistema);
+
+// PATH_CONNECT when it is not empty, else the current directory; unchanged.
+QString CarpetaDatosInicial();
+
+QString CadenaConexionJet(const QString& ruta);
+
+// Paths in the data folder, found whatever the case of ".mdb" on disk.
+QString RutaBDLocal(const QString& carpetaDatos);
+QString RutaBDEmpresa(const QString& carpetaDatos, const QString& codigoEmpresa);
+
+// The feed settings file of a company, under the current directory.
+QString RutaConfigSoloStocks(const QString& codigoEmpresa);
+
+// A company code that cannot name a file of the data folder: it holds a path
+// separator or a character a file name cannot carry.
+bool CodigoEmpresaValido(const QString& codigoEmpresa);
+
+// The start-up failure: the cause goes to standard error, the user sees the
+// fixed message, and the program ends at once with a non-zero status.
+[[noreturn]] void FallaArranque(const QString& causa);

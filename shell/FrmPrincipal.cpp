@@ -1,0 +1,300 @@
+#include "shell/FrmPrincipal.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QToolButton>
+
+#include "core/BaseDatos.h"
+#include "core/Genericas.h"
+#include "platform/ui/Mensajes.h"
+#include "shell/Arranque.h"
+#include "shell/FrmParametros.h"
+#include "shell/FrmSeleccionaEmpresa.h"
+#include "shell/LineaComandos.h"
+#include "shell/Parametros.h"
+#include "shell/Ventanas.h"
+
+namespace {
+
+// Design sizes are in twips; 15 twips make a pixel at 96 dots per inch.
+constexpr int Px(int twips) { return twips / 15; }
+
+// A large button: its picture above a caption that wraps inside the button,
+// as the design shows them (a plain tool button would cut the caption).
+class BotonImagen : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return minimumSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter pintor(this);
+        QStyleOptionToolButton opcion;
+        initStyleOption(&opcion);
+        opcion.text.clear();
+        opcion.icon = QIcon();
+        pintor.drawComplexControl(QStyle::CC_ToolButton, opcion);
+        const QRect zona = rect().adjusted(4, 6, -4, -4);
+        const QPixmap imagen = icon().pixmap(iconSize());
+        const QSize lado = imagen.size().scaled(iconSize(), Qt::KeepAspectRatio);
+        pintor.drawPixmap(QRect(QPoint(zona.center().x() - lado.width() / 2, zona.top()), lado),
+                          imagen.scaled(lado, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const QRect texto = zona.adjusted(0, iconSize().height() + 6, 0, 0);
+        pintor.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        pintor.drawText(texto, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+    }
+};
+
+QToolButton* BotonGrande(QWidget* padre, const char* nombre, const QString& texto, QStyle::StandardPixmap icono) {
+    auto* b = new BotonImagen(padre);
+    b->setObjectName(QLatin1String(nombre));
+    b->setText(texto);
+    b->setIcon(padre->style()->standardIcon(icono));
+    b->setIconSize(QSize(56, 56));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumSize(Px(1335), Px(1815));
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+// What went wrong, for standard error: the driver's words for a database
+// failure, the message of anything else.
+QString Causa(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::DbException*>(&e)) {
+        const db::DbError& error = d->error();
+        return QStringLiteral("%1 (%2)").arg(error.description, error.source);
+    }
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+FrmPrincipal::FrmPrincipal(const QString& argumentos, QWidget* parent)
+    : ui::Formulario(parent), argumentos_(argumentos) {
+    setObjectName(QStringLiteral("FrmPrincipal"));
+    setWindowTitle(QStringLiteral("VEK LUMAR 1.6."));
+    ConstruyeBotones();
+}
+
+void FrmPrincipal::ConstruyeBotones() {
+    LblEmpresa = new QLabel(this);
+    LblEmpresa->setObjectName(QStringLiteral("LblEmpresa"));
+    QFont negrita = LblEmpresa->font();
+    negrita.setBold(true);
+    negrita.setPointSizeF(13.5);
+    LblEmpresa->setFont(negrita);
+    LblEmpresa->setMinimumSize(Px(6495), Px(375));
+
+    CmdSincronizar = BotonGrande(this, "CmdSincronizar", QStringLiteral("Sincronizar tienda prestashop"),
+                                 QStyle::SP_BrowserReload);
+    CmdSincronizar->setMinimumWidth(Px(1575));
+    CmdAtributosValores = BotonGrande(this, "CmdAtributosValores",
+                                      QStringLiteral("Configurar atributos y combinaciones"),
+                                      QStyle::SP_FileDialogDetailedView);
+    CmdParametros = BotonGrande(this, "CmdParametros", QStringLiteral("Configuración"), QStyle::SP_FileDialogContentsView);
+    CmdSalir = BotonGrande(this, "CmdSalir", QStringLiteral("Salir"), QStyle::SP_DialogCloseButton);
+
+    CmdSoloStock = new QPushButton(QStringLiteral("Generar XML solostocks.com"), this);
+    CmdSoloStock->setObjectName(QStringLiteral("CmdSoloStock"));
+    CmdSoloStock->setVisible(false);
+    CmdInfoProgramacion = new QPushButton(QStringLiteral("Información para programar tarea"), this);
+    CmdInfoProgramacion->setObjectName(QStringLiteral("CmdInfoProgramacion"));
+    for (QPushButton* b : {CmdSoloStock, CmdInfoProgramacion}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    CommonDialog2 = new QFileDialog(this);
+    CommonDialog2->setObjectName(QStringLiteral("CommonDialog2"));
+    CommonDialog2->setOption(QFileDialog::DontUseNativeDialog);
+    CommonDialog2->setFileMode(QFileDialog::ExistingFile);
+
+    auto* capa = new QGridLayout(this);
+    capa->addWidget(LblEmpresa, 0, 0, 1, 4);
+    capa->addWidget(CmdSincronizar, 1, 0);
+    capa->addWidget(CmdAtributosValores, 1, 1);
+    capa->addWidget(CmdParametros, 1, 2);
+    capa->addWidget(CmdSalir, 1, 3);
+    capa->addWidget(CmdSoloStock, 2, 0, 1, 4);
+    capa->addWidget(CmdInfoProgramacion, 3, 2, 1, 2);
+
+    // Design tab order: exit, synchronise, parameters, configurator, feed, help.
+    setTabOrder(CmdSalir, CmdSincronizar);
+    setTabOrder(CmdSincronizar, CmdParametros);
+    setTabOrder(CmdParametros, CmdAtributosValores);
+    setTabOrder(CmdAtributosValores, CmdSoloStock);
+    setTabOrder(CmdSoloStock, CmdInfoProgramacion);
+    CmdSalir->setFocus();
+
+    connect(CmdSincronizar, &QToolButton::clicked, this, [this] { Accion([this] { CmdSincronizar_Click(); }); });
+    connect(CmdAtributosValores, &QToolButton::clicked, this,
+            [this] { Accion([this] { CmdAtributosValores_Click(); }); });
+    connect(CmdParametros, &QToolButton::clicked, this, [this] { Accion([this] { CmdParametros_Click(); }); });
+    connect(CmdSalir, &QToolButton::clicked, this, [this] { Accion([this] { CmdSalir_Click(); }); });
+    connect(CmdSoloStock, &QPushButton::clicked, this, [this] { Accion([this] { CmdSoloStock_Click(); }); });
+    connect(CmdInfoProgramacion, &QPushButton::clicked, this,
+            [this] { Accion([this] { CmdInfoProgramacion_Click(); }); });
+}
+
+// A button's error that nothing handled: its message and the end of the
+// program, the convention for unhandled errors.
+template <typename F>
+void FrmPrincipal::Accion(F&& accion) {
+    try {
+        accion();
+    } catch (const std::exception& e) {
+        ui::MsgBox(Causa(e), ui::Icono::Critico);
+        ui::TerminaPrograma(1);
+    }
+}
+
+QString FrmPrincipal::CodigoEmpresa() const { return LblEmpresa->text().left(6); }
+
+void FrmPrincipal::CargaParam() { ::CargaParam(CodigoEmpresa()); }
+
+// ---- start-up ----
+
+void FrmPrincipal::Load() {
+    try {
+        Arranca();
+    } catch (const std::exception& e) {
+        FallaArranque(Causa(e));
+    }
+}
+
+void FrmPrincipal::Arranca() {
+    PuntoComaRegional();
+    gTipoBD = QStringLiteral("ACCESS");
+    gConexionLocal = std::make_shared<db::Connection>();
+    gCarpetaDatos = CarpetaDatosInicial();
+    AbreListaEmpresas();
+    EligeEmpresa();
+    gConexionLocal->Close();
+    soloStock_ = QFileInfo::exists(RutaConfigSoloStocks(CodigoEmpresa()));
+    CmdSoloStock->setVisible(soloStock_);
+    gRutaBD = RutaBDEmpresa(gCarpetaDatos, CodigoEmpresa());
+    gCadenaConexion = CadenaConexionJet(gRutaBD);
+    if (LblEmpresa->text().isEmpty()) ui::TerminaPrograma(0);  // selection cancelled
+    AbreEmpresa();
+    if (Tag() == QLatin1String("CONFIG")) MuestraConfiguracion();
+    gSufijoSesion = MarcaTiempo() + NumeroAleatorio(2);
+    CreaTablaArtic();
+    CargaParam();
+    Despacha();
+}
+
+void FrmPrincipal::AbreListaEmpresas() {
+    gRutaBD = RutaBDLocal(gCarpetaDatos);
+    gCadenaConexion = CadenaConexionJet(gRutaBD);
+    if (!QFileInfo::exists(gRutaBD))
+        throw ErrorArranque(QStringLiteral("no existe la lista de empresas %1").arg(gRutaBD).toStdString());
+    gConexionLocal->Open(gCadenaConexion);
+    const db::RecordsetPtr rs = AbreRecordset(QStringLiteral("select * from m_empresa"), gConexionLocal);
+    if (!rs || rs->Eof()) {
+        ui::MsgBox(QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico, ui::Botones::Ok);
+        ui::TerminaPrograma(1);
+    }
+}
+
+void FrmPrincipal::EligeEmpresa() {
+    if (!argumentos_.isEmpty()) {
+        LblEmpresa->setText(EmpresaDeArgumentos(argumentos_));
+        return;
+    }
+    FrmSeleccionaEmpresa seleccion(this);
+    seleccion.MuestraModal();
+}
+
+void FrmPrincipal::AbreEmpresa() {
+    if (!CodigoEmpresaValido(CodigoEmpresa()))
+        throw ErrorArranque(
+            QStringLiteral("el código de empresa «%1» no puede nombrar un fichero").arg(CodigoEmpresa()).toStdString());
+    // Opening never creates a database; a missing one is named here so the
+    // cause is plain.
+    if (!QFileInfo::exists(gRutaBD))
+        throw ErrorArranque(QStringLiteral("no existe la base de datos de la empresa %1: %2")
+                                .arg(CodigoEmpresa(), gRutaBD)
+                                .toStdString());
+    gConexionLocal->Open(gCadenaConexion);
+}
+
+void FrmPrincipal::MuestraConfiguracion() {
+    FrmConfiguracion configuracion;
+    configuracion.setTag(QStringLiteral("1"));
+    configuracion.txtCampo(0)->setText(CodigoEmpresa());
+    configuracion.LblEmpresa->setText(LblEmpresa->text().mid(7));
+    configuracion.MuestraModal();
+    setTag(QString());
+}
+
+void FrmPrincipal::CreaTablaArtic() {
+    EjecutaSQL(QStringLiteral("CREATE TABLE ") + TablaArtic() + QStringLiteral(" (CODART nvarchar(20))"),
+               gConexionLocal);
+    tablaCreada_ = true;
+}
+
+void FrmPrincipal::Despacha() {
+    if (argumentos_.isEmpty()) return;
+    const std::optional<ModoLinea> modo = BuscaModo(argumentos_);
+    if (!modo) return;  // the main window shows for the company of the line
+    // Nobody watches a scheduled run: no box may wait for an answer.
+    ui::EstableceDesatendido(true);
+    std::unique_ptr<ui::Formulario> ventana = CreaVentana(modo->Destino);
+    ventana->setTag(modo->Modo);
+    ventana->MuestraModal();
+    ventana.reset();
+    Cierra();
+}
+
+void FrmPrincipal::Unload() {
+    if (!tablaCreada_) return;
+    tablaCreada_ = false;
+    EjecutaSQL(QStringLiteral("DROP TABLE ") + TablaArtic(), gConexionLocal);
+}
+
+// ---- after start-up ----
+
+void FrmPrincipal::Activate() {
+    gTipoBD = QStringLiteral("ACCESS");
+    CmdAtributosValores->setEnabled(!gModoConfigurador);
+    CargaParam();
+}
+
+void FrmPrincipal::CmdSincronizar_Click() {
+    CreaVentana(Ventana::Sincronizar)->MuestraModal();
+    if (!argumentos_.isEmpty()) Cierra();
+}
+
+void FrmPrincipal::CmdAtributosValores_Click() { CreaVentana(Ventana::Configurador)->MuestraModal(); }
+
+void FrmPrincipal::CmdParametros_Click() {
+    MuestraConfiguracion();
+    CargaParam();
+}
+
+void FrmPrincipal::CmdSoloStock_Click() { CreaVentana(Ventana::GenerarXML)->MuestraModal(); }
+
+void FrmPrincipal::CmdInfoProgramacion_Click() {
+    ui::MsgBox(TextoAyudaLinea(), ui::Icono::Informacion, ui::Botones::Ok);
+}
+
+void FrmPrincipal::CmdSalir_Click() { Cierra(); }
+
+void FrmPrincipal::keyPressEvent(QKeyEvent* e) {
+    // The main window ends the program: only its exit button and its close
+    // box close it, not Escape as a dialog would.
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    ui::Formulario::keyPressEvent(e);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The main window. Its load step is the program's start-up: number formats,
+// company list, company, company database, work table, parameters, and the
+// command-line dispatch, which runs one unattended mode and closes the window
+// before it is ever shown. Its unload step drops the per-run work table.
+
+#include <QString>
+
+#include "platform/ui/Formulario.h"
+
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+class FrmPrincipal : public ui::Formulario {
+    Q_OBJECT
+public:
+    // `argumentos`: the command line without the program's own name.
+    explicit FrmPrincipal(const QString& argumentos = QString(), QWidget* parent = nullptr);
+
+    QLabel* LblEmpresa = nullptr;
+    QToolButton* CmdSincronizar = nullptr;
+    QToolButton* CmdAtributosValores = nullptr;
+    QToolButton* CmdParametros = nullptr;
+    QToolButton* CmdSalir = nullptr;
+    QPushButton* CmdSoloStock = nullptr;
+    QPushButton* CmdInfoProgramacion = nullptr;
+    QFileDialog* CommonDialog2 = nullptr;  // the program's only file-open dialog
+
+    // The current company: the first six characters of LblEmpresa.
+    QString CodigoEmpresa() const;
+
+    // Reloads the parameter set of the current company.
+    void CargaParam();
+
+    void CmdSincronizar_Click();
+    void CmdAtributosValores_Click();
+    void CmdParametros_Click();
+    void CmdSoloStock_Click();
+    void CmdInfoProgramacion_Click();
+    void CmdSalir_Click();
+
+    // The feed button's visibility as start-up decided it (the window itself
+    // may not be shown yet).
+    bool SoloStockDisponible() const { return soloStock_; }
+
+protected:
+    void Load() override;
+    void Activate() override;
+    void Unload() override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void ConstruyeBotones();
+    void Arranca();
+    void AbreListaEmpresas();
+    void EligeEmpresa();
+    void AbreEmpresa();
+    void MuestraConfiguracion();
+    void CreaTablaArtic();
+    void Despacha();
+    template <typename F>
+    void Accion(F&& accion);
+
+    QString argumentos_;
+    bool soloStock_ = false;
+    bool tablaCreada_ = false;
+};

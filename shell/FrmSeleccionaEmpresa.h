@@ -1,0 +1,34 @@
+#pragma once
+// The company selection dialog of an interactive start: it lists the companies
+// of the company-list database (gConexionLocal at that moment) and writes the
+// chosen one into the main window's company label.
+
+#include "platform/ui/Formulario.h"
+
+class FrmPrincipal;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class FrmSeleccionaEmpresa : public ui::Formulario {
+    Q_OBJECT
+public:
+    explicit FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QComboBox* CmbEmpresa = nullptr;
+    QPushButton* CmdAceptar = nullptr;
+    QPushButton* CmdCancelar = nullptr;
+    QCheckBox* ChkConfiguracion = nullptr;
+
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+
+protected:
+    void Load() override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    FrmPrincipal* principal_;
+};

@@ -1,0 +1,29 @@
+#include "shell/Ventanas.h"
+
+#include "configurator/FrmConsPSArtConfigurador.h"
+#include "sync/FrmGenerarXMLsolostock.h"
+#include "sync/FrmSincronizar.h"
+
+namespace {
+
+FabricaVentanas& Fabrica() {
+    static FabricaVentanas fabrica;
+    return fabrica;
+}
+
+std::unique_ptr<ui::Formulario> CreaVentanaReal(Ventana ventana) {
+    switch (ventana) {
+        case Ventana::Sincronizar: return std::make_unique<FrmSincronizar>();
+        case Ventana::GenerarXML: return std::make_unique<FrmGenerarXMLsolostock>();
+        case Ventana::Configurador: return std::make_unique<FrmConsPSArtConfigurador>();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ui::Formulario> CreaVentana(Ventana ventana) {
+    return Fabrica() ? Fabrica()(ventana) : CreaVentanaReal(ventana);
+}
+
+void InstalaFabricaVentanas(FabricaVentanas fabrica) { Fabrica() = std::move(fabrica); }

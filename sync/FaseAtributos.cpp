@@ -1,0 +1,122 @@
+// Attribute groups and attributes, rebuilt from the ERP's option tables.
+//
+// The shop's groups and attributes are deleted and written again on every run
+// with ids computed from the ERP codes (a category's rank; the category's rank
+// and the value's rank, three digits each), so the combinations written later
+// compute the same attribute ids without asking the shop. Batches of 200 rows;
+// each batch's deletes travel with its first rows.
+
+#include "core/BaseDatos.h"
+#include "core/Ficheros.h"
+#include "core/Genericas.h"
+#include "sync/Fases.h"
+
+qint32 IdAtributo(qint32 NCAT, qint32 NOPC)
+{
+    return (RellenaCeros(NCAT, 3) + RellenaCeros(NOPC, 3)).toInt();
+}
+
+namespace {
+
+void Escribe(ServiciosWeb& servicios, const QString& sentencia)
+{
+    EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), sentencia);
+}
+
+QString Descripcion(db::Recordset& rs)
+{
+    return LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
+}
+
+void EscribeGrupo(ServiciosWeb& servicios, db::Recordset& rs)
+{
+    const QString ncat = TextoValor(rs.Value(QStringLiteral("NCAT")));
+    const QString desc = Descripcion(rs);
+    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group(ID_ATTRIBUTE_GROUP,"
+                                      "IS_COLOR_GROUP,GROUP_TYPE,POSITION) VALUES (") +
+                           ncat + QStringLiteral(",0,'select',") + ncat + QStringLiteral(")||"));
+    for (qint16 idioma : gIdiomas)
+        Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group_lang(ID_ATTRIBUTE_GROUP,"
+                                          "ID_LANG,NAME,PUBLIC_NAME) VALUES (") +
+                               ncat + QLatin1Char(',') + QString::number(idioma) +
+                               QLatin1Char(',') + desc + QLatin1Char(',') + desc +
+                               QStringLiteral(")||"));
+    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group_shop(ID_ATTRIBUTE_GROUP,"
+                                      "ID_SHOP) VALUES (") +
+                           ncat + QStringLiteral(",1)||"));
+}
+
+void EscribeValor(ServiciosWeb& servicios, db::Recordset& rs, qint32 posicion)
+{
+    const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
+    const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
+    const QString id = QString::number(IdAtributo(ncat, nopc));
+    const QString desc = Descripcion(rs);
+    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute (ID_ATTRIBUTE,ID_ATTRIBUTE_GROUP,"
+                                      "COLOR,POSITION) VALUES (") +
+                           id + QLatin1Char(',') + QString::number(ncat) +
+                           QStringLiteral(",'#000000',") + QString::number(posicion) +
+                           QStringLiteral(")||"));
+    for (qint16 idioma : gIdiomas)
+        Escribe(servicios,
+                QStringLiteral("INSERT INTO ps_attribute_lang (ID_ATTRIBUTE,ID_LANG,NAME) VALUES (") +
+                    id + QLatin1Char(',') + QString::number(idioma) + QLatin1Char(',') + desc +
+                    QStringLiteral(")||"));
+    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_shop (ID_ATTRIBUTE,ID_SHOP) VALUES (") +
+                           id + QStringLiteral(",1)||"));
+}
+
+// Walks the rows, writing each, and sends a batch every 200 rows and at the end.
+template <typename Escritor>
+ResultadoRemoto RecorreEnLotes(ServiciosWeb& servicios, QString sql, const QString& proceso,
+                               Escritor escribe)
+{
+    auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
+    ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
+    qint32 contador = 0;
+    while (!rs->Eof()) {
+        ++contador;
+        escribe(*rs, contador);
+        rs->MoveNext();
+        if (rs->Eof() || contador % 200 == 0)
+            peor = PeorResultado(peor, EnviaLote(servicios, servicios.RutaSentencias, proceso));
+    }
+    return peor;
+}
+
+}  // namespace
+
+ResultadoRemoto CargaAtributos(ServiciosWeb& servicios, const QString& Tipo)
+{
+    servicios.RegistraLog(QStringLiteral("Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."));
+    if (Tipo != QLatin1String("A") && Tipo != QLatin1String("T"))
+        return ResultadoRemoto::Ejecutado;
+    servicios.RegistraLog(QStringLiteral("CARGANDO TABLA ATRIBUTOS Y VALORES"));
+
+    for (const char* t : {"ps_attribute_group", "ps_attribute_group_lang", "ps_attribute_group_shop"})
+        Escribe(servicios, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
+    ResultadoRemoto peor = RecorreEnLotes(
+        servicios,
+        QStringLiteral("SELECT *,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
+                       "CAT2.CODCATEGORIA<=M_OPCIONALES_CAT.CODCATEGORIA) AS NCAT "
+                       "FROM M_OPCIONALES_CAT ORDER BY CODCATEGORIA"),
+        QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de atributos"),
+        [&](db::Recordset& rs, qint32) { EscribeGrupo(servicios, rs); });
+
+    for (const char* t : {"ps_attribute", "ps_attribute_lang", "ps_attribute_shop"})
+        Escribe(servicios, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
+    peor = PeorResultado(
+        peor,
+        RecorreEnLotes(
+            servicios,
+            QStringLiteral(
+                "SELECT *,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
+                "CAT2.CODCATEGORIA<=M_OPCIONALES.CODCATEGORIA) AS NCAT ,"
+                "(SELECT COUNT(*) FROM M_OPCIONALES AS OPC2 WHERE "
+                "OPC2.CODCATEGORIA=M_OPCIONALES.CODCATEGORIA AND "
+                "OPC2.CODOPCIONAL<=M_OPCIONALES.CODOPCIONAL) AS NOPC "
+                " FROM M_OPCIONALES ORDER BY DESCRIPCION"),
+            QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de combinaciones"),
+            [&](db::Recordset& rs, qint32 n) { EscribeValor(servicios, rs, n); }));
+    return peor;
+}

@@ -1,0 +1,195 @@
+// Removal of the shop products that are no longer published ERP articles.
+//
+// Every shop product is examined (one row per image, the rows of one product
+// together); each examination looks the reference up in the ERP. A product that
+// is gone gets its image rows, its own rows and its combination rows deleted
+// and its image files listed in imgborra.txt, which the frame sends after the
+// article loop. The deletions leave in batches of 100 examinations.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/BaseDatos.h"
+#include "core/Ficheros.h"
+#include "core/Genericas.h"
+#include "sync/Fases.h"
+
+ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b)
+{
+    auto peso = [](ResultadoRemoto r) {
+        switch (r) {
+        case ResultadoRemoto::Ejecutado: return 0;
+        case ResultadoRemoto::ConErrores: return 1;
+        case ResultadoRemoto::NoEjecutado: return 2;
+        }
+        return 2;
+    };
+    return peso(a) >= peso(b) ? a : b;
+}
+
+EjecutorLotes gEjecutorLotes;
+
+ResultadoRemoto EnviaLote(ServiciosWeb& servicios, const QString& FicheroSentencias,
+                          const QString& Proceso)
+{
+    const ResultadoRemoto r = gEjecutorLotes ? gEjecutorLotes(servicios, FicheroSentencias, Proceso)
+                                             : servicios.EjecutaPHP(FicheroSentencias, Proceso);
+    if (QFileInfo::exists(FicheroSentencias))
+        QFile::remove(FicheroSentencias);
+    // EjecutaPHP says what went wrong; this line says which batch was lost.
+    if (r == ResultadoRemoto::NoEjecutado)
+        servicios.RegistraLog(QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
+    else if (r == ResultadoRemoto::ConErrores)
+        servicios.RegistraLog(QStringLiteral("LOTE EJECUTADO CON ERRORES: ") + Proceso);
+    return r;
+}
+
+std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa)
+{
+    bool ok = false;
+    const qint16 n = CodEmpresa.trimmed().toShort(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+namespace {
+
+// ERP look-up of a shop reference: is it an article published for the company?
+QString ConsultaArticuloPublicado(const QString& referencia, std::optional<qint16> empresa)
+{
+    QStringList letras;
+    for (const QString& l : gLetrasActivoWeb.split(QLatin1Char(',')))
+        letras << LiteralAccess(l);
+    QString sql = QStringLiteral("SELECT CODARTICULO FROM ") + gTablaArticulos +
+                  QStringLiteral(" WHERE CODARTICULO=") + LiteralAccess(referencia) +
+                  QStringLiteral(" AND ( ACTIVOWEB IN (") + letras.join(QLatin1Char(',')) +
+                  QStringLiteral(") ");
+    // A company code that is no number cannot stand in EMPRESASWEB.
+    if (empresa)
+        sql += QStringLiteral(" OR EMPRESASWEB LIKE '%,") + QString::number(*empresa) +
+               QStringLiteral(",%'");
+    sql += QStringLiteral(")AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
+    return sql;
+}
+
+void EscribeLineasImagen(ServiciosWeb& servicios, const QString& idImagen)
+{
+    const QString dir = CadenaDirImage(idImagen);
+    EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
+                   QStringLiteral("img/p/") + idImagen + QStringLiteral(".jpg;"));
+    EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
+                   QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen +
+                       QStringLiteral(".jpg;"));
+    EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
+                   QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen +
+                       QStringLiteral("-*.jpg;"));
+    for (const char* tabla : {"ps_image_lang", "ps_image", "ps_image_shop"})
+        EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+                   QStringLiteral("DELETE FROM %1 where id_image=%2||")
+                       .arg(QLatin1String(tabla), idImagen));
+}
+
+// Walks the product's image rows from the current one and leaves the cursor on
+// its last row.
+void BorraImagenesProducto(ServiciosWeb& servicios, db::Recordset& filas, const QString& idProducto)
+{
+    for (;;) {
+        const QVariant idImagen = QuitaNulo(filas.Value(QStringLiteral("id_image")));
+        if (!EsVacio(idImagen))
+            EscribeLineasImagen(servicios, TextoValor(idImagen));
+        filas.MoveNext();
+        const bool otro = filas.Eof() ||
+                          TextoValor(filas.Value(QStringLiteral("id_product"))) != idProducto;
+        if (otro)
+            filas.MovePrevious();
+        QCoreApplication::processEvents();
+        if (otro)
+            return;
+    }
+}
+
+void BorraFilasProducto(ServiciosWeb& servicios, const QString& id)
+{
+    const QString combinacion =
+        QStringLiteral("LEFT(ID_PRODUCT_ATTRIBUTE,CHAR_LENGTH(ID_PRODUCT_ATTRIBUTE)-5)='");
+    QStringList sentencias = {
+        QStringLiteral("DELETE FROM ps_product WHERE id_product='"),
+        QStringLiteral("DELETE FROM ps_product_shop WHERE id_product='"),
+        QStringLiteral("DELETE FROM ps_product_lang WHERE id_product='"),
+        QStringLiteral("DELETE FROM ps_category_product WHERE id_product='"),
+        QStringLiteral("DELETE FROM ps_specific_price WHERE id_product='"),
+        QStringLiteral("DELETE FROM ps_product_attribute WHERE id_product='"),
+        QStringLiteral("DELETE FROM ps_product_attribute_combination WHERE ") + combinacion,
+        // 1.6.0.x keeps no product id in the combinations' shop rows.
+        gVersionPrestashop > 0
+            ? QStringLiteral("DELETE FROM ps_product_attribute_shop WHERE id_product='")
+            : QStringLiteral("DELETE FROM ps_product_attribute_shop WHERE ") + combinacion,
+        QStringLiteral("DELETE FROM ps_product_tag WHERE id_product='"),
+    };
+    for (const QString& s : sentencias)
+        EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), s + id + QStringLiteral("'||"));
+    EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+               QStringLiteral("DELETE FROM ps_stock_available WHERE id_product='") + id +
+                   QStringLiteral("' ||"));
+    EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+               QStringLiteral("DELETE FROM ps_product_attribute_image WHERE ") + combinacion + id +
+                   QStringLiteral("'||"));
+}
+
+bool SigueEnElErp(const QString& referencia, std::optional<qint16> empresa)
+{
+    QString sql = ConsultaArticuloPublicado(referencia, empresa);
+    auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
+    return rs && !rs->Eof();
+}
+
+}  // namespace
+
+ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& CodEmpresa,
+                                      const QString& Tipo, bool ChkEliminarArticNoEstan,
+                                      bool ChkTodosArticulosNoEstan, const AvanceFase& avance)
+{
+    const bool toca = (Tipo == QLatin1String("A") && ChkEliminarArticNoEstan) ||
+                      (Tipo == QLatin1String("T") && ChkTodosArticulosNoEstan);
+    if (!toca)
+        return ResultadoRemoto::Ejecutado;
+
+    // Ordered so that the rows of one product follow each other, which the walk
+    // over a product's images relies on.
+    QString sql = QStringLiteral(
+        "SELECT ps_product.id_product,ps_product.reference,ps_image.id_image,"
+        "ps_product.supplier_reference FROM ps_product "
+        "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product "
+        "ORDER BY ps_product.id_product,ps_image.id_image");
+    auto filas = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionTienda);
+    servicios.RegistraLog(QStringLiteral("Comprobando articulos que ya no estan..."));
+
+    const auto empresa = NumeroEmpresa(CodEmpresa);
+    const long total = filas->RecordCount();
+    ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
+    qint32 contador = 0;
+    while (!filas->Eof()) {
+        ++contador;
+        const QString referencia = TextoValor(QuitaNulo(filas->Value(QStringLiteral("reference"))));
+        if (!SigueEnElErp(referencia, empresa)) {
+            const QString id = TextoValor(filas->Value(QStringLiteral("id_product")));
+            servicios.RegistraLog(
+                QStringLiteral("Borrando Artículo ") + id + QStringLiteral(" / ") +
+                TextoValor(QuitaNulo(filas->Value(QStringLiteral("supplier_reference")))));
+            BorraImagenesProducto(servicios, *filas, id);
+            BorraFilasProducto(servicios, id);
+        }
+        if (avance && total > 0)
+            avance(static_cast<float>(filas->AbsolutePosition()) * 100.0f /
+                   static_cast<float>(total));
+        filas->MoveNext();
+        if ((contador % 100 == 0 || filas->Eof()) && contador != 0)
+            peor = PeorResultado(
+                peor, EnviaLote(servicios, servicios.RutaSentencias,
+                                QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...") +
+                                    QString::number(contador) + QLatin1Char(')')));
+    }
+    return peor;
+}

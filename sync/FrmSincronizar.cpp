@@ -1,0 +1,333 @@
+#include "sync/FrmSincronizar.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/Genericas.h"
+#include "core/cFTP.h"
+#include "platform/text/Texto.h"
+#include "platform/ui/Mensajes.h"
+
+namespace {
+
+const QString kAsteriscos = QStringLiteral("*********************************");
+
+template <class W>
+W* Control(QWidget* padre, const char* nombre, const QString& texto = QString()) {
+    auto* w = new W(texto, padre);
+    w->setObjectName(QLatin1String(nombre));
+    return w;
+}
+
+QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* c = Control<QCheckBox>(padre, nombre, texto);
+    c->setChecked(MarcadaPorDefecto(QLatin1String(nombre)));
+    return c;
+}
+
+}  // namespace
+
+bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede, int maxIntentos) {
+    const auto log = [&](const QString& t) { remoto.RegistraLog(t); };
+    log(kAsteriscos);
+    log(QStringLiteral("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS"));
+    log(kAsteriscos);
+    remoto.AbrirFTP();
+    remoto.SubirFicherosScripts();
+    bool todos = true;
+    for (int n = 1; n <= 9; ++n) {
+        const QString bloque = QString::number(n) + QStringLiteral(" / 9");
+        log(QStringLiteral("Comenzando bloque ") + bloque);
+        bool concluido = false;
+        for (int k = 1; !concluido; ++k) {
+            const QString respuesta =
+                remoto.LeePagina(gSitioWeb + QStringLiteral("borraimgobsoletas.php?cienmil=") + QString::number(n));
+            concluido = respuesta.contains(QStringLiteral("CONCLUIDO"));
+            if (concluido) {
+                log(QStringLiteral("Finalizado bloque ") + bloque);
+            } else {
+                log(QStringLiteral("....... Intento ") + QString::number(k) +
+                    QStringLiteral(", tiempo agotado. Relanzando..."));
+            }
+            if (cede) cede();
+            // A script that never answers (missing, server down) must not hold
+            // the window for ever: the block is given up and the next follows.
+            if (!concluido && k >= maxIntentos) {
+                log(QStringLiteral("ERROR: EL BLOQUE ") + bloque + QStringLiteral(" NO HA CONCLUIDO TRAS ") +
+                    QString::number(k) + QStringLiteral(" INTENTOS. SE CONTINÚA CON EL SIGUIENTE"));
+                todos = false;
+                break;
+            }
+        }
+    }
+    log(QStringLiteral("PROCESO CONCLUIDO"));
+    return todos;
+}
+
+QString RutaLogDelDia(const QString& carpeta, const QDate& dia) {
+    return texto::Ruta(carpeta, QStringLiteral("\\HISTORICOWEB\\") + dia.toString(QStringLiteral("yyyyMMdd")) +
+                                    QStringLiteral("VUELCOPRESTASHOP.TXT"));
+}
+
+QString CadenaConexionMySQL() {
+    return QStringLiteral("Driver={MySQL ODBC 5.1 Driver};") + QStringLiteral("Server=") + gServidorBD +
+           QStringLiteral(";") + QStringLiteral("Port=") + gPuertoBD + QStringLiteral(";Database=") + gNombreBD +
+           QStringLiteral(";") + QStringLiteral("User=") + gUsuarioBD + QStringLiteral(";Password=") + gClaveBD +
+           QStringLiteral(";Option=3;");
+}
+
+FrmSincronizar::FrmSincronizar(QWidget* parent) : ui::Formulario(parent) {
+    setObjectName(QStringLiteral("FrmSincronizar"));
+    setWindowTitle(QStringLiteral("Sincronizar articulos con la Web"));
+    auto* raiz = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    raiz->addWidget(SSTab1);
+    CreaPestanaArticulos();
+    CreaPestanaFamilias();
+    CreaPestanaTodos();
+    CreaPestanaMasAcciones();
+    SSTab1->setCurrentIndex(0);
+
+    ChkRegenerarIndicesBusqueda = Casilla(this, "ChkRegenerarIndicesBusqueda",
+                                          QStringLiteral("Regenerar índices de búsqueda al finalizar (Esta opción es más "
+                                                         "lenta, pero necesaria para las búsquedas en la web)"));
+    raiz->addWidget(ChkRegenerarIndicesBusqueda);
+    LstEstado = new QListWidget(this);
+    LstEstado->setObjectName(QStringLiteral("LstEstado"));
+    raiz->addWidget(LstEstado, 1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setVisible(false);
+    raiz->addWidget(ProgressBar1);
+    resize(640, 480);
+
+    ConectaOrdenes();
+    AbreConexionTienda = [](const QString& cadena) {
+        gConexionTienda = std::make_shared<db::Connection>();
+        gConexionTienda->Open(cadena);
+    };
+    Volcador = [this](const ParametrosVolcado& p) { return ::VuelcaDatosPrestashop(web_, Ventana(), p); };
+}
+
+FrmSincronizar::~FrmSincronizar() = default;
+
+void FrmSincronizar::CreaPestanaArticulos() {
+    auto* pagina = new QWidget;
+    auto* l = new QVBoxLayout(pagina);
+    auto* rango = new QHBoxLayout;
+    Label1 = Control<QLabel>(pagina, "Label1", QStringLiteral("Artículo Desde:"));
+    TxtArtDesde = Control<QLineEdit>(pagina, "TxtArtDesde");
+    Label2 = Control<QLabel>(pagina, "Label2", QStringLiteral("Artículo Hasta:"));
+    TxtArtHasta = Control<QLineEdit>(pagina, "TxtArtHasta");
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(TxtArtDesde),
+                       static_cast<QWidget*>(Label2), static_cast<QWidget*>(TxtArtHasta)})
+        rango->addWidget(w);
+    l->addLayout(rango);
+    Label5 = Control<QLabel>(pagina, "Label5",
+                             QStringLiteral("Se sincronizarán todos los artículos en el rango de selección Desde/Hasta"));
+    l->addWidget(Label5);
+    CmdSincronizarArticulos = Control<QPushButton>(pagina, "CmdSincronizarArticulos",
+                                                   QStringLiteral("Sincronizar artículos"));
+    l->addWidget(CmdSincronizarArticulos);
+    ChkArtFotos = Casilla(pagina, "ChkArtFotos", QStringLiteral("Subir fotos"));
+    ChkAdjuntos = Casilla(pagina, "ChkAdjuntos", QStringLiteral("Subir Adjuntos"));
+    ChkEliminarArticNoEstan =
+        Casilla(pagina, "ChkEliminarArticNoEstan", QStringLiteral("Eliminar artículos que ya no están"));
+    ChkArtStock = Casilla(pagina, "ChkArtStock", QStringLiteral("Actualizar Stock"));
+    for (QCheckBox* c : {ChkArtFotos, ChkAdjuntos, ChkEliminarArticNoEstan, ChkArtStock}) l->addWidget(c);
+    l->addStretch();
+    SSTab1->addTab(pagina, QStringLiteral("Artículos"));
+}
+
+void FrmSincronizar::CreaPestanaFamilias() {
+    auto* pagina = new QWidget;
+    auto* l = new QVBoxLayout(pagina);
+    Label4 = Control<QLabel>(pagina, "Label4", QStringLiteral("Se sincronizarán todas las familias"));
+    CmdSincronizarFamilias =
+        Control<QPushButton>(pagina, "CmdSincronizarFamilias", QStringLiteral("Sincronizar sólo familias"));
+    ChkFamFotos = Casilla(pagina, "ChkFamFotos", QStringLiteral("Subir fotos"));
+    l->addWidget(Label4);
+    l->addWidget(CmdSincronizarFamilias);
+    l->addWidget(ChkFamFotos);
+    l->addStretch();
+    SSTab1->addTab(pagina, QStringLiteral("Familias"));
+}
+
+void FrmSincronizar::CreaPestanaTodos() {
+    auto* pagina = new QWidget;
+    auto* l = new QVBoxLayout(pagina);
+    Label3 = Control<QLabel>(pagina, "Label3",
+                             QStringLiteral("Se sincronizarán familias y sólo los artículos que hayan tenido cambios "
+                                            "desde la última actualización"));
+    Label3->setWordWrap(true);
+    CmdSincronizaTodo =
+        Control<QPushButton>(pagina, "CmdSincronizaTodo", QStringLiteral("Sincronizar todos los cambios"));
+    ChkTodosFam = Casilla(pagina, "ChkTodosFam",
+                          QStringLiteral("SUBIR FAMILIAS (OJO, si se desmarca las familias no han debido tener cambios)."));
+    ChkTFamFotos = Casilla(pagina, "ChkTFamFotos", QStringLiteral("Subir Fotos Familias"));
+    ChkTArtFotos = Casilla(pagina, "ChkTArtFotos", QStringLiteral("Subir fotos Artículos"));
+    ChkTAdjuntos = Casilla(pagina, "ChkTAdjuntos", QStringLiteral("Subir Adjuntos"));
+    ChkTodosArticulosNoEstan =
+        Casilla(pagina, "ChkTodosArticulosNoEstan", QStringLiteral("Eliminar artículos que ya no están"));
+    ChkTStock = Casilla(pagina, "ChkTStock", QStringLiteral("Actualizar Stock"));
+    l->addWidget(Label3);
+    l->addWidget(CmdSincronizaTodo);
+    for (QCheckBox* c : {ChkTodosFam, ChkTFamFotos, ChkTArtFotos, ChkTAdjuntos, ChkTodosArticulosNoEstan, ChkTStock})
+        l->addWidget(c);
+    l->addStretch();
+    SSTab1->addTab(pagina, QStringLiteral("Todos (Sólo cambios)"));
+}
+
+void FrmSincronizar::CreaPestanaMasAcciones() {
+    auto* pagina = new QWidget;
+    auto* l = new QVBoxLayout(pagina);
+    CmdBorrarImagenesObsoletas = Control<QPushButton>(pagina, "CmdBorrarImagenesObsoletas",
+                                                      QStringLiteral("Borrar imágenes no usadas para ganar espacio WEB."));
+    CmdValesDto = Control<QPushButton>(pagina, "CmdValesDto", QStringLiteral("Actualizar Vales de Descuento"));
+    CmdStock = Control<QPushButton>(pagina, "CmdStock", QStringLiteral("Actualizar STOCK"));
+    for (QPushButton* b : {CmdBorrarImagenesObsoletas, CmdValesDto, CmdStock}) l->addWidget(b);
+    l->addStretch();
+    SSTab1->addTab(pagina, QStringLiteral("Más acciones"));
+}
+
+void FrmSincronizar::ConectaOrdenes() {
+    connect(CmdSincronizarArticulos, &QPushButton::clicked, this, [this] {
+        VuelcaDatosPrestashop(QStringLiteral("A"), TxtArtDesde->text(), TxtArtHasta->text(), false,
+                              Marcada(QStringLiteral("ChkArtFotos")), Marcada(QStringLiteral("ChkAdjuntos")),
+                              Marcada(QStringLiteral("ChkArtStock")));
+    });
+    connect(CmdSincronizarFamilias, &QPushButton::clicked, this, [this] {
+        VuelcaDatosPrestashop(QStringLiteral("F"), QString(), QString(), Marcada(QStringLiteral("ChkFamFotos")), false,
+                              false, false);
+    });
+    connect(CmdSincronizaTodo, &QPushButton::clicked, this, [this] {
+        VuelcaDatosPrestashop(QStringLiteral("T"), QString(), QString(), Marcada(QStringLiteral("ChkTFamFotos")),
+                              Marcada(QStringLiteral("ChkTArtFotos")), Marcada(QStringLiteral("ChkTAdjuntos")),
+                              Marcada(QStringLiteral("ChkTStock")));
+    });
+    connect(CmdStock, &QPushButton::clicked, this, [this] {
+        VuelcaDatosPrestashop(QStringLiteral("S"), QString(), QString(), false, false, false, true);
+    });
+    connect(CmdValesDto, &QPushButton::clicked, this, [this] {
+        VuelcaDatosPrestashop(QStringLiteral("V"), QString(), QString(), false, false, false, false);
+    });
+    connect(CmdBorrarImagenesObsoletas, &QPushButton::clicked, this, [this] { CmdBorrarImagenesObsoletas_Click(); });
+    connect(ChkTodosFam, &QCheckBox::clicked, this, [this] { ChkTodosFam_Click(); });
+}
+
+void FrmSincronizar::ChkTodosFam_Click() {
+    if (ChkTodosFam->checkState() == Qt::Unchecked) {
+        ChkTFamFotos->setChecked(false);
+        ChkTFamFotos->setEnabled(false);
+    } else {
+        ChkTFamFotos->setEnabled(true);
+    }
+}
+
+bool FrmSincronizar::Marcada(const QString& casilla) const {
+    // Only the ticked state counts; a greyed box is unticked.
+    const auto* c = findChild<QCheckBox*>(casilla);
+    return c && c->checkState() == Qt::Checked;
+}
+
+QString FrmSincronizar::CodigoEmpresa() {
+    for (ui::Formulario* f : ui::Formulario::Abiertos()) {
+        if (auto* l = f->findChild<QLabel*>(QStringLiteral("LblEmpresa"))) return l->text().left(6);
+    }
+    return QString();
+}
+
+VentanaVolcado FrmSincronizar::Ventana() {
+    VentanaVolcado v;
+    v.Marcada = [this](const QString& c) { return Marcada(c); };
+    v.HabilitaPestanas = [this](bool si) { SSTab1->setEnabled(si); };
+    v.MuestraProgreso = [this](bool si) { ProgressBar1->setVisible(si); };
+    v.Progreso = [this](double p) { ProgressBar1->setValue(static_cast<int>(p)); };
+    v.Repinta = [this] {
+        LstEstado->repaint();
+        ProgressBar1->repaint();
+        repaint();
+    };
+    v.Cede = [] { QCoreApplication::processEvents(); };
+    v.Cierra = [this] { Cierra(); };
+    v.CodigoEmpresa = CodigoEmpresa();
+    return v;
+}
+
+void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& Desde, const QString& Hasta,
+                                           bool FamFotos, bool ArtFotos, bool Adjuntos, bool Stock) {
+    ParametrosVolcado p{Tipo, Desde, Hasta, FamFotos, ArtFotos, Adjuntos, Stock};
+    ++volcados_;
+    resultado_ = Volcador(p);
+}
+
+void FrmSincronizar::Load() {
+    web_.mFTP = std::make_unique<cFTP>();
+    web_.mFTP->SetModeActive();
+    web_.mFTP->SetTransferBinary();
+    LstEstado->clear();
+    web_.LstEstado = LstEstado;
+    web_.SegundosEspera = gSegundosEsperaRemota;
+    gTipoBD = QStringLiteral("MYSQL");
+    gCadenaConexion = CadenaConexionMySQL();
+    AbreConexionTienda(gCadenaConexion);
+    web_.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
+    // Boxes an unattended run answers by itself also reach the run log.
+    ui::EstableceRegistroMensajes([this](const QString& t) { web_.RegistraLog(t); });
+}
+
+void FrmSincronizar::Activate() {
+    if (modoArrancado_) return;
+    const QString modo = Tag();
+    if (modo != QLatin1String("AUTO") && modo != QLatin1String("SOLOARTIC") &&
+        modo != QLatin1String("SOLOARTIC_SIN_STOCK") && modo != QLatin1String("STOCK"))
+        return;
+    modoArrancado_ = true;
+    // The run starts once the activation has returned, inside the modal loop,
+    // so that its close reaches a window that is really shown.
+    QMetaObject::invokeMethod(this, [this] { ArrancaModo(); }, Qt::QueuedConnection);
+}
+
+void FrmSincronizar::ArrancaModo() {
+    const QString modo = Tag();
+    if (modo == QLatin1String("AUTO")) {
+        VuelcaDatosPrestashop(QStringLiteral("T"), QString(), QString(), true, true, true, true);
+    } else if (modo == QLatin1String("SOLOARTIC_SIN_STOCK") || modo == QLatin1String("SOLOARTIC")) {
+        ChkTodosFam->setChecked(false);
+        ChkTodosFam_Click();
+        VuelcaDatosPrestashop(QStringLiteral("T"), QString(), QString(), false, true, true,
+                              modo == QLatin1String("SOLOARTIC"));
+    } else if (modo == QLatin1String("STOCK")) {
+        VuelcaDatosPrestashop(QStringLiteral("S"), QString(), QString(), false, false, false, true);
+    }
+}
+
+bool FrmSincronizar::QueryUnload() {
+    return SSTab1->isEnabled();
+}
+
+void FrmSincronizar::Unload() {
+    ui::EstableceRegistroMensajes(nullptr);
+}
+
+void FrmSincronizar::CmdBorrarImagenesObsoletas_Click() {
+    // The clean-up yields per attempt; the commands stay locked meanwhile so
+    // that no dump or second clean-up runs interleaved with it.
+    SSTab1->setEnabled(false);
+    RemotoVolcado remoto = RemotoVolcado::De(web_);
+    if (!BorraImagenesObsoletas(remoto, [] { QCoreApplication::processEvents(); }))
+        resultado_ = ResultadoRemoto::NoEjecutado;
+    SSTab1->setEnabled(true);
+}

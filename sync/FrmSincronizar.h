@@ -1,0 +1,98 @@
+#pragma once
+// The synchronisation window: options, commands, status list and progress of
+// a dump of the ERP catalogue to the shop. It opens the shop connection and
+// creates its FTP client at load, and hands every run to the dump in
+// sync/VuelcaDatosPrestashop, which closes the window when it ends.
+//
+// Mode words in the tag ("AUTO", "SOLOARTIC", "SOLOARTIC_SIN_STOCK", "STOCK")
+// start the matching run once, from the activation step.
+
+#include <QString>
+#include <functional>
+
+#include "platform/ui/Formulario.h"
+#include "sync/ServiciosWeb.h"
+#include "sync/VuelcaDatosPrestashop.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+// The obsolete-image clean-up: nine blocks of "borraimgobsoletas.php", each
+// requested again until its reply holds "CONCLUIDO", at most `maxIntentos`
+// times; a block that never finishes is logged and the next one follows.
+// `cede` yields to the message loop after every attempt. False when a block
+// was given up.
+bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede, int maxIntentos = 30);
+
+// The run log of the window for a given day: <carpeta>\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT
+QString RutaLogDelDia(const QString& carpeta, const QDate& dia);
+
+// The shop's MySQL ODBC connection string from the company parameters.
+QString CadenaConexionMySQL();
+
+class FrmSincronizar : public ui::Formulario {
+    Q_OBJECT
+public:
+    explicit FrmSincronizar(QWidget* parent = nullptr);
+    ~FrmSincronizar() override;
+
+    // Seams, set before the tag is written or the window shown: how the shop
+    // connection is opened at load, and what runs a dump.
+    std::function<void(const QString& cadena)> AbreConexionTienda;
+    std::function<ResultadoRemoto(const ParametrosVolcado&)> Volcador;
+
+    ServiciosWeb& Servicios() { return web_; }
+    // Outcome of the last dump (an unattended run ends with it).
+    ResultadoRemoto UltimoResultado() const { return resultado_; }
+    int Volcados() const { return volcados_; }
+
+    // The dump as the commands and the activation step call it.
+    void VuelcaDatosPrestashop(const QString& Tipo, const QString& Desde, const QString& Hasta, bool FamFotos,
+                               bool ArtFotos, bool Adjuntos, bool Stock);
+
+    // The current company code: the first six characters of the main window's
+    // LblEmpresa.
+    static QString CodigoEmpresa();
+
+    QTabWidget* SSTab1 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QLineEdit *TxtArtDesde = nullptr, *TxtArtHasta = nullptr;
+    QPushButton *CmdSincronizarArticulos = nullptr, *CmdSincronizarFamilias = nullptr, *CmdSincronizaTodo = nullptr;
+    QPushButton *CmdBorrarImagenesObsoletas = nullptr, *CmdValesDto = nullptr, *CmdStock = nullptr;
+    QCheckBox *ChkArtFotos = nullptr, *ChkAdjuntos = nullptr, *ChkEliminarArticNoEstan = nullptr,
+              *ChkArtStock = nullptr;
+    QCheckBox* ChkFamFotos = nullptr;
+    QCheckBox *ChkTodosFam = nullptr, *ChkTFamFotos = nullptr, *ChkTArtFotos = nullptr, *ChkTAdjuntos = nullptr,
+              *ChkTodosArticulosNoEstan = nullptr, *ChkTStock = nullptr;
+    QCheckBox* ChkRegenerarIndicesBusqueda = nullptr;
+    QListWidget* LstEstado = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+protected:
+    void Load() override;
+    void Activate() override;
+    bool QueryUnload() override;
+    void Unload() override;
+
+private:
+    void CreaPestanaArticulos();
+    void CreaPestanaFamilias();
+    void CreaPestanaTodos();
+    void CreaPestanaMasAcciones();
+    void ConectaOrdenes();
+    void ArrancaModo();
+    void CmdBorrarImagenesObsoletas_Click();
+    void ChkTodosFam_Click();
+    bool Marcada(const QString& casilla) const;
+    VentanaVolcado Ventana();
+
+    ServiciosWeb web_;
+    ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
+    int volcados_ = 0;
+    bool modoArrancado_ = false;
+};

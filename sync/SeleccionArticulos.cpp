@@ -1,0 +1,242 @@
+#include "sync/SeleccionArticulos.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "core/BaseDatos.h"
+#include "core/Genericas.h"
+#include "sync/Fases.h"
+
+namespace {
+
+qint32 MaximoTienda(const QString& sql, const QString& alias) {
+    auto rs = AbreRecordsetLectura(sql, gConexionTienda);
+    if (rs->Eof()) return 0;
+    const QVariant v = rs->Value(alias);
+    if (EsVacio(v)) return 0;
+    return static_cast<qint32>(v.toLongLong());
+}
+
+QString ListaLetras(const QString& letras) {
+    QStringList partes;
+    for (const QString& l : letras.split(QLatin1Char(','))) partes << LiteralAccess(l);
+    return partes.join(QLatin1Char(','));
+}
+
+// Combinations an article would get: the product of the value counts of its
+// categories (0 without configuration).
+qint64 CuentaCombinaciones(const QString& cod) {
+    const QString previo = gTipoBD;
+    gTipoBD = QStringLiteral("ACCESS");
+    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT CODCATEGORIA, COUNT(*) AS N FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+                                       LiteralAccess(cod) + QStringLiteral(" GROUP BY CODCATEGORIA"),
+                                   gConexionLocal);
+    gTipoBD = previo;
+    if (rs->Eof()) return 0;
+    qint64 total = 1;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        total *= rs->Value(QStringLiteral("N")).toLongLong();
+        if (total > kMaxIdCombinacion) break;
+    }
+    return total;
+}
+
+// The combination ids of a new or updated product must fit the shop's column;
+// otherwise the article is left out with a clear line rather than given ids
+// that would be cut or collide with another product's.
+bool CombinacionesCaben(VolcadoPrestashop& v, const QString& cod, qint64 idProducto) {
+    if (IdCombinacionCabe(idProducto, 99999)) return true;
+    const qint64 n = CuentaCombinaciones(cod);
+    if (n == 0 || IdCombinacionCabe(idProducto, n)) return true;
+    v.Log(QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
+          QStringLiteral(" NO SE HA SINCRONIZADO: SUS COMBINACIONES NECESITAN IDS MAYORES QUE ") +
+          QString::number(kMaxIdCombinacion) + QStringLiteral(" (ID DE PRODUCTO ") + QString::number(idProducto) +
+          QStringLiteral(")"));
+    v.Anota(ResultadoRemoto::ConErrores);
+    return false;
+}
+
+void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod) {
+    auto producto = AbreRecordsetLectura(SentenciaBuscaProducto(cod), gConexionTienda);
+    const bool hay = !producto->Eof();
+    const ParametrosVolcado& p = v.Parametros;
+    bool condicion = false;
+    if (hay && !(p.Tipo == QLatin1String("S") && p.Stock))
+        condicion = CondicionActualizar(p.Tipo, seleccion.Value(QStringLiteral("FECHAMODIFICACION")),
+                                        producto->Value(QStringLiteral("date_upd")), v.Reloj());
+    ArticuloEnCurso a{v, seleccion, *producto, cod};
+    switch (DecideDespacho(hay, p.Tipo, p.Stock, condicion)) {
+    case Despacho::Nuevo:
+        if (CombinacionesCaben(v, cod, qint64(v.Contadores.UltimoIdProducto) + 1) && v.Pasos.Nuevo)
+            v.Pasos.Nuevo(a);
+        break;
+    case Despacho::Actualiza:
+        if (CombinacionesCaben(v, cod, producto->Value(QStringLiteral("id_product")).toLongLong()) &&
+            v.Pasos.Actualiza)
+            v.Pasos.Actualiza(a);
+        break;
+    case Despacho::SoloStock:
+        if (v.Pasos.SoloStock) v.Pasos.SoloStock(a);
+        break;
+    case Despacho::Nada:
+        break;
+    }
+}
+
+void Lote(VolcadoPrestashop& v, long q) {
+    RemotoVolcado& r = v.Remoto;
+    r.AbrirFTP();
+    const bool habiaSentencias = QFile::exists(v.RutaSentencias);
+    const ResultadoRemoto res = r.EjecutaPHP(v.RutaSentencias, ProcesoLoteArticulos(q));
+    // A batch of articles that all needed nothing has no file; that is no failure.
+    if (habiaSentencias) v.Anota(res);
+    if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
+
+    const bool habiaCarpetas = QFile::exists(v.RutaCreaPath);
+    r.BorrarFicheroWeb(QStringLiteral("creapath.txt"));
+    if (!r.SubirFicheroWeb(v.RutaCreaPath, QStringLiteral("creapath.txt"), gCarpetaTienda)) {
+        v.Log(QStringLiteral("ERROR SUBIENDO FICHERO creapath.txt"));
+        if (habiaCarpetas) v.Anota(ResultadoRemoto::NoEjecutado);
+    }
+    r.LeePagina(gSitioWeb + QStringLiteral("creapath.php"));
+    if (QFile::exists(v.RutaCreaPath)) QFile::remove(v.RutaCreaPath);
+}
+
+// After each article: progress, the move, and a batch when its time has come.
+void Cola(VolcadoPrestashop& v, db::Recordset& rs) {
+    const double n = rs.RecordCount();
+    const long p = rs.AbsolutePosition();
+    if (v.Ventana.Progreso && n > 0) v.Ventana.Progreso(p * 100.0 / n);
+    if (v.Ventana.Repinta) v.Ventana.Repinta();
+    rs.MoveNext();
+    const long q = rs.Eof() ? db::adPosEOF : rs.AbsolutePosition();
+    if (rs.Eof() || q % 25 == 0) Lote(v, q);
+    if (v.Ventana.Cede) v.Ventana.Cede();
+}
+
+}  // namespace
+
+ContadoresId LeeContadoresId() {
+    ContadoresId c;
+    c.UltimoIdProducto = MaximoTienda(
+        QStringLiteral("SELECT Max(ps_product.id_product) as martic FROM ps_product order by id_product"),
+        QStringLiteral("martic"));
+    c.UltimoIdImagen =
+        MaximoTienda(QStringLiteral("SELECT Max(ps_image.id_image) as mimage FROM ps_image"), QStringLiteral("mimage"));
+    c.UltimoIdPrecio = MaximoTienda(QStringLiteral("SELECT MAX(id_specific_price) AS mprecio FROM ps_specific_price"),
+                                    QStringLiteral("mprecio"));
+    return c;
+}
+
+QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QString& Hasta, qint16 empresa) {
+    QString lista;
+    for (int i = 0; i < gIdiomas.size(); ++i) {
+        const QString n = QString::number(i);
+        auto campo = [i](const QStringList& l) { return i < l.size() ? l.at(i) : QStringLiteral("NULL"); };
+        lista += campo(gCampoDescripcion) + QStringLiteral(" AS PSCAMPODESCRIPCION") + n + QLatin1Char(',');
+        lista += campo(gCampoDescCorta) + QStringLiteral(" AS PSCAMPODESCORTA") + n + QLatin1Char(',');
+        lista += campo(gCampoEtiquetas) + QStringLiteral(" AS PSTAG") + n + QLatin1Char(',');
+        lista += campo(gCampoPalabrasClave) + QStringLiteral(" AS PSKEYWORDS") + n + QLatin1Char(',');
+        lista += campo(gCampoMetaTituloArt) + QStringLiteral(" AS PsMetaTituloArt") + n + QLatin1Char(',');
+        lista += campo(gCampoMetaDescArt) + QStringLiteral(" AS PsMetaDescripcionArt") + n + QLatin1Char(',');
+    }
+    const QString trabajo = QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion;
+    QString sql = QStringLiteral("SELECT ") + lista + gCampoFamAlternativas + QStringLiteral(" AS FAMALT,") +
+                  gCampoPeso + QStringLiteral(" AS PS_PESO,") + gCampoCantMinima +
+                  QStringLiteral(" AS PS_CANTMINIMA,* FROM ") + gTablaArticulos + QStringLiteral(" LEFT JOIN ") +
+                  trabajo + QStringLiteral(" ON ") + gTablaArticulos + QStringLiteral(".CODARTICULO=") + trabajo +
+                  QStringLiteral(".CODART");
+    sql += QStringLiteral(" WHERE (ACTIVOWEB IN (") + ListaLetras(gLetrasActivoWeb) +
+           QStringLiteral(") OR EMPRESASWEB LIKE '%,") + QString::number(empresa) +
+           QStringLiteral(",%') AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
+    if (Tipo == QLatin1String("A"))
+        sql += QStringLiteral(" AND CODARTICULO>=") + LiteralAccess(Desde) + QStringLiteral(" AND CODARTICULO<=") +
+               LiteralAccess(Hasta);
+    else if (Tipo == QLatin1String("F"))
+        sql += QStringLiteral(" AND CODARTICULO>'0' AND CODARTICULO<'0'");
+    return sql + QStringLiteral(" ORDER BY CODARTICULO");
+}
+
+QString SentenciaBuscaProducto(const QString& codArticulo) {
+    return QStringLiteral(
+               "SELECT ps_product.id_product,ps_product.reference,ps_image.id_image,ps_product.date_upd FROM ps_product "
+               "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE ps_product.reference=") +
+           LiteralMySQL(codArticulo);
+}
+
+QDateTime ComoFechaHora(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) return {};
+    switch (valor.typeId()) {
+    case QMetaType::QDateTime:
+        return valor.toDateTime();
+    case QMetaType::QDate:
+        return valor.toDate().startOfDay();
+    default:
+        break;
+    }
+    const QString t = valor.toString().trimmed();
+    if (t.isEmpty()) return {};
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd",
+                          "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+bool CondicionActualizar(const QString& Tipo, const QVariant& FECHAMODIFICACION, const QVariant& date_upd,
+                         const QDateTime& ahora) {
+    if (Tipo == QLatin1String("A")) return true;
+    if (Tipo == QLatin1String("F")) return false;
+    if (EsVacio(FECHAMODIFICACION) || FECHAMODIFICACION.toString().trimmed().isEmpty()) return true;
+    const QDateTime modificada = ComoFechaHora(FECHAMODIFICACION);
+    if (!modificada.isValid()) return false;
+    if (modificada == ahora.date().startOfDay()) return true;
+    const QDateTime actualizada = ComoFechaHora(date_upd);
+    return actualizada.isValid() && actualizada < modificada;
+}
+
+Despacho DecideDespacho(bool hayProducto, const QString& Tipo, bool Stock, bool condicionActualizar) {
+    if (!hayProducto) return Tipo == QLatin1String("F") ? Despacho::Nada : Despacho::Nuevo;
+    if (Tipo == QLatin1String("S") && Stock) return Despacho::SoloStock;
+    return condicionActualizar ? Despacho::Actualiza : Despacho::Nada;
+}
+
+bool IdCombinacionCabe(qint64 idProducto, qint64 combinaciones) {
+    return idProducto >= 0 && combinaciones >= 0 && combinaciones <= 99999 &&
+           idProducto * 100000 + combinaciones <= kMaxIdCombinacion;
+}
+
+QString ProcesoLoteArticulos(long posicion) {
+    return QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de artículos (...") + QString::number(posicion) +
+           QLatin1Char(')');
+}
+
+ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
+    v.Contadores = LeeContadoresId();
+
+    const QString codigo = v.Ventana.CodigoEmpresa.left(6);
+    const auto empresa = NumeroEmpresa(codigo);
+    if (!empresa) {
+        v.Log(QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + codigo +
+              QStringLiteral("' NO ES UN NÚMERO. NO SE SINCRONIZA NINGÚN ARTÍCULO"));
+        return ResultadoRemoto::NoEjecutado;
+    }
+    const ParametrosVolcado& p = v.Parametros;
+    gTipoBD = QStringLiteral("ACCESS");
+    auto seleccion = AbreRecordsetLectura(SentenciaArticulos(p.Tipo, p.Desde, p.Hasta, *empresa), gConexionLocal);
+    gTipoBD = QStringLiteral("MYSQL");
+    v.Log(QStringLiteral("Actualizando y modificando articulos"));
+
+    if (!seleccion->Eof()) {
+        v.RutaSentencias = RutaTrabajo(v.Carpeta, QStringLiteral("sentencias.sql"));
+        v.Web.RutaSentencias = v.RutaSentencias;
+        if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
+    }
+    while (!seleccion->Eof()) {
+        const QString cod = TextoValor(seleccion->Value(QStringLiteral("CodArticulo")));
+        Despacha(v, *seleccion, cod);
+        Cola(v, *seleccion);
+    }
+    return v.Resultado();
+}

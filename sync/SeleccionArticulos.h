@@ -1,0 +1,54 @@
+#pragma once
+// The article stretch of the dump: the shop's highest ids as the run's
+// counters, the selection of the published articles, the look-up of each
+// article's product in the shop, the dispatch (new, update, stock only or
+// nothing) and the loop's tail, which sends a batch whenever the position
+// after the move to the next article is a multiple of 25, and at the end.
+// Because the position is taken after the move, the first batch holds 24
+// articles and every later one 25.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "sync/VuelcaDatosPrestashop.h"
+
+// The three starting maxima read on the shop connection (0 when none).
+ContadoresId LeeContadoresId();
+
+// The article statement (Access dialect) for one kind of run, built from the
+// field parameters of the company; every quoted value is escaped.
+QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QString& Hasta,
+                           qint16 empresa);
+
+// The shop rows of the product whose reference is the article code (MySQL).
+QString SentenciaBuscaProducto(const QString& codArticulo);
+
+// A value of the ERP or the shop as a date and time; invalid when null, empty,
+// a zero date or not a date.
+QDateTime ComoFechaHora(const QVariant& valor);
+
+// Whether an article already in the shop is updated: always for a range run;
+// for any other run but "F" when its modification date is empty, is today
+// (midnight, as a full date and time) or is later than the product's date_upd.
+// A comparison with a null date is false.
+bool CondicionActualizar(const QString& Tipo, const QVariant& FECHAMODIFICACION,
+                         const QVariant& date_upd, const QDateTime& ahora);
+
+enum class Despacho { Nada, Nuevo, SoloStock, Actualiza };
+Despacho DecideDespacho(bool hayProducto, const QString& Tipo, bool Stock, bool condicionActualizar);
+
+// A combination id is the product id followed by a five-digit number, and the
+// shop's column is an unsigned 32-bit integer: from product 42,950 on (or
+// earlier with many combinations) it would not fit.
+constexpr qint64 kMaxIdCombinacion = 4294967295LL;
+bool IdCombinacionCabe(qint64 idProducto, qint64 combinaciones);
+
+// Text of the batch request: "EJECUTANDO REMOTAMENTE Actualización de
+// artículos (...25)"; at the end of the selection the position is -3.
+QString ProcesoLoteArticulos(long posicion);
+
+// Steps of the dump between the flush and the search index: counters,
+// selection, loop with dispatch through v.Pasos, and the batches.
+ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v);

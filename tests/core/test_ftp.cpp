@@ -1,0 +1,310 @@
+// The FTP client against the test FTP server: blocks and progress of uploads,
+// the tracked remote folder, deletions, failures and their texts.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
+
+#include "core/cDirList.h"
+#include "core/cFTP.h"
+#include "support/Servidores.h"
+
+namespace {
+
+// Uploads yield to the event loop, which needs an application object; a
+// widget one, since other tests of this program may show windows.
+void AseguraAplicacion() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char nombre[] = "test_core";
+    static char* argv[] = {nombre, nullptr};
+    static QApplication app(argc, argv);
+}
+
+QByteArray Bytes(int n) {
+    QByteArray b;
+    b.reserve(n);
+    for (int i = 0; i < n; ++i) b.append(static_cast<char>((i * 7 + 13) % 256));
+    return b;
+}
+
+class FtpPrueba : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto& e = ServidoresPrueba::entorno();
+        if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
+        AseguraAplicacion();
+        ASSERT_TRUE(local.isValid());
+        carpeta = NombreUnicoPrueba(QStringLiteral("ftp"));
+        raiz = QDir(e.raizWeb).filePath(carpeta);
+        ASSERT_TRUE(QDir().mkpath(raiz + QStringLiteral("/sub")));
+        ftp.SetTransferBinary();
+        ASSERT_TRUE(Conecta()) << qPrintable(ftp.GetLastErrorMessage());
+    }
+    void TearDown() override {
+        ftp.CloseConnection();
+        if (!raiz.isEmpty()) QDir(raiz).removeRecursively();
+    }
+    bool Conecta() {
+        const auto& e = ServidoresPrueba::entorno();
+        return ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario, e.ftpClave);
+    }
+    QString Local(const QString& nombre, const QByteArray& contenido) {
+        const QString ruta = local.filePath(nombre);
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write(contenido);
+        return ruta;
+    }
+    QByteArray Remoto(const QString& relativo) {
+        QFile f(QDir(raiz).filePath(relativo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    cFTP ftp;
+    QTemporaryDir local;
+    QString carpeta, raiz;
+};
+
+TEST_F(FtpPrueba, UploadSendsBlocksOf255AndReportsEachFullBlock) {
+    struct Caso {
+        const char* porque;
+        int tamano;
+        std::vector<std::pair<int, int>> avisos;
+    };
+    const std::vector<Caso> casos = {
+        {"an empty file still creates the remote file", 0, {{0, 0}}},
+        {"less than a block: only the final notice", 1, {{1, 1}}},
+        {"exactly one block", 255, {{255, 255}, {255, 255}}},
+        {"one block and a one-byte remainder", 256, {{255, 256}, {256, 256}}},
+        {"two full blocks", 510, {{255, 510}, {510, 510}, {510, 510}}},
+        {"several blocks and a remainder", 1000, {{255, 1000}, {510, 1000}, {765, 1000}, {1000, 1000}}},
+    };
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QByteArray datos = Bytes(c.tamano);
+        std::vector<std::pair<int, int>> vistos;
+        auto enlace = QObject::connect(&ftp, &cFTP::FileTransferProgress,
+                                       [&](qint32 a, qint32 t) { vistos.emplace_back(a, t); });
+        QString origen = Local(QStringLiteral("f.bin"), datos);
+        QString destino = QStringLiteral("f%1.bin").arg(c.tamano);
+        EXPECT_TRUE(ftp.FTPUploadFile(origen, destino)) << qPrintable(ftp.GetLastErrorMessage());
+        QObject::disconnect(enlace);
+        EXPECT_EQ(vistos, c.avisos);
+        EXPECT_EQ(Remoto(destino), datos);
+    }
+}
+
+TEST_F(FtpPrueba, UploadYieldsToTheEventLoopBetweenBlocks) {
+    bool atendido = false;
+    QTimer::singleShot(0, [&] { atendido = true; });
+    QString origen = Local(QStringLiteral("g.bin"), Bytes(255 * 4));
+    QString destino = QStringLiteral("/") + carpeta + QStringLiteral("/g.bin");
+    ASSERT_TRUE(ftp.FTPUploadFile(origen, destino));
+    EXPECT_TRUE(atendido);
+}
+
+TEST_F(FtpPrueba, BlankNamesFailWithoutTouchingTheServerAndAreTrimmed) {
+    struct Caso {
+        const char* porque;
+        QString local, remoto;
+    };
+    const QString origen = Local(QStringLiteral("h.txt"), "x");
+    const std::vector<Caso> casos = {
+        {"blank local name", QStringLiteral("   "), QStringLiteral("h.txt")},
+        {"blank remote name", origen, QStringLiteral("  ")},
+        {"both empty", QString(), QString()},
+    };
+    for (Caso c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_FALSE(ftp.FTPUploadFile(c.local, c.remoto));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().isEmpty());
+        EXPECT_TRUE(c.local.trimmed() == c.local && c.remoto.trimmed() == c.remoto);
+    }
+    QString conBlancos = QStringLiteral("  ") + origen + QStringLiteral(" ");
+    QString remoto = QStringLiteral(" /") + carpeta + QStringLiteral("/h.txt  ");
+    EXPECT_TRUE(ftp.FTPUploadFile(conBlancos, remoto));
+    EXPECT_EQ(conBlancos, origen);
+    EXPECT_EQ(Remoto(QStringLiteral("h.txt")), QByteArray("x"));
+}
+
+TEST_F(FtpPrueba, BinaryTransfersKeepLineEndsAndAccentedBytes) {
+    const QByteArray datos("l\xEDnea\r\nsegunda\r\n\x80\n", 20);
+    QString origen = Local(QStringLiteral("crlf.txt"), datos);
+    QString remoto = QStringLiteral("/") + carpeta + QStringLiteral("/crlf.txt");
+    ASSERT_TRUE(ftp.FTPUploadFile(origen, remoto));
+    EXPECT_EQ(Remoto(QStringLiteral("crlf.txt")), datos);
+}
+
+TEST_F(FtpPrueba, FolderChangesAreTrackedAndAFailedChangeKeepsTheOldFolder) {
+    struct Caso {
+        const char* porque;
+        QString cambio;
+        bool correcto;
+        QString carpetaTras;  // relative to the test folder
+    };
+    const QString base = QStringLiteral("/") + carpeta + QStringLiteral("/");
+    const std::vector<Caso> casos = {
+        {"absolute folder", base, true, QString()},
+        {"relative subfolder", QStringLiteral("sub"), true, QStringLiteral("sub/")},
+        {"missing folder keeps the current one", QStringLiteral("nada"), false, QStringLiteral("sub/")},
+        {"parent folder", QStringLiteral(".."), true, QString()},
+        {"missing absolute folder", QStringLiteral("/no/existe/"), false, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(ftp.SetFTPDirectory(c.cambio), c.correcto);
+        EXPECT_EQ(ftp.CarpetaActual(), base + c.carpetaTras);
+        QString origen = Local(QStringLiteral("p.txt"), c.porque);
+        QString remoto = QStringLiteral("p.txt");
+        ASSERT_TRUE(ftp.FTPUploadFile(origen, remoto));
+        EXPECT_EQ(Remoto(c.carpetaTras + QStringLiteral("p.txt")), QByteArray(c.porque));
+        EXPECT_EQ(ftp.GetFTPDirectory(), (base + c.carpetaTras).chopped(1))
+            << "the server agrees with the tracked folder";
+    }
+}
+
+TEST_F(FtpPrueba, DeleteReportsTheServersAnswer) {
+    QFile(QDir(raiz).filePath(QStringLiteral("sub/borrame.txt"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
+    EXPECT_TRUE(ftp.DeleteFTPFile(QStringLiteral("sub/borrame.txt")));
+    EXPECT_FALSE(QFile::exists(QDir(raiz).filePath(QStringLiteral("sub/borrame.txt"))));
+    EXPECT_FALSE(ftp.DeleteFTPFile(QStringLiteral("sub/borrame.txt")));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("550")))
+        << qPrintable(ftp.GetLastErrorMessage());
+    // A full path acts wherever the connection stands.
+    QFile(QDir(raiz).filePath(QStringLiteral("otro.txt"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("sub")));
+    EXPECT_TRUE(ftp.DeleteFTPFile(QStringLiteral("/") + carpeta + QStringLiteral("/otro.txt")));
+    EXPECT_FALSE(QFile::exists(QDir(raiz).filePath(QStringLiteral("otro.txt"))));
+}
+
+TEST_F(FtpPrueba, ConnectionFailuresKeepTheirTextAndNeverThePassword) {
+    const auto& e = ServidoresPrueba::entorno();
+    struct Caso {
+        const char* porque;
+        QString servidor;
+        int puerto;
+        QString clave;
+        QString comienzo;
+    };
+    const QString malaClave = QStringLiteral("Clave-Secreta-991");
+    const std::vector<Caso> casos = {
+        {"wrong password: the server's own refusal", QStringLiteral("127.0.0.1"), e.ftpPuerto, malaClave,
+         QStringLiteral("530")},
+        {"nobody listens on the port", QStringLiteral("127.0.0.1"), 1, malaClave,
+         QStringLiteral("InternetConnect error code: ")},
+        {"no server name", QString(), e.ftpPuerto, malaClave, QStringLiteral("InternetConnect error code: ")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_FALSE(ftp.OpenConnection(c.servidor, c.puerto, e.ftpUsuario, c.clave));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(c.comienzo)) << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_FALSE(ftp.GetLastErrorMessage().contains(malaClave));
+        EXPECT_FALSE(ftp.Conectado());
+        QString origen = Local(QStringLiteral("n.txt"), "n"), remoto = QStringLiteral("n.txt");
+        EXPECT_FALSE(ftp.FTPUploadFile(origen, remoto));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("InternetWriteFile")));
+    }
+}
+
+TEST_F(FtpPrueba, ReconnectingStartsAgainFromTheInitialFolder) {
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta + QStringLiteral("/sub")));
+    ASSERT_TRUE(Conecta());
+    ASSERT_TRUE(Conecta());
+    EXPECT_EQ(ftp.CarpetaActual(), QString());
+    EXPECT_EQ(ftp.GetFTPDirectory(), QStringLiteral("/"));
+}
+
+TEST_F(FtpPrueba, PassiveModeUploadsToo) {
+    ftp.SetModePassive();
+    ASSERT_TRUE(Conecta());
+    QString origen = Local(QStringLiteral("pasivo.bin"), Bytes(700));
+    QString remoto = QStringLiteral("/") + carpeta + QStringLiteral("/pasivo.bin");
+    EXPECT_TRUE(ftp.FTPUploadFile(origen, remoto));
+    EXPECT_EQ(Remoto(QStringLiteral("pasivo.bin")), Bytes(700));
+}
+
+TEST_F(FtpPrueba, MissingLocalFileFailsTheUpload) {
+    QString origen = local.filePath(QStringLiteral("no-existe.txt"));
+    QString remoto = QStringLiteral("/") + carpeta + QStringLiteral("/no-existe.txt");
+    EXPECT_FALSE(ftp.FTPUploadFile(origen, remoto));
+    EXPECT_EQ(Remoto(QStringLiteral("no-existe.txt")), QByteArray("<missing>"));
+}
+
+TEST_F(FtpPrueba, SizesListingsRenamesFoldersAndDownloads) {
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
+    QString origen = Local(QStringLiteral("uno.jpg"), Bytes(600)), remoto = QStringLiteral("uno.jpg");
+    ASSERT_TRUE(ftp.FTPUploadFile(origen, remoto));
+    EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("uno.jpg")), 600);
+    EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("falta.jpg")), -1);
+    EXPECT_TRUE(ftp.BuscaFichero(QStringLiteral("uno.jpg")).isValid());
+    EXPECT_FALSE(ftp.BuscaFichero(QStringLiteral("falta.jpg")).isValid());
+
+    EXPECT_TRUE(ftp.RenameFTPFile(QStringLiteral("uno.jpg"), QStringLiteral("dos.jpg")));
+    EXPECT_TRUE(ftp.CreateFTPDirectory(QStringLiteral("nueva")));
+    EXPECT_TRUE(QDir(raiz).exists(QStringLiteral("nueva")));
+    EXPECT_TRUE(ftp.RemoveFTPDirectory(QStringLiteral("nueva")));
+    EXPECT_FALSE(ftp.RemoveFTPDirectory(QStringLiteral("nueva")));
+
+    bool sinResultado = false;
+    const cDirList* lista = ftp.GetDirectoryListing(QStringLiteral("*.jpg"), sinResultado);
+    ASSERT_NE(lista, nullptr);
+    EXPECT_FALSE(sinResultado);
+    ASSERT_EQ(lista->Count(), 1);
+    EXPECT_EQ(lista->Item(1).Filename, QStringLiteral("dos.jpg"));
+    EXPECT_EQ(lista->Item(QStringLiteral("dos.jpg")).FileSize, 600);
+    EXPECT_FALSE(lista->Item(1).Directory);
+    lista = ftp.GetDirectoryListing(QString(), sinResultado);
+    ASSERT_NE(lista, nullptr);
+    EXPECT_TRUE(lista->Item(QStringLiteral("sub")).Directory);
+    EXPECT_EQ(ftp.GetDirectoryListing(QStringLiteral("*.png"), sinResultado), nullptr);
+    EXPECT_TRUE(sinResultado);
+
+    std::vector<std::pair<int, int>> vistos;
+    QObject::connect(&ftp, &cFTP::FileTransferProgress,
+                     [&](qint32 a, qint32 t) { vistos.emplace_back(a, t); });
+    QString bajada = local.filePath(QStringLiteral("bajada.jpg")), nombre = QStringLiteral("dos.jpg");
+    ASSERT_TRUE(ftp.FTPDownloadFile(bajada, nombre));
+    QFile f(bajada);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), Bytes(600));
+    EXPECT_EQ(vistos, (std::vector<std::pair<int, int>>{{255, 600}, {510, 600}, {600, 600}}));
+    nombre = QStringLiteral("falta.jpg");
+    EXPECT_FALSE(ftp.FTPDownloadFile(bajada, nombre));
+}
+
+TEST(ListaDirectorio, EntriesByPositionAndNameAttributesAndClear) {
+    cDirList lista;
+    const QDateTime t = QDateTime::currentDateTime();
+    const cDirItem& a = lista.Add(cDirList::AtrDirectorio | cDirList::AtrOculto, t, t, t, 0, QStringLiteral("img"));
+    EXPECT_TRUE(a.Directory);
+    EXPECT_TRUE(a.Hidden);
+    EXPECT_FALSE(a.ReadOnly);
+    lista.Add(cDirList::AtrSoloLectura | cDirList::AtrArchivo, t, t, t, 12, QStringLiteral("a.jpg"));
+    lista.Add(cDirList::AtrNormal, t, t, t, 7, QStringLiteral("b.jpg"));
+    EXPECT_THROW(lista.Add(0, t, t, t, 1, QStringLiteral("a.jpg")), std::invalid_argument);
+    ASSERT_EQ(lista.Count(), 3);
+    EXPECT_EQ(lista.Item(2).Filename, QStringLiteral("a.jpg"));
+    EXPECT_TRUE(lista.Item(QStringLiteral("a.jpg")).ReadOnly);
+    EXPECT_TRUE(lista.Item(QStringLiteral("a.jpg")).Archive);
+    EXPECT_EQ(lista.Item(QStringLiteral("b.jpg")).FileSize, 7);
+    EXPECT_THROW(lista.Item(4), std::out_of_range);
+    EXPECT_THROW(lista.Item(QStringLiteral("c.jpg")), std::out_of_range);
+    QStringList orden;
+    for (const cDirItem& i : lista) orden << i.Filename;
+    EXPECT_EQ(orden, (QStringList{"img", "a.jpg", "b.jpg"}));
+    lista.Clear();
+    EXPECT_EQ(lista.Count(), 0);
+}
+
+}  // namespace

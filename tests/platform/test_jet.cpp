@@ -1,0 +1,153 @@
+// Jet's rules on a company database: functions, text comparison ignoring case
+// and accents, LIKE, yes/no fields and dates stored as text.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "BaseTemporal.h"
+
+namespace {
+
+struct CasoValor {
+    const char* porque;
+    const char* sql;
+    QVariant esperado;
+};
+
+TEST(Jet, FuncionesDeAccess) {
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE T (A TEXT(20), N DOUBLE, F DATETIME, X TEXT(5))",
+               "INSERT INTO T (A, N, F, X) VALUES ('Camión', 2.5, #12/20/2018 10:30#, NULL)"});
+    const std::vector<CasoValor> casos = {
+        {"UCASE keeps accents", "SELECT UCASE(A) FROM T", QStringLiteral("CAMIÓN")},
+        {"LCASE", "SELECT LCASE(A) FROM T", QStringLiteral("camión")},
+        {"MID with length", "SELECT MID(A,2,3) FROM T", QStringLiteral("ami")},
+        {"MID without length", "SELECT MID(A,4) FROM T", QStringLiteral("ión")},
+        {"LEFT", "SELECT LEFT(A,3) FROM T", QStringLiteral("Cam")},
+        {"RIGHT", "SELECT RIGHT(A,2) FROM T", QStringLiteral("ón")},
+        {"LEN counts characters", "SELECT LEN(A) FROM T", 6},
+        {"CHAR_LENGTH as MySQL writes it", "SELECT CHAR_LENGTH(A) FROM T", 6},
+        {"NZ with a default", "SELECT NZ(X,'vacío') FROM T", QStringLiteral("vacío")},
+        {"NZ without default is empty text", "SELECT NZ(X) FROM T", QString()},
+        {"VAL reads the leading number", "SELECT VAL(' 12.5kg') FROM T", 12.5},
+        {"VAL of no number is 0", "SELECT VAL('kg') FROM T", 0},
+        {"CSTR of a whole double", "SELECT CSTR(N*2) FROM T", QStringLiteral("5")},
+        {"CLNG rounds halves to even", "SELECT CLNG(N) FROM T", 2},
+        {"CINT rounds 3.5 up to even", "SELECT CINT(3.5) FROM T", 4},
+        {"CDBL of text", "SELECT CDBL('1.25') FROM T", 1.25},
+        {"INT is the floor", "SELECT INT(-2.5) FROM T", -3},
+        {"FLOOR as MySQL writes it", "SELECT FLOOR(N) FROM T", 2},
+        {"IIF", "SELECT IIF(N>2,'si','no') FROM T", QStringLiteral("si")},
+        {"IF as MySQL writes it", "SELECT IF(N>3,'si','no') FROM T", QStringLiteral("no")},
+        {"CONCAT", "SELECT CONCAT(A,'-',N) FROM T", QStringLiteral("Camión-2.5")},
+        {"CONCAT with a null is null", "SELECT CONCAT(A,X) FROM T", QVariant()},
+        {"YEAR", "SELECT YEAR(F) FROM T", 2018},
+        {"MONTH", "SELECT MONTH(F) FROM T", 12},
+        {"DAY", "SELECT DAY(F) FROM T", 20},
+        {"HOUR", "SELECT HOUR(F) FROM T", 10},
+        {"FORMAT of a date", "SELECT FORMAT(F,'dd/mm/yyyy') FROM T", QStringLiteral("20/12/2018")},
+        {"FORMAT with minutes", "SELECT FORMAT(F,'yyyymmdd hh:nn') FROM T", QStringLiteral("20181220 10:30")},
+        {"FORMAT of a number", "SELECT FORMAT(1234.5,'#,##0.00') FROM T", QStringLiteral("1,234.50")},
+        {"FORMAT with leading zeros", "SELECT FORMAT(7,'00000') FROM T", QStringLiteral("00007")},
+        {"FORMAT of the text FechaSQL writes", "SELECT FORMAT('20/12/2018','dd/mm/yyyy') FROM T",
+         QStringLiteral("20/12/2018")},
+        {"YEAR(DATE()) is this year", "SELECT YEAR(DATE()) FROM T", QDate::currentDate().year()},
+        {"NOW() holds today", "SELECT LEFT(NOW(),10) FROM T", QDate::currentDate().toString(Qt::ISODate)},
+        {"CAST AS DATE of MySQL's form", "SELECT CAST('2018/12/20' AS DATE) FROM T", QStringLiteral("2018-12-20")},
+        {"& with a number", "SELECT A & N FROM T", QStringLiteral("Camión2.5")},
+        {"INSTR ignores case", "SELECT INSTR(A,'MI') FROM T", 3},
+    };
+    for (const CasoValor& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QVariant v = b.Valor(QString::fromUtf8(c.sql));
+        if (c.esperado.isNull()) {
+            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        } else if (c.esperado.metaType().id() == QMetaType::QString) {
+            EXPECT_EQ(v.toString(), c.esperado.toString());
+        } else {
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.esperado.toDouble());
+        }
+    }
+}
+
+TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE F (CODIGO TEXT(10), NOMBRE TEXT(40))",
+               "INSERT INTO F VALUES ('01', 'Camión')", "INSERT INTO F VALUES ('02', 'CAMION grande')",
+               "INSERT INTO F VALUES ('03', 'ñandú')", "INSERT INTO F VALUES ('04', 'Nube')",
+               "INSERT INTO F VALUES ('05', 'oso')", "INSERT INTO F VALUES ('06', 'Ábaco')",
+               "INSERT INTO F VALUES ('07', 'zapato')", "INSERT INTO F VALUES ('08', 'camion')"});
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"SELECT CODIGO FROM F WHERE NOMBRE='CAMION' ORDER BY CODIGO", "01|08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE '%camion%' ORDER BY CODIGO", "01|02|08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'CAM*' ORDER BY CODIGO", "01|02|08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'c_mion' ORDER BY CODIGO", "01|08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'Ñ%'", "03"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'N%' ORDER BY CODIGO", "04"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE '[a-b]%' ORDER BY CODIGO", "06"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE BETWEEN 'n' AND 'O' ORDER BY CODIGO", "03|04"},
+        {"SELECT NOMBRE FROM F WHERE CODIGO IN ('03','04','05','06') ORDER BY NOMBRE", "Ábaco|Nube|ñandú|oso"},
+        // a family code as prefix of an article code, as the family look-up asks
+        {"SELECT COUNT(*) FROM F WHERE 'CAMION 1' LIKE UCASE(NOMBRE) & '%'", "2"},
+    };
+    for (const auto& [sql, esperado] : casos) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(b.Columna(QString::fromUtf8(sql)), QString::fromUtf8(esperado));
+    }
+}
+
+TEST(Jet, SiNoYFechas) {
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE O (ID LONG, ACTIVO YESNO, DESDE DATETIME)",
+               "INSERT INTO O VALUES (1, True, #12/20/2018#)", "INSERT INTO O VALUES (2, False, '2019-01-05 08:00:00')",
+               "INSERT INTO O VALUES (3, -1, '03/01/2019')", "INSERT INTO O (ID) VALUES (4)"});
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"SELECT ID FROM O WHERE ACTIVO=True ORDER BY ID", "1|3"},
+        {"SELECT ID FROM O WHERE ACTIVO ORDER BY ID", "1|3"},
+        {"SELECT ID FROM O WHERE NOT ACTIVO ORDER BY ID", "2|4"},
+        {"SELECT COUNT(*) FROM O WHERE ACTIVO = -1", "2"},
+        {"SELECT ID FROM O WHERE DESDE = #12/20/2018# ORDER BY ID", "1"},
+        // dd/mm/yyyy text, as FechaSQL writes dates for Access, compares as a date
+        {"SELECT ID FROM O WHERE DESDE >= Format('01/01/2019','dd/mm/yyyy') ORDER BY ID", "2|3"},
+        {"SELECT ID FROM O WHERE DESDE < #1/4/2019# ORDER BY ID", "1|3"},
+        {"SELECT ID FROM O WHERE DESDE IS NOT NULL ORDER BY DESDE DESC", "2|3|1"},
+        {"SELECT ID FROM O WHERE DESDE >= CAST('2019/01/01' AS DATE) ORDER BY ID", "2|3"},
+    };
+    for (const auto& [sql, esperado] : casos) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(b.Columna(QString::fromUtf8(sql)), QString::fromUtf8(esperado));
+    }
+    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT ACTIVO, DESDE FROM O ORDER BY ID"));
+    EXPECT_EQ(rs->Value(0), QVariant(true));
+    EXPECT_EQ(rs->Value(1).toDateTime(), QDateTime(QDate(2018, 12, 20), QTime(0, 0)));
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(0), QVariant(false));
+    EXPECT_EQ(rs->Value(1).toDateTime(), QDateTime(QDate(2019, 1, 5), QTime(8, 0)));
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(1).toDateTime(), QDateTime(QDate(2019, 1, 3), QTime(0, 0)));
+}
+
+TEST(Jet, ComparaYComoSinBaseDeDatos) {
+    struct Caso {
+        const char* texto;
+        const char* patron;
+        bool casa;
+    };
+    const std::vector<Caso> casos = {
+        {"Camión", "CAMION", true},  {"Camión", "cam%", true},    {"Camión", "*ión", true},
+        {"Niño", "nino", false},     {"Niño", "NIÑO", true},      {"abc", "a_c", true},
+        {"abc", "a?c", true},        {"abc", "ab", false},        {"", "%", true},
+        {"a%b", "a%b", true},        {"x1", "x[0-9]", true},      {"xa", "x[!0-9]", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + " LIKE " + c.patron);
+        EXPECT_EQ(jet::ComoJet(QString::fromUtf8(c.texto), QString::fromUtf8(c.patron)), c.casa);
+    }
+    EXPECT_EQ(jet::ComparaJet(QStringLiteral("ÁRBOL"), QStringLiteral("arbol")), 0);
+    EXPECT_LT(jet::ComparaJet(QStringLiteral("nube"), QStringLiteral("ñu")), 0);
+    EXPECT_LT(jet::ComparaJet(QStringLiteral("ñu"), QStringLiteral("oso")), 0);
+    EXPECT_LT(jet::ComparaJet(QStringLiteral("ab"), QStringLiteral("abc")), 0);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+"""FTP server for the tests: one user with write access, rooted at the shop
+web folder, listening on loopback only. Active mode (the client's default) and
+passive mode both work."""
+import argparse
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--root", required=True)
+    p.add_argument("--user", required=True)
+    p.add_argument("--password-file", required=True,
+                   help="file holding the password, so it never shows in ps")
+    p.add_argument("--log")
+    a = p.parse_args()
+
+    with open(a.password_file, encoding="utf-8") as f:
+        password = f.read().strip()
+
+    logging.basicConfig(filename=a.log, level=logging.INFO,
+                        format="%(asctime)s %(message)s")
+    auth = DummyAuthorizer()
+    # e l r a d f m w M T: every right a client that uploads, renames and
+    # deletes files and folders needs.
+    auth.add_user(a.user, password, a.root, perm="elradfmwMT")
+    handler = FTPHandler
+    handler.authorizer = auth
+    handler.banner = "test ftp ready"
+    handler.passive_ports = None
+    handler.permit_foreign_addresses = False
+    server = FTPServer(("127.0.0.1", a.port), handler)
+    server.max_cons = 64
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,377 @@
+// The program's start-up, run in this process: company list, company,
+// company database, work table, parameters and the command-line dispatch.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "ApoyoShell.h"
+#include "core/Genericas.h"
+#include "shell/Arranque.h"
+#include "shell/FrmParametros.h"
+#include "shell/FrmPrincipal.h"
+#include "shell/FrmSeleccionaEmpresa.h"
+
+namespace {
+
+const QString kFalla = QString::fromUtf8(kFallaArranque);
+
+class Arranque : public EntornoShell {
+protected:
+    void SetUp() override {
+        EntornoShell::SetUp();
+        if (HasFatalFailure()) return;
+        SetUpDatos();
+    }
+    QStringList TextosMensajes() const {
+        QStringList t;
+        for (const ui::Mensaje& m : mensajes) t << m.texto;
+        return t;
+    }
+    QStringList FicherosDatos() const { return QDir(Datos()).entryList(QDir::Files, QDir::Name); }
+    // The data folder as SetUp left it, for tables whose rows spoil it.
+    void Restablece() {
+        for (const QString& f : FicherosDatos()) QFile::remove(Datos() + u'/' + f);
+        SetUpDatos();
+    }
+    void SetUpDatos() {
+        CreaListaEmpresas(Datos(), {{"000001", "EMPRESA UNO, S.L."}, {"000002", "EMPRESA DOS"}});
+        const QMap<QString, QVariant> p = ParametrosValidos();
+        CreaEmpresa(Datos(), QStringLiteral("000001"), &p);
+        CreaEmpresa(Datos(), QStringLiteral("000002"), &p);
+    }
+};
+
+TEST_F(Arranque, EachSwitchOpensItsWindowWithItsModeWordAndTheProgramEndsAfterIt) {
+    struct Caso {
+        const char* porque;
+        const char* linea;
+        VentanaAbierta esperada;
+        const char* empresa;
+    };
+    const std::vector<Caso> casos = {
+        {"full synchronisation", "/PRESTASHOP:000001", {Ventana::Sincronizar, "AUTO"}, "000001"},
+        {"articles without stock", "/SOLOARTIC_SIN_STOCK:000001", {Ventana::Sincronizar, "SOLOARTIC_SIN_STOCK"},
+         "000001"},
+        {"articles with stock", "/SOLOARTIC:000002", {Ventana::Sincronizar, "SOLOARTIC"}, "000002"},
+        {"marketplace feed", "/SOLOSTOCKS:000001", {Ventana::GenerarXML, "AUTO"}, "000001"},
+        {"stock", "/STOCK:000002", {Ventana::Sincronizar, "STOCK"}, "000002"},
+        {"lower case", "/stock:000001", {Ventana::Sincronizar, "STOCK"}, "000001"},
+        {"two switches: table order wins", "/STOCK /PRESTASHOP:000002", {Ventana::Sincronizar, "AUTO"}, "000002"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
+        abiertas.clear();
+        ui::EstableceDesatendido(false);
+        QStringList tablaDurante;
+        alActivar = [&] { tablaDurante = TablasTrabajo(FicheroEmpresa(QString::fromLatin1(c.empresa))); };
+        FrmPrincipal principal(QString::fromUtf8(c.linea));
+        EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), -1);
+        EXPECT_EQ(abiertas, QVector<VentanaAbierta>{c.esperada});
+        EXPECT_EQ(principal.LblEmpresa->text(), QString::fromLatin1(c.empresa));
+        EXPECT_TRUE(principal.Descargado()) << "the main window did not close itself";
+        EXPECT_FALSE(principal.isVisible());
+        EXPECT_TRUE(ui::Desatendido());
+        // The work table existed while the job ran and is gone after it.
+        EXPECT_EQ(tablaDurante.size(), 1);
+        EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QString::fromLatin1(c.empresa))).isEmpty());
+        EXPECT_TRUE(mensajes.isEmpty()) << TextosMensajes().join(u'|').toStdString();
+        gConexionLocal->Close();
+    }
+}
+
+TEST_F(Arranque, ALineWithoutSwitchOpensTheMainWindowForItsCompany) {
+    FrmPrincipal principal(QStringLiteral("/NADA:000002"));
+    principal.Carga();
+    EXPECT_TRUE(abiertas.isEmpty());
+    EXPECT_FALSE(principal.Descargado());
+    EXPECT_EQ(principal.LblEmpresa->text(), QStringLiteral("000002"));
+    EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return principal.isActiveWindow() || principal.isVisible(); }));
+    // After a synchronisation opened from its button the program ends.
+    principal.CmdSincronizar_Click();
+    EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Sincronizar, ""}}));
+    EXPECT_TRUE(principal.Descargado());
+    EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).isEmpty());
+}
+
+TEST_F(Arranque, AGoodCompanyChosenInTheDialogOpensTheMainWindowAndClosingItDropsTheWorkTable) {
+    gTipoBD = QStringLiteral("MYSQL");
+    FrmPrincipal principal;
+    CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
+        EXPECT_EQ(s->CmbEmpresa->currentText(), QStringLiteral("000001 EMPRESA UNO, S.L."));
+        s->CmbEmpresa->setCurrentIndex(1);
+        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
+    });
+    principal.Carga();
+    EXPECT_EQ(principal.LblEmpresa->text(), QStringLiteral("000002 EMPRESA DOS"));
+    EXPECT_EQ(principal.CodigoEmpresa(), QStringLiteral("000002"));
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("VEK LUMAR 1.6."));
+    EXPECT_EQ(gSufijoSesion.size(), 14);
+    EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))),
+              QStringList{QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion});
+    EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS"));
+    EXPECT_EQ(gCarpetaTienda, QStringLiteral("/tienda/"));  // parameters loaded
+    // Numbers are read and written with "." whatever the user's settings.
+    EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
+    EXPECT_EQ(QLocale().groupSeparator(), QStringLiteral(","));
+    EXPECT_EQ(QLocale().toString(1234.5), QStringLiteral("1234.5"));
+
+    principal.show();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
+    EXPECT_TRUE(principal.Descargado());
+    EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).isEmpty());
+    EXPECT_TRUE(mensajes.isEmpty()) << TextosMensajes().join(u'|').toStdString();
+}
+
+TEST_F(Arranque, ActivationResetsTheDialectFlagTheConfiguratorButtonAndTheParameters) {
+    FrmPrincipal principal(QStringLiteral("000001"));
+    principal.Carga();
+    EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
+                     QStringLiteral("UPDATE M_EMPRESA SET PS_MODOCONFIGURADOR=-1, PS_PREFIJO='uno_'"));
+    gTipoBD = QStringLiteral("MYSQL");
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gTipoBD == QStringLiteral("ACCESS"); }));
+    // The button follows the mode loaded before the step; the step then reloads.
+    EXPECT_TRUE(principal.CmdAtributosValores->isEnabled());
+    EXPECT_TRUE(gModoConfigurador);
+    EXPECT_EQ(gPrefijoTablas, QStringLiteral("uno_"));
+
+    // A window opened from a button leaves the flag at MYSQL; closing it
+    // activates the main window again.
+    alActivar = [] { gTipoBD = QStringLiteral("MYSQL"); };
+    principal.CmdSoloStock_Click();
+    EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::GenerarXML, ""}}));
+    EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS"));
+    EXPECT_FALSE(principal.CmdAtributosValores->isEnabled());
+    EXPECT_TRUE(principal.CmdSincronizar->isEnabled());
+    EXPECT_TRUE(principal.CmdParametros->isEnabled());
+    principal.CmdAtributosValores_Click();
+    EXPECT_EQ(abiertas.last(), (VentanaAbierta{Ventana::Configurador, ""}));
+    EXPECT_FALSE(principal.Descargado()) << "only the synchronisation button ends a command-line start";
+    principal.CmdSalir_Click();
+}
+
+TEST_F(Arranque, TheHelpButtonShowsTheCommandLineHelp) {
+    FrmPrincipal principal(QStringLiteral("000001"));
+    principal.Carga();
+    QTest::mouseClick(principal.CmdInfoProgramacion, Qt::LeftButton);
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
+    EXPECT_EQ(mensajes[0].botones, ui::Botones::Ok);
+    EXPECT_TRUE(mensajes[0].texto.startsWith(QStringLiteral("Llamar al programa Vek Lumar.exe")));
+    principal.CmdSalir_Click();
+}
+
+TEST_F(Arranque, TheFeedButtonShowsOnlyWhenTheCompanysFeedSettingsFileExists) {
+    QFile fichero(Trabajo() + QStringLiteral("/PHPSHOP/000002solostocks_config.txt"));
+    ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+    fichero.close();
+    struct Caso {
+        const char* linea;
+        bool visible;
+    };
+    for (const Caso& c : std::vector<Caso>{{"000001", false}, {"000002", true}}) {
+        SCOPED_TRACE(c.linea);
+        FrmPrincipal principal(QString::fromLatin1(c.linea));
+        principal.Carga();
+        principal.show();
+        EXPECT_EQ(principal.CmdSoloStock->isVisible(), c.visible);
+        principal.CmdSalir_Click();
+    }
+}
+
+TEST_F(Arranque, TickingTheParametersBoxShowsTheParametersScreenBeforeAnythingElse) {
+    FrmPrincipal principal;
+    QStringList tablasDurante;
+    QString modo, codigo, descripcion;
+    bool etiquetaVacia = false;
+    CuandoSeMuestre<FrmSeleccionaEmpresa>([&](FrmSeleccionaEmpresa* s) {
+        CuandoSeMuestre<FrmConfiguracion>([&](FrmConfiguracion* f) {
+            tablasDurante = TablasTrabajo(FicheroEmpresa(QStringLiteral("000001")));
+            modo = f->Tag();
+            codigo = f->txtCampo(0)->text();
+            descripcion = f->LblEmpresa->text();
+            etiquetaVacia = principal.Tag().isEmpty();
+            f->Cierra();
+        });
+        s->ChkConfiguracion->setChecked(true);
+        s->CmdAceptar_Click();
+    });
+    principal.Carga();
+    EXPECT_EQ(codigo, QStringLiteral("000001"));
+    EXPECT_EQ(descripcion, QStringLiteral("EMPRESA UNO, S.L."));
+    EXPECT_FALSE(etiquetaVacia) << "the main window's mode word should still be CONFIG";
+    EXPECT_TRUE(tablasDurante.isEmpty()) << "the screen comes before the work table";
+    EXPECT_TRUE(principal.Tag().isEmpty());
+    EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).size(), 1);
+    principal.CmdSalir_Click();
+}
+
+TEST_F(Arranque, TheParametersButtonOpensTheScreenForTheCompanyAndReloads) {
+    FrmPrincipal principal(QStringLiteral("000001"));
+    principal.Carga();
+    QString modo, codigo, descripcion;
+    CuandoSeMuestre<FrmConfiguracion>([&](FrmConfiguracion* f) {
+        codigo = f->txtCampo(0)->text();
+        descripcion = f->LblEmpresa->text();
+        EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")), QStringLiteral("UPDATE M_EMPRESA SET WWW='http://otra'"));
+        f->Cierra();
+    });
+    principal.CmdParametros_Click();
+    EXPECT_EQ(codigo, QStringLiteral("000001"));
+    // Started with only the code: the description is empty.
+    EXPECT_EQ(descripcion, QString());
+    EXPECT_EQ(gSitioWeb, QStringLiteral("http://otra/"));
+    principal.CmdSalir_Click();
+}
+
+TEST_F(Arranque, FailuresEndTheProgramWithTheirMessageAndLeaveNothingBehind) {
+    struct Caso {
+        const char* porque;
+        std::function<void(const QString&)> prepara;
+        const char* linea;
+        QString mensaje;
+        ui::Icono icono;
+    };
+    const std::vector<Caso> casos = {
+        {"empty company list", [](const QString& d) {
+             QFile::remove(d + "/BDLOCAL.mdb");
+             CreaListaEmpresas(d, {});
+         },
+         "/PRESTASHOP:000001", QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico},
+        {"no company list at all", [](const QString& d) { QFile::remove(d + "/BDLOCAL.mdb"); },
+         "/PRESTASHOP:000001", kFalla, ui::Icono::Informacion},
+        {"a one-character code names no database", [](const QString&) {}, "/PRESTASHOP:1", kFalla,
+         ui::Icono::Informacion},
+        {"listed company without its database", [](const QString& d) { QFile::remove(d + "/BD000002.mdb"); },
+         "/STOCK:000002", kFalla, ui::Icono::Informacion},
+        {"a code that would reach outside the data folder", [](const QString&) {}, "/STOCK:/../01", kFalla,
+         ui::Icono::Informacion},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
+        mensajes.clear();
+        if (gConexionLocal) gConexionLocal->Close();
+        Restablece();
+        c.prepara(Datos());
+        const QStringList antes = FicherosDatos();
+        FrmPrincipal principal(QString::fromLatin1(c.linea));
+        EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
+        ASSERT_EQ(mensajes.size(), 1);
+        EXPECT_EQ(mensajes[0].texto, c.mensaje);
+        EXPECT_EQ(mensajes[0].icono, c.icono);
+        EXPECT_TRUE(abiertas.isEmpty());
+        EXPECT_EQ(FicherosDatos(), antes) << "a database file was created";
+        for (const QString& f : FicherosDatos()) {
+            if (f.startsWith(QLatin1String("BD0"))) {
+                EXPECT_TRUE(TablasTrabajo(Datos() + u'/' + f).isEmpty()) << f.toStdString();
+            }
+        }
+        if (gConexionLocal) gConexionLocal->Close();
+    }
+}
+
+TEST_F(Arranque, ACompanyWithoutItsParameterRowIsAStartUpFailureAndItsWorkTableStays) {
+    QFile::remove(FicheroEmpresa(QStringLiteral("000002")));
+    CreaEmpresa(Datos(), QStringLiteral("000002"), nullptr);
+    FrmPrincipal principal(QStringLiteral("/SOLOARTIC:000002"));
+    EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, kFalla);
+    EXPECT_TRUE(abiertas.isEmpty());
+    // The parameters are loaded after the work table is made; ending at once
+    // runs no unload step, so the table stays under its unique name.
+    EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
+}
+
+TEST_F(Arranque, AnErrorOfTheDispatchedWindowIsAStartUpFailure) {
+    alActivar = [] { throw std::runtime_error("no existe el fichero de configuración"); };
+    FrmPrincipal principal(QStringLiteral("/SOLOSTOCKS:000001"));
+    EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, kFalla);
+    EXPECT_FALSE(principal.Descargado());
+}
+
+TEST_F(Arranque, CancellingOrEmptyingTheSelectionEndsWithoutAMessage) {
+    struct Caso {
+        const char* porque;
+        std::function<void(FrmSeleccionaEmpresa*)> responde;
+    };
+    const std::vector<Caso> casos = {
+        {"Cancelar", [](FrmSeleccionaEmpresa* s) { QTest::mouseClick(s->CmdCancelar, Qt::LeftButton); }},
+        {"the close box", [](FrmSeleccionaEmpresa* s) { s->close(); }},
+        {"Aceptar with the text cleared", [](FrmSeleccionaEmpresa* s) {
+             s->CmbEmpresa->setEditText(QString());
+             s->CmdAceptar_Click();
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        FrmPrincipal principal;
+        CuandoSeMuestre<FrmSeleccionaEmpresa>(c.responde);
+        EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 0);
+        EXPECT_TRUE(mensajes.isEmpty());
+        EXPECT_TRUE(principal.Tag().isEmpty());
+        EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty());
+        if (gConexionLocal) gConexionLocal->Close();
+    }
+}
+
+TEST_F(Arranque, ATypedTextIsTakenAsTheCompany) {
+    FrmPrincipal principal;
+    CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
+        s->CmbEmpresa->setEditText(QStringLiteral("000002 escrita a mano"));
+        s->CmdAceptar_Click();
+    });
+    principal.Carga();
+    EXPECT_EQ(principal.LblEmpresa->text(), QStringLiteral("000002 escrita a mano"));
+    EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
+    principal.CmdSalir_Click();
+}
+
+TEST_F(Arranque, TheDataFolderIsPathConnectElseTheCurrentDirectory) {
+    EXPECT_EQ(CarpetaDatosInicial(), Datos());
+    qputenv("PATH_CONNECT", "");
+    EXPECT_EQ(CarpetaDatosInicial(), QDir::currentPath());
+    qunsetenv("PATH_CONNECT");
+    EXPECT_EQ(CarpetaDatosInicial(), QDir::currentPath());
+}
+
+TEST_F(Arranque, DatabaseNamesAreFoundWhateverTheCaseOfTheirExtension) {
+    QFile::rename(FicheroEmpresa(QStringLiteral("000002")), Datos() + QStringLiteral("/BD000002.MDB"));
+    FrmPrincipal principal(QStringLiteral("/STOCK:000002"));
+    principal.Carga();
+    EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Sincronizar, "STOCK"}}));
+    EXPECT_FALSE(QFile::exists(FicheroEmpresa(QStringLiteral("000002"))));
+}
+
+TEST_F(Arranque, TheProcessLocaleWritesAPointAndGroupsWithAComma) {
+    struct Caso {
+        QLocale sistema;
+        QLocale::Language idioma;
+    };
+    const std::vector<Caso> casos = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::English},
+        {QLocale(QLocale::Spanish, QLocale::Spain), QLocale::Spanish},
+        {QLocale(QLocale::German, QLocale::Germany), QLocale::English},
+        {QLocale(QLocale::French, QLocale::France), QLocale::English},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sistema.name().toStdString());
+        const QLocale l = LocaleConPuntoDecimal(c.sistema);
+        EXPECT_EQ(l.decimalPoint(), QStringLiteral("."));
+        EXPECT_EQ(l.groupSeparator(), QStringLiteral(","));
+        EXPECT_EQ(l.language(), c.idioma);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The real program started as a scheduler starts it: no display, a switch and
+// a company on the command line, the data folder in PATH_CONNECT.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "ApoyoShell.h"
+#include "shell/Arranque.h"
+
+namespace {
+
+struct Salida {
+    int estado = -1;
+    bool termino = false;
+    QString error;  // standard error
+};
+
+class Programa : public EntornoShell {
+protected:
+    void SetUp() override {
+        EntornoShell::SetUp();
+        if (HasFatalFailure()) return;
+        binario_ = QCoreApplication::applicationDirPath() + QStringLiteral("/../veklumar");
+        ASSERT_TRUE(QFileInfo(binario_).isExecutable()) << "veklumar is built next to tests/: " << binario_.toStdString();
+        CreaListaEmpresas(Datos(), {{"000001", "EMPRESA UNO, S.L."}});
+        const QMap<QString, QVariant> p = ParametrosValidos();
+        CreaEmpresa(Datos(), QStringLiteral("000001"), &p);
+    }
+
+    Salida Ejecuta(const QStringList& argumentos) {
+        QProcess proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        // As a scheduler runs it: no display of any kind, the program picks
+        // its own platform.
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) entorno.remove(QString::fromLatin1(v));
+        entorno.insert(QStringLiteral("PATH_CONNECT"), Datos());
+        proceso.setProcessEnvironment(entorno);
+        proceso.setWorkingDirectory(Trabajo());
+        proceso.start(binario_, argumentos);
+        Salida s;
+        // A program that waits for somebody never ends: the bound only stops
+        // the test from hanging with it.
+        s.termino = proceso.waitForFinished(60000);
+        if (!s.termino) proceso.kill(), proceso.waitForFinished();
+        s.estado = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+        s.error = QString::fromUtf8(proceso.readAllStandardError());
+        return s;
+    }
+
+private:
+    QString binario_;
+};
+
+TEST_F(Programa, AFeedRunEndsByItselfWithStatusZeroAndDropsTheWorkTable) {
+    for (const char* linea : {"/SOLOSTOCKS:000001", "/solostocks:000001"}) {
+        SCOPED_TRACE(linea);
+        const Salida s = Ejecuta({QString::fromLatin1(linea)});
+        ASSERT_TRUE(s.termino) << "the program waited for somebody";
+        EXPECT_EQ(s.estado, 0) << s.error.toStdString();
+        EXPECT_TRUE(s.error.contains(QStringLiteral("FrmGenerarXMLsolostock: modo AUTO"))) << s.error.toStdString();
+        EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty());
+    }
+}
+
+TEST_F(Programa, FailuresEndWithTheirMessageOnStandardErrorAndANonZeroStatus) {
+    struct Caso {
+        const char* porque;
+        std::function<void(const QString&)> prepara;
+        QStringList linea;
+        const char* mensaje;
+        const char* causa;
+    };
+    const std::vector<Caso> casos = {
+        {"a one-character code names no database", [](const QString&) {}, {"/PRESTASHOP:1"}, kFallaArranque,
+         "BDSHOP:1"},
+        {"a company without its parameter row",
+         [](const QString& d) {
+             QFile::remove(d + "/BD000001.mdb");
+             CreaEmpresa(d, "000001", nullptr);
+         },
+         {"/SOLOSTOCKS:000001"}, kFallaArranque, "M_EMPRESA"},
+        {"an empty company list",
+         [](const QString& d) {
+             QFile::remove(d + "/BDLOCAL.mdb");
+             CreaListaEmpresas(d, {});
+         },
+         {"/SOLOSTOCKS:000001"}, "No existe ninguna empresa.", ""},
+        {"no company and no display to choose one", [](const QString&) {}, {}, "sin pantalla", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        c.prepara(Datos());
+        const QStringList antes = QDir(Datos()).entryList(QDir::Files, QDir::Name);
+        const Salida s = Ejecuta(c.linea);
+        ASSERT_TRUE(s.termino) << "the program waited for somebody";
+        EXPECT_NE(s.estado, 0);
+        EXPECT_TRUE(s.error.contains(QString::fromUtf8(c.mensaje))) << s.error.toStdString();
+        EXPECT_TRUE(s.error.contains(QString::fromUtf8(c.causa))) << s.error.toStdString();
+        EXPECT_EQ(QDir(Datos()).entryList(QDir::Files, QDir::Name), antes) << "a file was created";
+    }
+}
+
+}  // namespace

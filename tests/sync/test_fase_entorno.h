@@ -1,0 +1,180 @@
+#pragma once
+// What every dump-step test needs: a fresh shop database at one schema level
+// (0 = 1.6.0.14, 1 = 1.6.1.24), a fresh company database, the shared state the
+// dump sets up, and a batch executor that runs the statements file straight on
+// the shop connection and keeps what each batch was.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+#include "core/Genericas.h"
+#include "platform/access/Access.h"
+#include "platform/text/Texto.h"
+#include "support/Servidores.h"
+#include "sync/Fases.h"
+
+// Failures print texts, not bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+struct LoteEnviado {
+    QString proceso;
+    QStringList sentencias;  // as the file held them, "||" removed
+    QStringList errores;     // what the shop refused
+};
+
+class EntornoFase : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        if (!ServidoresPrueba::entorno().disponibles())
+            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
+        ASSERT_TRUE(dir.isValid());
+        tienda = std::make_unique<TiendaPrueba>(GetParam());
+        const QString erp = dir.filePath(QStringLiteral("BD000001.mdb"));
+        jet::CreaBaseDatos(erp);
+        gConexionLocal = std::make_shared<db::Connection>();
+        gConexionLocal->Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + erp);
+        gCadenaConexion = tienda->cadenaConexion();
+        gConexionTienda = std::make_shared<db::Connection>();
+        gConexionTienda->Open(gCadenaConexion);
+        PonParametros();
+        servicios = std::make_unique<ServiciosWeb>();
+        servicios->RutaLog = dir.filePath(QStringLiteral("log.txt"));
+        servicios->RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        servicios->RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
+        servicios->SegundosEspera = 0;
+        gEjecutorLotes = [this](ServiciosWeb&, const QString& f, const QString& p) {
+            return EjecutaEnTienda(f, p);
+        };
+    }
+
+    void TearDown() override
+    {
+        gEjecutorLotes = nullptr;
+        if (gConexionTienda)
+            gConexionTienda->Close();
+        if (gConexionLocal)
+            gConexionLocal->Close();
+        gConexionTienda.reset();
+        gConexionLocal.reset();
+        servicios.reset();
+        tienda.reset();
+    }
+
+    void PonParametros()
+    {
+        gTipoBD = QStringLiteral("MYSQL");
+        gPrefijoTablas = QStringLiteral("ps_");
+        gVersionPrestashop = static_cast<qint16>(GetParam());
+        gIdiomas = {1, 2};
+        gLetrasActivoWeb = QStringLiteral("S");
+        gTablaArticulos = QStringLiteral("M_ARTICULO");
+        gTablaFamilias = QStringLiteral("M_FAMILIA");
+        gCampoFamDescripcion = {QStringLiteral("DESCRIPCION"), QStringLiteral("DESCRIPCION")};
+        gCampoFamNotas = {QStringLiteral("NOTAS"), QStringLiteral("NOTAS")};
+        gCampoPalabrasClaveFam = {QStringLiteral("''"), QStringLiteral("''")};
+        gCampoMetaTituloFam = {QStringLiteral("DESCRIPCION"), QStringLiteral("DESCRIPCION")};
+        gCampoMetaDescFam = {QStringLiteral("''"), QStringLiteral("''")};
+        gGrupoMarcas = QStringLiteral("2");
+        gFotosFamilias = QVector<FotoPendiente>(1);
+        gNumFotosFamilias = 0;
+    }
+
+    // The statements of the file, run one by one on the shop as the shop-side
+    // script does: a failing one is noted and the next one runs.
+    ResultadoRemoto EjecutaEnTienda(const QString& fichero, const QString& proceso)
+    {
+        LoteEnviado lote;
+        lote.proceso = proceso;
+        QFile f(fichero);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString texto = texto::DeCp1252(f.readAll());
+            for (QString s : texto.split(QStringLiteral("||\r\n"), Qt::SkipEmptyParts)) {
+                s = s.trimmed();
+                if (s.endsWith(QStringLiteral("||")))
+                    s.chop(2);
+                if (s.isEmpty())
+                    continue;
+                lote.sentencias << s;
+                try {
+                    gConexionTienda->Execute(s);
+                } catch (const db::DbException& e) {
+                    lote.errores << e.error().description + QStringLiteral(" [") + s + QLatin1Char(']');
+                }
+            }
+        }
+        lotes.push_back(lote);
+        return lote.errores.isEmpty() ? ResultadoRemoto::Ejecutado : ResultadoRemoto::ConErrores;
+    }
+
+    void ErpEjecuta(const QString& sql) { gConexionLocal->Execute(sql); }
+
+    QVariant Tienda(const QString& sql)
+    {
+        auto rs = gConexionTienda->OpenRecordset(sql);
+        return rs->Eof() ? QVariant() : rs->Value(0);
+    }
+
+    // Rows of a shop query as texts, columns joined by "|".
+    QStringList FilasTienda(const QString& sql)
+    {
+        QStringList filas;
+        auto rs = gConexionTienda->OpenRecordset(sql);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList c;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                c << TextoValor(QuitaNulo(rs->Value(i)));
+            filas << c.join(QLatin1Char('|'));
+        }
+        return filas;
+    }
+
+    // Log texts without their "[date time] " prefix.
+    QStringList Log() const
+    {
+        QStringList lineas;
+        QFile f(servicios->RutaLog);
+        if (!f.open(QIODevice::ReadOnly))
+            return lineas;
+        for (const QString& l : texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"))) {
+            const int fin = l.indexOf(QStringLiteral("] "));
+            if (l.startsWith(QLatin1Char('[')) && fin > 0)
+                lineas << l.mid(fin + 2);
+        }
+        return lineas;
+    }
+
+    QStringList Lineas(const QString& ruta) const
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    QStringList ErroresDeLotes() const
+    {
+        QStringList e;
+        for (const auto& l : lotes)
+            e << l.errores;
+        return e;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TiendaPrueba> tienda;
+    std::unique_ptr<ServiciosWeb> servicios;
+    std::vector<LoteEnviado> lotes;
+};
+
+inline std::string NivelTienda(const ::testing::TestParamInfo<int>& i)
+{
+    return i.param == 0 ? "Tienda1600" : "Tienda1610";
+}

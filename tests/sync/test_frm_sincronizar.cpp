@@ -1,0 +1,330 @@
+// The synchronisation window, offscreen: its controls and design values, the
+// families box, the close guard, the commands, the mode words and the
+// obsolete-image clean-up. The dump itself is replaced by a recorder.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "core/Genericas.h"
+#include "core/cFTP.h"
+#include "sync/FrmSincronizar.h"
+
+namespace {
+
+bool HayAplicacion() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char nombre[] = "test_sync";
+        static char* argv[] = {nombre, nullptr};
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Exposes the activation step, which the window layer calls after a show.
+struct Ventana : FrmSincronizar {
+    using FrmSincronizar::Activate;
+};
+
+class FrmSincronizarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HayAplicacion()) GTEST_SKIP() << "another test made a non-widget application first";
+        gServidorBD = "127.0.0.1";
+        gPuertoBD = "3307";
+        gNombreBD = "tienda";
+        gUsuarioBD = "usr";
+        gClaveBD = "cl;ave";
+        cadenas.clear();
+        llamadas.clear();
+        w = std::make_unique<Ventana>();
+        w->AbreConexionTienda = [this](const QString& c) { cadenas << c; };
+        w->Volcador = [this](const ParametrosVolcado& p) {
+            llamadas.push_back(p);
+            return ResultadoRemoto::Ejecutado;
+        };
+    }
+    template <class T>
+    T* control(const char* nombre) {
+        return w->findChild<T*>(QLatin1String(nombre));
+    }
+
+    std::unique_ptr<Ventana> w;
+    QStringList cadenas;
+    std::vector<ParametrosVolcado> llamadas;
+};
+
+std::string Texto(const ParametrosVolcado& p) {
+    return QString("%1|%2|%3|%4%5%6%7")
+        .arg(p.Tipo, p.Desde, p.Hasta)
+        .arg(p.FamFotos)
+        .arg(p.ArtFotos)
+        .arg(p.Adjuntos)
+        .arg(p.Stock)
+        .toStdString();
+}
+
+}  // namespace
+
+TEST_F(FrmSincronizarTest, ControlesConSuTextoYValorDeDiseno) {
+    struct Caso {
+        const char* nombre;
+        int pestana;  // -1: below the tabs
+        QString texto;
+    };
+    const std::vector<Caso> casos = {
+        {"Label1", 0, "Artículo Desde:"},
+        {"Label2", 0, "Artículo Hasta:"},
+        {"Label5", 0, "Se sincronizarán todos los artículos en el rango de selección Desde/Hasta"},
+        {"CmdSincronizarArticulos", 0, "Sincronizar artículos"},
+        {"ChkArtFotos", 0, "Subir fotos"},
+        {"ChkAdjuntos", 0, "Subir Adjuntos"},
+        {"ChkEliminarArticNoEstan", 0, "Eliminar artículos que ya no están"},
+        {"ChkArtStock", 0, "Actualizar Stock"},
+        {"Label4", 1, "Se sincronizarán todas las familias"},
+        {"CmdSincronizarFamilias", 1, "Sincronizar sólo familias"},
+        {"ChkFamFotos", 1, "Subir fotos"},
+        {"Label3", 2,
+         "Se sincronizarán familias y sólo los artículos que hayan tenido cambios desde la última actualización"},
+        {"CmdSincronizaTodo", 2, "Sincronizar todos los cambios"},
+        {"ChkTodosFam", 2, "SUBIR FAMILIAS (OJO, si se desmarca las familias no han debido tener cambios)."},
+        {"ChkTFamFotos", 2, "Subir Fotos Familias"},
+        {"ChkTArtFotos", 2, "Subir fotos Artículos"},
+        {"ChkTAdjuntos", 2, "Subir Adjuntos"},
+        {"ChkTodosArticulosNoEstan", 2, "Eliminar artículos que ya no están"},
+        {"ChkTStock", 2, "Actualizar Stock"},
+        {"CmdBorrarImagenesObsoletas", 3, "Borrar imágenes no usadas para ganar espacio WEB."},
+        {"CmdValesDto", 3, "Actualizar Vales de Descuento"},
+        {"CmdStock", 3, "Actualizar STOCK"},
+        {"ChkRegenerarIndicesBusqueda", -1,
+         "Regenerar índices de búsqueda al finalizar (Esta opción es más lenta, pero necesaria para las búsquedas en "
+         "la web)"},
+    };
+    auto* tabs = control<QTabWidget>("SSTab1");
+    ASSERT_NE(tabs, nullptr);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QWidget* x = control<QWidget>(c.nombre);
+        ASSERT_NE(x, nullptr);
+        if (auto* l = qobject_cast<QLabel*>(x)) {
+            EXPECT_EQ(l->text(), c.texto);
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(x)) {
+            EXPECT_EQ(b->text(), c.texto);
+        }
+        if (auto* k = qobject_cast<QCheckBox*>(x)) {
+            const bool ticked = QString(c.nombre) != "ChkEliminarArticNoEstan";
+            EXPECT_EQ(k->checkState(), ticked ? Qt::Checked : Qt::Unchecked);
+            EXPECT_EQ(MarcadaPorDefecto(c.nombre), ticked);
+        }
+        if (c.pestana >= 0)
+            EXPECT_TRUE(tabs->widget(c.pestana)->isAncestorOf(x));
+        else
+            EXPECT_FALSE(tabs->isAncestorOf(x));
+    }
+    EXPECT_EQ(w->windowTitle(), "Sincronizar articulos con la Web");
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), "Artículos");
+    EXPECT_EQ(tabs->tabText(1), "Familias");
+    EXPECT_EQ(tabs->tabText(2), "Todos (Sólo cambios)");
+    EXPECT_EQ(tabs->tabText(3), "Más acciones");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(control<QLineEdit>("TxtArtDesde")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>("TxtArtHasta")->text().isEmpty());
+    auto* barra = control<QProgressBar>("ProgressBar1");
+    EXPECT_TRUE(barra->isHidden());
+    EXPECT_EQ(barra->minimum(), 0);
+    EXPECT_EQ(barra->maximum(), 100);
+    EXPECT_EQ(control<QListWidget>("LstEstado")->count(), 0);
+}
+
+TEST_F(FrmSincronizarTest, CargaAbreLaTiendaYFijaElRegistro) {
+    gTipoBD = "ACCESS";
+    w->setTag("");
+    ASSERT_EQ(cadenas.size(), 1);
+    EXPECT_EQ(cadenas.first(),
+              "Driver={MySQL ODBC 5.1 Driver};Server=127.0.0.1;Port=3307;Database=tienda;User=usr;Password=cl;ave;"
+              "Option=3;");
+    EXPECT_EQ(gCadenaConexion, cadenas.first());
+    EXPECT_EQ(gTipoBD, "MYSQL");
+    ASSERT_NE(w->Servicios().mFTP, nullptr);
+    EXPECT_TRUE(w->Servicios().mFTP->Binario());
+    EXPECT_FALSE(w->Servicios().mFTP->Pasivo());
+    EXPECT_FALSE(w->Servicios().mFTP->Conectado()) << "load does not connect";
+    const QString esperado = QDir::current().absoluteFilePath(
+        "HISTORICOWEB/" + QDate::currentDate().toString("yyyyMMdd") + "VUELCOPRESTASHOP.TXT");
+    EXPECT_EQ(QDir::cleanPath(w->Servicios().RutaLog), QDir::cleanPath(esperado));
+    EXPECT_EQ(w->Servicios().LstEstado, control<QListWidget>("LstEstado"));
+    EXPECT_TRUE(llamadas.empty());
+}
+
+TEST_F(FrmSincronizarTest, CasillaTodosFamRetiraYDevuelveFotosFamilias) {
+    auto* todos = control<QCheckBox>("ChkTodosFam");
+    auto* fotos = control<QCheckBox>("ChkTFamFotos");
+    todos->click();
+    EXPECT_FALSE(todos->isChecked());
+    EXPECT_FALSE(fotos->isChecked());
+    EXPECT_FALSE(fotos->isEnabled());
+    todos->click();
+    EXPECT_TRUE(fotos->isEnabled());
+    EXPECT_FALSE(fotos->isChecked()) << "keeps the untick of the earlier click";
+}
+
+TEST_F(FrmSincronizarTest, NoSeCierraMientrasLasPestanasEstanDeshabilitadas) {
+    w->setTag("");
+    w->show();
+    control<QTabWidget>("SSTab1")->setEnabled(false);
+    EXPECT_FALSE(w->Cierra());
+    EXPECT_TRUE(w->isVisible());
+    control<QTabWidget>("SSTab1")->setEnabled(true);
+    EXPECT_TRUE(w->Cierra());
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FrmSincronizarTest, CadaOrdenLlamaAlVolcadoConSusCasillas) {
+    struct Caso {
+        const char* boton;
+        std::vector<const char*> desmarcar;
+        std::string esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"CmdSincronizarArticulos", {}, "A|0001 |0003|0111"},
+        {"CmdSincronizarArticulos", {"ChkArtFotos", "ChkArtStock"}, "A|0001 |0003|0010"},
+        {"CmdSincronizarFamilias", {}, "F|||1000"},
+        {"CmdSincronizarFamilias", {"ChkFamFotos"}, "F|||0000"},
+        {"CmdSincronizaTodo", {}, "T|||1111"},
+        {"CmdSincronizaTodo", {"ChkTAdjuntos", "ChkTStock"}, "T|||1100"},
+        {"CmdStock", {"ChkTStock", "ChkArtStock"}, "S|||0001"},
+        {"CmdValesDto", {}, "V|||0000"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.boton) + " " + c.esperado);
+        SetUp();
+        control<QLineEdit>("TxtArtDesde")->setText("0001 ");  // passed as typed
+        control<QLineEdit>("TxtArtHasta")->setText("0003");
+        for (const char* n : c.desmarcar) control<QCheckBox>(n)->setChecked(false);
+        control<QPushButton>(c.boton)->click();
+        ASSERT_EQ(llamadas.size(), 1u);
+        EXPECT_EQ(Texto(llamadas[0]), c.esperado);
+    }
+}
+
+TEST_F(FrmSincronizarTest, CasillaGrisCuentaComoDesmarcada) {
+    control<QCheckBox>("ChkArtFotos")->setTristate(true);
+    control<QCheckBox>("ChkArtFotos")->setCheckState(Qt::PartiallyChecked);
+    control<QPushButton>("CmdSincronizarArticulos")->click();
+    ASSERT_EQ(llamadas.size(), 1u);
+    EXPECT_FALSE(llamadas[0].ArtFotos);
+}
+
+TEST_F(FrmSincronizarTest, PalabraDeModoArrancaSuVolcadoUnaVez) {
+    struct Caso {
+        QString modo;
+        std::string esperado;  // empty: no run
+        bool familiasMarcadas;
+    };
+    const std::vector<Caso> casos = {
+        {"AUTO", "T|||1111", true},
+        {"SOLOARTIC", "T|||0111", false},
+        {"SOLOARTIC_SIN_STOCK", "T|||0110", false},
+        {"STOCK", "S|||0001", true},
+        {"auto", "", true},
+        {"", "", true},
+        {"PRESTASHOP", "", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modo.toStdString());
+        SetUp();
+        w->setTag(c.modo);
+        w->Activate();
+        w->Activate();  // a modal window it opened has closed again
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (c.esperado.empty()) {
+            EXPECT_TRUE(llamadas.empty());
+        } else {
+            ASSERT_EQ(llamadas.size(), 1u);
+            EXPECT_EQ(Texto(llamadas[0]), c.esperado);
+        }
+        EXPECT_EQ(w->Tag(), c.modo) << "the tag is not cleared";
+        EXPECT_EQ(control<QCheckBox>("ChkTodosFam")->isChecked(), c.familiasMarcadas);
+        EXPECT_EQ(control<QCheckBox>("ChkTFamFotos")->isChecked(), c.familiasMarcadas);
+    }
+}
+
+namespace {
+
+struct RemotoLimpieza {
+    QStringList log;
+    std::function<QString(int bloque, int intento)> responde;
+    QHash<int, int> intentos;
+    int cedidas = 0;
+
+    RemotoVolcado remoto() {
+        RemotoVolcado r;
+        r.RegistraLog = [this](const QString& t) { log << t; };
+        r.AbrirFTP = [this] { log << "<AbrirFTP>"; };
+        r.SubirFicherosScripts = [this] { log << "<Scripts>"; return true; };
+        r.LeePagina = [this](const QString& url) {
+            const QString prefijo = "http://tienda/borraimgobsoletas.php?cienmil=";
+            EXPECT_TRUE(url.startsWith(prefijo)) << url.toStdString();
+            const int n = url.mid(prefijo.size()).toInt();
+            return responde(n, ++intentos[n]);
+        };
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(BorraImagenesObsoletas, NueveBloquesHastaConcluido) {
+    gSitioWeb = "http://tienda/";
+    const QString ast(33, '*');
+    struct Caso {
+        const char* porque;
+        std::function<QString(int, int)> responde;
+        QStringList bloque3;  // log lines of block 3
+        bool todos;
+        int cedidas;
+    };
+    const std::vector<Caso> casos = {
+        {"every block finishes at once", [](int, int) { return QString("ok CONCLUIDO"); },
+         {"Comenzando bloque 3 / 9", "Finalizado bloque 3 / 9"}, true, 9},
+        {"block 3 times out twice", [](int n, int k) { return n == 3 && k < 3 ? QString() : QString("CONCLUIDO"); },
+         {"Comenzando bloque 3 / 9", "....... Intento 1, tiempo agotado. Relanzando...",
+          "....... Intento 2, tiempo agotado. Relanzando...", "Finalizado bloque 3 / 9"},
+         true, 11},
+        {"lower case only is not accepted; the block is given up at the bound",
+         [](int n, int) { return n == 3 ? QString("concluido") : QString("CONCLUIDO"); },
+         {"Comenzando bloque 3 / 9", "....... Intento 1, tiempo agotado. Relanzando...",
+          "....... Intento 2, tiempo agotado. Relanzando...", "....... Intento 3, tiempo agotado. Relanzando...",
+          "ERROR: EL BLOQUE 3 / 9 NO HA CONCLUIDO TRAS 3 INTENTOS. SE CONTINÚA CON EL SIGUIENTE"},
+         false, 11},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        RemotoLimpieza r;
+        r.responde = c.responde;
+        RemotoVolcado remoto = r.remoto();
+        EXPECT_EQ(BorraImagenesObsoletas(remoto, [&] { ++r.cedidas; }, 3), c.todos);
+        ASSERT_GE(r.log.size(), 8);
+        EXPECT_EQ(r.log.mid(0, 5),
+                  QStringList({ast, "INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS", ast, "<AbrirFTP>", "<Scripts>"}));
+        const int i = r.log.indexOf("Comenzando bloque 3 / 9");
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(r.log.mid(i, c.bloque3.size()), c.bloque3);
+        EXPECT_EQ(r.log.mid(i + c.bloque3.size(), 1), QStringList({"Comenzando bloque 4 / 9"}));
+        EXPECT_EQ(r.log.last(), "PROCESO CONCLUIDO");
+        EXPECT_EQ(r.log.filter("Comenzando bloque").size(), 9);
+        EXPECT_EQ(r.cedidas, c.cedidas);
+    }
+}

@@ -1,0 +1,359 @@
+// The run log, the FTP wrappers and the remote execution of statement batches
+// against the test servers (FTP, PHP web server, MariaDB at both schema
+// levels), with the shop-side scripts of PHPSHOP/.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+#include "core/Genericas.h"
+#include "core/cFTP.h"
+#include "platform/text/Texto.h"
+#include "support/Servidores.h"
+#include "sync/ServiciosWeb.h"
+
+namespace {
+
+const QStringList kScripts = {"ejecuta.php",  "dimensiona.php", "borraimg.php",
+                              "creapath.php", "borracache.php", "borraimgobsoletas.php"};
+
+QApplication* Aplicacion() {
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char nombre[] = "test_sync";
+        static char* argv[] = {nombre, nullptr};
+        static QApplication app(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+void Escribe(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(ruta);
+    f.write(bytes);
+}
+
+QByteArray Lee(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A working folder as the program sees it (PHPSHOP with the six scripts,
+// HISTORICOWEB for the log) made the current directory, and a shop on the
+// test servers with the company parameters pointing at it.
+class ServiciosPrueba : public ::testing::Test {
+protected:
+    void Prepara(int nivel) {
+        const auto& e = ServidoresPrueba::entorno();
+        if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
+        Aplicacion();
+        ASSERT_TRUE(trabajo.isValid());
+        previa = QDir::currentPath();
+        ASSERT_TRUE(QDir().mkpath(trabajo.filePath(QStringLiteral("PHPSHOP"))));
+        ASSERT_TRUE(QDir().mkpath(trabajo.filePath(QStringLiteral("HISTORICOWEB"))));
+        for (const QString& s : kScripts)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + s,
+                                    trabajo.filePath(QStringLiteral("PHPSHOP/") + s)));
+        QDir::setCurrent(trabajo.path());
+        tienda = std::make_unique<TiendaPrueba>(nivel);
+        gServidorFtp = QStringLiteral("127.0.0.1");
+        gPuertoFtp = QString::number(e.ftpPuerto);
+        gUsuarioFtp = e.ftpUsuario;
+        gClaveFtp = e.ftpClave;
+        gCarpetaTienda = tienda->carpetaFtp();
+        gSitioWeb = tienda->direccionWeb();
+        gNombreBD = tienda->baseDatos();
+        gUsuarioBD = e.mysqlUsuario;
+        gClaveBD = e.mysqlClave;
+        web = std::make_unique<ServiciosWeb>();
+        web->SegundosEspera = 0;
+        web->RutaLog = trabajo.filePath(QStringLiteral("HISTORICOWEB/") +
+                                        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                                        QStringLiteral("VUELCOPRESTASHOP.TXT"));
+        web->RutaSentencias = trabajo.filePath(QStringLiteral("sentencias.sql"));
+    }
+    void TearDown() override {
+        web.reset();
+        tienda.reset();
+        if (!previa.isEmpty()) QDir::setCurrent(previa);
+    }
+    QString Log() const { return texto::DeCp1252(Lee(web->RutaLog)); }
+    // The log's texts without their time stamps.
+    QStringList LineasLog() const {
+        QStringList r;
+        for (const QString& l : Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            r << (l.startsWith('[') ? l.mid(22) : l);
+        return r;
+    }
+    QString EnTienda(const QString& nombre) const { return QDir(tienda->carpeta()).filePath(nombre); }
+    QString Local(const QString& nombre) const { return trabajo.filePath(nombre); }
+
+    QTemporaryDir trabajo;
+    QString previa;
+    std::unique_ptr<TiendaPrueba> tienda;
+    std::unique_ptr<ServiciosWeb> web;
+};
+
+class EjecucionRemota : public ServiciosPrueba, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EjecucionRemota, BatchRunsEveryStatementReportsTheFailingOneAndLeavesNoSecretBehind) {
+    Prepara(GetParam());
+    if (IsSkipped()) return;
+    const QString valor = QStringLiteral("Muebles & Co \u00B4 A\u00F1il 5\u20AC");
+    const QByteArray sentencias =
+        "INSERT INTO ps_manufacturer (id_manufacturer, name, date_add, date_upd, active)\r\n"
+        "VALUES (900, 'Multi', NOW(), NOW(), 1)||\r\n"
+        "INSERT INTO ps_no_existe (id) VALUES (1)||\r\n"
+        "INSERT INTO ps_manufacturer (id_manufacturer, name, date_add, date_upd, active) VALUES (901, " +
+        texto::ACp1252(LiteralMySQL(valor)) + ", NOW(), NOW(), 1)||\r\n";
+    Escribe(Local(QStringLiteral("sentencias.sql")), sentencias);
+    web->AbrirFTP();
+    ASSERT_TRUE(web->SubirFicherosScripts());
+
+    const ResultadoRemoto r =
+        web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("EJECUTANDO REMOTAMENTE prueba"));
+
+    EXPECT_EQ(r, ResultadoRemoto::ConErrores);
+    const QString bd = tienda->baseDatos();
+    EXPECT_EQ(ValorMySQL(bd, QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer = 900")).toString(),
+              QStringLiteral("Multi"));
+    EXPECT_EQ(ValorMySQL(bd, QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer = 901")).toString(),
+              valor);
+    const QStringList lineas = LineasLog();
+    ASSERT_GE(lineas.size(), 5) << qPrintable(Log());
+    EXPECT_EQ(lineas[0], QStringLiteral("SUBIENDO FICHERO sentencias.sql"));
+    EXPECT_EQ(lineas[1], QStringLiteral("EJECUTANDO REMOTAMENTE prueba"));
+    EXPECT_EQ(lineas[2], QStringLiteral("ERRORES EJECUTANDO SENTENCIAS"));
+    EXPECT_TRUE(lineas[3].isEmpty() || lineas[3].startsWith(' ')) << qPrintable(lineas[3]);
+    EXPECT_TRUE(Log().contains(QStringLiteral("\r\n        Error al ejecutar consulta: INSERT INTO ps_no_existe (id) VALUES (1)\r\n        ")))
+        << qPrintable(Log());
+    EXPECT_FALSE(Log().contains(QStringLiteral("Multi")));
+    EXPECT_FALSE(Log().contains(gClaveBD));
+    EXPECT_FALSE(QFile::exists(Local(QStringLiteral("PHPSHOP/bdlumar.ccc"))));
+    EXPECT_TRUE(QFile::exists(Local(QStringLiteral("sentencias.sql")))) << "the caller deletes its own file";
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(NivelesTienda, EjecucionRemota, ::testing::Values(0, 1),
+                         [](const auto& i) { return i.param == 0 ? "PrestaShop1600" : "PrestaShop1610"; });
+
+TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
+    Prepara(1);
+    if (IsSkipped()) return;
+    gClaveBD = QStringLiteral("clave-equivocada-7731");
+    Escribe(Local(QStringLiteral("final.sql")), "DELETE FROM ps_manufacturer||\r\n");
+    web->AbrirFTP();
+    ASSERT_TRUE(web->SubirFicherosScripts());
+    EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("final.sql")), QStringLiteral("P")), ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(LineasLog(), (QStringList{"SUBIENDO FICHERO final.sql", "P", "ERROR AL CONECTAR A LA BASE DE DATOS"}));
+    EXPECT_FALSE(Log().contains(gClaveBD));
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
+}
+
+TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
+    Prepara(1);
+    if (IsSkipped()) return;
+    struct Caso {
+        const char* porque;
+        QString respuesta;
+        ResultadoRemoto resultado;
+        QStringList lineas;  // after the upload and process lines
+    };
+    const QString k8 = QStringLiteral("\r\n        ");
+    const std::vector<Caso> casos = {
+        {"success is silent", QStringLiteral("Sentencias ejecutadas: 3"), ResultadoRemoto::Ejecutado, {}},
+        {"an empty reply counts as an answer", QString(), ResultadoRemoto::Ejecutado, {}},
+        {"connection text in another case is not recognised", QStringLiteral("no se puede conectar con mysql"),
+         ResultadoRemoto::Ejecutado, {}},
+        {"both texts log both messages",
+         QStringLiteral("No se puede conectar con Mysql<br>Error al ejecutar consulta: x"), ResultadoRemoto::NoEjecutado,
+         {"ERROR AL CONECTAR A LA BASE DE DATOS", "ERRORES EJECUTANDO SENTENCIAS",
+          k8 + "No se puede conectar con Mysql" + k8 + "Error al ejecutar consulta: x"}},
+        {"breaks and <br> become indented lines",
+         QStringLiteral("Error al ejecutar consulta: uno<br>dos\r\ntres"), ResultadoRemoto::ConErrores,
+         {"ERRORES EJECUTANDO SENTENCIAS", k8 + "Error al ejecutar consulta: uno" + k8 + "dos" + k8 + "tres"}},
+        {"a password in the reply is masked",
+         QStringLiteral("Error al ejecutar consulta: ") + gClaveBD, ResultadoRemoto::ConErrores,
+         {"ERRORES EJECUTANDO SENTENCIAS", k8 + "Error al ejecutar consulta: ********"}},
+    };
+    Escribe(Local(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
+    web->AbrirFTP();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QStringList vistas;
+        web->LeePagina = [&](const QString& url) {
+            vistas << url;
+            return c.respuesta;
+        };
+        QStringList textos;
+        web->RutaLog.clear();
+        QListWidget lista;
+        web->LstEstado = &lista;
+        EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")), c.resultado);
+        web->LstEstado = nullptr;
+        for (int i = 2; i < lista.count(); ++i) textos << lista.item(i)->text().mid(22);
+        EXPECT_EQ(textos, c.lineas);
+        EXPECT_EQ(vistas, QStringList{gSitioWeb + "ejecuta.php"});
+        EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
+    }
+}
+
+TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecuted) {
+    Prepara(0);
+    if (IsSkipped()) return;
+    gSitioWeb = QStringLiteral("http://127.0.0.1:1/");
+    Escribe(Local(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
+    web->AbrirFTP();
+    EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
+              ResultadoRemoto::NoEjecutado);
+    const QStringList lineas = LineasLog();
+    ASSERT_EQ(lineas.size(), 3) << qPrintable(Log());
+    EXPECT_TRUE(lineas[2].startsWith(QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de http://127.0.0.1:1/ejecuta.php")));
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
+}
+
+TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops) {
+    Prepara(1);
+    if (IsSkipped()) return;
+    gPuertoFtp = QStringLiteral("1");
+    Escribe(Local(QStringLiteral("PHPSHOP/bdlumar.ccc")), "viejo\r\nviejo\r\nviejo\r\nviejo\r\n");
+    web->AbrirFTP();
+    EXPECT_EQ(web->EjecutaPHP(QStringLiteral("no-existe.sql"), QStringLiteral("P")), ResultadoRemoto::NoEjecutado);
+    EXPECT_FALSE(web->SubirFicherosScripts());
+    const QString cred = Local(QStringLiteral("PHPSHOP/bdlumar.ccc"));
+    EXPECT_EQ(LineasLog(), (QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1", "SUBIENDO FICHERO ",
+                                        "Error subiendo fichero " + cred, "ERROR SUBIENDO FICHERO bdlumar.ccc",
+                                        "Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
+                                        "ERROR SUBIENDO FICHERO ejecuta.php"}));
+    EXPECT_FALSE(QFile::exists(cred));
+    EXPECT_FALSE(Log().contains(gClaveFtp));
+}
+
+TEST_F(ServiciosPrueba, APortThatIsNotANumberIsAFailedConnection) {
+    Prepara(1);
+    if (IsSkipped()) return;
+    for (const QString& puerto : {QStringLiteral("veintiuno"), QStringLiteral("70000"), QStringLiteral("-5")}) {
+        SCOPED_TRACE(qPrintable(puerto));
+        gPuertoFtp = puerto;
+        QFile::remove(web->RutaLog);
+        web->AbrirFTP();
+        EXPECT_EQ(LineasLog(), QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1"});
+    }
+}
+
+TEST_F(ServiciosPrueba, ScriptsAreUploadedInOrderAndTheFirstFailureStopsTheRest) {
+    Prepara(0);
+    if (IsSkipped()) return;
+    for (const QString& s : kScripts) Escribe(EnTienda(s), "viejo");
+    QFile::remove(Local(QStringLiteral("PHPSHOP/creapath.php")));
+    web->AbrirFTP();
+    EXPECT_FALSE(web->SubirFicherosScripts());
+    for (const QString& s : kScripts) {
+        SCOPED_TRACE(qPrintable(s));
+        const QByteArray esperado = s == QLatin1String("creapath.php") || s == QLatin1String("borracache.php") ||
+                                            s == QLatin1String("borraimgobsoletas.php")
+                                        ? (s == QLatin1String("creapath.php") ? QByteArray() : QByteArray("viejo"))
+                                        : Lee(Local(QStringLiteral("PHPSHOP/") + s));
+        EXPECT_EQ(Lee(EnTienda(s)), esperado);
+    }
+    EXPECT_EQ(LineasLog(), (QStringList{"Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/creapath.php")),
+                                        "ERROR SUBIENDO FICHERO creapath.php"}));
+}
+
+TEST_F(ServiciosPrueba, UploadIntoAMissingFolderGoesToTheCurrentOneAndDeletingMissingFilesIsSilent) {
+    Prepara(1);
+    if (IsSkipped()) return;
+    Escribe(Local(QStringLiteral("a.txt")), "contenido");
+    web->AbrirFTP();
+    ASSERT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("a.txt"), gCarpetaTienda));
+    EXPECT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("b.txt"), QStringLiteral("/no/hay/")));
+    EXPECT_EQ(Lee(EnTienda(QStringLiteral("b.txt"))), QByteArray("contenido"));
+    EXPECT_FALSE(web->SubirFicheroWeb(Local(QStringLiteral("falta.txt")), QStringLiteral("c.txt"), gCarpetaTienda));
+    web->BorrarFicheroWeb(gCarpetaTienda + QStringLiteral("no-esta.txt"));
+    web->BorrarFicheroWeb(gCarpetaTienda + QStringLiteral("a.txt"));
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("a.txt"))));
+    EXPECT_EQ(LineasLog(), QStringList{"Error subiendo fichero " + Local(QStringLiteral("falta.txt"))});
+}
+
+TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
+    if (!Aplicacion()) GTEST_SKIP() << "another test made a non-widget application object";
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("HISTORICOWEB")));
+    const QString ruta = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));
+    const std::vector<std::pair<const char*, QString>> casos = {
+        {"SQL words and symbols are not translated", QStringLiteral("SELECT TOP 5 * FROM ps_x WHERE a = 'b' & \"c\" 50%")},
+        {"accented capitals", QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP")},
+        {"blanks kept at both ends", QStringLiteral("  Intento 1  ")},
+    };
+    QListWidget lista;
+    QByteArray esperado;
+    for (const auto& [porque, texto] : casos) {
+        SCOPED_TRACE(porque);
+        ServiciosWeb::RegistraLog(ruta, &lista, texto);
+        const QString linea = lista.item(lista.count() - 1)->text();
+        EXPECT_TRUE(linea.startsWith('['));
+        EXPECT_EQ(linea.mid(20, 2), QStringLiteral("] "));
+        EXPECT_TRUE(QDate::fromString(linea.mid(1, 10), QStringLiteral("dd/MM/yyyy")).isValid());
+        EXPECT_EQ(linea.mid(22), texto);
+        EXPECT_TRUE(lista.selectedItems().isEmpty());
+        EXPECT_EQ(lista.currentRow(), -1);
+        esperado += texto::ACp1252(linea) + "\r\n";
+    }
+    EXPECT_EQ(Lee(ruta), esperado);
+}
+
+TEST(RegistroLog, AMissingLogFolderIsNotCreatedAndTheListStillGetsTheLine) {
+    if (!Aplicacion()) GTEST_SKIP() << "another test made a non-widget application object";
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));
+    QListWidget lista;
+    ServiciosWeb::RegistraLog(ruta, &lista, QStringLiteral("uno"));
+    ServiciosWeb::RegistraLog(ruta, nullptr, QStringLiteral("dos"));
+    EXPECT_EQ(lista.count(), 1);
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("HISTORICOWEB"))).exists());
+}
+
+TEST(UrlAmigable, NamesBecomeShopSlugs) {
+    const std::vector<std::pair<QString, QString>> casos = {
+        {"Mesa de Comedor", "mesa-de-comedor"},
+        {QStringLiteral("Camión (rojo)"), "camion--rojo-"},
+        {QStringLiteral("Sofá 3 plazas, piel"), "sofa-3-plazas--piel"},
+        {QStringLiteral("Niño"), "nio"},
+        {QStringLiteral("Pingüino"), "pingino"},
+        {QStringLiteral("Ça va"), "a-va"},
+        {QStringLiteral("ÁRBOL Ñ"), "arbol-"},
+        {"50% Dto.", "50--dto-"},
+        {"A&B", "a-b"},
+        {QStringLiteral("L´Oréal \"Pro\" + 2*3; 1/2 'x'"), "l-oreal--pro----2-3--1-2--x-"},
+        {QStringLiteral("ÀÉÍÓÚ àéíóú"), "aeiou-aeiou"},
+        {QStringLiteral("Precio 5€ #1 _x_"), "precio-5-1-x"},
+        {"", ""},
+    };
+    for (const auto& [nombre, slug] : casos) {
+        SCOPED_TRACE(qPrintable(nombre));
+        EXPECT_EQ(UrlAmigable(nombre), slug);
+    }
+}
+
+TEST(CadenaDirImage, OneFolderPerDigit) {
+    const std::vector<std::pair<QString, QString>> casos = {
+        {"123", "1/2/3"}, {"7", "7"}, {"", ""}, {"4567", "4/5/6/7"}, {"10", "1/0"}};
+    for (const auto& [id, ruta] : casos) {
+        SCOPED_TRACE(qPrintable(id));
+        EXPECT_EQ(CadenaDirImage(id), ruta);
+    }
+}
+
+}  // namespace

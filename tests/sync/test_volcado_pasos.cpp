@@ -1,0 +1,357 @@
+// The dump's frame: which steps run, in which order, for each kind of run,
+// with every phase and remote service recorded instead of executed.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "core/Genericas.h"
+#include "sync/VuelcaDatosPrestashop.h"
+
+namespace {
+
+struct Grabadora {
+    QStringList pasos;
+    QHash<QString, bool> casillas;  // overrides of the design values
+    QHash<QString, QString> respuestas;  // page replies by URL
+    bool subidasFallan = false;
+
+    void anota(const QString& s) { pasos << s; }
+
+    VentanaVolcado ventana() {
+        VentanaVolcado v;
+        v.Marcada = [this](const QString& c) { return casillas.value(c, MarcadaPorDefecto(c)); };
+        v.HabilitaPestanas = [this](bool si) { anota(si ? "pestañas on" : "pestañas off"); };
+        v.MuestraProgreso = [this](bool si) { anota(si ? "progreso on" : "progreso off"); };
+        v.Cierra = [this] { anota("cierra"); };
+        v.CodigoEmpresa = QStringLiteral("000007 EMPRESA DE PRUEBA");
+        return v;
+    }
+    RemotoVolcado remoto() {
+        RemotoVolcado r;
+        r.RegistraLog = [this](const QString& t) { anota("log " + t); };
+        r.AbrirFTP = [this] { anota("AbrirFTP"); };
+        r.CierraFTP = [this] { anota("CierraFTP"); };
+        r.SubirFicherosScripts = [this] { anota("SubirFicherosScripts"); return true; };
+        r.BorraCachePrestashop = [this] { anota("BorraCache"); };
+        r.EjecutaPHP = [this](const QString& f, const QString& p) {
+            anota("EjecutaPHP " + QFileInfo(f).fileName() + " | " + p);
+            return ResultadoRemoto::Ejecutado;
+        };
+        r.SubirFicheroWeb = [this](const QString& l, const QString& n, const QString& c) {
+            anota("Subir " + n + " -> " + c);
+            return !subidasFallan && QFile::exists(l);
+        };
+        r.BorrarFicheroWeb = [this](const QString& f) { anota("Borrar " + f); };
+        r.LeePagina = [this](const QString& u) {
+            anota("Pagina " + u);
+            return respuestas.value(u);
+        };
+        return r;
+    }
+    FasesVolcado fases() {
+        FasesVolcado f;
+        f.CargaDatosConfigurador = [this] { anota("CargaDatosConfigurador"); };
+        f.RecreaTablaArtic = [this] { anota("RecreaTablaArtic"); };
+        f.CompruebaColumnaFamilia = [this] { anota("CompruebaColumnaFamilia"); };
+        f.LeeVersionTienda = [this] {
+            anota("LeeVersionTienda");
+            return QStringLiteral("1.6.1.24");
+        };
+        f.ActualizaMarcas = [this] { anota("ActualizaMarcas"); return ResultadoRemoto::Ejecutado; };
+        f.SincronizaValesDescuento = [this] { anota("Vales"); return ResultadoRemoto::Ejecutado; };
+        f.BorraArticulosNoEstan = [this](const QString& e, const QString& t, bool a, bool b,
+                                         const std::function<void(double)>&) {
+            anota(QString("BorraArticulosNoEstan %1 %2 %3 %4").arg(e, t).arg(a).arg(b));
+            return ResultadoRemoto::Ejecutado;
+        };
+        f.CargaAtributos = [this](const QString& t) { anota("CargaAtributos " + t); return ResultadoRemoto::Ejecutado; };
+        f.RefrescaConexionTienda = [this] { anota("RefrescaConexion"); };
+        f.CargaFamilias = [this](const QString& e, const QString& t, bool todos, bool fotos) {
+            anota(QString("CargaFamilias %1 %2 %3 %4").arg(e, t).arg(todos).arg(fotos));
+            return ResultadoRemoto::Ejecutado;
+        };
+        f.ReabreConexionTienda = [this] { anota("ReabreConexion"); };
+        f.RecorreArticulos = [this](VolcadoPrestashop&) { anota("Articulos"); return ResultadoRemoto::Ejecutado; };
+        f.FotosFamilias = [this](VolcadoPrestashop&) { anota("FotosFamilias"); return ResultadoRemoto::Ejecutado; };
+        f.SubeAdjuntos = [this](VolcadoPrestashop&) { anota("Adjuntos"); return ResultadoRemoto::Ejecutado; };
+        f.FotosArticulos = [this](VolcadoPrestashop&) { anota("FotosArticulos"); return ResultadoRemoto::Ejecutado; };
+        return f;
+    }
+};
+
+class VolcadoPasos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkdir("PHPSHOP");
+        gModoConfigurador = false;
+        gGrupoMarcas.clear();
+        gIndices1 = "http://tienda/i1";
+        gIndices2 = "http://tienda/i2";
+        gSitioWeb = "http://tienda/";
+        gSufijoFoto = "_f";
+        gCarpetaTienda = "/tienda/";
+    }
+    void TearDown() override {
+        gGrupoMarcas.clear();
+        gModoConfigurador = false;
+    }
+    ResultadoRemoto corre(const ParametrosVolcado& p) {
+        VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+        v.Carpeta = dir.path();
+        return v.Ejecuta(p);
+    }
+    // Steps that are not log lines, in order.
+    QStringList pasos() const {
+        QStringList r;
+        for (const QString& s : g.pasos)
+            if (!s.startsWith("log ")) r << s;
+        return r;
+    }
+    QStringList logs() const {
+        QStringList r;
+        for (const QString& s : g.pasos)
+            if (s.startsWith("log ")) r << s.mid(4);
+        return r;
+    }
+    void escribe(const QString& nombre, const QByteArray& contenido = "x\r\n") {
+        QFile f(dir.filePath(nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+
+    QTemporaryDir dir;
+    ServiciosWeb web;
+    Grabadora g;
+};
+
+const QStringList kPreparacion = {"RecreaTablaArtic", "pestañas off", "AbrirFTP", "SubirFicherosScripts",
+                                  "BorraCache", "progreso on", "CompruebaColumnaFamilia", "LeeVersionTienda"};
+const QStringList kCierre = {"BorraCache", "CierraFTP", "progreso off", "pestañas on", "cierra"};
+
+
+QStringList Une(std::initializer_list<QStringList> partes) {
+    QStringList r;
+    for (const auto& p : partes) r << p;
+    return r;
+}
+
+QStringList IndicesYFotos() {
+    QStringList r{"Pagina http://tienda/i1"};
+    for (int i = 0; i < 10; ++i) r << "Pagina http://tienda/i2";
+    r << "AbrirFTP" << "Borrar imgborra.txt" << "Subir imgborra.txt -> /tienda/"
+      << "Pagina http://tienda/borraimg.php?sufijofoto=_f";
+    return r;
+}
+
+const QString kFlush = "EjecutaPHP sentencias.sql | EJECUTANDO REMOTAMENTE Actualización de familias ...Fin";
+
+}  // namespace
+
+TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
+    struct Caso {
+        const char* porque;
+        ParametrosVolcado p;
+        QStringList esperado;
+    };
+    // imgborra.txt is missing in every case: its failed upload reconnects.
+    QStringList fotosSinLista = IndicesYFotos();
+    fotosSinLista.insert(fotosSinLista.size() - 1, "AbrirFTP");
+    const std::vector<Caso> casos = {
+        {"AUTO: full run with every flag; removal, attributes, tree, indexes, all uploads",
+         {"T", "", "", true, true, true, true},
+         Une({kPreparacion,
+              {"BorraArticulosNoEstan 000007 T 0 1", "CargaAtributos T", "RefrescaConexion",
+               "CargaFamilias 000007 T 1 1", kFlush, "ReabreConexion", "Articulos"},
+              fotosSinLista,
+              {"FotosFamilias", "BorraCache", "Adjuntos", "FotosArticulos"},
+              kCierre})},
+        {"range run: removal box unticked by design, no tree, no family pictures",
+         {"A", "0001", "0003", false, true, true, true},
+         Une({kPreparacion,
+              {"CargaAtributos A", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos"},
+              fotosSinLista,
+              {"BorraCache", "Adjuntos", "FotosArticulos"},
+              kCierre})},
+        {"families only: tree and family pictures, no article uploads",
+         {"F", "", "", true, false, false, false},
+         Une({kPreparacion,
+              {"CargaAtributos F", "RefrescaConexion", "CargaFamilias 000007 F 0 1", kFlush, "ReabreConexion",
+               "Articulos"},
+              fotosSinLista,
+              {"FotosFamilias", "BorraCache"},
+              kCierre})},
+        {"stock: no removal, no tree, no search index, no picture removal",
+         {"S", "", "", false, false, false, true},
+         Une({kPreparacion,
+              {"CargaAtributos S", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos", "BorraCache"},
+              kCierre})},
+        {"vouchers: straight from the version read to the close",
+         {"V", "", "", true, true, true, true},
+         Une({kPreparacion, {"Vales"}, kCierre})},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        g.pasos.clear();
+        EXPECT_EQ(corre(c.p), ResultadoRemoto::Ejecutado);
+        EXPECT_EQ(pasos(), c.esperado) << "got:\n" << pasos().join("\n").toStdString();
+    }
+}
+
+TEST_F(VolcadoPasos, LasCasillasDecidenSusPasosAlLlegarAEllos) {
+    struct Caso {
+        const char* porque;
+        QString tipo;
+        QHash<QString, bool> casillas;
+        QStringList presentes, ausentes;
+    };
+    const std::vector<Caso> casos = {
+        {"range run with the removal box ticked removes", "A", {{"ChkEliminarArticNoEstan", true}},
+         {"BorraArticulosNoEstan 000007 A 1 0"}, {}},
+        {"all-changes run with its removal box unticked keeps the products", "T",
+         {{"ChkTodosArticulosNoEstan", false}}, {}, {"BorraArticulosNoEstan 000007 T 0 1"}},
+        {"SOLOARTIC: families box unticked skips the tree", "T", {{"ChkTodosFam", false}}, {},
+         {"CargaFamilias 000007 T 1 1", "CargaFamilias 000007 T 0 1"}},
+        {"search index box unticked: no index request, pictures still removed", "T",
+         {{"ChkRegenerarIndicesBusqueda", false}}, {"Pagina http://tienda/borraimg.php?sufijofoto=_f"},
+         {"Pagina http://tienda/i1", "Pagina http://tienda/i2"}},
+        {"the articles tab's removal box does not count for an all-changes run", "T",
+         {{"ChkEliminarArticNoEstan", true}, {"ChkTodosArticulosNoEstan", false}}, {},
+         {"BorraArticulosNoEstan 000007 T 1 0", "BorraArticulosNoEstan 000007 T 0 1"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        g.pasos.clear();
+        g.casillas = c.casillas;
+        corre({c.tipo, "", "", true, true, true, true});
+        for (const auto& s : c.presentes) EXPECT_TRUE(g.pasos.contains(s)) << s.toStdString();
+        for (const auto& s : c.ausentes) EXPECT_FALSE(g.pasos.contains(s)) << s.toStdString();
+    }
+}
+
+TEST_F(VolcadoPasos, ConfiguradorYMarcasSoloCuandoLaEmpresaLosTiene) {
+    gModoConfigurador = true;
+    gGrupoMarcas = "MAR";
+    corre({"V", "", "", false, false, false, false});
+    const QStringList p = pasos();
+    ASSERT_GE(p.size(), 3);
+    EXPECT_EQ(p.first(), "CargaDatosConfigurador");
+    EXPECT_EQ(p.indexOf("ActualizaMarcas"), p.indexOf("LeeVersionTienda") + 1);
+    EXPECT_EQ(p.indexOf("Vales"), p.indexOf("ActualizaMarcas") + 1);
+}
+
+TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
+    for (const char* f : {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"}) escribe(f);
+    gFotosArticulos = QVector<FotoPendiente>(5);
+    gNumFotosArticulos = 4;
+    gNumAdjuntos = 3;
+    VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+    v.Carpeta = dir.path();
+    v.Fases.RecreaTablaArtic = [&] {
+        // What a previous run left must be gone once the set-up is done.
+    };
+    v.Fases.CompruebaColumnaFamilia = [&] {
+        for (const char* f : {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"})
+            EXPECT_FALSE(QFile::exists(dir.filePath(f))) << f;
+        EXPECT_EQ(gFotosArticulos.size(), 1);
+        EXPECT_EQ(gFotosFamilias.size(), 1);
+        EXPECT_EQ(gAdjuntos.size(), 1);
+        EXPECT_EQ(gNumFotosArticulos + gNumFotosFamilias + gNumAdjuntos, 0);
+        EXPECT_EQ(gTipoBD, "MYSQL");
+    };
+    v.Ejecuta({"V", "", "", false, false, false, false});
+    EXPECT_EQ(QFileInfo(v.RutaSentencias).fileName(), "sentencias.sql");
+    EXPECT_EQ(QFileInfo(v.RutaSentencias).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(web.RutaSentencias, v.RutaSentencias);
+    EXPECT_EQ(web.RutaImgBorra, v.RutaImgBorra);
+}
+
+TEST_F(VolcadoPasos, LasLineasDelRegistroDelMarco) {
+    corre({"S", "", "", false, false, false, true});
+    const QString ast(33, '*');
+    const QStringList esperado = {ast, "INICIO VUELCO DATOS A PRESTASHOP ", ast,
+                                  "ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB...",
+                                  ast, "FIN VUELCO DATOS A PRESTASHOP ", ast, "\r\n", "\r\n"};
+    EXPECT_EQ(logs(), esperado);
+}
+
+TEST_F(VolcadoPasos, FicheroFinalDeLaEmpresaSeEnviaTalCual) {
+    escribe("PHPSHOP/000007finalizar.sql", "UPDATE ps_product SET active=1||\r\n");
+    corre({"S", "", "", false, false, false, true});
+    const QStringList p = pasos();
+    const int i = p.indexOf("EjecutaPHP 000007finalizar.sql | EJECUTANDO REMOTAMENTE Sentencias final de proceso");
+    ASSERT_GE(i, 0) << p.join("\n").toStdString();
+    EXPECT_EQ(p.at(i + 1), "BorraCache");
+    QFile f(dir.filePath("PHPSHOP/000007finalizar.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("UPDATE ps_product SET active=1||\r\n"));
+}
+
+TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
+    struct Caso {
+        const char* porque;
+        bool lista;
+        QString respuesta;
+        QStringList lineas;
+        ResultadoRemoto resultado;
+    };
+    const QString url = "http://tienda/borraimg.php?sufijofoto=_f";
+    const std::vector<Caso> casos = {
+        {"list uploaded, script fine", true, "OK", {}, ResultadoRemoto::Ejecutado},
+        {"no list written: upload fails, reconnect, still requested", false, "OK",
+         {"ERROR SUBIENDO FICHERO imgborra.txt"}, ResultadoRemoto::Ejecutado},
+        {"script reports failed statements", true, "Error al ejecutar consulta: DELETE ...",
+         {"ERRORES Eliminando Artículos"}, ResultadoRemoto::ConErrores},
+        {"no answer from the server is a failure, not a success", true, "<sin respuesta>",
+         {"ERROR: SIN RESPUESTA DE borraimg.php HTTP 500"}, ResultadoRemoto::NoEjecutado},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        g.pasos.clear();
+        g.respuestas = {{url, c.respuesta}};
+        VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+        v.Carpeta = dir.path();
+        v.Remoto.PidePagina = [&](const QString& u, QString& respuesta, QString& error) {
+            respuesta = v.Remoto.LeePagina(u);
+            error = "HTTP 500";
+            return respuesta != "<sin respuesta>";
+        };
+        v.Fases.RecorreArticulos = [&](VolcadoPrestashop& vv) {
+            if (c.lista) escribe("imgborra.txt", "img/p/1/1.jpg;\r\n");
+            return ResultadoRemoto::Ejecutado;
+        };
+        EXPECT_EQ(v.Ejecuta({"T", "", "", false, false, false, false}), c.resultado);
+        for (const auto& l : c.lineas) EXPECT_TRUE(logs().contains(l)) << l.toStdString();
+        EXPECT_TRUE(g.pasos.contains("Pagina " + url));
+        if (!c.lista) {
+            EXPECT_FALSE(logs().contains("ERRORES Eliminando Artículos"));
+        }
+        QFile::remove(dir.filePath("imgborra.txt"));
+    }
+}
+
+TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
+    struct Caso {
+        const char* porque;
+        ResultadoRemoto familias, articulos, esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"all batches ran", ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado},
+        {"a family batch with errors", ResultadoRemoto::ConErrores, ResultadoRemoto::Ejecutado,
+         ResultadoRemoto::ConErrores},
+        {"an article batch never ran", ResultadoRemoto::ConErrores, ResultadoRemoto::NoEjecutado,
+         ResultadoRemoto::NoEjecutado},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+        v.Carpeta = dir.path();
+        v.Fases.CargaFamilias = [&](const QString&, const QString&, bool, bool) { return c.familias; };
+        v.Fases.RecorreArticulos = [&](VolcadoPrestashop&) { return c.articulos; };
+        EXPECT_EQ(v.Ejecuta({"T", "", "", false, false, false, false}), c.esperado);
+    }
+}
