@@ -197,6 +197,7 @@ QString FormatoFecha(const QDate& d, bool mysql) {
 
 // A value read as a date the way the regional settings read it (day first).
 QDate LeeFecha(const QVariant& valor) {
+    if (valor.isNull()) return {};
     switch (valor.typeId()) {
         case QMetaType::QDate: return valor.toDate();
         case QMetaType::QDateTime: return valor.toDateTime().date();

@@ -332,6 +332,24 @@ FUNCION(FnConcat) {
     Devuelve(ctx, s);
 }
 
+// Jet's "&": a Null operand counts as empty text, and only Null & Null is
+// Null. The rewrite turns a chain "a & b & c" into one call with every operand.
+FUNCION(FnConcatena) {
+    QString s;
+    bool alguno = false;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL: continue;
+        case SQLITE_INTEGER: s += QString::number(sqlite3_value_int64(argv[i])); break;
+        case SQLITE_FLOAT: s += TextoNumero(sqlite3_value_double(argv[i])); break;
+        default: s += Texto(argv[i]);
+        }
+        alguno = true;
+    }
+    if (!alguno) return sqlite3_result_null(ctx);
+    Devuelve(ctx, s);
+}
+
 FUNCION(FnIsNull) {
     sqlite3_result_int(ctx, Nulo(argv[0]) ? -1 : 0);
 }
@@ -450,7 +468,7 @@ const Registro kFunciones[] = {
     {"DAY", 1, FnParte<Dia>, true},    {"HOUR", 1, FnParte<Hora>, true},  {"MINUTE", 1, FnParte<Minuto>, true},
     {"SECOND", 1, FnParte<Segundo>, true}, {"WEEKDAY", 1, FnParte<DiaSemana>, true},
     {"DATESERIAL", 3, FnDateSerial, true}, {"DATEADD", 3, FnDateAdd, true}, {"DATEDIFF", 3, FnDateDiff, true},
-    {"CONCAT", -1, FnConcat, true},    {"VEK_ISNULL", 1, FnIsNull, true}, {"INSTR", 2, FnInstr, true},
+    {"CONCAT", -1, FnConcat, true},    {"VEK_CONCATENA", -1, FnConcatena, true},    {"VEK_ISNULL", 1, FnIsNull, true}, {"INSTR", 2, FnInstr, true},
     {"INSTR", 3, FnInstr, true},       {"STRING", 2, FnString, true},     {"SPACE", 1, FnSpace, true},
     {"LIKE", 2, FnLike, true},         {"LIKE", 3, FnLike, true},
 };

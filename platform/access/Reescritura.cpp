@@ -281,6 +281,172 @@ QString AlteraTabla(const QVector<Token>& toks, int add) {
     return Junta(toks, 0, add) + QStringLiteral("ADD COLUMN ") + DefinicionColumna(def, QString(), &quitaPk, &otraPk);
 }
 
+// --- Jet's "&" ---
+//
+// "&" binds looser than arithmetic and tighter than comparisons, and takes a
+// Null operand as empty text; SQLite's "||" binds tighter than "+" and gives
+// Null. A chain "a & b & c" therefore becomes VEK_CONCATENA(a, b, c), each
+// operand being a run of primaries joined by arithmetic operators.
+
+// Words that end an operand: clause keywords and the operators that bind
+// looser than "&".
+bool CortaOperando(const Token& t) {
+    static const char* const kPalabras[] = {
+        "SELECT", "DISTINCT", "DISTINCTROW", "ALL", "TOP", "FROM", "WHERE", "AND", "OR", "NOT", "XOR", "EQV",
+        "IMP", "LIKE", "ALIKE", "IS", "IN", "BETWEEN", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER",
+        "GROUP", "ORDER", "BY", "HAVING", "SET", "VALUES", "THEN", "ELSE", "WHEN", "CASE", "END", "UNION",
+        "INTO", "ASC", "DESC", "LIMIT", "EXISTS", "PERCENT", "UPDATE", "DELETE", "INSERT", "ESCAPE"};
+    if (t.clase != Token::Palabra) return false;
+    for (const char* p : kPalabras)
+        if (EsPalabra(t, p)) return true;
+    return false;
+}
+
+bool EsAritmetico(const Token& t) {
+    if (t.clase == Token::Palabra) return EsPalabra(t, "MOD");
+    if (t.clase != Token::Simbolo) return false;
+    return t.texto == QLatin1String("+") || t.texto == QLatin1String("-") || t.texto == QLatin1String("*") ||
+           t.texto == QLatin1String("/") || t.texto == QLatin1String("\\") || t.texto == QLatin1String("^") ||
+           t.texto == QLatin1String("%");
+}
+
+bool EsValorSimple(const Token& t) {
+    switch (t.clase) {
+    case Token::Numero:
+    case Token::Cadena:
+    case Token::Comillas:
+    case Token::Corchete:
+    case Token::Acento:
+    case Token::Fecha: return true;
+    case Token::Palabra: return !CortaOperando(t) && !EsPalabra(t, "MOD");
+    default: return false;
+    }
+}
+
+// Opening bracket matching the ")" at index i, or -1.
+int Apertura(const QVector<Token>& toks, int i) {
+    int nivel = 0;
+    for (int j = i; j >= 0; --j) {
+        if (EsSimbolo(toks[j], ")")) ++nivel;
+        else if (EsSimbolo(toks[j], "(") && --nivel == 0) return j;
+    }
+    return -1;
+}
+
+// First token of the primary that ends at index i (a value, a name with its
+// qualifiers, a bracketed group or a function call), or -1 when none ends there.
+int InicioPrimario(const QVector<Token>& toks, int i) {
+    if (i < 0) return -1;
+    int inicio;
+    if (EsSimbolo(toks[i], ")")) {
+        inicio = Apertura(toks, i);
+        if (inicio < 0) return -1;
+        const int nombre = Anterior(toks, inicio);
+        if (nombre >= 0 && toks[nombre].clase == Token::Palabra && EsValorSimple(toks[nombre])) inicio = nombre;
+    } else if (EsValorSimple(toks[i])) {
+        inicio = i;
+    } else {
+        return -1;
+    }
+    // T.A, [T].[A]
+    for (;;) {
+        const int punto = Anterior(toks, inicio);
+        if (punto < 0 || !EsSimbolo(toks[punto], ".")) break;
+        const int antes = Anterior(toks, punto);
+        if (antes < 0 || !EsValorSimple(toks[antes])) break;
+        inicio = antes;
+    }
+    return inicio;
+}
+
+// Last token of the primary that starts at index i, or -1.
+int FinPrimario(const QVector<Token>& toks, int i) {
+    if (i >= toks.size()) return -1;
+    int fin;
+    if (EsSimbolo(toks[i], "(")) {
+        fin = Cierre(toks, i);
+    } else if (EsValorSimple(toks[i])) {
+        fin = i;
+        const int abre = Siguiente(toks, i);
+        if (toks[i].clase == Token::Palabra && abre < toks.size() && EsSimbolo(toks[abre], "(")) fin = Cierre(toks, abre);
+    } else {
+        return -1;
+    }
+    while (fin >= 0) {
+        const int punto = Siguiente(toks, fin);
+        if (punto >= toks.size() || !EsSimbolo(toks[punto], ".")) break;
+        const int despues = Siguiente(toks, punto);
+        if (despues >= toks.size() || !EsValorSimple(toks[despues])) break;
+        fin = despues;
+    }
+    return fin;
+}
+
+// First token of the left operand of the "&" at index a, or -1.
+int InicioOperando(const QVector<Token>& toks, int a) {
+    int inicio = InicioPrimario(toks, Anterior(toks, a));
+    if (inicio < 0) return -1;
+    for (;;) {
+        const int op = Anterior(toks, inicio);
+        if (op < 0 || !EsAritmetico(toks[op])) break;
+        const int otro = InicioPrimario(toks, Anterior(toks, op));
+        if (otro < 0) {  // a sign in front: "-A & B"
+            if (EsSimbolo(toks[op], "-") || EsSimbolo(toks[op], "+")) inicio = op;
+            break;
+        }
+        inicio = otro;
+    }
+    return inicio;
+}
+
+// Last token of the right operand of the "&" at index a, or -1.
+int FinOperando(const QVector<Token>& toks, int a) {
+    int i = Siguiente(toks, a);
+    while (i < toks.size() && (EsSimbolo(toks[i], "-") || EsSimbolo(toks[i], "+"))) i = Siguiente(toks, i);
+    int fin = FinPrimario(toks, i);
+    while (fin >= 0) {
+        const int op = Siguiente(toks, fin);
+        if (op >= toks.size() || !EsAritmetico(toks[op])) break;
+        int j = Siguiente(toks, op);
+        while (j < toks.size() && (EsSimbolo(toks[j], "-") || EsSimbolo(toks[j], "+"))) j = Siguiente(toks, j);
+        const int otro = FinPrimario(toks, j);
+        if (otro < 0) break;
+        fin = otro;
+    }
+    return fin;
+}
+
+QVector<Token> ConcatenacionJet(QVector<Token> toks) {
+    const Token coma{Token::Simbolo, QStringLiteral(",")};
+    for (int desde = 0;;) {
+        int a = desde;
+        while (a < toks.size() && !EsSimbolo(toks[a], "&")) ++a;
+        if (a >= toks.size()) return toks;
+        const int inicio = InicioOperando(toks, a);
+        QVector<int> signos;
+        int fin = -1;
+        for (int y = a; inicio >= 0;) {
+            fin = FinOperando(toks, y);
+            if (fin < 0) break;
+            signos.append(y);
+            const int otro = Siguiente(toks, fin);
+            if (otro >= toks.size() || !EsSimbolo(toks[otro], "&")) break;
+            y = otro;
+        }
+        if (inicio < 0 || fin < 0) {
+            // Not an expression this layer understands: SQLite's own operator.
+            toks[a] = Token{Token::Simbolo, QStringLiteral("||")};
+            desde = a + 1;
+            continue;
+        }
+        for (int y : signos) toks[y] = coma;
+        toks.insert(fin + 1, Token{Token::Simbolo, QStringLiteral(")")});
+        toks.insert(inicio, Token{Token::Simbolo, QStringLiteral("(")});
+        toks.insert(inicio, Token{Token::Palabra, QStringLiteral("VEK_CONCATENA")});
+        desde = inicio;  // "&" inside the operands are still to do
+    }
+}
+
 QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
     // DDL keeps its own shape.
     const int p0 = Siguiente(toks, -1);
@@ -321,6 +487,12 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
                 toks[destino].texto = vinculos.value(clave);
         }
     }
+
+    for (const Token& t : toks)
+        if (t.clase == Token::Simbolo && t.texto == QLatin1String("&")) {
+            toks = ConcatenacionJet(std::move(toks));
+            break;
+        }
 
     QVector<QString> limites(1);  // pending LIMIT per bracket level
     int nivel = 0;

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/Genericas.h"
 
 namespace {
@@ -178,6 +181,22 @@ TEST(GenericasTest, NumeroAleatorioCifrasFijas) {
         const QString t = NumeroAleatorio(n);
         EXPECT_EQ(t.size(), n);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+$")).match(t).hasMatch()) << t.toStdString();
+    }
+}
+
+// The generator starts from the same state in every process, so the first
+// draw of a fresh process (the run suffix's digits) never changes.
+TEST(GenericasTest, PrimerNumeroAleatorioIgualEnCadaProceso) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        EXPECT_EXIT(
+            {
+                std::fprintf(stderr, "primero=%s\n", NumeroAleatorio(2).toUtf8().constData());
+                std::fflush(stderr);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "primero=16");
     }
 }
 

@@ -130,6 +130,7 @@ TEST_F(TraduceSQLTest, FechaSQLEnCadaDialecto) {
         {"texto con un solo dígito", QStringLiteral("5/1/2019"), "MYSQL", "CAST('2019/01/05' AS DATE)"},
         {"número de serie de fecha", 43454, "MYSQL", "CAST('2018/12/20' AS DATE)"},
         {"nulo no inventa una fecha", QVariant(QMetaType(QMetaType::QDate)), "MYSQL", "NULL"},
+        {"nulo numérico tampoco", QVariant(QMetaType(QMetaType::Int)), "MYSQL", "NULL"},
         {"texto que no es fecha", QStringLiteral("mañana"), "MYSQL", "NULL"},
         {"fecha en Access", QDate(2018, 12, 20), "ACCESS", "Format('20/12/2018','dd/mm/yyyy')"},
         {"texto en Access, tal cual", QStringLiteral("20/12/2018"), "ACCESS",
