@@ -15,9 +15,7 @@ CODE=000001
 bash "$ROOT/scripts/setup.sh"
 
 echo "== building the company database helper"
-cmake -S "$ROOT/scripts/herramientas" -B "$BUILD/herramientas" -G Ninja \
-    -DVEK_BUILD_DIR="$BUILD" >/dev/null
-ninja -C "$BUILD/herramientas" >/dev/null
+ninja -C "$BUILD" vek_creaempresa >/dev/null
 
 rm -rf "$DEMO"
 mkdir -p "$DEMO"
@@ -63,7 +61,7 @@ sed -e "s|@MYSQL_USER@|$VEK_MYSQL_USER|g" -e "s|@MYSQL_PASSWORD@|$VEK_MYSQL_PASS
     -e "s|@FTP_USER@|$VEK_FTP_USER|g" -e "s|@FTP_PASSWORD@|$VEK_FTP_PASSWORD|g" \
     -e "s|@FTP_PORT@|$VEK_FTP_PORT|g" -e "s|@WWW@|$WWW|g" \
     "$ROOT/data/demo/empresa_demo.sql" >"$SERVERS/empresa_demo.sql"
-"$BUILD/herramientas/vek_creaempresa" "$DEMO/datos" "$CODE" "Suministros Demo" "$SERVERS/empresa_demo.sql"
+"$BUILD/tests/vek_creaempresa" "$DEMO/datos" "$CODE" "Suministros Demo" "$SERVERS/empresa_demo.sql"
 rm -f "$SERVERS/empresa_demo.sql"
 
 echo "== working folder $DEMO/trabajo"

@@ -251,6 +251,7 @@ void FrmPrincipal::Despacha() {
     std::unique_ptr<ui::Formulario> ventana = CreaVentana(modo->Destino);
     ventana->setTag(modo->Modo);
     ventana->MuestraModal();
+    estadoSalida_ = EstadoSalidaVentana(*ventana);
     ventana.reset();
     Cierra();
 }

@@ -45,6 +45,10 @@ public:
     // may not be shown yet).
     bool SoloStockDisponible() const { return soloStock_; }
 
+    // After a command-line job: the process's exit status (EstadoSalida in
+    // shell/Ventanas.h); 0 when no job ran.
+    int EstadoSalidaTrabajo() const { return estadoSalida_; }
+
 protected:
     void Load() override;
     void Activate() override;
@@ -66,4 +70,5 @@ private:
     QString argumentos_;
     bool soloStock_ = false;
     bool tablaCreada_ = false;
+    int estadoSalida_ = 0;
 };

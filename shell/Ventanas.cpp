@@ -27,3 +27,15 @@ std::unique_ptr<ui::Formulario> CreaVentana(Ventana ventana) {
 }
 
 void InstalaFabricaVentanas(FabricaVentanas fabrica) { Fabrica() = std::move(fabrica); }
+
+int EstadoSalidaVentana(const ui::Formulario& ventana) {
+    const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
+    if (!sincronizar) return kSalidaCorrecta;
+    if (sincronizar->Volcados() == 0) return kSalidaNoEjecutado;
+    switch (sincronizar->UltimoResultado()) {
+        case ResultadoRemoto::Ejecutado: return kSalidaCorrecta;
+        case ResultadoRemoto::ConErrores: return kSalidaConErrores;
+        case ResultadoRemoto::NoEjecutado: return kSalidaNoEjecutado;
+    }
+    return kSalidaNoEjecutado;
+}

@@ -16,3 +16,16 @@ std::unique_ptr<ui::Formulario> CreaVentana(Ventana ventana);
 
 // Tests: replace how the windows are made (nullptr restores the real ones).
 void InstalaFabricaVentanas(FabricaVentanas fabrica);
+
+// Exit status of an unattended job, so a scheduler can tell a run that needs
+// a look (and whether trying again makes sense) from one that went well.
+enum EstadoSalida : int {
+    kSalidaCorrecta = 0,     // the job ended and everything it sent was applied
+    kSalidaConErrores = 3,   // it ran, but the shop refused some statements or a list
+    kSalidaNoEjecutado = 4,  // a batch or an upload never reached the shop: try again
+};
+
+// What the job of a window that has closed leaves as the exit status: the
+// outcome of the synchronisation window's dump (a window that closed without
+// running one did not do its job); any other window's job ends well.
+int EstadoSalidaVentana(const ui::Formulario& ventana);
