@@ -49,11 +49,15 @@ db::RecordsetPtr AbreConDefectos(QString& sql, int tipoCursor, int tipoBloqueo,
                                  const db::ConnectionPtr& conexion) {
     try {
         sql = TraduceSQL(sql);
-        const db::ConnectionPtr c = ConexionODefecto(conexion);
+        // The prefix goes in before the connection is looked at, so a missing
+        // connection's box still shows the statement as it would have been sent.
+        const db::ConnectionPtr elegida = conexion ? conexion : gConexionTienda;
         // In Access a backslash is a plain character of the data.
-        const bool esAccess =
-            c->IsAccess() || c->ConnectionString().contains(QLatin1String("Jet.OLEDB"), Qt::CaseInsensitive);
+        const bool esAccess = elegida && (elegida->IsAccess() ||
+                                          elegida->ConnectionString().contains(QLatin1String("Jet.OLEDB"),
+                                                                               Qt::CaseInsensitive));
         sql = SustituyePrefijo(sql, gPrefijoTablas, !esAccess);
+        const db::ConnectionPtr c = ConexionODefecto(conexion);
         return c->OpenRecordset(sql, static_cast<db::CursorType>(tipoCursor),
                                 static_cast<db::LockType>(tipoBloqueo));
     } catch (const db::DbException& e) {

@@ -302,8 +302,13 @@ QString LiteralMySQL(const QString& texto) {
     QString t;
     t.reserve(texto.size() + 2);
     t.append(QLatin1Char('\''));
+    QChar anterior;
     for (QChar c : texto) {
-        if (c == QLatin1Char('\'')) {
+        if (c == QLatin1Char('|') && anterior == QLatin1Char('|')) {
+            // "||" at a line end closes a statement in the statements file;
+            // "\|" reads as "|" in MySQL, so a value can never end one early.
+            t.append(QLatin1String("\\|"));
+        } else if (c == QLatin1Char('\'')) {
             t.append(QLatin1String("''"));
         } else if (c == QLatin1Char('\\')) {
             t.append(QLatin1String("\\\\"));
@@ -312,6 +317,7 @@ QString LiteralMySQL(const QString& texto) {
         } else {
             t.append(c);
         }
+        anterior = c;
     }
     t.append(QLatin1Char('\''));
     return t;

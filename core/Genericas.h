@@ -97,6 +97,8 @@ QVariant DescuentoEquivalente(double d1, double d2, double d3, double d4);
 
 // --- literals for statements ---
 // A text as a string literal of the target database, quotes included:
-// MySQL doubles quotes and escapes backslashes; Access doubles quotes.
+// MySQL doubles quotes and escapes backslashes (and writes "||" as "|\|", which
+// reads back the same, so no value looks like a statement's end); Access
+// doubles quotes.
 QString LiteralMySQL(const QString& texto);
 QString LiteralAccess(const QString& texto);

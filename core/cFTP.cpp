@@ -22,6 +22,13 @@ struct IniciaCurl {
 
 CURL* H(void* p) { return static_cast<CURL*>(p); }
 
+// A remote name goes into a command line of the control connection: a line
+// break (or a NUL, which ends the text early) would end the command there and
+// send the rest as a command of its own.
+bool NombreRemotoValido(const QString& nombre) {
+    return !nombre.contains('\r') && !nombre.contains('\n') && !nombre.contains(QChar(0));
+}
+
 QString CodificaRuta(const QString& ruta) {
     QStringList trozos = ruta.split('/');
     for (QString& t : trozos) t = QString::fromLatin1(QUrl::toPercentEncoding(t));
@@ -195,6 +202,17 @@ void cFTP::SetLastErrorMessage(int codigo, const QString& etiqueta, const QStrin
         mUltimoError = mUltimaRespuesta;
 }
 
+bool cFTP::RechazaNombre(const QStringList& nombres, const QString& etiqueta) {
+    for (const QString& n : nombres) {
+        if (NombreRemotoValido(n)) continue;
+        mUltimaRespuesta.clear();
+        SetLastErrorMessage(CURLE_URL_MALFORMAT, etiqueta,
+                            QStringLiteral("line break or NUL in the remote name"));
+        return true;
+    }
+    return false;
+}
+
 bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
     if (!mCurl) {
         mUltimaRespuesta.clear();
@@ -300,6 +318,7 @@ void cFTP::CloseConnection() {
 }
 
 bool cFTP::SetFTPDirectory(const QString& sDir) {
+    if (RechazaNombre({sDir}, QStringLiteral("FtpSetCurrentDirectory"))) return false;
     const QString nueva = Combina(mCarpeta, sDir.trimmed());
     Peticion p;
     p.url = Url(nueva);
@@ -326,6 +345,7 @@ QString cFTP::GetFTPDirectory() {
 }
 
 bool cFTP::DeleteFTPFile(const QString& sRemote) {
+    if (RechazaNombre({sRemote}, QStringLiteral("DeleteFTPFile"))) return false;
     Peticion p;
     p.url = Url(mCarpeta);
     p.sinCuerpo = true;
@@ -334,6 +354,7 @@ bool cFTP::DeleteFTPFile(const QString& sRemote) {
 }
 
 bool cFTP::RenameFTPFile(const QString& sExisting, const QString& sNewName) {
+    if (RechazaNombre({sExisting, sNewName}, QStringLiteral("RenameFTPFile"))) return false;
     Peticion p;
     p.url = Url(mCarpeta);
     p.sinCuerpo = true;
@@ -342,6 +363,7 @@ bool cFTP::RenameFTPFile(const QString& sExisting, const QString& sNewName) {
 }
 
 bool cFTP::CreateFTPDirectory(const QString& sDirectory) {
+    if (RechazaNombre({sDirectory}, QStringLiteral("CreateFTPDirectory"))) return false;
     Peticion p;
     p.url = Url(mCarpeta);
     p.sinCuerpo = true;
@@ -350,6 +372,7 @@ bool cFTP::CreateFTPDirectory(const QString& sDirectory) {
 }
 
 bool cFTP::RemoveFTPDirectory(const QString& sDirectory) {
+    if (RechazaNombre({sDirectory}, QStringLiteral("RemoveFTPDirectory"))) return false;
     Peticion p;
     p.url = Url(mCarpeta);
     p.sinCuerpo = true;
@@ -359,9 +382,15 @@ bool cFTP::RemoveFTPDirectory(const QString& sDirectory) {
 
 bool cFTP::Transfiere(const QString& sLocal, const QString& sRemote, bool subida, bool porBloques,
                       const QString& etiqueta) {
+    // A block transfer names the step that failed: opening the remote file,
+    // a full block, or the last short block.
+    const QString apertura = !porBloques ? etiqueta
+                             : subida    ? QStringLiteral("FtpOpenFile:PutFile")
+                                         : QStringLiteral("FtpOpenFile:GetFile");
+    if (RechazaNombre({sRemote}, apertura)) return false;
     if (!mCurl) {
         mUltimaRespuesta.clear();
-        SetLastErrorMessage(CURLE_FAILED_INIT, etiqueta, QStringLiteral("not connected"));
+        SetLastErrorMessage(CURLE_FAILED_INIT, apertura, QStringLiteral("not connected"));
         return false;
     }
     // The text writers share one file slot with the transfers: what they
@@ -384,6 +413,17 @@ bool cFTP::Transfiere(const QString& sLocal, const QString& sRemote, bool subida
         if (porBloques) p.total = std::max<qint32>(GetFTPFileSize(sRemote), 0);
     }
     const bool ok = Ejecuta(p, etiqueta);
+    const QString prefijo = etiqueta + QStringLiteral(" error code: ");
+    if (!ok && porBloques && mUltimoError.startsWith(prefijo)) {
+        // Nothing moved yet: the remote file never opened (libcurl hands over
+        // the first block only once the server has accepted the transfer).
+        const qint64 enBloques = p.total - p.total % TamBloque;
+        const QString paso = p.movidos == 0 ? apertura
+                             : (p.movidos <= enBloques || p.total % TamBloque == 0)
+                                 ? etiqueta
+                                 : etiqueta + QLatin1Char('2');
+        mUltimoError.replace(0, etiqueta.size(), paso);
+    }
     if (!ok && p.falloLocal)
         mUltimoError = etiqueta + QStringLiteral(" error code: 0 Message: cannot ") +
                        (subida ? QStringLiteral("read ") : QStringLiteral("write ")) + sLocal;
@@ -420,6 +460,7 @@ bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
 }
 
 qint32 cFTP::GetFTPFileSize(const QString& sFile) {
+    if (RechazaNombre({sFile}, QStringLiteral("FtpFindFirstFile"))) return -2;
     Peticion p;
     p.url = Url(mCarpeta, sFile.trimmed());
     p.sinCuerpo = true;
@@ -432,6 +473,7 @@ qint32 cFTP::GetFTPFileSize(const QString& sFile) {
 }
 
 QDateTime cFTP::BuscaFichero(const QString& Fichero) {
+    if (!NombreRemotoValido(Fichero)) return QDateTime();
     Peticion p;
     p.url = Url(mCarpeta, Fichero.trimmed());
     p.sinCuerpo = true;

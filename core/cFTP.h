@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -80,6 +81,8 @@ private:
     enum { ModoActivo = 0, ModoPasivo = 0x08000000 };
 
     bool Ejecuta(Peticion& p, const QString& etiqueta);
+    // True (with the error text stored) when a name holds a line break or NUL.
+    bool RechazaNombre(const QStringList& nombres, const QString& etiqueta);
     QString Url(const QString& carpeta, const QString& fichero = QString()) const;
     QString Combina(const QString& carpeta, const QString& sub) const;
     void SetLastErrorMessage(int codigo, const QString& etiqueta, const QString& detalle);

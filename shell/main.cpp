@@ -17,6 +17,20 @@ bool HayPantalla() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The pause before every remote execution (two seconds) gives a slow shop
+// server time to settle; VEK_SEGUNDOS_ESPERA_REMOTA (0 to 60) changes it, so
+// tests and a fast local server need not wait.
+void LeeEsperaRemota() {
+    if (!qEnvironmentVariableIsSet("VEK_SEGUNDOS_ESPERA_REMOTA")) return;
+    bool ok = false;
+    const int segundos = qEnvironmentVariableIntValue("VEK_SEGUNDOS_ESPERA_REMOTA", &ok);
+    if (ok && segundos >= 0 && segundos <= 60)
+        gSegundosEsperaRemota = segundos;
+    else
+        std::fprintf(stderr, "veklumar: VEK_SEGUNDOS_ESPERA_REMOTA no es un número de 0 a 60; se esperan %d s\n",
+                     gSegundosEsperaRemota);
+}
+
 bool PlataformaSinPantalla() {
     const QString plataforma = QGuiApplication::platformName();
     return plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
@@ -30,6 +44,7 @@ int main(int argc, char** argv) {
     if (!HayPantalla() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    LeeEsperaRemota();
     // The shared connections must go while Qt's SQL layer still exists, not
     // among the static destructors after main.
     struct SueltaConexiones {
@@ -51,8 +66,9 @@ int main(int argc, char** argv) {
 
     FrmPrincipal principal(argumentos);
     principal.Carga();
-    // A command-line job has run and closed the main window already.
-    if (principal.Descargado()) return 0;
+    // A command-line job has run and closed the main window already; its
+    // outcome is the exit status (0, or the failure codes of shell/Ventanas.h).
+    if (principal.Descargado()) return principal.EstadoSalidaTrabajo();
     principal.show();
     return app.exec();
 }

@@ -33,10 +33,16 @@ EjecutorLotes gEjecutorLotes;
 ResultadoRemoto EnviaLote(ServiciosWeb& servicios, const QString& FicheroSentencias,
                           const QString& Proceso)
 {
-    const ResultadoRemoto r = gEjecutorLotes ? gEjecutorLotes(servicios, FicheroSentencias, Proceso)
-                                             : servicios.EjecutaPHP(FicheroSentencias, Proceso);
+    // A batch whose rows all needed nothing has no file. It is still sent (the
+    // server then runs nothing), but its failed upload loses no statement and
+    // is no failure of the run.
+    const bool habiaSentencias = QFileInfo::exists(FicheroSentencias);
+    ResultadoRemoto r = gEjecutorLotes ? gEjecutorLotes(servicios, FicheroSentencias, Proceso)
+                                       : servicios.EjecutaPHP(FicheroSentencias, Proceso);
     if (QFileInfo::exists(FicheroSentencias))
         QFile::remove(FicheroSentencias);
+    if (!habiaSentencias)
+        return ResultadoRemoto::Ejecutado;
     // EjecutaPHP says what went wrong; this line says which batch was lost.
     if (r == ResultadoRemoto::NoEjecutado)
         servicios.RegistraLog(QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTime>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -35,6 +36,15 @@ QString SangraRespuesta(QString respuesta) {
 QString SinSecretos(QString texto) {
     if (!gClaveBD.isEmpty()) texto.replace(gClaveBD, QStringLiteral("********"));
     return texto;
+}
+
+// A shop address may carry the user and password of a protected site; the
+// log names the address without the password.
+QString UrlParaLog(const QString& url) {
+    QUrl u(url);
+    if (!u.isValid() || u.password().isEmpty()) return url;
+    u.setPassword(QStringLiteral("********"));
+    return u.toString();
 }
 
 QString RutaPhpShop(const QString& nombre) {
@@ -161,7 +171,7 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
     const bool contesto = PidePagina(url, respuesta, error);
     ResultadoRemoto resultado = sentenciasSubidas ? ResultadoRemoto::Ejecutado : ResultadoRemoto::NoEjecutado;
     if (!contesto) {
-        RegistraLog(QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + url +
+        RegistraLog(QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + UrlParaLog(url) +
                     (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")) +
                     QStringLiteral(". Lote no ejecutado"));
         resultado = ResultadoRemoto::NoEjecutado;
@@ -186,7 +196,7 @@ void ServiciosWeb::BorraCachePrestashop() {
     QString respuesta, error;
     const QString url = gSitioWeb + QStringLiteral("borracache.php");
     if (!PidePagina(url, respuesta, error))
-        RegistraLog(QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") + url +
+        RegistraLog(QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") + UrlParaLog(url) +
                     (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")));
 }
 

@@ -117,10 +117,10 @@ FasesVolcado FasesVolcado::De(ServiciosWeb& web) {
     };
     f.ReabreConexionTienda = [] { ReabreTienda(gCadenaConexion); };
     f.RecorreArticulos = [](VolcadoPrestashop& v) { return ::RecorreArticulos(v); };
-    // The upload phases come with the photo and attachment steps.
-    f.FotosFamilias = [](VolcadoPrestashop&) { return ResultadoRemoto::Ejecutado; };
+    f.FotosFamilias = [](VolcadoPrestashop& v) { return SubeFotosFamilias(v); };
+    // No article step lists attachments yet, so there is nothing to upload.
     f.SubeAdjuntos = [](VolcadoPrestashop&) { return ResultadoRemoto::Ejecutado; };
-    f.FotosArticulos = [](VolcadoPrestashop&) { return ResultadoRemoto::Ejecutado; };
+    f.FotosArticulos = [](VolcadoPrestashop& v) { return SubeFotosArticulos(v); };
     return f;
 }
 

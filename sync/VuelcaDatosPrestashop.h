@@ -171,6 +171,16 @@ ResultadoRemoto VuelcaDatosPrestashop(ServiciosWeb& web, const VentanaVolcado& v
 // The path of "nombre" in `carpeta`, written as "\nombre" after the current directory.
 QString RutaTrabajo(const QString& carpeta, const QString& nombre);
 
+// Upload phases of the pictures the earlier phases listed in gFotosFamilias
+// (step 13) and gFotosArticulos (step 16). Their failures are noted in the
+// run's outcome, which they return.
+ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v);
+ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v);
+// The "imgart.txt" line of an uploaded picture ("123.jpg"): "img/p/", its final
+// path (1/2/3/123.jpg) padded or cut to 50 characters, where it was uploaded
+// (img/p/123.jpg) and ";".
+QString LineaImgArt(const QString& Destino);
+
 // Real database steps, shared with the window and the tests.
 void CompruebaColumnaFamiliaTienda();
 QString LeeVersionTiendaBD();

@@ -65,6 +65,12 @@ QString TextoFecha(const QDateTime& fecha);
 // ("T001.VALOR"). Empty when the statement is not one the splitter follows.
 QStringList EtiquetasColumnas(sqlite3* h, const QString& sql);
 
+// Jet fills "INSERT INTO t SELECT ..." without a column list by matching the
+// select's column names to the table's; SQLite wants as many values as the
+// table has columns. Given a statement ReescribeSQL produced, returns it with
+// the column list written out (unchanged when it has one or is no such insert).
+QString CompletaInsercion(sqlite3* h, const QString& sql);
+
 // The statement text of a stored query when `sql` is nothing but its name.
 QString ConsultaGuardada(sqlite3* h, const QString& sql);
 

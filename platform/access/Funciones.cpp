@@ -319,19 +319,6 @@ FUNCION(FnDateDiff) {
     sqlite3_result_int64(ctx, r);
 }
 
-// MySQL's CONCAT: Null when any argument is Null.
-FUNCION(FnConcat) {
-    QString s;
-    for (int i = 0; i < argc; ++i) {
-        SI_NULO_DEVUELVE_NULO(i);
-        if (sqlite3_value_type(argv[i]) == SQLITE_FLOAT)
-            s += TextoNumero(sqlite3_value_double(argv[i]));
-        else
-            s += Texto(argv[i]);
-    }
-    Devuelve(ctx, s);
-}
-
 // Jet's "&": a Null operand counts as empty text, and only Null & Null is
 // Null. The rewrite turns a chain "a & b & c" into one call with every operand.
 FUNCION(FnConcatena) {
@@ -468,7 +455,9 @@ const Registro kFunciones[] = {
     {"DAY", 1, FnParte<Dia>, true},    {"HOUR", 1, FnParte<Hora>, true},  {"MINUTE", 1, FnParte<Minuto>, true},
     {"SECOND", 1, FnParte<Segundo>, true}, {"WEEKDAY", 1, FnParte<DiaSemana>, true},
     {"DATESERIAL", 3, FnDateSerial, true}, {"DATEADD", 3, FnDateAdd, true}, {"DATEDIFF", 3, FnDateDiff, true},
-    {"CONCAT", -1, FnConcat, true},    {"VEK_CONCATENA", -1, FnConcatena, true},    {"VEK_ISNULL", 1, FnIsNull, true}, {"INSTR", 2, FnInstr, true},
+    // CONCAT only reaches the ERP as the MySQL form of "&", so it keeps
+    // the rule of "&" rather than MySQL's (Null when any argument is Null).
+    {"CONCAT", -1, FnConcatena, true},    {"VEK_CONCATENA", -1, FnConcatena, true},    {"VEK_ISNULL", 1, FnIsNull, true}, {"INSTR", 2, FnInstr, true},
     {"INSTR", 3, FnInstr, true},       {"STRING", 2, FnString, true},     {"SPACE", 1, FnSpace, true},
     {"LIKE", 2, FnLike, true},         {"LIKE", 3, FnLike, true},
 };

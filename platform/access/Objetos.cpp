@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -267,6 +268,43 @@ QStringList EtiquetasColumnas(sqlite3* h, const QString& sql) {
         }
     }
     return etiquetas;
+}
+
+QString CompletaInsercion(sqlite3* h, const QString& sql) {
+    // Most statements are no such insert: decide that without tokenizing.
+    if (!sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) ||
+        !sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        return sql;
+    const QVector<Token> toks = Trocea(sql);
+    QVector<int> t;  // indices of the tokens that are not blank
+    for (int i = 0; i < toks.size(); ++i)
+        if (toks[i].clase != Token::Espacio) t.append(i);
+    if (t.size() < 4 || !Palabra(toks[t[0]], "INSERT") || !Palabra(toks[t[1]], "INTO") || !EsNombre(toks[t[2]]))
+        return sql;
+    int k = 3;  // past the table name, "schema"."table" included
+    while (k + 1 < t.size() && Simbolo(toks[t[k]], ".") && EsNombre(toks[t[k + 1]])) k += 2;
+    if (k >= t.size() || !Palabra(toks[t[k]], "SELECT")) return sql;
+    QString seleccion;
+    for (int i = t[k]; i < toks.size(); ++i) seleccion += toks[i].texto;
+    Sentencia s(h, seleccion);
+    if (!s.st) return sql;  // SQLite reports the error when the statement runs
+    QString cabeza, tabla;
+    for (int i = 0; i < t[k]; ++i) cabeza += toks[i].texto;
+    for (int i = t[2]; i < t[k]; ++i) tabla += toks[i].texto;
+    Sentencia destino(h, QStringLiteral("SELECT * FROM ") + tabla);
+    if (!destino.st) return sql;
+    QSet<QString> deLaTabla;
+    for (int i = 0; i < sqlite3_column_count(destino.st); ++i)
+        deLaTabla.insert(QString::fromUtf8(sqlite3_column_name(destino.st, i)).toUpper());
+    // Only when every name is one of the table's; otherwise SQLite's own
+    // rule (by position) stands, and a count that differs is its error.
+    QStringList columnas;
+    for (int i = 0; i < sqlite3_column_count(s.st); ++i) {
+        const QString nombre = QString::fromUtf8(sqlite3_column_name(s.st, i));
+        if (!deLaTabla.contains(nombre.toUpper())) return sql;
+        columnas.append(Cita(nombre));
+    }
+    return cabeza.trimmed() + QStringLiteral(" (") + columnas.join(QLatin1Char(',')) + QStringLiteral(") ") + seleccion;
 }
 
 QString ConsultaGuardada(sqlite3* h, const QString& sql) {

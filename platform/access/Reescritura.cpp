@@ -580,6 +580,13 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
                         t.texto = QStringLiteral("VEK_CDATE");
                         for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
                     }
+                    // CAST(x AS CHAR) is CStr(x) written for MySQL: a whole
+                    // double reads "38" there, not SQLite's "38.0".
+                    if (tipo > 0 && tipo < cierra &&
+                        (EsPalabra(toks[tipo], "CHAR") || EsPalabra(toks[tipo], "VARCHAR") || EsPalabra(toks[tipo], "NCHAR"))) {
+                        t.texto = QStringLiteral("CSTR");
+                        for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
+                    }
                 }
             }
             break;

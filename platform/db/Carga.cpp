@@ -71,7 +71,7 @@ void Prepara(Canal& c, const QString& sql, Sentencia& s) {
 // query name is replaced by its text, then Access syntax becomes SQLite.
 QString TextoSqlite(Canal& c, const QString& sql) {
     const QString guardada = jet::ConsultaGuardada(c.h, sql);
-    return jet::ReescribeSQL(guardada.isEmpty() ? sql : guardada, c.vinculos);
+    return jet::CompletaInsercion(c.h, jet::ReescribeSQL(guardada.isEmpty() ? sql : guardada, c.vinculos));
 }
 
 inline QString Texto(sqlite3_stmt* st, int i) {

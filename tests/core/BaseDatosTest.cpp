@@ -177,11 +177,16 @@ TEST_F(BaseDatosTest, EjecutaSQLFallidoSoloMuestraLaSentencia) {
 
 TEST_F(BaseDatosTest, SinConexionDeTiendaTambienEsFatal) {
     gConexionTienda.reset();
-    gTipoBD = QStringLiteral("ACCESS");
-    EXPECT_THROW(AbreRecordsetLectura(QStringLiteral("SELECT 1"), nullptr), FinPedido);
+    gTipoBD = QStringLiteral("MYSQL");
+    gPrefijoTablas = QStringLiteral("tienda_");
+    // The box shows the statement translated and with its prefix, as sent.
+    QString sql = QStringLiteral("SELECT TOP 1 id FROM ps_product");
+    const QString enviado = QStringLiteral("SELECT id FROM tienda_product LIMIT  1");
+    EXPECT_THROW(AbreRecordsetLectura(sql), FinPedido);
+    EXPECT_EQ(sql, enviado);
     ASSERT_EQ(cajas_.size(), 2);
     EXPECT_TRUE(cajas_[0].texto.startsWith(QStringLiteral("ERROR: 3709\r")));
-    EXPECT_EQ(cajas_[1].texto, QStringLiteral("SELECT 1\r") + kAviso);
+    EXPECT_EQ(cajas_[1].texto, enviado + QLatin1Char('\r') + kAviso);
 }
 
 TEST_F(BaseDatosTest, ElProcesoTerminaDeVerdad) {

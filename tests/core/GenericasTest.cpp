@@ -247,6 +247,9 @@ TEST(GenericasTest, LiteralesEscapanLoQuePodriaCerrarlos) {
         {"barra antes de comilla", "a\\'b", "'a\\\\''b'", "'a\\''b'"},
         {"vacío", "", "''", "''"},
         {"acentos y &", "Cañas & Cía", "'Cañas & Cía'", "'Cañas & Cía'"},
+        {"|| no puede cerrar una sentencia del fichero", "a||b", "'a|\\|b'", "'a||b'"},
+        {"barras verticales seguidas", "|||", "'|\\|\\|'", "'|||'"},
+        {"una barra vertical queda", "a|b", "'a|b'", "'a|b'"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porQue);

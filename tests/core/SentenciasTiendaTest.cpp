@@ -69,7 +69,7 @@ TEST_P(SentenciasTiendaTest, EscritasConPrefijoEjecutadasYLeidas) {
     gConexionTienda = std::make_shared<db::Connection>();
     gConexionTienda->Open(tienda.cadenaConexion());
 
-    const QString valor = QStringLiteral("Cañas & Cía (ps_ TOP 5) ´x´ 50% € C:\\fotos\\ O'Brien ntext");
+    const QString valor = QStringLiteral("Cañas & Cía (ps_ TOP 5) ´x´ 50% € C:\\fotos\\ O'Brien ntext ||\r\nfin");
     const QString ruta = dir_.filePath(QStringLiteral("sentencias.sql"));
     gTipoBD = QStringLiteral("MYSQL");
     gPrefijoTablas = QStringLiteral("tienda_");

@@ -188,6 +188,29 @@ TEST_F(FtpPrueba, DeleteReportsTheServersAnswer) {
     EXPECT_FALSE(QFile::exists(QDir(raiz).filePath(QStringLiteral("otro.txt"))));
 }
 
+TEST_F(FtpPrueba, ALineBreakInARemoteNameNeverSendsASecondCommand) {
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
+    const QString victima = QDir(raiz).filePath(QStringLiteral("victima.txt"));
+    const QString nombres[] = {QStringLiteral("x.txt\r\nDELE victima.txt"), QStringLiteral("x.txt\nDELE victima.txt"),
+                               QStringLiteral("x.txt\rDELE victima.txt"), QStringLiteral("x.txt") + QChar(0) +
+                                                                             QStringLiteral("DELE victima.txt")};
+    for (const QString& nombre : nombres) {
+        SCOPED_TRACE(qPrintable(QString(nombre).replace('\r', "<CR>").replace('\n', "<LF>").replace(QChar(0), "<NUL>")));
+        QFile(victima).open(QIODevice::WriteOnly);
+        EXPECT_FALSE(ftp.DeleteFTPFile(nombre));
+        EXPECT_FALSE(ftp.RenameFTPFile(QStringLiteral("victima.txt"), nombre));
+        EXPECT_FALSE(ftp.CreateFTPDirectory(nombre));
+        EXPECT_FALSE(ftp.RemoveFTPDirectory(nombre));
+        QString origen = Local(QStringLiteral("v.txt"), "v"), remoto = nombre;
+        EXPECT_FALSE(ftp.FTPUploadFile(origen, remoto));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("FtpOpenFile:PutFile error code: ")))
+            << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_TRUE(QFile::exists(victima));
+        EXPECT_TRUE(ftp.Conectado());
+    }
+    EXPECT_EQ(QDir(raiz).entryList(QDir::Files), QStringList{QStringLiteral("victima.txt")});
+}
+
 TEST_F(FtpPrueba, ConnectionFailuresKeepTheirTextAndNeverThePassword) {
     const auto& e = ServidoresPrueba::entorno();
     struct Caso {
@@ -213,7 +236,9 @@ TEST_F(FtpPrueba, ConnectionFailuresKeepTheirTextAndNeverThePassword) {
         EXPECT_FALSE(ftp.Conectado());
         QString origen = Local(QStringLiteral("n.txt"), "n"), remoto = QStringLiteral("n.txt");
         EXPECT_FALSE(ftp.FTPUploadFile(origen, remoto));
-        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("InternetWriteFile")));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("FtpOpenFile:PutFile error code: ")))
+            << "without a connection the upload fails at opening the remote file: "
+            << qPrintable(ftp.GetLastErrorMessage());
     }
 }
 

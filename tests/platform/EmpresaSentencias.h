@@ -6,6 +6,8 @@
 // 20240101120000 rebuilt as the dump rebuilds it. Each test makes its own.
 
 #include <QDate>
+#include <QFile>
+#include <stdexcept>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -19,21 +21,45 @@ inline const QString kTablaArtic = QStringLiteral("WVEKLUMAR_ARTIC20240101120000
 
 class EmpresaSentencias {
 public:
+    // Building the company takes a while: it is built once per program and
+    // each fixture works on its own copy of the file.
     EmpresaSentencias() {
-        fichero_ = CreaBaseEmpresa(carpeta_.path(), QStringLiteral("000012"));
-        EjecutaGuionEnEmpresa(fichero_, QString::fromUtf8(kDatos));
+        fichero_ = carpeta_.filePath(QStringLiteral("BD000012.mdb"));
+        if (!QFile::copy(Plantilla(), fichero_)) throw std::runtime_error("cannot copy the fixture company");
+        QFile(fichero_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         conexion_.Open(CadenaConexionEmpresa(fichero_));
+    }
+
+    db::Connection& con() { return conexion_; }
+    const QString& fichero() const { return fichero_; }
+    QString carpeta() const { return carpeta_.path(); }
+
+private:
+    static QString Plantilla() {
+        static QTemporaryDir dir;
+        static const QString fichero = [] {
+            const QString f = CreaBaseEmpresa(dir.path(), QStringLiteral("000012"));
+            EjecutaGuionEnEmpresa(f, QString::fromUtf8(kDatos));
+            db::Connection c;
+            c.Open(CadenaConexionEmpresa(f));
+            Completa(c);
+            return f;
+        }();
+        return fichero;
+    }
+
+    static void Completa(db::Connection& conexion_) {
         const int anio = QDate::currentDate().year();
         // Stock rows of this year and of the year before.
         for (const char* fila : {"'0001', %1, '01', 5", "'0001', %1, '02', 100", "'0001', %1, '03', 2.5",
                                  "'0001', %2, '01', 50", "'0002', %2, '01', 8"})
             conexion_.Execute(QStringLiteral("INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) VALUES (") +
-                              QString::fromLatin1(fila).arg(anio).arg(anio - 1) + QLatin1Char(')'));
+                              Anios(fila, anio) + QLatin1Char(')'));
         for (const char* fila : {"'0001', '1', %1, '01', 3", "'0001', '1', %1, '03', 1", "'0001', '2', %1, '01', 0",
                                  "'0001', '0', %1, '01', 9", "'0001', '3', %1, '02', 4", "'0001', '4', %2, '01', 6"})
             conexion_.Execute(
                 QStringLiteral("INSERT INTO m_Exist_Lote (CODARTICULO, IDCONF, ANIO, CODALMACEN, EXISTENCIAS) VALUES (") +
-                QString::fromLatin1(fila).arg(anio).arg(anio - 1) + QLatin1Char(')'));
+                Anios(fila, anio) + QLatin1Char(')'));
         // The work table: created at start-up, rebuilt by the dump with one
         // notes column per language.
         for (const QString& s : {
@@ -46,9 +72,14 @@ public:
             conexion_.Execute(s.arg(kTablaArtic));
     }
 
-    db::Connection& con() { return conexion_; }
-    const QString& fichero() const { return fichero_; }
-    QString carpeta() const { return carpeta_.path(); }
+public:
+    // "%1" this year, "%2" the year before.
+    static QString Anios(const char* fila, int anio) {
+        return QString::fromLatin1(fila)
+            .replace(QLatin1String("%1"), QString::number(anio))
+            .replace(QLatin1String("%2"), QString::number(anio - 1));
+    }
+
 
     // The rows of a recordset as "a,b|c,d", reading the named columns (by
     // name, ignoring case, as the program reads them); Null as <null>.

@@ -40,7 +40,7 @@ TEST(Reescritura, CasosDeSentencias) {
          "SELECT VEK_LEFT(A,2), VEK_RIGHT (A,1) FROM T LEFT JOIN U ON T.A=U.A"},
         {"CAST AS DATE keeps the stored date form", "SELECT * FROM T WHERE F>=CAST('2018/12/20' AS DATE)",
          "SELECT * FROM T WHERE F>=VEK_CDATE('2018/12/20' )"},
-        {"CAST AS CHAR stays SQLite's", "SELECT CAST(ID AS CHAR) FROM T", "SELECT CAST(ID AS CHAR) FROM T"},
+        {"CAST AS CHAR is CStr", "SELECT  CAST(ID AS CHAR) FROM T", "SELECT  CSTR(ID ) FROM T"},
         {"MOD operator", "SELECT A MOD 3 FROM T", "SELECT A % 3 FROM T"},
         {"DELETE * FROM", "DELETE * FROM T WHERE A=1", "DELETE   FROM T WHERE A=1"},
         {"ISNULL as a function", "SELECT ISNULL(A) FROM T", "SELECT VEK_ISNULL(A) FROM T"},
@@ -113,6 +113,45 @@ TEST(Reescritura, ContadorNumeraLasFilasNuevas) {
     EXPECT_EQ(rs->Fields(0).Type(), db::adLongVarWChar);
     EXPECT_EQ(rs->Fields(1).Type(), db::adBoolean);
     EXPECT_EQ(rs->Value(1), QVariant(false));  // a new yes/no column holds No
+}
+
+}  // namespace
+
+namespace {
+
+// INSERT ... SELECT without a column list: by name when every selected name
+// is a column of the table (Jet's rule), else by position.
+TEST(Reescritura, InsertSinListaDeColumnas) {
+    struct Insercion {
+        const char* porque;
+        const char* sql;
+        const char* filas;  // A,B,C of the table afterwards
+    };
+    const std::vector<Insercion> casos = {
+        {"names in another order", "INSERT INTO T SELECT Z AS C, X AS A FROM S", "1,<null>,3"},
+        {"fewer columns leave the rest Null", "INSERT INTO T SELECT X AS B FROM S", "<null>,1,<null>"},
+        {"SELECT * of a table with the same names", "INSERT INTO T SELECT * FROM U", "7,8,9"},
+        {"unnamed expressions go by position", "INSERT INTO T SELECT 4, 'x' & 5, 6 FROM S", "4,x5,6"},
+        {"an explicit column list is kept", "INSERT INTO T (C) SELECT X FROM S", "<null>,<null>,1"},
+    };
+    for (const Insercion& c : casos) {
+        SCOPED_TRACE(c.porque);
+        BaseTemporal b;
+        b.Ejecuta({"CREATE TABLE T (A LONG, B TEXT(5), C LONG)", "CREATE TABLE S (X LONG, Z LONG)",
+                   "INSERT INTO S VALUES (1, 3)", "CREATE TABLE U (C LONG, B TEXT(5), A LONG)",
+                   "INSERT INTO U VALUES (9, '8', 7)"});
+        b.con().Execute(QString::fromUtf8(c.sql));
+        auto rs = b.con().OpenRecordset(QStringLiteral("SELECT A, B, C FROM T"));
+        ASSERT_EQ(rs->RecordCount(), 1);
+        QStringList celdas;
+        for (int i = 0; i < 3; ++i) celdas.append(rs->Value(i).isNull() ? QStringLiteral("<null>") : rs->Value(i).toString());
+        EXPECT_EQ(celdas.join(QLatin1Char(',')), QString::fromUtf8(c.filas));
+    }
+    // A name that is no column of the table, with a count that differs, is
+    // SQLite's error, not a silent insert.
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE T (A LONG, B LONG)"});
+    EXPECT_THROW(b.con().Execute(QStringLiteral("INSERT INTO T SELECT 1 AS Q")), db::DbException);
 }
 
 }  // namespace

@@ -24,6 +24,54 @@ TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo)
     }
 }
 
+TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion)
+{
+    struct Caso {
+        const char* porque;
+        bool conFichero;
+        ResultadoRemoto enviado, esperado;
+        const char* linea;  // what the run log says of the batch ("" = nothing)
+    };
+    const std::vector<Caso> casos = {
+        {"statements applied", true, ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado, ""},
+        {"statements refused", true, ResultadoRemoto::ConErrores, ResultadoRemoto::ConErrores,
+         "LOTE EJECUTADO CON ERRORES: LOTE"},
+        {"statements lost on the way", true, ResultadoRemoto::NoEjecutado, ResultadoRemoto::NoEjecutado,
+         "LOTE NO EJECUTADO: LOTE"},
+        // Every examined row needed nothing: the request still goes, but no
+        // statement was lost when the absent file could not be uploaded.
+        {"no statements to send", false, ResultadoRemoto::NoEjecutado, ResultadoRemoto::Ejecutado, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        ServiciosWeb s;
+        s.RutaLog = dir.filePath(QStringLiteral("log.txt"));
+        s.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        if (c.conFichero) {
+            QFile f(s.RutaSentencias);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("DELETE FROM ps_product WHERE id_product='1'||\r\n");
+        }
+        int enviados = 0;
+        gEjecutorLotes = [&](ServiciosWeb&, const QString&, const QString&) {
+            ++enviados;
+            return c.enviado;
+        };
+        const ResultadoRemoto r = EnviaLote(s, s.RutaSentencias, QStringLiteral("LOTE"));
+        gEjecutorLotes = nullptr;
+        EXPECT_EQ(r, c.esperado);
+        EXPECT_EQ(enviados, 1);
+        EXPECT_FALSE(QFile::exists(s.RutaSentencias));
+        QFile log(s.RutaLog);
+        const QString escrito = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+        if (*c.linea)
+            EXPECT_TRUE(escrito.contains(QLatin1String(c.linea))) << escrito.toStdString();
+        else
+            EXPECT_FALSE(escrito.contains(QStringLiteral("LOTE "))) << escrito.toStdString();
+    }
+}
+
 TEST(NumeroEmpresa, CodigoLeidoComoNumero)
 {
     EXPECT_EQ(NumeroEmpresa(QStringLiteral("000001")), std::optional<qint16>(1));

@@ -212,16 +212,36 @@ TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
 TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecuted) {
     Prepara(0);
     if (IsSkipped()) return;
-    gSitioWeb = QStringLiteral("http://127.0.0.1:1/");
+    struct Caso {
+        const char* porque;
+        QString sitio, nombrado;  // the address as the log must name it
+    };
+    const std::vector<Caso> casos = {
+        {"nobody listens", QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("http://127.0.0.1:1/ejecuta.php")},
+        {"the password of a protected site stays out of the log",
+         QStringLiteral("http://tienda:Secreta-5521@127.0.0.1:1/"),
+         QStringLiteral("http://tienda:********@127.0.0.1:1/ejecuta.php")},
+    };
     Escribe(Local(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
     web->AbrirFTP();
-    EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
-              ResultadoRemoto::NoEjecutado);
-    const QStringList lineas = LineasLog();
-    ASSERT_EQ(lineas.size(), 3) << qPrintable(Log());
-    EXPECT_TRUE(lineas[2].startsWith(QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de http://127.0.0.1:1/ejecuta.php")));
-    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
-    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QFile::remove(web->RutaLog);
+        gSitioWeb = c.sitio;
+        EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
+                  ResultadoRemoto::NoEjecutado);
+        web->BorraCachePrestashop();
+        const QStringList lineas = LineasLog();
+        ASSERT_EQ(lineas.size(), 5) << qPrintable(Log());
+        EXPECT_TRUE(lineas[2].startsWith(QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + c.nombrado))
+            << qPrintable(lineas[2]);
+        EXPECT_EQ(lineas[3], QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
+        EXPECT_TRUE(lineas[4].startsWith(QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
+                                         c.sitio.left(7)));
+        EXPECT_FALSE(Log().contains(QStringLiteral("Secreta-5521")));
+        EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
+        EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
+    }
 }
 
 TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops) {
