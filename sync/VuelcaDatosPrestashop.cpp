@@ -190,7 +190,9 @@ void VolcadoPrestashop::Preparacion() {
     gNumAdjuntos = 0;
 
     Remoto.AbrirFTP();
-    Remoto.SubirFicherosScripts();
+    // The run goes on without the scripts, but what it sends may meet old
+    // copies of them, or none.
+    if (!Remoto.SubirFicherosScripts()) Anota(ResultadoRemoto::NoEjecutado);
     Remoto.BorraCachePrestashop();
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(true);
 }
@@ -257,6 +259,9 @@ void VolcadoPrestashop::EliminaFotosAntiguas() {
     Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
     if (!Remoto.SubirFicheroWeb(RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda)) {
         Log(QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
+        // No list written is the usual case; a list that did not arrive leaves
+        // replaced pictures on the server.
+        if (QFile::exists(RutaImgBorra)) Anota(ResultadoRemoto::NoEjecutado);
         Remoto.AbrirFTP();
     }
     const QString url = gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto;

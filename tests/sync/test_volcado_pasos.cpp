@@ -298,12 +298,15 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
         QString respuesta;
         QStringList lineas;
         ResultadoRemoto resultado;
+        bool subidasFallan = false;
     };
     const QString url = "http://tienda/borraimg.php?sufijofoto=_f";
     const std::vector<Caso> casos = {
         {"list uploaded, script fine", true, "OK", {}, ResultadoRemoto::Ejecutado},
         {"no list written: upload fails, reconnect, still requested", false, "OK",
          {"ERROR SUBIENDO FICHERO imgborra.txt"}, ResultadoRemoto::Ejecutado},
+        {"a written list that did not arrive leaves old pictures behind", true, "OK",
+         {"ERROR SUBIENDO FICHERO imgborra.txt"}, ResultadoRemoto::NoEjecutado, true},
         {"script reports failed statements", true, "Error al ejecutar consulta: DELETE ...",
          {"ERRORES Eliminando Artículos"}, ResultadoRemoto::ConErrores},
         {"no answer from the server is a failure, not a success", true, "<sin respuesta>",
@@ -312,6 +315,7 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         g.pasos.clear();
+        g.subidasFallan = c.subidasFallan;
         g.respuestas = {{url, c.respuesta}};
         VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
         v.Carpeta = dir.path();
@@ -332,6 +336,18 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
         }
         QFile::remove(dir.filePath("imgborra.txt"));
     }
+}
+
+TEST_F(VolcadoPasos, ScriptsThatDidNotReachTheShopMakeTheRunAFailure) {
+    VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+    v.Carpeta = dir.path();
+    v.Remoto.SubirFicherosScripts = [this] {
+        g.anota("SubirFicherosScripts");
+        return false;
+    };
+    EXPECT_EQ(v.Ejecuta({"S", "", "", false, false, false, true}), ResultadoRemoto::NoEjecutado);
+    // The run still went through to its end.
+    EXPECT_TRUE(pasos().endsWith(kCierre.last()));
 }
 
 TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
