@@ -367,12 +367,13 @@ protected:
             EXPECT_LT(c.nleft, c.nright);
             EXPECT_LT(c.nright, p.nright);
             // Each bound is used once: siblings never overlap.
-            for (const Categoria& otra : cats)
-                if (otra.id != c.id)
-                    EXPECT_TRUE(otra.nright < c.nleft || otra.nleft > c.nright ||
-                                (otra.nleft < c.nleft && otra.nright > c.nright) ||
-                                (otra.nleft > c.nleft && otra.nright < c.nright))
-                        << "overlaps category " << otra.id;
+            for (const Categoria& otra : cats) {
+                if (otra.id == c.id) continue;
+                EXPECT_TRUE(otra.nright < c.nleft || otra.nleft > c.nright ||
+                            (otra.nleft < c.nleft && otra.nright > c.nright) ||
+                            (otra.nleft > c.nleft && otra.nright < c.nright))
+                    << "overlaps category " << otra.id;
+            }
             const QString id = QString::number(c.id);
             EXPECT_EQ(Cuenta(QStringLiteral("ps_category_group WHERE id_category=") + id), 8);
             EXPECT_EQ(Cuenta(QStringLiteral("ps_category_lang WHERE id_category=") + id), 2);
