@@ -103,7 +103,9 @@ TEST_F(ScriptsTienda, DimensionaPlacesArticlePicturesAndMakesEveryTypeWithTheSuf
         SCOPED_TRACE(c.fichero);
         const QImage img(Ruta(c.fichero));
         EXPECT_EQ(img.isNull(), c.ancho == 0);
-        if (c.ancho) EXPECT_EQ(img.size(), QSize(c.ancho, c.alto));
+        if (c.ancho) {
+            EXPECT_EQ(img.size(), QSize(c.ancho, c.alto));
+        }
     }
     EXPECT_EQ(art.count(QStringLiteral("ERROR ruta no permitida")), 1) << qPrintable(art);
     EXPECT_EQ(fam.count(QStringLiteral("ERROR ruta no permitida")), 1) << qPrintable(fam);
