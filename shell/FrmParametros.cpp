@@ -16,6 +16,7 @@ FrmConfiguracion::FrmConfiguracion(QWidget* parent) : ui::Formulario(parent) {
     txtCampo_.insert(0, codigo);
     LblEmpresa = new QLabel(this);
     LblEmpresa->setObjectName(QStringLiteral("LblEmpresa"));
+    LblEmpresa->setTextFormat(Qt::PlainText);  // the description as written
     CmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     auto* capa = new QGridLayout(this);

@@ -88,6 +88,9 @@ FrmPrincipal::FrmPrincipal(const QString& argumentos, QWidget* parent)
 void FrmPrincipal::ConstruyeBotones() {
     LblEmpresa = new QLabel(this);
     LblEmpresa->setObjectName(QStringLiteral("LblEmpresa"));
+    // A description such as "<NUEVA> Ferretería" is shown as written, not
+    // taken for markup.
+    LblEmpresa->setTextFormat(Qt::PlainText);
     QFont negrita = LblEmpresa->font();
     negrita.setBold(true);
     negrita.setPointSizeF(13.5);

@@ -167,6 +167,8 @@ qint16 ParametroEntero16(const QVariant& valor, const QString& columna) {
 
 void CargaParam(const QString& codigoEmpresa) {
     const QString literal = LiteralAccess(codigoEmpresa);
+    // Both values go in one arg() call: a chained one would take a "%1" of
+    // the company code for its own placeholder.
     Lector empresa{AbreRecordset(QStringLiteral("Select * from m_Empresa where codempresa=") + literal,
                                  gConexionLocal),
                    codigoEmpresa};
@@ -179,14 +181,14 @@ void CargaParam(const QString& codigoEmpresa) {
     gIdiomas = {empresa.VacioPor(QStringLiteral("PS_IDIOMA"), qint16(1))};
 
     const db::RecordsetPtr defecto = AbreRecordsetLectura(
-        QStringLiteral("SELECT * FROM PS_IDIOMAS WHERE CODEMPRESA=%1 AND IDIOMA=%2").arg(literal).arg(gIdiomas[0]),
+        QStringLiteral("SELECT * FROM PS_IDIOMAS WHERE CODEMPRESA=%1 AND IDIOMA=%2")
+            .arg(literal, QString::number(gIdiomas[0])),
         gConexionLocal);
     PonIdioma(0, defecto && !defecto->Eof() ? defecto : nullptr);
 
     const db::RecordsetPtr otros = AbreRecordsetLectura(
         QStringLiteral("SELECT * FROM PS_IDIOMAS WHERE CODEMPRESA=%1 AND IDIOMA<>%2 ORDER BY IDIOMA")
-            .arg(literal)
-            .arg(gIdiomas[0]),
+            .arg(literal, QString::number(gIdiomas[0])),
         gConexionLocal);
     for (int i = 1; otros && !otros->Eof(); ++i, otros->MoveNext()) {
         const QVariant idioma = otros->Value(QStringLiteral("idioma"));

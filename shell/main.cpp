@@ -64,6 +64,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!argumentos.isEmpty() && !BuscaModo(argumentos) && PlataformaSinPantalla()) {
+        // Without a known switch the main window would open where nobody can
+        // see or close it, and a scheduled run would never end.
+        std::fprintf(stderr,
+                     "veklumar: sin pantalla no se puede abrir la ventana principal; la línea de órdenes no nombra "
+                     "ninguna tarea (/PRESTASHOP, /SOLOARTIC_SIN_STOCK, /SOLOARTIC, /SOLOSTOCKS, /STOCK)\n");
+        return 2;
+    }
+
     FrmPrincipal principal(argumentos);
     principal.Carga();
     // A command-line job has run and closed the main window already; its

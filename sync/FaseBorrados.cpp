@@ -63,7 +63,7 @@ std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa)
 namespace {
 
 // ERP look-up of a shop reference: is it an article published for the company?
-QString ConsultaArticuloPublicado(const QString& referencia, std::optional<qint16> empresa)
+QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa)
 {
     QStringList letras;
     for (const QString& l : gLetrasActivoWeb.split(QLatin1Char(',')))
@@ -72,11 +72,8 @@ QString ConsultaArticuloPublicado(const QString& referencia, std::optional<qint1
                   QStringLiteral(" WHERE CODARTICULO=") + LiteralAccess(referencia) +
                   QStringLiteral(" AND ( ACTIVOWEB IN (") + letras.join(QLatin1Char(',')) +
                   QStringLiteral(") ");
-    // A company code that is no number cannot stand in EMPRESASWEB.
-    if (empresa)
-        sql += QStringLiteral(" OR EMPRESASWEB LIKE '%,") + QString::number(*empresa) +
-               QStringLiteral(",%'");
-    sql += QStringLiteral(")AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
+    sql += QStringLiteral(" OR EMPRESASWEB LIKE '%,") + QString::number(empresa) +
+           QStringLiteral(",%')AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
     return sql;
 }
 
@@ -144,7 +141,7 @@ void BorraFilasProducto(ServiciosWeb& servicios, const QString& id)
                    QStringLiteral("'||"));
 }
 
-bool SigueEnElErp(const QString& referencia, std::optional<qint16> empresa)
+bool SigueEnElErp(const QString& referencia, qint16 empresa)
 {
     QString sql = ConsultaArticuloPublicado(referencia, empresa);
     auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
@@ -161,6 +158,15 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& Co
                       (Tipo == QLatin1String("T") && ChkTodosArticulosNoEstan);
     if (!toca)
         return ResultadoRemoto::Ejecutado;
+    // Without the company number the articles published through EMPRESASWEB
+    // would all look gone and be removed from the shop, although the ERP
+    // still publishes them.
+    const auto empresa = NumeroEmpresa(CodEmpresa);
+    if (!empresa) {
+        servicios.RegistraLog(QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
+                              QStringLiteral("' NO ES UN NÚMERO. NO SE BORRA NINGÚN ARTÍCULO"));
+        return ResultadoRemoto::NoEjecutado;
+    }
 
     // Ordered so that the rows of one product follow each other, which the walk
     // over a product's images relies on.
@@ -172,14 +178,13 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& Co
     auto filas = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionTienda);
     servicios.RegistraLog(QStringLiteral("Comprobando articulos que ya no estan..."));
 
-    const auto empresa = NumeroEmpresa(CodEmpresa);
     const long total = filas->RecordCount();
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
     qint32 contador = 0;
     while (!filas->Eof()) {
         ++contador;
         const QString referencia = TextoValor(QuitaNulo(filas->Value(QStringLiteral("reference"))));
-        if (!SigueEnElErp(referencia, empresa)) {
+        if (!SigueEnElErp(referencia, *empresa)) {
             const QString id = TextoValor(filas->Value(QStringLiteral("id_product")));
             servicios.RegistraLog(
                 QStringLiteral("Borrando Artículo ") + id + QStringLiteral(" / ") +

@@ -45,7 +45,16 @@ qint32 IdCategoriaFamilia(const QString& familia)
     return id;
 }
 
-bool Publicada(db::Recordset& rs, std::optional<qint16> empresa)
+// The families' lists take the company code as a whole number, wider than
+// the articles' 16-bit one.
+std::optional<qint32> NumeroEmpresaFamilias(const QString& CodEmpresa)
+{
+    bool ok = false;
+    const qint32 n = CodEmpresa.trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
+bool Publicada(db::Recordset& rs, std::optional<qint32> empresa)
 {
     const QString activo = TextoValor(QuitaNulo(rs.Value(QStringLiteral("ACTIVOWEB"))));
     if (!activo.isEmpty() && gLetrasActivoWeb.contains(activo, Qt::CaseInsensitive))
@@ -200,7 +209,7 @@ ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpre
     gTipoBD = QStringLiteral("ACCESS");
     const qint32 padre = id_padre;
     const qint16 nivel = id_nivel;
-    const auto empresa = NumeroEmpresa(CodEmpresa);
+    const auto empresa = NumeroEmpresaFamilias(CodEmpresa);
     const QStringList otrosPadres = PadresMasLargos(Nivel, Padre);
 
     auto rs = AbreRecordsetLectura(ConsultaFamilias(Nivel, Padre), gConexionLocal);
@@ -259,6 +268,13 @@ ResultadoRemoto CargaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa
     if (!toca)
         return ResultadoRemoto::Ejecutado;
     servicios.RegistraLog(QStringLiteral("CARGANDO FAMILIAS"));
+    // Without the company number the families published through EMPRESASWEB
+    // would lose their categories, and the products their links to them.
+    if (!NumeroEmpresaFamilias(CodEmpresa)) {
+        servicios.RegistraLog(QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
+                              QStringLiteral("' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"));
+        return ResultadoRemoto::NoEjecutado;
+    }
     GuardaReferenciaFamiliasActuales(servicios);
 
     const QString& f = servicios.RutaSentencias;

@@ -45,7 +45,8 @@ std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa);
 // Removal of the shop products that are no longer published ERP articles.
 // Runs only when Tipo is "A" with ChkEliminarArticNoEstan ticked, or "T" with
 // ChkTodosArticulosNoEstan ticked (the boxes' values as the window reads them
-// when the step starts). Batches of 100 examined products.
+// when the step starts). Batches of 100 examined products. A company code that
+// is not a number removes nothing: it is logged and the step is NoEjecutado.
 ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& CodEmpresa,
                                       const QString& Tipo,
                                       bool ChkEliminarArticNoEstan,
@@ -66,6 +67,7 @@ qint32 IdAtributo(qint32 NCAT, qint32 NOPC);
 // family-to-category map, deletes the shop categories above 2 and writes the
 // published families below home as a nested set. The last statements stay in
 // the statements file for the frame's flush, which follows for every type.
+// A company code that is not a number leaves the tree untouched (NoEjecutado).
 ResultadoRemoto CargaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa,
                               const QString& Tipo, bool ChkTodosFam, bool FamFotos);
 

@@ -118,8 +118,7 @@ FasesVolcado FasesVolcado::De(ServiciosWeb& web) {
     f.ReabreConexionTienda = [] { ReabreTienda(gCadenaConexion); };
     f.RecorreArticulos = [](VolcadoPrestashop& v) { return ::RecorreArticulos(v); };
     f.FotosFamilias = [](VolcadoPrestashop& v) { return SubeFotosFamilias(v); };
-    // No article step lists attachments yet, so there is nothing to upload.
-    f.SubeAdjuntos = [](VolcadoPrestashop&) { return ResultadoRemoto::Ejecutado; };
+    f.SubeAdjuntos = [](VolcadoPrestashop& v) { return ::SubeAdjuntos(v); };
     f.FotosArticulos = [](VolcadoPrestashop& v) { return SubeFotosArticulos(v); };
     return f;
 }
@@ -148,11 +147,15 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     Parametros = parametros;
     resultado_ = ResultadoRemoto::Ejecutado;
     Preparacion();
-    CompruebaColumnaYVersion();
-    if (Parametros.Tipo == QLatin1String("V"))
-        Anota(Fases.SincronizaValesDescuento());
-    else
-        Volcado();
+    // A work file of a former run that could not be deleted would be sent
+    // again with this run's lines appended: nothing is sent, the run ends.
+    if (!trabajoBloqueado_) {
+        CompruebaColumnaYVersion();
+        if (Parametros.Tipo == QLatin1String("V"))
+            Anota(Fases.SincronizaValesDescuento());
+        else
+            Volcado();
+    }
     Cierre();
     return resultado_;
 }
@@ -172,9 +175,11 @@ void VolcadoPrestashop::Preparacion() {
     RutaImgArt = RutaTrabajo(Carpeta, QStringLiteral("imgart.txt"));
     RutaImgFam = RutaTrabajo(Carpeta, QStringLiteral("imgfam.txt"));
     RutaCreaPath = RutaTrabajo(Carpeta, QStringLiteral("creapath.txt"));
+    trabajoBloqueado_ = false;
     for (const QString& r : {RutaSentencias, RutaImgBorra, RutaImgFam, RutaImgArt, RutaCreaPath}) {
         // A work file another program holds would mix a former run into this one.
         if (!BorraSiExiste(r)) {
+            trabajoBloqueado_ = true;
             Log(QStringLiteral("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO ") + r);
             Anota(ResultadoRemoto::NoEjecutado);
         }

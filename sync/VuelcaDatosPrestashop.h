@@ -162,6 +162,7 @@ private:
     void Cierre();
 
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
+    bool trabajoBloqueado_ = false;  // a work file of a former run stayed
 };
 
 // The dump as the window calls it.
@@ -176,6 +177,10 @@ QString RutaTrabajo(const QString& carpeta, const QString& nombre);
 // run's outcome, which they return.
 ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v);
 ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v);
+// Upload and registration of the documents the article steps listed in
+// gAdjuntos (step 15); empties the path of every element it handled. The
+// statements go in one remote execution at its end.
+ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v);
 // The "imgart.txt" line of an uploaded picture ("123.jpg"): "img/p/", its final
 // path (1/2/3/123.jpg) padded or cut to 50 characters, where it was uploaded
 // (img/p/123.jpg) and ";".

@@ -193,12 +193,14 @@ TEST_F(Arranque, TickingTheParametersBoxShowsTheParametersScreenBeforeAnythingEl
     QStringList tablasDurante;
     QString modo, codigo, descripcion;
     bool etiquetaVacia = false;
+    Qt::TextFormat formato = Qt::AutoText;
     CuandoSeMuestre<FrmSeleccionaEmpresa>([&](FrmSeleccionaEmpresa* s) {
         CuandoSeMuestre<FrmConfiguracion>([&](FrmConfiguracion* f) {
             tablasDurante = TablasTrabajo(FicheroEmpresa(QStringLiteral("000001")));
             modo = f->Tag();
             codigo = f->txtCampo(0)->text();
             descripcion = f->LblEmpresa->text();
+            formato = f->LblEmpresa->textFormat();
             etiquetaVacia = principal.Tag().isEmpty();
             f->Cierra();
         });
@@ -208,6 +210,7 @@ TEST_F(Arranque, TickingTheParametersBoxShowsTheParametersScreenBeforeAnythingEl
     principal.Carga();
     EXPECT_EQ(codigo, QStringLiteral("000001"));
     EXPECT_EQ(descripcion, QStringLiteral("EMPRESA UNO, S.L."));
+    EXPECT_EQ(formato, Qt::PlainText) << "the description is shown as written";
     EXPECT_FALSE(etiquetaVacia) << "the main window's mode word should still be CONFIG";
     EXPECT_TRUE(tablasDurante.isEmpty()) << "the screen comes before the work table";
     EXPECT_TRUE(principal.Tag().isEmpty());
@@ -329,11 +332,13 @@ TEST_F(Arranque, CancellingOrEmptyingTheSelectionEndsWithoutAMessage) {
 TEST_F(Arranque, ATypedTextIsTakenAsTheCompany) {
     FrmPrincipal principal;
     CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
-        s->CmbEmpresa->setEditText(QStringLiteral("000002 escrita a mano"));
+        s->CmbEmpresa->setEditText(QStringLiteral("000002 <b>escrita</b> a mano"));
         s->CmdAceptar_Click();
     });
     principal.Carga();
-    EXPECT_EQ(principal.LblEmpresa->text(), QStringLiteral("000002 escrita a mano"));
+    EXPECT_EQ(principal.LblEmpresa->text(), QStringLiteral("000002 <b>escrita</b> a mano"));
+    // What looks like markup is part of the company's text, and shown so.
+    EXPECT_EQ(principal.LblEmpresa->textFormat(), Qt::PlainText);
     EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
     principal.CmdSalir_Click();
 }

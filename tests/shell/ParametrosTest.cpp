@@ -209,6 +209,34 @@ TEST_F(Parametros, TheCompanyCodeIsAQuotedLiteral) {
     EXPECT_THROW(CargaParam(QStringLiteral("0' OR '1'='1")), ErrorParametro);
 }
 
+TEST_F(Parametros, OddCharactersInTheCompanyCodeReachEveryQueryUnchanged) {
+    struct Caso {
+        const char* porque;
+        const char* codigo;
+    };
+    const std::vector<Caso> casos = {
+        {"a placeholder-like %1 must not take the language number", "A%1B00"},
+        {"%1 and %2 together", "%2%1xx"},
+        {"a quote inside the code", "O'NE 1"},
+        {"accented letters", "ÑÁ%9éü"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString codigo = QString::fromUtf8(c.codigo);
+        const QMap<QString, QVariant> p = Con({{"PS_IDIOMA", 2}});
+        CreaEmpresa(Datos(), codigo, &p, {{2, {{"CAMPODESCRIPCION", "DESC_EN"}}}, {4, {{"CAMPODESCRIPCION", "DESC_DE"}}}});
+        gConexionLocal = std::make_shared<db::Connection>();
+        gConexionLocal->Open(CadenaConexionJet(FicheroEmpresa(codigo)));
+        const int fin = EstadoFin([&] { CargaParam(codigo); });
+        EXPECT_EQ(fin, -1) << "the program ended";
+        EXPECT_EQ(gIdiomas, (QVector<qint16>{2, 4}));
+        EXPECT_EQ(gCampoDescripcion, (QStringList{"DESC_EN", "DESC_DE"}));
+        EXPECT_TRUE(mensajes.isEmpty());
+        mensajes.clear();
+        gConexionLocal->Close();
+    }
+}
+
 TEST_F(Parametros, OtherLanguagesFollowTheDefaultInAscendingOrder) {
     const QVector<FilaIdioma> idiomas = {
         {3, {{"CAMPODESCRIPCION", "DESC_FR"}, {"TAG", "ETIQ_FR"}}},

@@ -88,6 +88,8 @@ TEST_F(Programa, FailuresEndWithTheirMessageOnStandardErrorAndANonZeroStatus) {
          },
          {"/SOLOSTOCKS:000001"}, "No existe ninguna empresa.", ""},
         {"no company and no display to choose one", [](const QString&) {}, {}, "sin pantalla", ""},
+        {"a mistyped switch and no display to show the main window", [](const QString&) {}, {"/STOK:000001"},
+         "sin pantalla", "/SOLOSTOCKS"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -72,6 +73,15 @@ TEST_F(Ventanas, TheSelectionDialogListsTheCompaniesInCodeOrderWithItsControls) 
                                {"CmdCancelar", "Cancelar"},
                                {"ChkConfiguracion", "Ejecutar antes configuración parámetros"}});
         EXPECT_TRUE(s->CmbEmpresa->isEditable());
+        // The list has the focus when the dialog opens.
+        EXPECT_TRUE(s->focusWidget() == s->CmbEmpresa || s->focusWidget() == s->CmbEmpresa->lineEdit())
+            << (s->focusWidget() ? s->focusWidget()->objectName().toStdString() : std::string("none"));
+        // Tab follows the design order; the label takes no focus.
+        for (QWidget* siguiente : std::vector<QWidget*>{s->CmdAceptar, s->CmdCancelar, s->ChkConfiguracion}) {
+            QTest::keyClick(s->focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(s->focusWidget(), siguiente) << siguiente->objectName().toStdString();
+        }
+        s->CmbEmpresa->setFocus();
         EXPECT_FALSE(s->ChkConfiguracion->isChecked());
         EXPECT_TRUE(s->Label1->font().bold());
         for (int i = 0; i < s->CmbEmpresa->count(); ++i) lista << s->CmbEmpresa->itemText(i);

@@ -210,6 +210,28 @@ TEST_P(FaseBorrados, TiendaVaciaSoloLaLineaInicial)
     EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan..."}));
 }
 
+TEST_P(FaseBorrados, UnCodigoDeEmpresaQueNoEsNumeroNoBorraNada)
+{
+    // A3 is published for company 1 only through its list: without a number
+    // to look for, it would have looked gone.
+    Producto(13, "A3", {50});
+    Producto(14, "A4", {});
+    for (const char* codigo : {"EMP001", "99999"}) {  // letters; beyond 16 bits
+        SCOPED_TRACE(codigo);
+        lotes.clear();
+        QFile::remove(servicios->RutaLog);
+        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QString::fromLatin1(codigo), QStringLiteral("T"), false, true),
+                  ResultadoRemoto::NoEjecutado);
+        EXPECT_TRUE(lotes.empty());
+        EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+        EXPECT_FALSE(QFile::exists(servicios->RutaImgBorra));
+        EXPECT_EQ(Log(), QStringList({QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '%1' NO ES UN NÚMERO. "
+                                                     "NO SE BORRA NINGÚN ARTÍCULO").arg(QLatin1String(codigo))}));
+        EXPECT_EQ(FilasDe(13).size(), 13);
+        EXPECT_EQ(FilasDe(14).size(), 11);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseBorrados, ::testing::Values(0, 1), NivelTienda);
 
 }  // namespace

@@ -237,6 +237,41 @@ TEST_P(FaseFamilias, ElMapaSeRehaceDesdeLasCategoriasConCodigo)
     EXPECT_EQ(Log(), QStringList({"Recopilando información de categorías"}));
 }
 
+TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba)
+{
+    Familia("01", 0, "S", "", "Herramientas");
+    Familia("02", 0, "", ",1,", "Solo por su lista");
+    Ejecuta();
+    const auto antes = Arbol();
+    ASSERT_EQ(antes.size(), 4);
+    lotes.clear();
+    QFile::remove(servicios->RutaLog);
+
+    EXPECT_EQ(CargaFamilias(*servicios, QStringLiteral("EMP001"), QStringLiteral("F"), false, true),
+              ResultadoRemoto::NoEjecutado);
+    EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+    EXPECT_TRUE(lotes.empty());
+    EXPECT_EQ(Log(), QStringList({"CARGANDO FAMILIAS",
+                                  "ERROR: EL CÓDIGO DE EMPRESA 'EMP001' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"}));
+    EXPECT_EQ(gNumFotosFamilias, 0);
+    const auto despues = Arbol();
+    EXPECT_EQ(despues.keys(), antes.keys());
+    EXPECT_EQ(despues.value("02").id, antes.value("02").id);
+    auto mapa = gConexionLocal->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM wFAMPRESTA"));
+    EXPECT_EQ(mapa->Value(0).toInt(), 2);
+}
+
+TEST_P(FaseFamilias, LaListaDeEmpresasAdmiteCodigosDeMasDeDieciseisBits)
+{
+    Familia("01", 0, "", ",40000,", "De la empresa 40000");
+    Familia("02", 0, "", ",1,", "De otra empresa");
+    CargaFamilias(*servicios, QStringLiteral("040000"), QStringLiteral("F"), false, false);
+    EnviaLote(*servicios, servicios->RutaSentencias, QStringLiteral("FIN"));
+    EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE id_category>2")),
+              QStringList({"01"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseFamilias, ::testing::Values(0, 1), NivelTienda);
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "support/Servidores.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 // Failures print texts, not bytes.
@@ -175,6 +177,175 @@ TEST_F(FaseFotos, FailuresAreLoggedTheListStillNamesThePictureAndTheRunKnows) {
         }
         QFile::remove(dir.filePath(QStringLiteral("foto20.jpg")));
     }
+}
+
+// The attachment phase against a real shop database: ids come from the shop's
+// highest one or from a document it already has, and the statements the phase
+// sends are executed there to see the rows they leave.
+class FaseAdjuntos : public FaseFotos {
+protected:
+    void SetUp() override {
+        if (!ServidoresPrueba::entorno().disponibles())
+            GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
+        FaseFotos::SetUp();
+        gIdiomas = {1, 2};
+        gPrefijoTablas = QStringLiteral("ps_");
+        gTipoBD = QStringLiteral("MYSQL");
+        gAdjuntos = QVector<AdjuntoPendiente>(1);
+        tienda = std::make_unique<TiendaPrueba>(1);
+        gConexionTienda = std::make_shared<db::Connection>();
+        gConexionTienda->Open(tienda->cadenaConexion());
+    }
+    void TearDown() override {
+        gAdjuntos = QVector<AdjuntoPendiente>(1);
+        if (gConexionTienda) gConexionTienda->Close();
+        gConexionTienda.reset();
+        tienda.reset();
+        FaseFotos::TearDown();
+    }
+
+    QString Documento(const QString& nombre, const QByteArray& contenido = "%PDF-1.4") {
+        const QString ruta = dir.filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+        return ruta;
+    }
+    void Pide(const QString& ruta, qint32 producto, const QString& descripcion = QStringLiteral("Ficha")) {
+        gAdjuntos.append({QStringLiteral("A%1").arg(producto), producto, ruta, descripcion});
+    }
+
+    // Runs the phase; the statements it sends are run on the shop as the
+    // server's script would, one per "||"-ended line.
+    ResultadoRemoto Ejecuta() {
+        RemotoVolcado r;
+        r.RegistraLog = [this](const QString& t) { pasos << QStringLiteral("log ") + t; };
+        r.AbrirFTP = [this] { pasos << QStringLiteral("AbrirFTP"); };
+        r.BorrarFicheroWeb = [this](const QString& f) { pasos << QStringLiteral("Borrar ") + f; };
+        r.SubirFicheroWeb = [this](const QString& local, const QString& nombre, const QString& carpeta) {
+            const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
+            pasos << QStringLiteral("Subir %1 -> %2%3").arg(nombre, carpeta, sube ? "" : " FALLA");
+            return sube;
+        };
+        r.EjecutaPHP = [this](const QString& fichero, const QString& proceso) {
+            pasos << QStringLiteral("EjecutaPHP ") + proceso;
+            QFile f(fichero);
+            if (!f.open(QIODevice::ReadOnly)) return ResultadoRemoto::NoEjecutado;
+            sentencias = texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            for (QString s : sentencias) EjecutaSQL(s.chopped(2), gConexionTienda);
+            return ResultadoRemoto::Ejecutado;
+        };
+        FasesVolcado fases;
+        fases.ReabreConexionTienda = [this] { ++reaperturas; };
+        VolcadoPrestashop v(web, VentanaVolcado(), r, fases);
+        v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        const ResultadoRemoto res = SubeAdjuntos(v);
+        EXPECT_FALSE(QFile::exists(v.RutaSentencias)) << "the statements file stayed behind";
+        return res;
+    }
+    QStringList Filas(const QString& sql) {
+        QStringList r;
+        for (auto rs = AbreRecordsetLectura(sql, gConexionTienda); !rs->Eof(); rs->MoveNext()) {
+            QStringList campos;
+            for (int i = 0; i < rs->FieldCount(); ++i) campos << rs->Value(i).toString();
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+    std::unique_ptr<TiendaPrueba> tienda;
+    QStringList sentencias;
+    int reaperturas = 0;
+};
+
+TEST_F(FaseAdjuntos, EachDocumentOnceWithItsIdAndALinkPerProduct) {
+    // The shop knows one document already (id 7) and its highest id is 9.
+    EjecutaSQL(QStringLiteral("INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime) VALUES "
+                              "(7,'b.pdf','b.pdf',1,'") + dir.filePath("b.pdf") +
+                   QStringLiteral("'),(9,'z.pdf','z.pdf',1,'/otra/z.pdf')"),
+               gConexionTienda);
+    const QString a = Documento(QStringLiteral("ficha d'uso.pdf"), "12345");
+    const QString b = Documento(QStringLiteral("b.pdf"));
+    const QString c = Documento(QStringLiteral("c.pdf"));
+    Pide(a, 10, QStringLiteral("Manual d'uso"));
+    Pide(b, 11);
+    Pide(a, 12);
+    Pide(c, 13);
+    Pide(a, 14);
+    EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
+
+    EXPECT_EQ(pasos.mid(0, 2), (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP"}));
+    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
+              (QStringList{"Subir ficha d'uso.pdf -> /tienda/download/", "Subir b.pdf -> /tienda/download/",
+                           "Subir c.pdf -> /tienda/download/"}));
+    EXPECT_EQ(Filtra(QStringLiteral("Borrar ")).value(0), QStringLiteral("Borrar download/ficha d'uso.pdf"));
+    EXPECT_EQ(pasos.last(), QStringLiteral("EjecutaPHP EJECUTANDO REMOTAMENTE actualización de adjuntos"));
+    // Four passes (three documents and the one that finds none) of six elements, and one before.
+    EXPECT_EQ(reaperturas, 1 + 4 * 6);
+    EXPECT_EQ(sentencias.value(0),
+              QStringLiteral("INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES "
+                             "(10,'ficha d''uso.pdf','ficha d''uso.pdf',5,'") +
+                  QString(a).replace("'", "''") + QStringLiteral("')||"));
+
+    EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,file_name,file_size FROM ps_attachment ORDER BY 1")),
+              (QStringList{"7|b.pdf|8", "9|z.pdf|1", "10|ficha d'uso.pdf|5", "11|c.pdf|8"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,id_lang,description FROM ps_attachment_lang "
+                                   "WHERE id_attachment=10 ORDER BY 2")),
+              (QStringList{"10|1|Manual d'uso", "10|2|Manual d'uso"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,id_product FROM ps_product_attachment ORDER BY 2")),
+              (QStringList{"10|10", "7|11", "10|12", "11|13", "10|14"}));
+    for (const AdjuntoPendiente& e : gAdjuntos) EXPECT_TRUE(e.Ruta.isEmpty()) << e.CodArticulo.toStdString();
+}
+
+TEST_F(FaseAdjuntos, WhatEachKindOfListLeavesInTheLogAndTheOutcome) {
+    struct Caso {
+        const char* porque;
+        bool faltaB;           // b.pdf missing on this machine
+        QStringList fallan;    // uploads that fail
+        ResultadoRemoto esperado;
+        QStringList lineas;    // log lines expected
+        QStringList enlaces;   // ps_product_attachment rows left
+    };
+    const std::vector<Caso> casos = {
+        {"two documents that go well", false, {}, ResultadoRemoto::Ejecutado, {}, {"1|20", "2|21"}},
+        {"a document missing here is left out with its link; the other goes", true, {}, ResultadoRemoto::ConErrores,
+         {"log ERROR: NO EXISTE EL FICHERO ADJUNTO "}, {"1|20"}},
+        {"an upload that broke is logged and the connection rebuilt", false, {"b.pdf"},
+         ResultadoRemoto::NoEjecutado, {"log ERROR SUBIENDO FICHERO "}, {"1|20", "2|21"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        pasos.clear();
+        sentencias.clear();
+        fallaSubida = c.fallan;
+        EjecutaSQL(QStringLiteral("DELETE FROM ps_product_attachment"), gConexionTienda);
+        EjecutaSQL(QStringLiteral("DELETE FROM ps_attachment"), gConexionTienda);
+        EjecutaSQL(QStringLiteral("DELETE FROM ps_attachment_lang"), gConexionTienda);
+        gAdjuntos = QVector<AdjuntoPendiente>(1);
+        Pide(Documento(QStringLiteral("a.pdf")), 20);
+        const QString b = dir.filePath(QStringLiteral("b.pdf"));
+        if (c.faltaB)
+            QFile::remove(b);
+        else
+            Documento(QStringLiteral("b.pdf"));
+        Pide(b, 21);
+        EXPECT_EQ(Ejecuta(), c.esperado);
+        for (const QString& l : c.lineas) EXPECT_EQ(Filtra(l).size(), 1) << l.toStdString();
+        if (!c.fallan.isEmpty()) {
+            const int i = pasos.indexOf(QStringLiteral("log ERROR SUBIENDO FICHERO ") + b);
+            EXPECT_EQ(pasos.value(i + 1), QStringLiteral("AbrirFTP"));
+        }
+        EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,id_product FROM ps_product_attachment ORDER BY 2")),
+                  c.enlaces);
+        EXPECT_EQ(Filtra(QStringLiteral("EjecutaPHP ")).size(), 1);
+    }
+}
+
+TEST_F(FaseAdjuntos, OnlyThePlaceholderStillAsksForTheExecution) {
+    EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(pasos, (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP",
+                                  "EjecutaPHP EJECUTANDO REMOTAMENTE actualización de adjuntos"}));
+    EXPECT_EQ(reaperturas, 2);
 }
 
 }  // namespace

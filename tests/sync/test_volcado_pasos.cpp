@@ -270,6 +270,21 @@ TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
     EXPECT_EQ(web.RutaImgBorra, v.RutaImgBorra);
 }
 
+TEST_F(VolcadoPasos, UnFicheroDeTrabajoQueNoSePuedeBorrarNoSeEnviaDeNuevo) {
+    // A folder in the work file's place cannot be deleted as a file, as a
+    // file another program holds; what it holds must never reach the shop.
+    for (const char* f : {"sentencias.sql", "creapath.txt"}) {
+        SCOPED_TRACE(f);
+        g.pasos.clear();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString(f) + "/antiguo"));
+        EXPECT_EQ(corre({"T", "", "", true, true, true, true}), ResultadoRemoto::NoEjecutado);
+        EXPECT_EQ(pasos(), Une({kPreparacion.mid(0, 6), kCierre}));
+        EXPECT_TRUE(logs().contains("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO " + dir.filePath(f)))
+            << logs().join("\n").toStdString();
+        ASSERT_TRUE(QDir(dir.filePath(f)).removeRecursively());
+    }
+}
+
 TEST_F(VolcadoPasos, LasLineasDelRegistroDelMarco) {
     corre({"S", "", "", false, false, false, true});
     const QString ast(33, '*');
