@@ -128,16 +128,21 @@ FUNCION(FnLcase) {
 
 FUNCION(FnMid) {
     SI_NULO_DEVUELVE_NULO(0);
+    // A Null start or length gives Null, as for the text itself: never the
+    // start-out-of-range error nor the whole rest of the text.
+    SI_NULO_DEVUELVE_NULO(1);
+    if (argc > 2) SI_NULO_DEVUELVE_NULO(2);
     const QString s = Texto(argv[0]);
     const qlonglong inicio = sqlite3_value_int64(argv[1]);
     if (inicio < 1) return Error(ctx, QStringLiteral("MID: el inicio debe ser 1 o mayor."));
-    const qlonglong largo = argc > 2 && !Nulo(argv[2]) ? sqlite3_value_int64(argv[2]) : s.size();
+    const qlonglong largo = argc > 2 ? sqlite3_value_int64(argv[2]) : s.size();
     if (largo < 0) return Error(ctx, QStringLiteral("MID: la longitud no puede ser negativa."));
     Devuelve(ctx, s.mid(int(std::min<qlonglong>(inicio - 1, s.size())), int(std::min<qlonglong>(largo, s.size()))));
 }
 
 FUNCION(FnLeft) {
     SI_NULO_DEVUELVE_NULO(0);
+    SI_NULO_DEVUELVE_NULO(1);
     const qlonglong n = sqlite3_value_int64(argv[1]);
     if (n < 0) return Error(ctx, QStringLiteral("LEFT: la longitud no puede ser negativa."));
     Devuelve(ctx, Texto(argv[0]).left(int(std::min<qlonglong>(n, INT_MAX))));
@@ -145,6 +150,7 @@ FUNCION(FnLeft) {
 
 FUNCION(FnRight) {
     SI_NULO_DEVUELVE_NULO(0);
+    SI_NULO_DEVUELVE_NULO(1);
     const qlonglong n = sqlite3_value_int64(argv[1]);
     if (n < 0) return Error(ctx, QStringLiteral("RIGHT: la longitud no puede ser negativa."));
     Devuelve(ctx, Texto(argv[0]).right(int(std::min<qlonglong>(n, INT_MAX))));
@@ -181,7 +187,12 @@ FUNCION(FnClng) {
     SI_NULO_DEVUELVE_NULO(0);
     double d;
     if (!Numero(argv[0], d)) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
-    sqlite3_result_int64(ctx, sqlite3_int64(std::nearbyint(d)));
+    // Past the 64-bit range the cast is undefined (it gave the lowest number):
+    // Jet answers such a value with an overflow.
+    const double r = std::nearbyint(d);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return Error(ctx, QStringLiteral("Desbordamiento: %1 no cabe en un número entero.").arg(Texto(argv[0])));
+    sqlite3_result_int64(ctx, sqlite3_int64(r));
 }
 
 FUNCION(FnCdbl) {

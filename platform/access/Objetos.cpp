@@ -323,11 +323,21 @@ Vinculos Registra(sqlite3* h, const QString& fichero) {
     Quita(h);
     Vinculos vinculos;
     int n = 0;
+    // Each file is attached once, whatever the number of its tables linked:
+    // SQLite takes only a few attached databases per connection.
+    QHash<QString, QString> adjuntos;
     for (const Vinculo& v : LeeVinculos(h)) {
         const QString ruta = RutaVinculo(v.fichero, fichero);
         if (!QFileInfo::exists(ruta)) {
             std::fprintf(stderr, "Tabla vinculada %s: no se encuentra el fichero %s\n", qPrintable(v.nombre),
                          qPrintable(ruta));
+            continue;
+        }
+        const QString clave = QFileInfo(ruta).canonicalFilePath();
+        if (const auto it = adjuntos.constFind(clave); it != adjuntos.constEnd()) {
+            const QString destino = Cita(*it) + QLatin1Char('.') + Cita(v.origen);
+            Ejecuta(h, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2").arg(Cita(v.nombre), destino));
+            vinculos.insert(v.nombre.toUpper(), destino);
             continue;
         }
         const QString esquema = kPrefijoVinculo + QString::number(n++);
@@ -340,6 +350,7 @@ Vinculos Registra(sqlite3* h, const QString& fichero) {
                          qPrintable(ruta), sqlite3_errmsg(h));
             continue;
         }
+        adjuntos.insert(clave, esquema);
         const QString destino = Cita(esquema) + QLatin1Char('.') + Cita(v.origen);
         Ejecuta(h, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2").arg(Cita(v.nombre), destino));
         vinculos.insert(v.nombre.toUpper(), destino);

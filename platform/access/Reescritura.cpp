@@ -503,6 +503,23 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
         switch (t.clase) {
         case Token::Fecha: salida += FechaLiteral(t.texto.mid(1, t.texto.size() - 2)); continue;
         case Token::Comillas: {
+            // An unclosed "text has no closing quote to drop: it goes to SQLite
+            // as written, which refuses it, instead of becoming a shorter,
+            // closed literal that answers wrongly.
+            bool cerrado = false;
+            for (int j = 1; j < t.texto.size(); ++j) {
+                if (t.texto[j] != QLatin1Char('"')) continue;
+                if (j + 1 < t.texto.size() && t.texto[j + 1] == QLatin1Char('"')) {
+                    ++j;
+                    continue;
+                }
+                cerrado = j == t.texto.size() - 1;
+                break;
+            }
+            if (!cerrado) {
+                salida += t.texto;
+                continue;
+            }
             QString dentro = t.texto.mid(1, t.texto.size() - 2);
             dentro.replace(QLatin1String("\"\""), QLatin1String("\""));
             dentro.replace(QLatin1Char('\''), QLatin1String("''"));

@@ -319,7 +319,42 @@ int AdoDeMySQL(const QSqlField& f) {
     }
 }
 
+// One statement per call, as the ERP side takes them. The Qt driver opens
+// the session with several statements allowed, so "...; DROP ..." would run
+// whole, and a text that escaped its quotes could add statements of its own.
+// A ";" outside literals, names and comments ends the statement.
+void UnaSentenciaMySQL(Canal& c, const QString& sql) {
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar ch = sql[i];
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
+            for (++i; i < n; ++i) {
+                if (sql[i] == QLatin1Char('\\') && ch != QLatin1Char('`')) {
+                    ++i;
+                } else if (sql[i] == ch) {
+                    if (i + 1 < n && sql[i + 1] == ch) ++i;
+                    else break;
+                }
+            }
+        } else if (ch == QLatin1Char('#') ||
+                   (ch == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--") &&
+                    (i + 2 >= n || sql[i + 2].isSpace()))) {
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+        } else if (ch == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int fin = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? n : fin + 1;
+        } else if (ch == QLatin1Char(';')) {
+            for (int j = i + 1; j < n; ++j)
+                if (sql[j] != QLatin1Char(';') && !sql[j].isSpace())
+                    c.falla(kErrorSentencia,
+                            QStringLiteral("Caracteres encontrados después del final de la instrucción SQL."));
+            return;
+        }
+    }
+}
+
 void CargaMySQL(Canal& c, Datos& d) {
+    UnaSentenciaMySQL(c, d.sql);
     QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
     q.setForwardOnly(true);
     if (!q.exec(d.sql)) c.falla(kErrorSentencia, q.lastError().text());
@@ -418,6 +453,7 @@ long EjecutaEn(Canal& c, const QString& sql) {
             c.vinculos = jet::Registra(c.h, c.fichero);
         return sqlite3_changes(c.h);
     }
+    UnaSentenciaMySQL(c, sql);
     QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
     if (!q.exec(sql)) c.falla(kErrorSentencia, q.lastError().text());
     return q.numRowsAffected() < 0 ? 0 : q.numRowsAffected();
@@ -441,7 +477,26 @@ long EscribeFila(Canal& c, const QString& sql, const QVector<QVariant>& valores,
     return q.numRowsAffected();
 }
 
+long CuentaFilas(Canal& c, const QString& sql, const QVector<QVariant>& valores) {
+    c.compruebaAbierto();
+    if (c.access) {
+        Sentencia s;
+        Prepara(c, sql, s);
+        for (int i = 0; i < valores.size(); ++i) Enlaza(s.st, i + 1, valores[i]);
+        if (sqlite3_step(s.st) != SQLITE_ROW) c.falla(kErrorSentencia, ErrorSqlite(c.h));
+        return long(sqlite3_column_int64(s.st, 0));
+    }
+    QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
+    if (!q.prepare(sql)) c.falla(kErrorSentencia, q.lastError().text());
+    for (const QVariant& v : valores) q.addBindValue(v);
+    if (!q.exec() || !q.next()) c.falla(kErrorSentencia, q.lastError().text());
+    return long(q.value(0).toLongLong());
+}
+
 void Transaccion(Canal& c, const char* orden) {
+    // A recordset can outlive its connection: its write must say so, not
+    // reach a closed handle.
+    c.compruebaAbierto();
     const QString sql = QString::fromLatin1(orden);
     if (c.access) {
         Sentencia s;

@@ -90,6 +90,8 @@ QMetaType MetaDeTipo(int tipoAdo);
 
 // Write-back: returns rows affected; `valores` bound in order.
 long EscribeFila(Canal& c, const QString& sql, const QVector<QVariant>& valores, qlonglong* idNuevo);
-void Transaccion(Canal& c, const char* orden);  // SAVEPOINT / RELEASE / ROLLBACK TO
+void Transaccion(Canal& c, const char* orden);
+// Rows a "SELECT COUNT(*) ..." counts, with `valores` bound in order.
+long CuentaFilas(Canal& c, const QString& sql, const QVector<QVariant>& valores);  // SAVEPOINT / RELEASE / ROLLBACK TO
 
 }  // namespace db

@@ -641,7 +641,12 @@ QString TablaDestino(const Datos& d) {
 
 // Runs one generated write that must touch exactly one row; anything else is
 // undone, so a recordset without a key never changes two rows at once.
-void EscribeUna(Canal& c, const QString& sql, const QVector<QVariant>& valores, qlonglong* id) {
+// `cuenta` (with `valoresCuenta`), when given, counts the rows the write
+// meant: MySQL reports changed rows only, so an UPDATE that writes the values
+// a row already holds touches none, and only the count tells it from a row
+// that is gone.
+void EscribeUna(Canal& c, const QString& sql, const QVector<QVariant>& valores, qlonglong* id,
+                const QString& cuenta = QString(), const QVector<QVariant>& valoresCuenta = {}) {
     // SQLite nests a savepoint in whatever transaction the caller has open;
     // the shop runs in autocommit, where only a transaction can be undone.
     const char* abre = c.access ? "SAVEPOINT vek_fila" : "START TRANSACTION";
@@ -661,6 +666,14 @@ void EscribeUna(Canal& c, const QString& sql, const QVector<QVariant>& valores, 
     } catch (...) {
         deshaz();
         throw;
+    }
+    if (n == 0 && !c.access && !cuenta.isEmpty()) {
+        try {
+            if (CuentaFilas(c, cuenta, valoresCuenta) > 0) n = 1;  // found, and already as asked
+        } catch (...) {
+            deshaz();
+            throw;
+        }
     }
     if (n != 1) {
         deshaz();
@@ -716,10 +729,13 @@ void Recordset::Update() {
             QStringList asignaciones;
             for (const QString& col : columnas) asignaciones.append(col + QStringLiteral(" = ?"));
             QVector<QVariant> todos = valores;
-            const QString donde = CondicionFila(datos, fila, todos);
+            QVector<QVariant> deLaFila;
+            const QString donde = CondicionFila(datos, fila, deLaFila);
+            todos += deLaFila;
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                     .arg(TablaDestino(datos), asignaciones.join(QStringLiteral(", ")), donde);
-            EscribeUna(c, sql, todos, nullptr);
+            const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(TablaDestino(datos), donde);
+            EscribeUna(c, sql, todos, nullptr, cuenta, deLaFila);
         }
         for (int i = 0; i < datos.ncols; ++i) datos.celda(fila, i) = d->edicion[i];
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BaseTemporal.h"
 #include "support/Servidores.h"
 
@@ -101,6 +103,87 @@ TEST_F(MySQL, FallosDeConexionSinClave) {
         }
     }
     EXPECT_THROW(con.Execute(QStringLiteral("SELEC mal escrito")), db::DbException);
+}
+
+TEST_F(MySQL, SentenciasVaciasOMalCerradasDanUnError) {
+    con.Execute(QStringLiteral("CREATE TABLE t_una (id INT PRIMARY KEY, txt VARCHAR(40))"));
+    // A second statement is refused before anything runs, as on the ERP.
+    const std::vector<const char*> casos = {
+        "", "   ", "SELECT 'abc", "SELECT `id_product FROM ps_product",
+        "INSERT INTO t_una VALUES (1, 'a'); DROP TABLE t_una",
+        "INSERT INTO t_una VALUES (1, 'a\\\\'); DROP TABLE t_una",
+        "INSERT INTO t_una VALUES (1, 'a') /* x */; DROP TABLE t_una",
+    };
+    for (const char* sql : casos) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(con.Execute(QString::fromUtf8(sql)), db::DbException);
+        EXPECT_THROW(con.OpenRecordset(QString::fromUtf8(sql)), db::DbException);
+    }
+    EXPECT_EQ(ValorMySQL(base, QStringLiteral("SELECT COUNT(*) FROM t_una")).toInt(), 0);
+    // A ";" inside a literal, a name or a comment, or at the very end, is no
+    // second statement.
+    const std::vector<const char*> validas = {
+        "INSERT INTO t_una VALUES (1, 'a;b');",
+        "INSERT INTO t_una VALUES (2, 'It''s; \\'; x')",
+        "INSERT INTO t_una (`id`, txt) VALUES (3, \"c;\" /* ; */) -- ;",
+        "INSERT INTO t_una VALUES (4, 'd') # ; DROP",
+    };
+    for (const char* sql : validas) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(con.Execute(QString::fromUtf8(sql)), 1);
+    }
+    EXPECT_EQ(ValorMySQL(base, QStringLiteral("SELECT GROUP_CONCAT(txt ORDER BY id SEPARATOR '|') FROM t_una")).toString(),
+              QStringLiteral("a;b|It's; '; x|c;|d"));
+}
+
+// The server counts changed rows, not matched ones: writing back the values a
+// row already holds must not look like a row that another user removed.
+TEST_F(MySQL, ActualizarSinCambiosNoEsUnaFilaPerdida) {
+    con.Execute(QStringLiteral("CREATE TABLE t_igual (id INT PRIMARY KEY, txt VARCHAR(20), n INT)"));
+    con.Execute(QStringLiteral("INSERT INTO t_igual VALUES (1, 'Ñu', 5)"));
+    auto rs = con.OpenRecordset(QStringLiteral("SELECT * FROM t_igual"), db::adOpenDynamic, db::adLockOptimistic);
+    ASSERT_TRUE(rs->Updatable());
+    rs->Fields("txt").setValue(QStringLiteral("Ñu"));
+    rs->Fields("n").setValue(5);
+    EXPECT_NO_THROW(rs->Update());
+    EXPECT_EQ(rs->EditMode(), db::adEditNone);
+    // A row that is really gone is still told apart.
+    EjecutaMySQL(base, QStringLiteral("DELETE FROM t_igual"));
+    rs->Fields("n").setValue(5);
+    try {
+        rs->Update();
+        ADD_FAILURE() << "a missing row must not be written";
+    } catch (const db::DbException& e) {
+        EXPECT_TRUE(e.error().description.contains(QStringLiteral("No se encuentra la fila")));
+    }
+}
+
+// The connection ends under the program (server restarted, idle timeout):
+// every later call fails with a clear error, nothing crashes.
+TEST_F(MySQL, ConexionPerdidaDaErrorClaro) {
+    auto rs = con.OpenRecordset(QStringLiteral("SELECT id_configuration, name, value FROM ps_configuration LIMIT 1"),
+                                db::adOpenDynamic, db::adLockOptimistic);
+    const qlonglong id = con.OpenRecordset(QStringLiteral("SELECT CONNECTION_ID()"))->Value(0).toLongLong();
+    EjecutaMySQL(base, QStringLiteral("KILL CONNECTION %1").arg(id));
+    const std::vector<std::pair<const char*, std::function<void()>>> pasos = {
+        {"Execute", [&] { con.Execute(QStringLiteral("UPDATE ps_configuration SET value=value WHERE 0")); }},
+        {"OpenRecordset", [&] { con.OpenRecordset(QStringLiteral("SELECT 1")); }},
+        {"OpenSchemaTables", [&] { con.OpenSchemaTables(QStringLiteral("ps_product")); }},
+        {"Update", [&] { rs->Fields("value").setValue(QStringLiteral("x")); rs->Update(); }},
+        {"Requery", [&] { rs->CancelUpdate(); rs->Requery(); }},
+    };
+    for (const auto& [nombre, paso] : pasos) {
+        SCOPED_TRACE(nombre);
+        try {
+            paso();
+            ADD_FAILURE() << "must fail";
+        } catch (const db::DbException& e) {
+            EXPECT_FALSE(e.error().description.isEmpty());
+            EXPECT_EQ(e.error().source, QStringLiteral("MySQL"));
+        }
+    }
+    // The rows already read stay readable.
+    EXPECT_GT(rs->Value("id_configuration").toLongLong(), 0);
 }
 
 }  // namespace
