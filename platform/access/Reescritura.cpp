@@ -447,6 +447,76 @@ QVector<Token> ConcatenacionJet(QVector<Token> toks) {
     }
 }
 
+// DELETE * FROM t, DELETE t.* FROM t: Jet's forms of DELETE FROM t.
+void QuitaAsteriscoDelete(QVector<Token>& toks, int p0, int p1) {
+    if (p0 >= toks.size() || !EsPalabra(toks[p0], "DELETE")) return;
+    int from = -1;
+    for (int i = p1; i < toks.size() && from < 0; ++i)
+        if (EsPalabra(toks[i], "FROM")) from = i;
+    if (from > p1)
+        for (int i = p0 + 1; i < from; ++i) toks[i] = Token{Token::Espacio, QStringLiteral(" ")};
+}
+
+// Writes to a linked table reach the attached database.
+void DirigeAVinculo(QVector<Token>& toks, int p0, int p1, const Vinculos& vinculos) {
+    if (p0 >= toks.size()) return;
+    int destino = -1;
+    if (EsPalabra(toks[p0], "INSERT") && p1 < toks.size() && EsPalabra(toks[p1], "INTO")) destino = Siguiente(toks, p1);
+    if (EsPalabra(toks[p0], "UPDATE")) destino = p1;
+    if (EsPalabra(toks[p0], "DELETE")) {
+        const int from = Siguiente(toks, p0);
+        if (from < toks.size() && EsPalabra(toks[from], "FROM")) destino = Siguiente(toks, from);
+    }
+    if (destino < 0 || destino >= toks.size()) return;
+    const QString clave = NombreLimpio(toks[destino].texto).toUpper();
+    if (vinculos.contains(clave) && !(destino + 1 < toks.size() && EsSimbolo(toks[destino + 1], ".")))
+        toks[destino].texto = vinculos.value(clave);
+}
+
+// A "double-quoted" text as a SQLite literal. An unclosed one has no closing
+// quote to drop: it goes to SQLite as written, which refuses it, instead of
+// becoming a shorter, closed literal that answers wrongly.
+QString TextoEntreComillas(const QString& texto) {
+    bool cerrado = false;
+    for (int j = 1; j < texto.size(); ++j) {
+        if (texto[j] != QLatin1Char('"')) continue;
+        if (j + 1 < texto.size() && texto[j + 1] == QLatin1Char('"')) {
+            ++j;
+            continue;
+        }
+        cerrado = j == texto.size() - 1;
+        break;
+    }
+    if (!cerrado) return texto;
+    QString dentro = texto.mid(1, texto.size() - 2);
+    dentro.replace(QLatin1String("\"\""), QLatin1String("\""));
+    dentro.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + dentro + QLatin1Char('\'');
+}
+
+// CAST(x AS DATE) keeps the ERP's stored date form; CAST(x AS CHAR) is
+// CStr(x) written for MySQL: a whole double reads "38" there, not SQLite's
+// "38.0". toks[i] is the word CAST.
+void ReescribeCast(QVector<Token>& toks, int i) {
+    const int abre = Siguiente(toks, i);
+    const int cierra = Cierre(toks, abre);
+    int as = -1, prof = 0;
+    for (int j = abre; j < cierra && cierra > 0; ++j) {
+        if (EsSimbolo(toks[j], "(")) ++prof;
+        if (EsSimbolo(toks[j], ")")) --prof;
+        if (prof == 1 && EsPalabra(toks[j], "AS")) as = j;
+    }
+    const int tipo = as > 0 ? Siguiente(toks, as) : -1;
+    if (tipo <= 0 || tipo >= cierra) return;
+    const Token& t = toks[tipo];
+    QString funcion;
+    if (EsPalabra(t, "DATE") || EsPalabra(t, "DATETIME")) funcion = QStringLiteral("VEK_CDATE");
+    else if (EsPalabra(t, "CHAR") || EsPalabra(t, "VARCHAR") || EsPalabra(t, "NCHAR")) funcion = QStringLiteral("CSTR");
+    else return;
+    toks[i].texto = funcion;
+    for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
+}
+
 QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
     // DDL keeps its own shape.
     const int p0 = Siguiente(toks, -1);
@@ -461,32 +531,8 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
         if (add < toks.size() && EsPalabra(toks[add], "ADD")) return AlteraTabla(toks, add);
     }
 
-    // DELETE * FROM t, DELETE t.* FROM t: Jet's forms of DELETE FROM t.
-    if (p0 < toks.size() && EsPalabra(toks[p0], "DELETE")) {
-        const int from = [&] {
-            for (int i = p1; i < toks.size(); ++i)
-                if (EsPalabra(toks[i], "FROM")) return i;
-            return -1;
-        }();
-        if (from > p1)
-            for (int i = p0 + 1; i < from; ++i) toks[i] = Token{Token::Espacio, QStringLiteral(" ")};
-    }
-
-    // Writes to a linked table reach the attached database.
-    if (!vinculos.isEmpty() && p0 < toks.size()) {
-        int destino = -1;
-        if (EsPalabra(toks[p0], "INSERT") && p1 < toks.size() && EsPalabra(toks[p1], "INTO")) destino = Siguiente(toks, p1);
-        if (EsPalabra(toks[p0], "UPDATE")) destino = p1;
-        if (EsPalabra(toks[p0], "DELETE")) {
-            const int from = Siguiente(toks, p0);
-            if (from < toks.size() && EsPalabra(toks[from], "FROM")) destino = Siguiente(toks, from);
-        }
-        if (destino >= 0 && destino < toks.size()) {
-            const QString clave = NombreLimpio(toks[destino].texto).toUpper();
-            if (vinculos.contains(clave) && !(destino + 1 < toks.size() && EsSimbolo(toks[destino + 1], ".")))
-                toks[destino].texto = vinculos.value(clave);
-        }
-    }
+    QuitaAsteriscoDelete(toks, p0, p1);
+    if (!vinculos.isEmpty()) DirigeAVinculo(toks, p0, p1, vinculos);
 
     for (const Token& t : toks)
         if (t.clase == Token::Simbolo && t.texto == QLatin1String("&")) {
@@ -502,30 +548,7 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
         Token& t = toks[i];
         switch (t.clase) {
         case Token::Fecha: salida += FechaLiteral(t.texto.mid(1, t.texto.size() - 2)); continue;
-        case Token::Comillas: {
-            // An unclosed "text has no closing quote to drop: it goes to SQLite
-            // as written, which refuses it, instead of becoming a shorter,
-            // closed literal that answers wrongly.
-            bool cerrado = false;
-            for (int j = 1; j < t.texto.size(); ++j) {
-                if (t.texto[j] != QLatin1Char('"')) continue;
-                if (j + 1 < t.texto.size() && t.texto[j + 1] == QLatin1Char('"')) {
-                    ++j;
-                    continue;
-                }
-                cerrado = j == t.texto.size() - 1;
-                break;
-            }
-            if (!cerrado) {
-                salida += t.texto;
-                continue;
-            }
-            QString dentro = t.texto.mid(1, t.texto.size() - 2);
-            dentro.replace(QLatin1String("\"\""), QLatin1String("\""));
-            dentro.replace(QLatin1Char('\''), QLatin1String("''"));
-            salida += QLatin1Char('\'') + dentro + QLatin1Char('\'');
-            continue;
-        }
+        case Token::Comillas: salida += TextoEntreComillas(t.texto); continue;
         case Token::Simbolo:
             if (t.texto == QLatin1String("&")) {
                 salida += QLatin1String("||");
@@ -582,29 +605,7 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
                 else if (EsPalabra(t, "LEFT")) t.texto = QStringLiteral("VEK_LEFT");
                 else if (EsPalabra(t, "RIGHT")) t.texto = QStringLiteral("VEK_RIGHT");
                 else if (EsPalabra(t, "ISNULL")) t.texto = QStringLiteral("VEK_ISNULL");
-                else if (EsPalabra(t, "CAST")) {
-                    // CAST(x AS DATE) keeps the ERP's stored date form.
-                    const int abre = Siguiente(toks, i);
-                    const int cierra = Cierre(toks, abre);
-                    int as = -1, prof = 0;
-                    for (int j = abre; j < cierra && cierra > 0; ++j) {
-                        if (EsSimbolo(toks[j], "(")) ++prof;
-                        if (EsSimbolo(toks[j], ")")) --prof;
-                        if (prof == 1 && EsPalabra(toks[j], "AS")) as = j;
-                    }
-                    const int tipo = as > 0 ? Siguiente(toks, as) : -1;
-                    if (tipo > 0 && tipo < cierra && (EsPalabra(toks[tipo], "DATE") || EsPalabra(toks[tipo], "DATETIME"))) {
-                        t.texto = QStringLiteral("VEK_CDATE");
-                        for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
-                    }
-                    // CAST(x AS CHAR) is CStr(x) written for MySQL: a whole
-                    // double reads "38" there, not SQLite's "38.0".
-                    if (tipo > 0 && tipo < cierra &&
-                        (EsPalabra(toks[tipo], "CHAR") || EsPalabra(toks[tipo], "VARCHAR") || EsPalabra(toks[tipo], "NCHAR"))) {
-                        t.texto = QStringLiteral("CSTR");
-                        for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
-                    }
-                }
+                else if (EsPalabra(t, "CAST")) ReescribeCast(toks, i);
             }
             break;
         }
