@@ -10,6 +10,7 @@
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
 #include "platform/ui/Mensajes.h"
+#include "support/Apoyo.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ struct FinPedido {
     int estado;
 };
 
-void AseguraAplicacion() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_core";
-    static char* argv[] = {nombre, nullptr};
-    static QCoreApplication app(argc, argv);
-}
 
 QString CadenaJet(const QString& fichero) {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + fichero;

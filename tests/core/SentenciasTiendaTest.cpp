@@ -14,16 +14,10 @@
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
 #include "support/Servidores.h"
+#include "support/Apoyo.h"
 
 namespace {
 
-void AseguraAplicacion() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_core";
-    static char* argv[] = {nombre, nullptr};
-    static QCoreApplication app(argc, argv);
-}
 
 // The statements of a file as the shop's script splits them: each ends with
 // "||" at the end of a line.

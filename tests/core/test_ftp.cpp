@@ -20,7 +20,7 @@ namespace {
 
 // Uploads yield to the event loop, which needs an application object; a
 // widget one, since other tests of this program may show windows.
-void AseguraAplicacion() {
+void AseguraAplicacionGrafica() {
     if (QCoreApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         const auto& e = ServidoresPrueba::entorno();
         if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
-        AseguraAplicacion();
+        AseguraAplicacionGrafica();
         ASSERT_TRUE(local.isValid());
         carpeta = NombreUnicoPrueba(QStringLiteral("ftp"));
         raiz = QDir(e.raizWeb).filePath(carpeta);

@@ -1,5 +1,7 @@
 #include "support/Servidores.h"
 
+#include "core/Genericas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -378,4 +380,17 @@ TiendaPrueba::~TiendaPrueba()
         BorraTiendaMySQL(baseDatos_);
     } catch (const std::exception&) {
     }
+}
+
+void ApuntaParametrosATienda(const TiendaPrueba& tienda) {
+    const auto& e = ServidoresPrueba::entorno();
+    gServidorFtp = e.mysqlHost;  // every test server listens on 127.0.0.1
+    gPuertoFtp = QString::number(e.ftpPuerto);
+    gUsuarioFtp = e.ftpUsuario;
+    gClaveFtp = e.ftpClave;
+    gCarpetaTienda = tienda.carpetaFtp();
+    gSitioWeb = tienda.direccionWeb();
+    gNombreBD = tienda.baseDatos();
+    gUsuarioBD = e.mysqlUsuario;
+    gClaveBD = e.mysqlClave;
 }

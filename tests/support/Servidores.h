@@ -81,6 +81,12 @@ int CuentaFilas(const QString& baseDatos, const QString& tabla);
 QString NombreUnicoPrueba(const QString& raiz);
 
 // A shop database plus its web folder for one test, removed at the end.
+class TiendaPrueba;
+
+// Points the company's FTP and shop database parameters (gServidorFtp ...
+// gClaveBD, gCarpetaTienda, gSitioWeb) at a test shop.
+void ApuntaParametrosATienda(const TiendaPrueba& tienda);
+
 class TiendaPrueba {
 public:
     explicit TiendaPrueba(int nivel, const QString& prefijo = QStringLiteral("ps_"));

@@ -8,6 +8,7 @@
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
 #include "sync/Fases.h"
+#include "support/Apoyo.h"
 
 namespace {
 
@@ -46,18 +47,7 @@ protected:
         gConexionLocal.reset();
     }
 
-    QStringList Filas(const QString& sql)
-    {
-        QStringList filas;
-        auto rs = gConexionLocal->OpenRecordset(sql);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QStringList c;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                c << TextoValor(QuitaNulo(rs->Value(i)));
-            filas << c.join(QLatin1Char('|'));
-        }
-        return filas;
-    }
+    QStringList Filas(const QString& sql) { return FilasTexto(*gConexionLocal, sql); }
 
     QTemporaryDir dir;
     std::unique_ptr<ServiciosWeb> servicios;

@@ -17,6 +17,7 @@
 #include "platform/text/Texto.h"
 #include "support/Servidores.h"
 #include "sync/Fases.h"
+#include "support/Apoyo.h"
 
 // Failures print texts, not bytes.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -124,18 +125,7 @@ protected:
     }
 
     // Rows of a shop query as texts, columns joined by "|".
-    QStringList FilasTienda(const QString& sql)
-    {
-        QStringList filas;
-        auto rs = gConexionTienda->OpenRecordset(sql);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QStringList c;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                c << TextoValor(QuitaNulo(rs->Value(i)));
-            filas << c.join(QLatin1Char('|'));
-        }
-        return filas;
-    }
+    QStringList FilasTienda(const QString& sql) { return FilasTexto(*gConexionTienda, sql); }
 
     // Log texts without their "[date time] " prefix.
     QStringList Log() const

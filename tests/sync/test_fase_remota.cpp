@@ -6,6 +6,7 @@
 
 #include "core/BaseDatos.h"
 #include "test_fase_entorno.h"
+#include "support/Apoyo.h"
 
 namespace {
 
@@ -16,23 +17,12 @@ protected:
         EntornoFase::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const auto& e = ServidoresPrueba::entorno();
         gEjecutorLotes = nullptr;  // the real EjecutaPHP
-        gServidorFtp = e.mysqlHost;
-        gPuertoFtp = QString::number(e.ftpPuerto);
-        gUsuarioFtp = e.ftpUsuario;
-        gClaveFtp = e.ftpClave;
-        gCarpetaTienda = tienda->carpetaFtp();
-        gSitioWeb = tienda->direccionWeb();
-        gNombreBD = tienda->baseDatos();
-        gUsuarioBD = e.mysqlUsuario;
-        gClaveBD = e.mysqlClave;
+        ApuntaParametrosATienda(*tienda);
         // EjecutaPHP writes the credentials file under the current directory's
         // PHPSHOP folder, and the scripts are uploaded from there.
         anterior = QDir::currentPath();
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("PHPSHOP")));
-        for (const QString& f : QDir(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP")).entryList({"*.php"}, QDir::Files))
-            QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + f, dir.filePath("PHPSHOP/" + f));
+        ASSERT_TRUE(CopiaScriptsTienda(dir.path()));
         QDir::setCurrent(dir.path());
         gConexionTienda->Execute(QStringLiteral("ALTER TABLE ps_category ADD vek_familia VARCHAR(20) "));
         ErpEjecuta(QStringLiteral("CREATE TABLE M_FAMILIA (CLAVE VARCHAR(20), NIVEL VARCHAR(5), ACTIVOWEB VARCHAR(5), "

@@ -65,15 +65,7 @@ protected:
                                     trabajo.filePath(QStringLiteral("PHPSHOP/") + s)));
         QDir::setCurrent(trabajo.path());
         tienda = std::make_unique<TiendaPrueba>(nivel);
-        gServidorFtp = QStringLiteral("127.0.0.1");
-        gPuertoFtp = QString::number(e.ftpPuerto);
-        gUsuarioFtp = e.ftpUsuario;
-        gClaveFtp = e.ftpClave;
-        gCarpetaTienda = tienda->carpetaFtp();
-        gSitioWeb = tienda->direccionWeb();
-        gNombreBD = tienda->baseDatos();
-        gUsuarioBD = e.mysqlUsuario;
-        gClaveBD = e.mysqlClave;
+        ApuntaParametrosATienda(*tienda);
         web = std::make_unique<ServiciosWeb>();
         web->SegundosEspera = 0;
         web->RutaLog = trabajo.filePath(QStringLiteral("HISTORICOWEB/") +
