@@ -10,6 +10,8 @@ header('Content-Type: text/html; charset=utf-8');
 header('Cache-Control: no-store');
 
 // A path relative to the shop below one of the allowed folders, or false.
+// Each script is uploaded and run on its own, so it carries the helpers it
+// needs; the copies of vk_* helpers in the other scripts are kept identical.
 function vk_ruta_segura($relativa, $raices)
 {
     $r = str_replace('\\', '/', trim($relativa));

@@ -16,6 +16,8 @@ mysqli_report(MYSQLI_REPORT_OFF);
 header('Content-Type: text/html; charset=utf-8');
 header('Cache-Control: no-store');
 
+// Each script is uploaded and run on its own, so it carries the helpers it
+// needs; the copies of vk_* helpers in the other scripts are kept identical.
 function vk_config()
 {
     $cfg = array('_DB_SERVER_' => 'localhost', '_DB_PREFIX_' => 'ps_');
