@@ -59,7 +59,7 @@ wait_port() {   # name port seconds
 ours() {
     local pid="$1"
     [[ -n "$pid" && -r "/proc/$pid/cmdline" ]] || return 1
-    tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "$DIR"
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$DIR"
 }
 
 stop_one() {
@@ -158,7 +158,10 @@ do_start() {
     local i
     for ((i = 0; i < 300; i++)); do
         [[ -S "$SOCK" ]] && mysql_root -e 'SELECT 1' >/dev/null 2>&1 && break
-        ours "$(cat "$DIR/run/mariadb.pid")" || die "mariadbd ended at start (see $DIR/log/mariadb.err)"
+        # Just started by us, so the pid cannot have been recycled: whether it
+        # is alive is all that matters (its command line may still be changing
+        # while setsid execs the server, and reads empty for that instant).
+        kill -0 "$(cat "$DIR/run/mariadb.pid")" 2>/dev/null || die "mariadbd ended at start (see $DIR/log/mariadb.err)"
         sleep 0.1
     done
     mysql_root -e 'SELECT 1' >/dev/null 2>&1 || die "mariadbd did not answer (see $DIR/log/mariadb.err)"
