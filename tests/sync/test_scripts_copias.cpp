@@ -26,7 +26,7 @@ QMap<QString, QString> Funciones(const QString& ruta) {
     return r;
 }
 
-TEST(ScriptsTienda, LosAyudantesRepetidosSonIgualesEnCadaScript) {
+TEST(CopiasScriptsTienda, LosAyudantesRepetidosSonIgualesEnCadaScript) {
     const QDir php(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP"));
     QMap<QString, QPair<QString, QString>> primera;  // helper -> (script, text)
     int repetidos = 0;
