@@ -7,11 +7,11 @@ class QLineEdit;
 
 class FrmConsPSArtConfigurador : public ui::Formulario {
     Q_OBJECT
-public:
+  public:
     explicit FrmConsPSArtConfigurador(QWidget* parent = nullptr);
 
     QLineEdit* txtretorna = nullptr;  // hidden: where look-ups return their value
 
-protected:
+  protected:
     void Activate() override;
 };

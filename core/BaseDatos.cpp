@@ -54,8 +54,8 @@ db::RecordsetPtr AbreConDefectos(QString& sql, int tipoCursor, int tipoBloqueo,
         const db::ConnectionPtr elegida = conexion ? conexion : gConexionTienda;
         // In Access a backslash is a plain character of the data.
         const bool esAccess = elegida && (elegida->IsAccess() ||
-                                          elegida->ConnectionString().contains(QLatin1String("Jet.OLEDB"),
-                                                                               Qt::CaseInsensitive));
+                                          elegida->ConnectionString().contains(
+                                              QLatin1String("Jet.OLEDB"), Qt::CaseInsensitive));
         sql = SustituyePrefijo(sql, gPrefijoTablas, !esAccess);
         const db::ConnectionPtr c = ConexionODefecto(conexion);
         return c->OpenRecordset(sql, static_cast<db::CursorType>(tipoCursor),
@@ -69,7 +69,8 @@ db::RecordsetPtr AbreConDefectos(QString& sql, int tipoCursor, int tipoBloqueo,
 
 }  // namespace
 
-db::RecordsetPtr AbreRecordset(QString& sql, int tipoCursor, int tipoBloqueo, db::ConnectionPtr conexion) {
+db::RecordsetPtr AbreRecordset(QString& sql, int tipoCursor, int tipoBloqueo,
+                               db::ConnectionPtr conexion) {
     return AbreConDefectos(sql, tipoCursor, tipoBloqueo, conexion);
 }
 
@@ -109,10 +110,11 @@ void EjecutaSQL(const QString& sql, db::ConnectionPtr conexion) {
 void MuestraError(const db::DbError& error, const QString& modulo) {
     if (error.number == 32755) return;  // a dialog the user cancelled
     if (error.number == 3421) {
-        ui::MsgBox(QStringLiteral("ERROR: Ha cumplimentado un campo de forma incorrecta, corrijalo e "
-                                  "intentelo de nuevo: ") +
-                       modulo,
-                   ui::Icono::Critico, ui::Botones::Ok);
+        ui::MsgBox(
+            QStringLiteral("ERROR: Ha cumplimentado un campo de forma incorrecta, corrijalo e "
+                           "intentelo de nuevo: ") +
+                modulo,
+            ui::Icono::Critico, ui::Botones::Ok);
         return;
     }
     ui::MsgBox(QStringLiteral("ERROR: ") + QString::number(error.number) + QLatin1Char('\r') +

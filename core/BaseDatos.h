@@ -13,7 +13,8 @@ db::RecordsetPtr AbreRecordset(QString& sql, int tipoCursor = db::adOpenDynamic,
 db::RecordsetPtr AbreRecordsetLectura(QString& sql, int tipoCursor = db::adOpenStatic,
                                       int tipoBloqueo = db::adLockReadOnly,
                                       db::ConnectionPtr conexion = nullptr);
-void EjecutaSQL(QString& sql, db::ConnectionPtr conexion = nullptr, qint32* filasAfectadas = nullptr);
+void EjecutaSQL(QString& sql, db::ConnectionPtr conexion = nullptr,
+                qint32* filasAfectadas = nullptr);
 
 // Overloads for statement texts the caller does not reuse.
 db::RecordsetPtr AbreRecordset(const QString& sql, db::ConnectionPtr conexion);

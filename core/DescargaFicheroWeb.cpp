@@ -1,9 +1,9 @@
 #include "core/DescargaFicheroWeb.h"
 
+#include <curl/curl.h>
+
 #include <QFile>
 #include <QStringDecoder>
-
-#include <curl/curl.h>
 
 #include "platform/text/Texto.h"
 

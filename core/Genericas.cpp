@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -102,7 +101,8 @@ double LeeNumeroInicial(const QString& texto) {
     int i = 0;
     const int n = limpio.size();
     QString num;
-    if (i < n && (limpio[i] == QLatin1Char('-') || limpio[i] == QLatin1Char('+'))) num.append(limpio[i++]);
+    if (i < n && (limpio[i] == QLatin1Char('-') || limpio[i] == QLatin1Char('+')))
+        num.append(limpio[i++]);
     bool punto = false, digitos = false;
     while (i < n) {
         const QChar c = limpio[i];
@@ -122,7 +122,8 @@ double LeeNumeroInicial(const QString& texto) {
                   limpio[i] == QLatin1Char('D') || limpio[i] == QLatin1Char('d'))) {
         int j = i + 1;
         QString exp = QStringLiteral("e");
-        if (j < n && (limpio[j] == QLatin1Char('-') || limpio[j] == QLatin1Char('+'))) exp.append(limpio[j++]);
+        if (j < n && (limpio[j] == QLatin1Char('-') || limpio[j] == QLatin1Char('+')))
+            exp.append(limpio[j++]);
         const int inicio = j;
         while (j < n && limpio[j].isDigit() && limpio[j].unicode() < 128) exp.append(limpio[j++]);
         if (j > inicio) num += exp;
@@ -229,22 +230,27 @@ QString RellenaCeros(const QVariant& valor, const QVariant& longitud, const QStr
         int i = 0;
         while (i < texto.size() && texto[i] == QLatin1Char(' ')) ++i;
         texto.remove(0, i);
-        if (texto.size() < objetivo) texto.prepend(QString(objetivo - texto.size(), QLatin1Char('0')));
+        if (texto.size() < objetivo)
+            texto.prepend(QString(objetivo - texto.size(), QLatin1Char('0')));
     } else {
         while (texto.endsWith(QLatin1Char(' '))) texto.chop(1);
-        if (texto.size() < objetivo) texto.append(QString(objetivo - texto.size(), QLatin1Char('0')));
+        if (texto.size() < objetivo)
+            texto.append(QString(objetivo - texto.size(), QLatin1Char('0')));
     }
     return texto;
 }
 
-QString Espacios(qint16 cuantos) { return cuantos > 0 ? QString(cuantos, QLatin1Char(' ')) : QString(); }
+QString Espacios(qint16 cuantos) {
+    return cuantos > 0 ? QString(cuantos, QLatin1Char(' ')) : QString();
+}
 
 QString SiguienteCodigo(const QString& codigo) {
     const double siguiente = LeeNumeroInicial(codigo) + 1;
     return RellenaCeros(QVariant(siguiente), QVariant(static_cast<int>(codigo.size())));
 }
 
-qint32 BuscaEnArray(const QVector<QVector<QVariant>>& filas, const QString& valor, qint32 posicion) {
+qint32 BuscaEnArray(const QVector<QVector<QVariant>>& filas, const QString& valor,
+                    qint32 posicion) {
     for (qint32 i = 0; i < filas.size(); ++i) {
         const QVector<QVariant>& fila = filas[i];
         if (posicion < 0 || posicion >= fila.size()) continue;

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-
 #include <cmath>
 
 #include "core/Genericas.h"
@@ -187,7 +186,8 @@ QString ConLiteralesOcultos(const QString& sql, const std::function<void(QString
         reglas(s);
         return s;
     }
-    for (int k = nuevos.size() - 1; k >= 0; --k) s.replace(nuevos[k].inicio, ocultos[k].size(), originales[k]);
+    for (int k = nuevos.size() - 1; k >= 0; --k)
+        s.replace(nuevos[k].inicio, ocultos[k].size(), originales[k]);
     return s;
 }
 
@@ -199,14 +199,18 @@ QString FormatoFecha(const QDate& d, bool mysql) {
 QDate LeeFecha(const QVariant& valor) {
     if (valor.isNull()) return {};
     switch (valor.typeId()) {
-        case QMetaType::QDate: return valor.toDate();
-        case QMetaType::QDateTime: return valor.toDateTime().date();
-        default: break;
+        case QMetaType::QDate:
+            return valor.toDate();
+        case QMetaType::QDateTime:
+            return valor.toDateTime().date();
+        default:
+            break;
     }
     if (valor.typeId() == QMetaType::QString) {
         const QString t = valor.toString().trimmed();
         const QString fecha = t.section(QLatin1Char(' '), 0, 0);
-        for (const char* formato : {"d/M/yyyy", "d-M-yyyy", "d.M.yyyy", "yyyy-M-d", "yyyy/M/d", "d/M/yy"}) {
+        for (const char* formato :
+             {"d/M/yyyy", "d-M-yyyy", "d.M.yyyy", "yyyy-M-d", "yyyy/M/d", "d/M/yy"}) {
             QDate d = QDate::fromString(fecha, QLatin1String(formato));
             if (d.isValid()) {
                 if (QLatin1String(formato).endsWith(QLatin1String("/yy")) && d.year() < 1930)
@@ -218,7 +222,8 @@ QDate LeeFecha(const QVariant& valor) {
     }
     bool ok = false;
     const double dias = valor.toDouble(&ok);
-    if (ok && valor.typeId() != QMetaType::Bool) return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(dias)));
+    if (ok && valor.typeId() != QMetaType::Bool)
+        return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(dias)));
     return {};
 }
 

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
-
 #include <memory>
 
 struct cDirItem {
@@ -27,11 +26,17 @@ struct cDirItem {
 };
 
 class cDirList {
-public:
+  public:
     // Attribute bits as the listing reports them.
     enum : quint32 {
-        AtrSoloLectura = 0x1, AtrOculto = 0x2, AtrSistema = 0x4, AtrDirectorio = 0x10,
-        AtrArchivo = 0x20, AtrNormal = 0x80, AtrTemporal = 0x100, AtrComprimido = 0x800,
+        AtrSoloLectura = 0x1,
+        AtrOculto = 0x2,
+        AtrSistema = 0x4,
+        AtrDirectorio = 0x10,
+        AtrArchivo = 0x20,
+        AtrNormal = 0x80,
+        AtrTemporal = 0x100,
+        AtrComprimido = 0x800,
         AtrDesconectado = 0x1000
     };
 
@@ -52,7 +57,7 @@ public:
     const_iterator begin() const { return mItems.cbegin(); }
     const_iterator end() const { return mItems.cend(); }
 
-private:
+  private:
     QVector<cDirItem> mItems;
     QHash<QString, int> mPorNombre;
 };

@@ -1,5 +1,7 @@
 #include "core/cFTP.h"
 
+#include <curl/curl.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,9 +9,6 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
-
-#include <curl/curl.h>
-
 #include <algorithm>
 
 #include "core/Ficheros.h"
@@ -102,7 +101,8 @@ size_t LeeBloque(char* buf, size_t tam, size_t n, void* ud) {
     for (qint64 hecho = (inicio / cFTP::TamBloque + 1) * cFTP::TamBloque; hecho <= p->movidos;
          hecho += cFTP::TamBloque) {
         Cede(*p);
-        emit p->ftp->FileTransferProgress(static_cast<qint32>(hecho), static_cast<qint32>(p->total));
+        emit p->ftp->FileTransferProgress(static_cast<qint32>(hecho),
+                                          static_cast<qint32>(p->total));
     }
     return static_cast<size_t>(leidos);
 }
@@ -154,9 +154,7 @@ size_t GuardaRespuesta(char* datos, size_t tam, size_t n, void* ud) {
 
 }  // namespace
 
-cFTP::cFTP(QObject* parent) : QObject(parent) {
-    static IniciaCurl inicio;
-}
+cFTP::cFTP(QObject* parent) : QObject(parent) { static IniciaCurl inicio; }
 
 cFTP::~cFTP() { CloseConnection(); }
 
@@ -278,7 +276,8 @@ bool cFTP::OpenConnection(const QString& sServer, qint32 Puerto, const QString& 
                           const QString& sPassword) {
     CloseConnection();
     mServidor = sServer.trimmed();
-    if (mServidor.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) mServidor = mServidor.mid(6);
+    if (mServidor.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive))
+        mServidor = mServidor.mid(6);
     while (mServidor.endsWith('/')) mServidor.chop(1);
     mPuerto = (Puerto > 0 && Puerto <= 65535) ? Puerto : 0;
     mUsuario = sUser;

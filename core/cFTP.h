@@ -11,14 +11,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 #include "core/cDirList.h"
 
 class cFTP : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit cFTP(QObject* parent = nullptr);
     ~cFTP() override;
 
@@ -73,10 +72,10 @@ public:
     // One request on the shared handle (internal to the implementation).
     struct Peticion;
 
-signals:
+  signals:
     void FileTransferProgress(qint32 lCurrentBytes, qint32 lTotalBytes);
 
-private:
+  private:
     enum { TransferenciaAscii = 1, TransferenciaBinaria = 2 };
     enum { ModoActivo = 0, ModoPasivo = 0x08000000 };
 

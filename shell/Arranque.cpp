@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <clocale>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
@@ -25,7 +25,8 @@ QLocale LocaleConPuntoDecimal(const QLocale& sistema) {
     for (const QLocale& l :
          QLocale::matchingLocales(sistema.language(), QLocale::AnyScript, QLocale::AnyTerritory)) {
         if (!SeparadoresBuenos(l)) continue;
-        if (l.dateFormat(QLocale::ShortFormat) == sistema.dateFormat(QLocale::ShortFormat)) return l;
+        if (l.dateFormat(QLocale::ShortFormat) == sistema.dateFormat(QLocale::ShortFormat))
+            return l;
         if (!candidato) candidato = l;
     }
     return candidato.value_or(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -61,7 +62,8 @@ QString RutaBDEmpresa(const QString& carpetaDatos, const QString& codigoEmpresa)
 
 QString RutaConfigSoloStocks(const QString& codigoEmpresa) {
     return texto::BuscaSinMayusculas(texto::Ruta(
-        QDir::currentPath(), QStringLiteral("\\PHPSHOP\\") + codigoEmpresa + QStringLiteral("solostocks_config.txt")));
+        QDir::currentPath(),
+        QStringLiteral("\\PHPSHOP\\") + codigoEmpresa + QStringLiteral("solostocks_config.txt")));
 }
 
 bool CodigoEmpresaValido(const QString& codigoEmpresa) {

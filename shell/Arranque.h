@@ -13,7 +13,7 @@ inline constexpr const char* kFallaArranque =
 
 // A start-up step that cannot go on; the text is the cause, for standard error.
 class ErrorArranque : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -13,7 +13,7 @@ class QPushButton;
 
 class FrmConfiguracion : public ui::Formulario {
     Q_OBJECT
-public:
+  public:
     explicit FrmConfiguracion(QWidget* parent = nullptr);
 
     // Field box `indice` of the control array txtCampo (0: CODEMPRESA).
@@ -24,10 +24,10 @@ public:
     // The mode word the window was activated with.
     QString ModoActivado() const { return modoActivado_; }
 
-protected:
+  protected:
     void Activate() override;
 
-private:
+  private:
     QMap<int, QLineEdit*> txtCampo_;
     QString modoActivado_;
 };

@@ -30,11 +30,11 @@ constexpr int Px(int twips) { return twips / 15; }
 // A large button: its picture above a caption that wraps inside the button,
 // as the design shows them (a plain tool button would cut the caption).
 class BotonImagen : public QToolButton {
-public:
+  public:
     using QToolButton::QToolButton;
     QSize sizeHint() const override { return minimumSize(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QStylePainter pintor(this);
         QStyleOptionToolButton opcion;
@@ -48,12 +48,14 @@ protected:
         pintor.drawPixmap(QRect(QPoint(zona.center().x() - lado.width() / 2, zona.top()), lado),
                           imagen.scaled(lado, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         const QRect texto = zona.adjusted(0, iconSize().height() + 6, 0, 0);
-        pintor.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        pintor.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                      QPalette::ButtonText));
         pintor.drawText(texto, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
     }
 };
 
-QToolButton* BotonGrande(QWidget* padre, const char* nombre, const QString& texto, QStyle::StandardPixmap icono) {
+QToolButton* BotonGrande(QWidget* padre, const char* nombre, const QString& texto,
+                         QStyle::StandardPixmap icono) {
     auto* b = new BotonImagen(padre);
     b->setObjectName(QLatin1String(nombre));
     b->setText(texto);
@@ -97,13 +99,15 @@ void FrmPrincipal::ConstruyeBotones() {
     LblEmpresa->setFont(negrita);
     LblEmpresa->setMinimumSize(Px(6495), Px(375));
 
-    CmdSincronizar = BotonGrande(this, "CmdSincronizar", QStringLiteral("Sincronizar tienda prestashop"),
-                                 QStyle::SP_BrowserReload);
+    CmdSincronizar =
+        BotonGrande(this, "CmdSincronizar", QStringLiteral("Sincronizar tienda prestashop"),
+                    QStyle::SP_BrowserReload);
     CmdSincronizar->setMinimumWidth(Px(1575));
     CmdAtributosValores = BotonGrande(this, "CmdAtributosValores",
                                       QStringLiteral("Configurar atributos y combinaciones"),
                                       QStyle::SP_FileDialogDetailedView);
-    CmdParametros = BotonGrande(this, "CmdParametros", QStringLiteral("Configuración"), QStyle::SP_FileDialogContentsView);
+    CmdParametros = BotonGrande(this, "CmdParametros", QStringLiteral("Configuración"),
+                                QStyle::SP_FileDialogContentsView);
     CmdSalir = BotonGrande(this, "CmdSalir", QStringLiteral("Salir"), QStyle::SP_DialogCloseButton);
 
     CmdSoloStock = new QPushButton(QStringLiteral("Generar XML solostocks.com"), this);
@@ -138,12 +142,16 @@ void FrmPrincipal::ConstruyeBotones() {
     setTabOrder(CmdSoloStock, CmdInfoProgramacion);
     CmdSalir->setFocus();
 
-    connect(CmdSincronizar, &QToolButton::clicked, this, [this] { Accion([this] { CmdSincronizar_Click(); }); });
+    connect(CmdSincronizar, &QToolButton::clicked, this,
+            [this] { Accion([this] { CmdSincronizar_Click(); }); });
     connect(CmdAtributosValores, &QToolButton::clicked, this,
             [this] { Accion([this] { CmdAtributosValores_Click(); }); });
-    connect(CmdParametros, &QToolButton::clicked, this, [this] { Accion([this] { CmdParametros_Click(); }); });
-    connect(CmdSalir, &QToolButton::clicked, this, [this] { Accion([this] { CmdSalir_Click(); }); });
-    connect(CmdSoloStock, &QPushButton::clicked, this, [this] { Accion([this] { CmdSoloStock_Click(); }); });
+    connect(CmdParametros, &QToolButton::clicked, this,
+            [this] { Accion([this] { CmdParametros_Click(); }); });
+    connect(CmdSalir, &QToolButton::clicked, this,
+            [this] { Accion([this] { CmdSalir_Click(); }); });
+    connect(CmdSoloStock, &QPushButton::clicked, this,
+            [this] { Accion([this] { CmdSoloStock_Click(); }); });
     connect(CmdInfoProgramacion, &QPushButton::clicked, this,
             [this] { Accion([this] { CmdInfoProgramacion_Click(); }); });
 }
@@ -199,11 +207,14 @@ void FrmPrincipal::AbreListaEmpresas() {
     gRutaBD = RutaBDLocal(gCarpetaDatos);
     gCadenaConexion = CadenaConexionJet(gRutaBD);
     if (!QFileInfo::exists(gRutaBD))
-        throw ErrorArranque(QStringLiteral("no existe la lista de empresas %1").arg(gRutaBD).toStdString());
+        throw ErrorArranque(
+            QStringLiteral("no existe la lista de empresas %1").arg(gRutaBD).toStdString());
     gConexionLocal->Open(gCadenaConexion);
-    const db::RecordsetPtr rs = AbreRecordset(QStringLiteral("select * from m_empresa"), gConexionLocal);
+    const db::RecordsetPtr rs =
+        AbreRecordset(QStringLiteral("select * from m_empresa"), gConexionLocal);
     if (!rs || rs->Eof()) {
-        ui::MsgBox(QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico, ui::Botones::Ok);
+        ui::MsgBox(QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico,
+                   ui::Botones::Ok);
         ui::TerminaPrograma(1);
     }
 }
@@ -219,8 +230,9 @@ void FrmPrincipal::EligeEmpresa() {
 
 void FrmPrincipal::AbreEmpresa() {
     if (!CodigoEmpresaValido(CodigoEmpresa()))
-        throw ErrorArranque(
-            QStringLiteral("el código de empresa «%1» no puede nombrar un fichero").arg(CodigoEmpresa()).toStdString());
+        throw ErrorArranque(QStringLiteral("el código de empresa «%1» no puede nombrar un fichero")
+                                .arg(CodigoEmpresa())
+                                .toStdString());
     // Opening never creates a database; a missing one is named here so the
     // cause is plain.
     if (!QFileInfo::exists(gRutaBD))
@@ -240,8 +252,9 @@ void FrmPrincipal::MuestraConfiguracion() {
 }
 
 void FrmPrincipal::CreaTablaArtic() {
-    EjecutaSQL(QStringLiteral("CREATE TABLE ") + TablaArtic() + QStringLiteral(" (CODART nvarchar(20))"),
-               gConexionLocal);
+    EjecutaSQL(
+        QStringLiteral("CREATE TABLE ") + TablaArtic() + QStringLiteral(" (CODART nvarchar(20))"),
+        gConexionLocal);
     tablaCreada_ = true;
 }
 
@@ -278,7 +291,9 @@ void FrmPrincipal::CmdSincronizar_Click() {
     if (!argumentos_.isEmpty()) Cierra();
 }
 
-void FrmPrincipal::CmdAtributosValores_Click() { CreaVentana(Ventana::Configurador)->MuestraModal(); }
+void FrmPrincipal::CmdAtributosValores_Click() {
+    CreaVentana(Ventana::Configurador)->MuestraModal();
+}
 
 void FrmPrincipal::CmdParametros_Click() {
     MuestraConfiguracion();

@@ -15,7 +15,7 @@ class QToolButton;
 
 class FrmPrincipal : public ui::Formulario {
     Q_OBJECT
-public:
+  public:
     // `argumentos`: the command line without the program's own name.
     explicit FrmPrincipal(const QString& argumentos = QString(), QWidget* parent = nullptr);
 
@@ -49,13 +49,13 @@ public:
     // shell/Ventanas.h); 0 when no job ran.
     int EstadoSalidaTrabajo() const { return estadoSalida_; }
 
-protected:
+  protected:
     void Load() override;
     void Activate() override;
     void Unload() override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void ConstruyeBotones();
     void Arranca();
     void AbreListaEmpresas();

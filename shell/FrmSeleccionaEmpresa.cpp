@@ -39,7 +39,8 @@ FrmSeleccionaEmpresa::FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* par
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    ChkConfiguracion = new QCheckBox(QStringLiteral("Ejecutar antes configuración parámetros"), this);
+    ChkConfiguracion =
+        new QCheckBox(QStringLiteral("Ejecutar antes configuración parámetros"), this);
     ChkConfiguracion->setObjectName(QStringLiteral("ChkConfiguracion"));
 
     auto* capa = new QGridLayout(this);
@@ -61,8 +62,8 @@ FrmSeleccionaEmpresa::FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* par
 }
 
 void FrmSeleccionaEmpresa::Load() {
-    const db::RecordsetPtr rs =
-        AbreRecordset(QStringLiteral("Select * from m_empresa ORDER BY CODEMPRESA"), gConexionLocal);
+    const db::RecordsetPtr rs = AbreRecordset(
+        QStringLiteral("Select * from m_empresa ORDER BY CODEMPRESA"), gConexionLocal);
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         CmbEmpresa->addItem(TextoValor(rs->Value(QStringLiteral("codempresa"))) + u' ' +
                             TextoValor(rs->Value(QStringLiteral("Descripcion"))));

@@ -13,7 +13,7 @@ class QPushButton;
 
 class FrmSeleccionaEmpresa : public ui::Formulario {
     Q_OBJECT
-public:
+  public:
     explicit FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
@@ -25,10 +25,10 @@ public:
     void CmdAceptar_Click();
     void CmdCancelar_Click();
 
-protected:
+  protected:
     void Load() override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     FrmPrincipal* principal_;
 };

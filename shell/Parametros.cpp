@@ -63,7 +63,8 @@ bool ParametroBooleano(const QVariant& valor, const QString& columna, const QStr
     bool ok = false;
     const double n = valor.toDouble(&ok);
     if (!ok)
-        Falla(QStringLiteral("el parámetro %1 de la empresa %2 no es un valor sí/no").arg(columna, empresa));
+        Falla(QStringLiteral("el parámetro %1 de la empresa %2 no es un valor sí/no")
+                  .arg(columna, empresa));
     return n != 0;
 }
 
@@ -160,8 +161,10 @@ qint16 ParametroEntero16(const QVariant& valor, const QString& columna) {
         Falla(QStringLiteral("el parámetro %1 no es un número: «%2»").arg(columna, Texto(valor)));
     // The default rounding mode rounds halves to even, as the parameters are read.
     const double redondo = std::nearbyint(n);
-    if (redondo < std::numeric_limits<qint16>::min() || redondo > std::numeric_limits<qint16>::max())
-        Falla(QStringLiteral("el parámetro %1 está fuera del rango de 16 bits: %2").arg(columna, Texto(valor)));
+    if (redondo < std::numeric_limits<qint16>::min() ||
+        redondo > std::numeric_limits<qint16>::max())
+        Falla(QStringLiteral("el parámetro %1 está fuera del rango de 16 bits: %2")
+                  .arg(columna, Texto(valor)));
     return static_cast<qint16>(redondo);
 }
 
@@ -169,14 +172,15 @@ void CargaParam(const QString& codigoEmpresa) {
     const QString literal = LiteralAccess(codigoEmpresa);
     // Both values go in one arg() call: a chained one would take a "%1" of
     // the company code for its own placeholder.
-    Lector empresa{AbreRecordset(QStringLiteral("Select * from m_Empresa where codempresa=") + literal,
-                                 gConexionLocal),
-                   codigoEmpresa};
+    Lector empresa{
+        AbreRecordset(QStringLiteral("Select * from m_Empresa where codempresa=") + literal,
+                      gConexionLocal),
+        codigoEmpresa};
     if (!empresa.rs || empresa.rs->Eof())
-        Falla(QStringLiteral("la empresa «%1» no tiene su fila de parámetros en M_EMPRESA").arg(codigoEmpresa));
-    gModoConfigurador =
-        ParametroBooleano(empresa.Valor(QStringLiteral("PS_MODOCONFIGURADOR")), QStringLiteral("PS_MODOCONFIGURADOR"),
-                          codigoEmpresa);
+        Falla(QStringLiteral("la empresa «%1» no tiene su fila de parámetros en M_EMPRESA")
+                  .arg(codigoEmpresa));
+    gModoConfigurador = ParametroBooleano(empresa.Valor(QStringLiteral("PS_MODOCONFIGURADOR")),
+                                          QStringLiteral("PS_MODOCONFIGURADOR"), codigoEmpresa);
     LeeEmpresa(empresa);
     gIdiomas = {empresa.VacioPor(QStringLiteral("PS_IDIOMA"), qint16(1))};
 
@@ -187,13 +191,15 @@ void CargaParam(const QString& codigoEmpresa) {
     PonIdioma(0, defecto && !defecto->Eof() ? defecto : nullptr);
 
     const db::RecordsetPtr otros = AbreRecordsetLectura(
-        QStringLiteral("SELECT * FROM PS_IDIOMAS WHERE CODEMPRESA=%1 AND IDIOMA<>%2 ORDER BY IDIOMA")
+        QStringLiteral(
+            "SELECT * FROM PS_IDIOMAS WHERE CODEMPRESA=%1 AND IDIOMA<>%2 ORDER BY IDIOMA")
             .arg(literal, QString::number(gIdiomas[0])),
         gConexionLocal);
     for (int i = 1; otros && !otros->Eof(); ++i, otros->MoveNext()) {
         const QVariant idioma = otros->Value(QStringLiteral("idioma"));
         if (EsNulo(idioma))
-            Falla(QStringLiteral("un idioma de PS_IDIOMAS de la empresa %1 es nulo").arg(codigoEmpresa));
+            Falla(QStringLiteral("un idioma de PS_IDIOMAS de la empresa %1 es nulo")
+                      .arg(codigoEmpresa));
         gIdiomas.append(ParametroEntero16(idioma, QStringLiteral("IDIOMA")));
         PonIdioma(i, otros);
     }

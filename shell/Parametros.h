@@ -11,7 +11,7 @@
 // required, a value that does not convert. The text names the column and the
 // company, for standard error; the user sees the caller's message.
 class ErrorParametro : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -13,9 +13,12 @@ FabricaVentanas& Fabrica() {
 
 std::unique_ptr<ui::Formulario> CreaVentanaReal(Ventana ventana) {
     switch (ventana) {
-        case Ventana::Sincronizar: return std::make_unique<FrmSincronizar>();
-        case Ventana::GenerarXML: return std::make_unique<FrmGenerarXMLsolostock>();
-        case Ventana::Configurador: return std::make_unique<FrmConsPSArtConfigurador>();
+        case Ventana::Sincronizar:
+            return std::make_unique<FrmSincronizar>();
+        case Ventana::GenerarXML:
+            return std::make_unique<FrmGenerarXMLsolostock>();
+        case Ventana::Configurador:
+            return std::make_unique<FrmConsPSArtConfigurador>();
     }
     return nullptr;
 }
@@ -33,9 +36,12 @@ int EstadoSalidaVentana(const ui::Formulario& ventana) {
     if (!sincronizar) return kSalidaCorrecta;
     if (sincronizar->Volcados() == 0) return kSalidaNoEjecutado;
     switch (sincronizar->UltimoResultado()) {
-        case ResultadoRemoto::Ejecutado: return kSalidaCorrecta;
-        case ResultadoRemoto::ConErrores: return kSalidaConErrores;
-        case ResultadoRemoto::NoEjecutado: return kSalidaNoEjecutado;
+        case ResultadoRemoto::Ejecutado:
+            return kSalidaCorrecta;
+        case ResultadoRemoto::ConErrores:
+            return kSalidaConErrores;
+        case ResultadoRemoto::NoEjecutado:
+            return kSalidaNoEjecutado;
     }
     return kSalidaNoEjecutado;
 }

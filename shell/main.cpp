@@ -14,7 +14,8 @@
 namespace {
 
 bool HayPantalla() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // The pause before every remote execution (two seconds) gives a slow shop
@@ -27,8 +28,10 @@ void LeeEsperaRemota() {
     if (ok && segundos >= 0 && segundos <= 60)
         gSegundosEsperaRemota = segundos;
     else
-        std::fprintf(stderr, "veklumar: VEK_SEGUNDOS_ESPERA_REMOTA no es un número de 0 a 60; se esperan %d s\n",
-                     gSegundosEsperaRemota);
+        std::fprintf(
+            stderr,
+            "veklumar: VEK_SEGUNDOS_ESPERA_REMOTA no es un número de 0 a 60; se esperan %d s\n",
+            gSegundosEsperaRemota);
 }
 
 bool PlataformaSinPantalla() {
@@ -59,7 +62,8 @@ int main(int argc, char** argv) {
     if (argumentos.isEmpty() && PlataformaSinPantalla()) {
         // The company would be chosen in a dialog that nobody can see.
         std::fprintf(stderr,
-                     "veklumar: sin pantalla no se puede elegir la empresa; indíquela en la línea de órdenes, "
+                     "veklumar: sin pantalla no se puede elegir la empresa; indíquela en la línea "
+                     "de órdenes, "
                      "p. ej. /STOCK:000001\n");
         return 2;
     }
@@ -67,9 +71,11 @@ int main(int argc, char** argv) {
     if (!argumentos.isEmpty() && !BuscaModo(argumentos) && PlataformaSinPantalla()) {
         // Without a known switch the main window would open where nobody can
         // see or close it, and a scheduled run would never end.
-        std::fprintf(stderr,
-                     "veklumar: sin pantalla no se puede abrir la ventana principal; la línea de órdenes no nombra "
-                     "ninguna tarea (/PRESTASHOP, /SOLOARTIC_SIN_STOCK, /SOLOARTIC, /SOLOSTOCKS, /STOCK)\n");
+        std::fprintf(
+            stderr,
+            "veklumar: sin pantalla no se puede abrir la ventana principal; la línea de órdenes no "
+            "nombra "
+            "ninguna tarea (/PRESTASHOP, /SOLOARTIC_SIN_STOCK, /SOLOARTIC, /SOLOSTOCKS, /STOCK)\n");
         return 2;
     }
 

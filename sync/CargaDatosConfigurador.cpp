@@ -6,8 +6,7 @@
 #include "core/Genericas.h"
 #include "sync/Fases.h"
 
-void CargaDatosConfigurador(ServiciosWeb& /*servicios*/)
-{
+void CargaDatosConfigurador(ServiciosWeb& /*servicios*/) {
     if (ExisteTabla(gConexionLocal, QStringLiteral("PS_CONFIGURADOS_EN_PASO_A_TRAVES"))) {
         // The company's queries stand one for one for the statements below.
         for (const char* consulta :
@@ -19,16 +18,18 @@ void CargaDatosConfigurador(ServiciosWeb& /*servicios*/)
     const QStringList sentencias = {
         QStringLiteral("DELETE FROM PS_CONF_ART_CAT"),
         QStringLiteral("DELETE FROM PS_CONF_ART_VAL"),
-        QStringLiteral("insert into PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, DESCRIPCION, TIPO) "
-                       "SELECT CODARTICULO, CODCATEGORIA, DESCRIPCION, TIPOVALOR FROM CONF_ART_CAT"),
-        QStringLiteral("insert into PS_CONF_ART_VAL (CODARTICULO, CODCATEGORIA, VALOR, ID, SECUENCIA, "
-                       "INC_PVP, INC_PVP2, INC_PVP3, INC_PVP4, INC_PVP5, PESO, FOTO)"
-                       "SELECT CODARTICULO, CODCATEGORIA, VALOR, ID, SECUENCIA, PVP1, PVP2, PVP3, "
-                       "PVP4, PVP5, 0, LINK FROM CONF_ART_VAL"),
-        QStringLiteral("DELETE FROM PS_CONF_ART_VAL WHERE NOT EXISTS (SELECT 'C' FROM PS_CONF_ART_CAT "
-                       "WHERE PS_CONF_ART_VAL.CODCATEGORIA=PS_CONF_ART_CAT.CODCATEGORIA AND "
-                       "PS_CONF_ART_VAL.CODARTICULO=PS_CONF_ART_CAT.CODARTICULO)"),
+        QStringLiteral(
+            "insert into PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, DESCRIPCION, TIPO) "
+            "SELECT CODARTICULO, CODCATEGORIA, DESCRIPCION, TIPOVALOR FROM CONF_ART_CAT"),
+        QStringLiteral(
+            "insert into PS_CONF_ART_VAL (CODARTICULO, CODCATEGORIA, VALOR, ID, SECUENCIA, "
+            "INC_PVP, INC_PVP2, INC_PVP3, INC_PVP4, INC_PVP5, PESO, FOTO)"
+            "SELECT CODARTICULO, CODCATEGORIA, VALOR, ID, SECUENCIA, PVP1, PVP2, PVP3, "
+            "PVP4, PVP5, 0, LINK FROM CONF_ART_VAL"),
+        QStringLiteral(
+            "DELETE FROM PS_CONF_ART_VAL WHERE NOT EXISTS (SELECT 'C' FROM PS_CONF_ART_CAT "
+            "WHERE PS_CONF_ART_VAL.CODCATEGORIA=PS_CONF_ART_CAT.CODCATEGORIA AND "
+            "PS_CONF_ART_VAL.CODARTICULO=PS_CONF_ART_CAT.CODARTICULO)"),
     };
-    for (const QString& s : sentencias)
-        EjecutaSQL(s, gConexionLocal);
+    for (const QString& s : sentencias) EjecutaSQL(s, gConexionLocal);
 }

@@ -11,25 +11,21 @@
 #include "core/Genericas.h"
 #include "sync/Fases.h"
 
-qint32 IdAtributo(qint32 NCAT, qint32 NOPC)
-{
+qint32 IdAtributo(qint32 NCAT, qint32 NOPC) {
     return (RellenaCeros(NCAT, 3) + RellenaCeros(NOPC, 3)).toInt();
 }
 
 namespace {
 
-void Escribe(ServiciosWeb& servicios, const QString& sentencia)
-{
+void Escribe(ServiciosWeb& servicios, const QString& sentencia) {
     EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), sentencia);
 }
 
-QString Descripcion(db::Recordset& rs)
-{
+QString Descripcion(db::Recordset& rs) {
     return LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
 }
 
-void EscribeGrupo(ServiciosWeb& servicios, db::Recordset& rs)
-{
+void EscribeGrupo(ServiciosWeb& servicios, db::Recordset& rs) {
     const QString ncat = TextoValor(rs.Value(QStringLiteral("NCAT")));
     const QString desc = Descripcion(rs);
     Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group(ID_ATTRIBUTE_GROUP,"
@@ -46,8 +42,7 @@ void EscribeGrupo(ServiciosWeb& servicios, db::Recordset& rs)
                            ncat + QStringLiteral(",1)||"));
 }
 
-void EscribeValor(ServiciosWeb& servicios, db::Recordset& rs, qint32 posicion)
-{
+void EscribeValor(ServiciosWeb& servicios, db::Recordset& rs, qint32 posicion) {
     const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
     const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
     const QString id = QString::number(IdAtributo(ncat, nopc));
@@ -58,19 +53,20 @@ void EscribeValor(ServiciosWeb& servicios, db::Recordset& rs, qint32 posicion)
                            QStringLiteral(",'#000000',") + QString::number(posicion) +
                            QStringLiteral(")||"));
     for (qint16 idioma : gIdiomas)
-        Escribe(servicios,
-                QStringLiteral("INSERT INTO ps_attribute_lang (ID_ATTRIBUTE,ID_LANG,NAME) VALUES (") +
-                    id + QLatin1Char(',') + QString::number(idioma) + QLatin1Char(',') + desc +
-                    QStringLiteral(")||"));
-    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_shop (ID_ATTRIBUTE,ID_SHOP) VALUES (") +
-                           id + QStringLiteral(",1)||"));
+        Escribe(
+            servicios,
+            QStringLiteral("INSERT INTO ps_attribute_lang (ID_ATTRIBUTE,ID_LANG,NAME) VALUES (") +
+                id + QLatin1Char(',') + QString::number(idioma) + QLatin1Char(',') + desc +
+                QStringLiteral(")||"));
+    Escribe(servicios,
+            QStringLiteral("INSERT INTO ps_attribute_shop (ID_ATTRIBUTE,ID_SHOP) VALUES (") + id +
+                QStringLiteral(",1)||"));
 }
 
 // Walks the rows, writing each, and sends a batch every 200 rows and at the end.
 template <typename Escritor>
 ResultadoRemoto RecorreEnLotes(ServiciosWeb& servicios, QString sql, const QString& proceso,
-                               Escritor escribe)
-{
+                               Escritor escribe) {
     auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
     qint32 contador = 0;
@@ -86,14 +82,13 @@ ResultadoRemoto RecorreEnLotes(ServiciosWeb& servicios, QString sql, const QStri
 
 }  // namespace
 
-ResultadoRemoto CargaAtributos(ServiciosWeb& servicios, const QString& Tipo)
-{
+ResultadoRemoto CargaAtributos(ServiciosWeb& servicios, const QString& Tipo) {
     servicios.RegistraLog(QStringLiteral("Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."));
-    if (Tipo != QLatin1String("A") && Tipo != QLatin1String("T"))
-        return ResultadoRemoto::Ejecutado;
+    if (Tipo != QLatin1String("A") && Tipo != QLatin1String("T")) return ResultadoRemoto::Ejecutado;
     servicios.RegistraLog(QStringLiteral("CARGANDO TABLA ATRIBUTOS Y VALORES"));
 
-    for (const char* t : {"ps_attribute_group", "ps_attribute_group_lang", "ps_attribute_group_shop"})
+    for (const char* t :
+         {"ps_attribute_group", "ps_attribute_group_lang", "ps_attribute_group_shop"})
         Escribe(servicios, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
     ResultadoRemoto peor = RecorreEnLotes(
         servicios,
@@ -106,17 +101,15 @@ ResultadoRemoto CargaAtributos(ServiciosWeb& servicios, const QString& Tipo)
     for (const char* t : {"ps_attribute", "ps_attribute_lang", "ps_attribute_shop"})
         Escribe(servicios, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
     peor = PeorResultado(
-        peor,
-        RecorreEnLotes(
-            servicios,
-            QStringLiteral(
-                "SELECT *,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
-                "CAT2.CODCATEGORIA<=M_OPCIONALES.CODCATEGORIA) AS NCAT ,"
-                "(SELECT COUNT(*) FROM M_OPCIONALES AS OPC2 WHERE "
-                "OPC2.CODCATEGORIA=M_OPCIONALES.CODCATEGORIA AND "
-                "OPC2.CODOPCIONAL<=M_OPCIONALES.CODOPCIONAL) AS NOPC "
-                " FROM M_OPCIONALES ORDER BY DESCRIPCION"),
-            QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de combinaciones"),
-            [&](db::Recordset& rs, qint32 n) { EscribeValor(servicios, rs, n); }));
+        peor, RecorreEnLotes(
+                  servicios,
+                  QStringLiteral("SELECT *,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
+                                 "CAT2.CODCATEGORIA<=M_OPCIONALES.CODCATEGORIA) AS NCAT ,"
+                                 "(SELECT COUNT(*) FROM M_OPCIONALES AS OPC2 WHERE "
+                                 "OPC2.CODCATEGORIA=M_OPCIONALES.CODCATEGORIA AND "
+                                 "OPC2.CODOPCIONAL<=M_OPCIONALES.CODOPCIONAL) AS NOPC "
+                                 " FROM M_OPCIONALES ORDER BY DESCRIPCION"),
+                  QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de combinaciones"),
+                  [&](db::Recordset& rs, qint32 n) { EscribeValor(servicios, rs, n); }));
     return peor;
 }

@@ -15,13 +15,15 @@
 #include "core/Genericas.h"
 #include "sync/Fases.h"
 
-ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b)
-{
+ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b) {
     auto peso = [](ResultadoRemoto r) {
         switch (r) {
-        case ResultadoRemoto::Ejecutado: return 0;
-        case ResultadoRemoto::ConErrores: return 1;
-        case ResultadoRemoto::NoEjecutado: return 2;
+            case ResultadoRemoto::Ejecutado:
+                return 0;
+            case ResultadoRemoto::ConErrores:
+                return 1;
+            case ResultadoRemoto::NoEjecutado:
+                return 2;
         }
         return 2;
     };
@@ -31,18 +33,15 @@ ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b)
 EjecutorLotes gEjecutorLotes;
 
 ResultadoRemoto EnviaLote(ServiciosWeb& servicios, const QString& FicheroSentencias,
-                          const QString& Proceso)
-{
+                          const QString& Proceso) {
     // A batch whose rows all needed nothing has no file. It is still sent (the
     // server then runs nothing), but its failed upload loses no statement and
     // is no failure of the run.
     const bool habiaSentencias = QFileInfo::exists(FicheroSentencias);
     ResultadoRemoto r = gEjecutorLotes ? gEjecutorLotes(servicios, FicheroSentencias, Proceso)
                                        : servicios.EjecutaPHP(FicheroSentencias, Proceso);
-    if (QFileInfo::exists(FicheroSentencias))
-        QFile::remove(FicheroSentencias);
-    if (!habiaSentencias)
-        return ResultadoRemoto::Ejecutado;
+    if (QFileInfo::exists(FicheroSentencias)) QFile::remove(FicheroSentencias);
+    if (!habiaSentencias) return ResultadoRemoto::Ejecutado;
     // EjecutaPHP says what went wrong; this line says which batch was lost.
     if (r == ResultadoRemoto::NoEjecutado)
         servicios.RegistraLog(QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
@@ -51,23 +50,19 @@ ResultadoRemoto EnviaLote(ServiciosWeb& servicios, const QString& FicheroSentenc
     return r;
 }
 
-std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa)
-{
+std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa) {
     bool ok = false;
     const qint16 n = CodEmpresa.trimmed().toShort(&ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return n;
 }
 
 namespace {
 
 // ERP look-up of a shop reference: is it an article published for the company?
-QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa)
-{
+QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa) {
     QStringList letras;
-    for (const QString& l : gLetrasActivoWeb.split(QLatin1Char(',')))
-        letras << LiteralAccess(l);
+    for (const QString& l : gLetrasActivoWeb.split(QLatin1Char(','))) letras << LiteralAccess(l);
     QString sql = QStringLiteral("SELECT CODARTICULO FROM ") + gTablaArticulos +
                   QStringLiteral(" WHERE CODARTICULO=") + LiteralAccess(referencia) +
                   QStringLiteral(" AND ( ACTIVOWEB IN (") + letras.join(QLatin1Char(',')) +
@@ -77,17 +72,16 @@ QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa)
     return sql;
 }
 
-void EscribeLineasImagen(ServiciosWeb& servicios, const QString& idImagen)
-{
+void EscribeLineasImagen(ServiciosWeb& servicios, const QString& idImagen) {
     const QString dir = CadenaDirImage(idImagen);
     EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
                    QStringLiteral("img/p/") + idImagen + QStringLiteral(".jpg;"));
-    EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
-                   QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen +
-                       QStringLiteral(".jpg;"));
-    EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
-                   QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen +
-                       QStringLiteral("-*.jpg;"));
+    EscribeFichero(
+        servicios.RutaImgBorra, QStringLiteral("T"),
+        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral(".jpg;"));
+    EscribeFichero(
+        servicios.RutaImgBorra, QStringLiteral("T"),
+        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral("-*.jpg;"));
     for (const char* tabla : {"ps_image_lang", "ps_image", "ps_image_shop"})
         EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
                    QStringLiteral("DELETE FROM %1 where id_image=%2||")
@@ -96,25 +90,21 @@ void EscribeLineasImagen(ServiciosWeb& servicios, const QString& idImagen)
 
 // Walks the product's image rows from the current one and leaves the cursor on
 // its last row.
-void BorraImagenesProducto(ServiciosWeb& servicios, db::Recordset& filas, const QString& idProducto)
-{
+void BorraImagenesProducto(ServiciosWeb& servicios, db::Recordset& filas,
+                           const QString& idProducto) {
     for (;;) {
         const QVariant idImagen = QuitaNulo(filas.Value(QStringLiteral("id_image")));
-        if (!EsVacio(idImagen))
-            EscribeLineasImagen(servicios, TextoValor(idImagen));
+        if (!EsVacio(idImagen)) EscribeLineasImagen(servicios, TextoValor(idImagen));
         filas.MoveNext();
-        const bool otro = filas.Eof() ||
-                          TextoValor(filas.Value(QStringLiteral("id_product"))) != idProducto;
-        if (otro)
-            filas.MovePrevious();
+        const bool otro =
+            filas.Eof() || TextoValor(filas.Value(QStringLiteral("id_product"))) != idProducto;
+        if (otro) filas.MovePrevious();
         QCoreApplication::processEvents();
-        if (otro)
-            return;
+        if (otro) return;
     }
 }
 
-void BorraFilasProducto(ServiciosWeb& servicios, const QString& id)
-{
+void BorraFilasProducto(ServiciosWeb& servicios, const QString& id) {
     const QString combinacion =
         QStringLiteral("LEFT(ID_PRODUCT_ATTRIBUTE,CHAR_LENGTH(ID_PRODUCT_ATTRIBUTE)-5)='");
     QStringList sentencias = {
@@ -141,8 +131,7 @@ void BorraFilasProducto(ServiciosWeb& servicios, const QString& id)
                    QStringLiteral("'||"));
 }
 
-bool SigueEnElErp(const QString& referencia, qint16 empresa)
-{
+bool SigueEnElErp(const QString& referencia, qint16 empresa) {
     QString sql = ConsultaArticuloPublicado(referencia, empresa);
     auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
     return rs && !rs->Eof();
@@ -152,12 +141,10 @@ bool SigueEnElErp(const QString& referencia, qint16 empresa)
 
 ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& CodEmpresa,
                                       const QString& Tipo, bool ChkEliminarArticNoEstan,
-                                      bool ChkTodosArticulosNoEstan, const AvanceFase& avance)
-{
+                                      bool ChkTodosArticulosNoEstan, const AvanceFase& avance) {
     const bool toca = (Tipo == QLatin1String("A") && ChkEliminarArticNoEstan) ||
                       (Tipo == QLatin1String("T") && ChkTodosArticulosNoEstan);
-    if (!toca)
-        return ResultadoRemoto::Ejecutado;
+    if (!toca) return ResultadoRemoto::Ejecutado;
     // Without the company number the articles published through EMPRESASWEB
     // would all look gone and be removed from the shop, although the ERP
     // still publishes them.

@@ -20,8 +20,7 @@ namespace {
 
 const QString kT = QStringLiteral("T");
 
-void GuardaEnMapa(const QString& familia, qint32 idCategoria)
-{
+void GuardaEnMapa(const QString& familia, qint32 idCategoria) {
     EjecutaSQL(QStringLiteral("INSERT INTO wFAMPRESTA (FAMVEK,FAMPRESTA) VALUES (") +
                    LiteralAccess(familia) + QLatin1Char(',') + QString::number(idCategoria) +
                    QLatin1Char(')'),
@@ -30,15 +29,13 @@ void GuardaEnMapa(const QString& familia, qint32 idCategoria)
 
 // The family's category id: the one it had, or the next after the highest
 // in the map (3 when the map is empty), recorded at once.
-qint32 IdCategoriaFamilia(const QString& familia)
-{
+qint32 IdCategoriaFamilia(const QString& familia) {
     auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT FAMPRESTA FROM wFAMPRESTA WHERE FAMVEK=") + LiteralAccess(familia),
         gConexionLocal);
-    if (!rs->Eof())
-        return static_cast<qint32>(ValorNumerico(rs->Value(0)));
-    auto max = AbreRecordsetLectura(QStringLiteral("SELECT MAX(FAMPRESTA) AS MAXIMO FROM wFAMPRESTA"),
-                                    gConexionLocal);
+    if (!rs->Eof()) return static_cast<qint32>(ValorNumerico(rs->Value(0)));
+    auto max = AbreRecordsetLectura(
+        QStringLiteral("SELECT MAX(FAMPRESTA) AS MAXIMO FROM wFAMPRESTA"), gConexionLocal);
     qint32 id = max->Eof() ? 0 : static_cast<qint32>(ValorNumerico(QuitaNulo(max->Value(0))));
     id = id == 0 ? 3 : id + 1;
     GuardaEnMapa(familia, id);
@@ -47,38 +44,34 @@ qint32 IdCategoriaFamilia(const QString& familia)
 
 // The families' lists take the company code as a whole number, wider than
 // the articles' 16-bit one.
-std::optional<qint32> NumeroEmpresaFamilias(const QString& CodEmpresa)
-{
+std::optional<qint32> NumeroEmpresaFamilias(const QString& CodEmpresa) {
     bool ok = false;
     const qint32 n = CodEmpresa.trimmed().toInt(&ok);
     return ok ? std::optional<qint32>(n) : std::nullopt;
 }
 
-bool Publicada(db::Recordset& rs, std::optional<qint32> empresa)
-{
+bool Publicada(db::Recordset& rs, std::optional<qint32> empresa) {
     const QString activo = TextoValor(QuitaNulo(rs.Value(QStringLiteral("ACTIVOWEB"))));
-    if (!activo.isEmpty() && gLetrasActivoWeb.contains(activo, Qt::CaseInsensitive))
-        return true;
+    if (!activo.isEmpty() && gLetrasActivoWeb.contains(activo, Qt::CaseInsensitive)) return true;
     const QString empresas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("EMPRESASWEB"))));
-    return empresa && empresas.contains(QLatin1Char(',') + QString::number(*empresa) +
-                                        QLatin1Char(','));
+    return empresa &&
+           empresas.contains(QLatin1Char(',') + QString::number(*empresa) + QLatin1Char(','));
 }
 
-QString Campo(const QStringList& campos, int i)
-{
+QString Campo(const QStringList& campos, int i) {
     // A language without a configured field gets empty texts, not a broken query.
     const QString c = campos.value(i).trimmed();
     return c.isEmpty() ? QStringLiteral("''") : c;
 }
 
-QString ConsultaFamilias(qint16 Nivel, const QString& Padre)
-{
+QString ConsultaFamilias(qint16 Nivel, const QString& Padre) {
     QString lista;
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString n = QString::number(i);
         lista += Campo(gCampoFamDescripcion, i) + QStringLiteral(" AS PSCAMPOFAMDESCRIPCION") + n +
                  QLatin1Char(',');
-        lista += Campo(gCampoFamNotas, i) + QStringLiteral(" AS PSCAMPOFAMNOTAS") + n + QLatin1Char(',');
+        lista +=
+            Campo(gCampoFamNotas, i) + QStringLiteral(" AS PSCAMPOFAMNOTAS") + n + QLatin1Char(',');
         lista += Campo(gCampoPalabrasClaveFam, i) + QStringLiteral(" AS PSKEYWORDSFAM") + n +
                  QLatin1Char(',');
         lista += Campo(gCampoMetaTituloFam, i) + QStringLiteral(" AS PsMetaTituloFam") + n +
@@ -87,18 +80,16 @@ QString ConsultaFamilias(qint16 Nivel, const QString& Padre)
                  QLatin1Char(',');
     }
     return QStringLiteral("SELECT ") + lista + gTablaFamilias + QStringLiteral(".* FROM ") +
-           gTablaFamilias + QStringLiteral(" WHERE NIVEL=") + LiteralAccess(QString::number(Nivel)) +
-           QStringLiteral(" AND CLAVE LIKE ") + LiteralAccess(Padre + QLatin1Char('%')) +
-           QStringLiteral(" ORDER BY CLAVE");
+           gTablaFamilias + QStringLiteral(" WHERE NIVEL=") +
+           LiteralAccess(QString::number(Nivel)) + QStringLiteral(" AND CLAVE LIKE ") +
+           LiteralAccess(Padre + QLatin1Char('%')) + QStringLiteral(" ORDER BY CLAVE");
 }
 
 // Codes of the level above that are longer than Padre and begin with it: a
 // child that begins with one of them belongs to that family, not to Padre.
-QStringList PadresMasLargos(qint16 Nivel, const QString& Padre)
-{
+QStringList PadresMasLargos(qint16 Nivel, const QString& Padre) {
     QStringList codigos;
-    if (Nivel == 0)
-        return codigos;
+    if (Nivel == 0) return codigos;
     auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT CLAVE FROM ") + gTablaFamilias + QStringLiteral(" WHERE NIVEL=") +
             LiteralAccess(QString::number(Nivel - 1)) + QStringLiteral(" AND CLAVE LIKE ") +
@@ -106,30 +97,26 @@ QStringList PadresMasLargos(qint16 Nivel, const QString& Padre)
         gConexionLocal);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString c = TextoValor(QuitaNulo(rs->Value(0)));
-        if (c.size() > Padre.size() && c.startsWith(Padre, Qt::CaseInsensitive))
-            codigos << c;
+        if (c.size() > Padre.size() && c.startsWith(Padre, Qt::CaseInsensitive)) codigos << c;
     }
     return codigos;
 }
 
-bool EsDeOtroPadre(const QString& clave, const QStringList& otros)
-{
+bool EsDeOtroPadre(const QString& clave, const QStringList& otros) {
     for (const QString& o : otros)
-        if (clave.startsWith(o, Qt::CaseInsensitive))
-            return true;
+        if (clave.startsWith(o, Qt::CaseInsensitive)) return true;
     return false;
 }
 
-QString TextoTienda(const QVariant& v)
-{
+QString TextoTienda(const QVariant& v) {
     return TextoValor(QuitaNulo(v)).replace(QLatin1Char('\''), QStringLiteral("´"));
 }
 
-void EscribeIdiomas(const QString& Sentencias, db::Recordset& rs, const QString& id)
-{
+void EscribeIdiomas(const QString& Sentencias, db::Recordset& rs, const QString& id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString n = QString::number(i);
-        const QString nombre = TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n)));
+        const QString nombre =
+            TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n)));
         QString notas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n)));
         notas.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
         const QStringList valores = {
@@ -142,45 +129,53 @@ void EscribeIdiomas(const QString& Sentencias, db::Recordset& rs, const QString&
             LiteralMySQL(TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n))),
             LiteralMySQL(TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n))),
         };
-        EscribeSQL(Sentencias, kT,
-                   QStringLiteral("INSERT INTO ps_category_lang (id_category,id_lang,name,link_rewrite,"
-                                  "description,meta_keywords,meta_title,meta_description) VALUES (") +
-                       valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
+        EscribeSQL(
+            Sentencias, kT,
+            QStringLiteral("INSERT INTO ps_category_lang (id_category,id_lang,name,link_rewrite,"
+                           "description,meta_keywords,meta_title,meta_description) VALUES (") +
+                valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
     }
 }
 
 void EscribeCategoria(const QString& Sentencias, const QString& id, const QString& clave,
-                      qint32 id_padre, qint32 nleft, qint16 id_nivel)
-{
+                      qint32 id_padre, qint32 nleft, qint16 id_nivel) {
     const QString hoy = FechaSQL(QDate::currentDate());
     const QStringList valores = {
-        id, QString::number(id_padre), QString::number(nleft), QStringLiteral("0"),
-        QString::number(id_nivel), QStringLiteral("1"), hoy, hoy,
+        id,
+        QString::number(id_padre),
+        QString::number(nleft),
+        QStringLiteral("0"),
+        QString::number(id_nivel),
+        QStringLiteral("1"),
+        hoy,
+        hoy,
         // The shop's integer column takes the code's numeric value, so the
         // categories sort by code.
-        LiteralMySQL(clave), LiteralMySQL(clave),
+        LiteralMySQL(clave),
+        LiteralMySQL(clave),
     };
-    EscribeSQL(Sentencias, kT,
-               QStringLiteral("INSERT INTO ps_category (id_category,id_parent,nleft,nright,level_depth,"
-                              "active,date_add,date_upd,position,vek_familia) VALUES (") +
-                   valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
+    EscribeSQL(
+        Sentencias, kT,
+        QStringLiteral("INSERT INTO ps_category (id_category,id_parent,nleft,nright,level_depth,"
+                       "active,date_add,date_upd,position,vek_familia) VALUES (") +
+            valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
 }
 
-void ListaFoto(ServiciosWeb& servicios, const QString& id, db::Recordset& rs)
-{
-    EscribeFichero(servicios.RutaImgBorra, kT, QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
-    EscribeFichero(servicios.RutaImgBorra, kT, QStringLiteral("img/c/") + id + QStringLiteral("-*.jpg;"));
+void ListaFoto(ServiciosWeb& servicios, const QString& id, db::Recordset& rs) {
+    EscribeFichero(servicios.RutaImgBorra, kT,
+                   QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
+    EscribeFichero(servicios.RutaImgBorra, kT,
+                   QStringLiteral("img/c/") + id + QStringLiteral("-*.jpg;"));
     ++gNumFotosFamilias;
-    if (gFotosFamilias.size() <= gNumFotosFamilias)
-        gFotosFamilias.resize(gNumFotosFamilias + 1);
-    gFotosFamilias[gNumFotosFamilias].Origen = TextoValor(QuitaNulo(rs.Value(QStringLiteral("Foto"))));
+    if (gFotosFamilias.size() <= gNumFotosFamilias) gFotosFamilias.resize(gNumFotosFamilias + 1);
+    gFotosFamilias[gNumFotosFamilias].Origen =
+        TextoValor(QuitaNulo(rs.Value(QStringLiteral("Foto"))));
     gFotosFamilias[gNumFotosFamilias].Destino = id + QStringLiteral(".jpg");
 }
 
 }  // namespace
 
-void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios)
-{
+void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios) {
     servicios.RegistraLog(QStringLiteral("Recopilando información de categorías"));
     // The ERP connection is the company database itself, so the local-table
     // probe asks it directly instead of opening the file a second time.
@@ -190,12 +185,11 @@ void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios)
         EjecutaSQL(QStringLiteral("CREATE TABLE wFAMPRESTA (FAMVEK NVARCHAR(20),FAMPRESTA INT)"),
                    gConexionLocal);
 
-    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT id_category,vek_familia from ps_category"),
-                                   gConexionTienda);
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT id_category,vek_familia from ps_category"), gConexionTienda);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QVariant familia = QuitaNulo(rs->Value(QStringLiteral("vek_familia")));
-        if (EsVacio(familia))
-            continue;
+        if (EsVacio(familia)) continue;
         GuardaEnMapa(TextoValor(familia),
                      static_cast<qint32>(ValorNumerico(rs->Value(QStringLiteral("id_category")))));
     }
@@ -204,8 +198,7 @@ void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios)
 ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
-                                qint16 id_nivel)
-{
+                                qint16 id_nivel) {
     gTipoBD = QStringLiteral("ACCESS");
     const qint32 padre = id_padre;
     const qint16 nivel = id_nivel;
@@ -220,9 +213,9 @@ ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpre
         if (!clave.startsWith(Padre, Qt::CaseInsensitive) || EsDeOtroPadre(clave, otrosPadres))
             continue;
         if (!Publicada(*rs, empresa)) {
-            peor = PeorResultado(peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave,
-                                                       Contador, ContadorNR, ActualizaFoto,
-                                                       Sentencias, padre, nivel));
+            peor = PeorResultado(
+                peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
+                                      ActualizaFoto, Sentencias, padre, nivel));
             continue;
         }
         ++Contador;
@@ -233,24 +226,26 @@ ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpre
         ++ContadorNR;
         gTipoBD = QStringLiteral("ACCESS");
         for (int g = 1; g <= 8; ++g)
-            EscribeSQL(Sentencias, kT,
-                       QStringLiteral("INSERT INTO ps_category_group (id_category,id_group) VALUES (") +
-                           id + QLatin1Char(',') + QString::number(g) + QStringLiteral(")||"));
+            EscribeSQL(
+                Sentencias, kT,
+                QStringLiteral("INSERT INTO ps_category_group (id_category,id_group) VALUES (") +
+                    id + QLatin1Char(',') + QString::number(g) + QStringLiteral(")||"));
         EscribeIdiomas(Sentencias, *rs, id);
-        EscribeSQL(Sentencias, kT,
-                   QStringLiteral("INSERT INTO ps_category_shop (id_category,id_shop,position) VALUES (") +
-                       id + QStringLiteral(",1,") + LiteralMySQL(clave) + QStringLiteral(")||"));
+        EscribeSQL(
+            Sentencias, kT,
+            QStringLiteral("INSERT INTO ps_category_shop (id_category,id_shop,position) VALUES (") +
+                id + QStringLiteral(",1,") + LiteralMySQL(clave) + QStringLiteral(")||"));
         servicios.RegistraLog(QStringLiteral("Actualizando Familia ") + clave);
-        if (ActualizaFoto)
-            ListaFoto(servicios, id, *rs);
+        if (ActualizaFoto) ListaFoto(servicios, id, *rs);
         if (Contador % 20 == 0)
             peor = PeorResultado(
-                peor, EnviaLote(servicios, Sentencias,
-                                QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias (...") +
-                                    QString::number(Contador) + QLatin1Char(')')));
-        peor = PeorResultado(peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave, Contador,
-                                                   ContadorNR, ActualizaFoto, Sentencias,
-                                                   idCategoria, nivel + 1));
+                peor,
+                EnviaLote(servicios, Sentencias,
+                          QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias (...") +
+                              QString::number(Contador) + QLatin1Char(')')));
+        peor = PeorResultado(
+            peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
+                                  ActualizaFoto, Sentencias, idCategoria, nivel + 1));
         EscribeSQL(Sentencias, kT,
                    QStringLiteral("UPDATE ps_category set nright=") + QString::number(ContadorNR) +
                        QStringLiteral(" WHERE vek_familia=") + LiteralMySQL(clave) +
@@ -262,11 +257,9 @@ ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpre
 }
 
 ResultadoRemoto CargaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa,
-                              const QString& Tipo, bool ChkTodosFam, bool FamFotos)
-{
+                              const QString& Tipo, bool ChkTodosFam, bool FamFotos) {
     const bool toca = Tipo == QLatin1String("F") || (Tipo == QLatin1String("T") && ChkTodosFam);
-    if (!toca)
-        return ResultadoRemoto::Ejecutado;
+    if (!toca) return ResultadoRemoto::Ejecutado;
     servicios.RegistraLog(QStringLiteral("CARGANDO FAMILIAS"));
     // Without the company number the families published through EMPRESASWEB
     // would lose their categories, and the products their links to them.
@@ -278,21 +271,27 @@ ResultadoRemoto CargaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa
     GuardaReferenciaFamiliasActuales(servicios);
 
     const QString& f = servicios.RutaSentencias;
-    for (const char* t : {"ps_category", "ps_category_group", "ps_category_lang", "ps_category_shop"})
-        EscribeSQL(f, kT, QStringLiteral("DELETE FROM %1 WHERE id_category>2||").arg(QLatin1String(t)));
+    for (const char* t :
+         {"ps_category", "ps_category_group", "ps_category_lang", "ps_category_shop"})
+        EscribeSQL(f, kT,
+                   QStringLiteral("DELETE FROM %1 WHERE id_category>2||").arg(QLatin1String(t)));
     qint32 nr = 1;
-    EscribeSQL(f, kT, QStringLiteral("UPDATE ps_category set nleft=%1 WHERE id_category=1||").arg(nr));
+    EscribeSQL(f, kT,
+               QStringLiteral("UPDATE ps_category set nleft=%1 WHERE id_category=1||").arg(nr));
     nr = 2;
-    EscribeSQL(f, kT, QStringLiteral("UPDATE ps_category set nleft=%1 WHERE id_category=2||").arg(nr));
+    EscribeSQL(f, kT,
+               QStringLiteral("UPDATE ps_category set nleft=%1 WHERE id_category=2||").arg(nr));
     nr = 3;
 
     qint32 contador = 2;
     const ResultadoRemoto r =
         InsertaFamilias(servicios, CodEmpresa, 0, QString(), contador, nr, FamFotos, f, 2, 2);
 
-    EscribeSQL(f, kT, QStringLiteral("UPDATE ps_category set nright=%1 WHERE id_category=2||").arg(nr));
+    EscribeSQL(f, kT,
+               QStringLiteral("UPDATE ps_category set nright=%1 WHERE id_category=2||").arg(nr));
     ++nr;
-    EscribeSQL(f, kT, QStringLiteral("UPDATE ps_category set nright=%1 WHERE id_category=1||").arg(nr));
+    EscribeSQL(f, kT,
+               QStringLiteral("UPDATE ps_category set nright=%1 WHERE id_category=1||").arg(nr));
     ++nr;
     return r;
 }

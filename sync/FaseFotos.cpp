@@ -11,8 +11,8 @@
 // names it and uploads it; the statements leave once, after the last pass.
 
 #include <QFile>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
@@ -69,7 +69,8 @@ void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f)
         v.Log(QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
         v.Remoto.AbrirFTP();
         // A missing picture needs a person; a transfer that broke, another try.
-        v.Anota(QFile::exists(f.Origen) ? ResultadoRemoto::NoEjecutado : ResultadoRemoto::ConErrores);
+        v.Anota(QFile::exists(f.Origen) ? ResultadoRemoto::NoEjecutado
+                                        : ResultadoRemoto::ConErrores);
     }
     // The line goes also for a failed picture, as the list has always done.
     EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
@@ -90,7 +91,8 @@ void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l) {
 
 // The file-name part of a local path, whichever separator it was written with.
 QString NombreFichero(const QString& ruta) {
-    const qsizetype corte = qMax(ruta.lastIndexOf(QLatin1Char('\\')), ruta.lastIndexOf(QLatin1Char('/')));
+    const qsizetype corte =
+        qMax(ruta.lastIndexOf(QLatin1Char('\\')), ruta.lastIndexOf(QLatin1Char('/')));
     return ruta.mid(corte + 1);
 }
 
@@ -99,9 +101,10 @@ void RefrescaTienda(VolcadoPrestashop& v) {
 }
 
 qint32 UltimoIdAdjunto() {
-    auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT Max(ps_attachment.id_attachment) as madjunto FROM ps_attachment order by id_attachment"),
-        gConexionTienda);
+    auto rs =
+        AbreRecordsetLectura(QStringLiteral("SELECT Max(ps_attachment.id_attachment) as madjunto "
+                                            "FROM ps_attachment order by id_attachment"),
+                             gConexionTienda);
     if (rs->Eof()) return 0;
     const QVariant valor = rs->Value(QStringLiteral("madjunto"));
     return EsVacio(valor) ? 0 : static_cast<qint32>(valor.toLongLong());
@@ -109,32 +112,38 @@ qint32 UltimoIdAdjunto() {
 
 // The rows of one document; its id is the one the shop already gave its path,
 // or the next free one.
-void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& descripcion, qint32& ultimoId,
-                     qint32& id) {
+void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& descripcion,
+                     qint32& ultimoId, qint32& id) {
     const QString literalRuta = LiteralMySQL(ruta);
-    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT id_attachment from ps_attachment where mime=") + literalRuta,
-                                   gConexionTienda);
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT id_attachment from ps_attachment where mime=") + literalRuta,
+        gConexionTienda);
     if (!rs->Eof()) {
         id = static_cast<qint32>(rs->Value(QStringLiteral("id_attachment")).toLongLong());
         EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-                   QStringLiteral("DELETE FROM ps_attachment WHERE id_attachment=") + QString::number(id) +
-                       QStringLiteral("||"));
+                   QStringLiteral("DELETE FROM ps_attachment WHERE id_attachment=") +
+                       QString::number(id) + QStringLiteral("||"));
         EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-                   QStringLiteral("DELETE FROM ps_attachment_lang WHERE id_attachment=") + QString::number(id) +
-                       QStringLiteral("||"));
+                   QStringLiteral("DELETE FROM ps_attachment_lang WHERE id_attachment=") +
+                       QString::number(id) + QStringLiteral("||"));
     } else {
         id = ++ultimoId;
     }
     const QString nombre = LiteralMySQL(NombreFichero(ruta));
-    EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-               QStringLiteral("INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES (") +
-                   QString::number(id) + QLatin1Char(',') + nombre + QLatin1Char(',') + nombre + QLatin1Char(',') +
-                   QString::number(QFileInfo(ruta).size()) + QLatin1Char(',') + literalRuta + QStringLiteral(")||"));
+    EscribeSQL(
+        v.RutaSentencias, QStringLiteral("T"),
+        QStringLiteral(
+            "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES (") +
+            QString::number(id) + QLatin1Char(',') + nombre + QLatin1Char(',') + nombre +
+            QLatin1Char(',') + QString::number(QFileInfo(ruta).size()) + QLatin1Char(',') +
+            literalRuta + QStringLiteral(")||"));
     for (const qint16 idioma : gIdiomas)
         EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-                   QStringLiteral("INSERT INTO ps_attachment_lang (id_attachment,id_lang,name,description)  VALUES (") +
-                       QString::number(id) + QLatin1Char(',') + QString::number(idioma) + QLatin1Char(',') + nombre +
-                       QLatin1Char(',') + LiteralMySQL(descripcion) + QStringLiteral(")||"));
+                   QStringLiteral("INSERT INTO ps_attachment_lang "
+                                  "(id_attachment,id_lang,name,description)  VALUES (") +
+                       QString::number(id) + QLatin1Char(',') + QString::number(idioma) +
+                       QLatin1Char(',') + nombre + QLatin1Char(',') + LiteralMySQL(descripcion) +
+                       QStringLiteral(")||"));
 }
 
 // One pass: the first document not yet linked, registered and linked to every
@@ -158,10 +167,12 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
         }
         if (!a.Ruta.isEmpty() && a.Ruta == actual) {
             if (existe)
-                EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-                           QStringLiteral("INSERT INTO ps_product_attachment (id_attachment,id_product) VALUES (") +
-                               QString::number(id) + QLatin1Char(',') + QString::number(a.IdProducto) +
-                               QStringLiteral(")||"));
+                EscribeSQL(
+                    v.RutaSentencias, QStringLiteral("T"),
+                    QStringLiteral(
+                        "INSERT INTO ps_product_attachment (id_attachment,id_product) VALUES (") +
+                        QString::number(id) + QLatin1Char(',') + QString::number(a.IdProducto) +
+                        QStringLiteral(")||"));
             a.Ruta.clear();
         }
         if (v.Ventana.Cede) v.Ventana.Cede();
@@ -189,16 +200,17 @@ ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v) {
     v.Remoto.AbrirFTP();
     qint32 ultimoId = UltimoIdAdjunto();
     for (;;) {
-        const bool quedan = std::any_of(gAdjuntos.cbegin(), gAdjuntos.cend(),
-                                        [](const AdjuntoPendiente& a) { return !a.Ruta.isEmpty(); });
+        const bool quedan =
+            std::any_of(gAdjuntos.cbegin(), gAdjuntos.cend(),
+                        [](const AdjuntoPendiente& a) { return !a.Ruta.isEmpty(); });
         const QString ruta = PasadaAdjuntos(v, ultimoId);
         if (!quedan) break;
         if (!ruta.isEmpty()) SubeAdjunto(v, ruta);
         if (v.Ventana.Cede) v.Ventana.Cede();
     }
     const bool habiaSentencias = QFile::exists(v.RutaSentencias);
-    const ResultadoRemoto r =
-        v.Remoto.EjecutaPHP(v.RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE actualización de adjuntos"));
+    const ResultadoRemoto r = v.Remoto.EjecutaPHP(
+        v.RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE actualización de adjuntos"));
     // No document registered leaves no file to send; that is no failure.
     if (habiaSentencias) v.Anota(r);
     if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
@@ -209,22 +221,24 @@ QString LineaImgArt(const QString& Destino) {
     QString id = Destino;
     if (id.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) id.chop(4);
     const QString final = CadenaDirImage(id) + QLatin1Char('/') + Destino;
-    return QStringLiteral("img/p/") + final.leftJustified(50, QLatin1Char(' '), true) + QStringLiteral("img/p/") +
-           Destino + QLatin1Char(';');
+    return QStringLiteral("img/p/") + final.leftJustified(50, QLatin1Char(' '), true) +
+           QStringLiteral("img/p/") + Destino + QLatin1Char(';');
 }
 
 ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v) {
     v.Log(QStringLiteral("SUBIENDO FOTOS FAMILIAS..."));
     v.Remoto.AbrirFTP();
-    SubeFotos(v, {gFotosFamilias, QStringLiteral("img/c/"), v.RutaImgFam, QStringLiteral("imgfam.txt"),
-                  QStringLiteral("Dimensionando rango de familias subidas"), &LineaImgFam});
+    SubeFotos(v,
+              {gFotosFamilias, QStringLiteral("img/c/"), v.RutaImgFam, QStringLiteral("imgfam.txt"),
+               QStringLiteral("Dimensionando rango de familias subidas"), &LineaImgFam});
     return v.Resultado();
 }
 
 ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v) {
     v.Remoto.AbrirFTP();
     v.Log(QStringLiteral("SUBIENDO FOTOS ARTICULOS..."));
-    SubeFotos(v, {gFotosArticulos, QStringLiteral("img/p/"), v.RutaImgArt, QStringLiteral("imgart.txt"),
-                  QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt});
+    SubeFotos(
+        v, {gFotosArticulos, QStringLiteral("img/p/"), v.RutaImgArt, QStringLiteral("imgart.txt"),
+            QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt});
     return v.Resultado();
 }

@@ -26,8 +26,8 @@ ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b);
 
 // Where the batches go: empty means servicios.EjecutaPHP. Tests put here an
 // executor that runs the statements file on the shop connection directly.
-using EjecutorLotes =
-    std::function<ResultadoRemoto(ServiciosWeb&, const QString& FicheroSentencias, const QString& Proceso)>;
+using EjecutorLotes = std::function<ResultadoRemoto(ServiciosWeb&, const QString& FicheroSentencias,
+                                                    const QString& Proceso)>;
 extern EjecutorLotes gEjecutorLotes;
 
 // One batch: EjecutaPHP on the file, then the local file deleted whatever
@@ -48,10 +48,8 @@ std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa);
 // when the step starts). Batches of 100 examined products. A company code that
 // is not a number removes nothing: it is logged and the step is NoEjecutado.
 ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& CodEmpresa,
-                                      const QString& Tipo,
-                                      bool ChkEliminarArticNoEstan,
-                                      bool ChkTodosArticulosNoEstan,
-                                      const AvanceFase& avance = {});
+                                      const QString& Tipo, bool ChkEliminarArticNoEstan,
+                                      bool ChkTodosArticulosNoEstan, const AvanceFase& avance = {});
 
 // Logs "Actualizando tablas maestras IVA, FAMILIAS, MARCAS..." and, for Tipo
 // "A" or "T", rebuilds the shop's attribute groups and attributes from
@@ -81,9 +79,9 @@ void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios);
 // multiple of 20); ContadorNR is the next free nested-set number and holds it
 // again on return. Leaves gTipoBD at "ACCESS".
 ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa, qint16 Nivel,
-                                const QString& Padre,
-                                qint32& Contador, qint32& ContadorNR, bool ActualizaFoto,
-                                const QString& Sentencias, qint32 id_padre, qint16 id_nivel);
+                                const QString& Padre, qint32& Contador, qint32& ContadorNR,
+                                bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
+                                qint16 id_nivel);
 
 // Refills PS_CONF_ART_CAT / PS_CONF_ART_VAL from CONF_ART_CAT / CONF_ART_VAL,
 // or runs the company's stored queries when PS_CONFIGURADOS_EN_PASO_A_TRAVES

@@ -9,7 +9,7 @@ class QPushButton;
 
 class FrmGenerarXMLsolostock : public ui::Formulario {
     Q_OBJECT
-public:
+  public:
     explicit FrmGenerarXMLsolostock(QWidget* parent = nullptr);
 
     QPushButton* CmdSi = nullptr;
@@ -19,9 +19,9 @@ public:
     // the main window's button).
     QString ModoActivado() const { return modoActivado_; }
 
-protected:
+  protected:
     void Activate() override;
 
-private:
+  private:
     QString modoActivado_;
 };

@@ -37,7 +37,8 @@ QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto) {
 
 }  // namespace
 
-bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede, int maxIntentos) {
+bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede,
+                            int maxIntentos) {
     const auto log = [&](const QString& t) { remoto.RegistraLog(t); };
     log(kAsteriscos);
     log(QStringLiteral("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS"));
@@ -50,8 +51,8 @@ bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& 
         log(QStringLiteral("Comenzando bloque ") + bloque);
         bool concluido = false;
         for (int k = 1; !concluido; ++k) {
-            const QString respuesta =
-                remoto.LeePagina(gSitioWeb + QStringLiteral("borraimgobsoletas.php?cienmil=") + QString::number(n));
+            const QString respuesta = remoto.LeePagina(
+                gSitioWeb + QStringLiteral("borraimgobsoletas.php?cienmil=") + QString::number(n));
             concluido = respuesta.contains(QStringLiteral("CONCLUIDO"));
             if (concluido) {
                 log(QStringLiteral("Finalizado bloque ") + bloque);
@@ -63,8 +64,9 @@ bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& 
             // A script that never answers (missing, server down) must not hold
             // the window for ever: the block is given up and the next follows.
             if (!concluido && k >= maxIntentos) {
-                log(QStringLiteral("ERROR: EL BLOQUE ") + bloque + QStringLiteral(" NO HA CONCLUIDO TRAS ") +
-                    QString::number(k) + QStringLiteral(" INTENTOS. SE CONTINÚA CON EL SIGUIENTE"));
+                log(QStringLiteral("ERROR: EL BLOQUE ") + bloque +
+                    QStringLiteral(" NO HA CONCLUIDO TRAS ") + QString::number(k) +
+                    QStringLiteral(" INTENTOS. SE CONTINÚA CON EL SIGUIENTE"));
                 todos = false;
                 break;
             }
@@ -75,14 +77,16 @@ bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& 
 }
 
 QString RutaLogDelDia(const QString& carpeta, const QDate& dia) {
-    return texto::Ruta(carpeta, QStringLiteral("\\HISTORICOWEB\\") + dia.toString(QStringLiteral("yyyyMMdd")) +
+    return texto::Ruta(carpeta, QStringLiteral("\\HISTORICOWEB\\") +
+                                    dia.toString(QStringLiteral("yyyyMMdd")) +
                                     QStringLiteral("VUELCOPRESTASHOP.TXT"));
 }
 
 QString CadenaConexionMySQL() {
-    return QStringLiteral("Driver={MySQL ODBC 5.1 Driver};") + QStringLiteral("Server=") + gServidorBD +
-           QStringLiteral(";") + QStringLiteral("Port=") + gPuertoBD + QStringLiteral(";Database=") + gNombreBD +
-           QStringLiteral(";") + QStringLiteral("User=") + gUsuarioBD + QStringLiteral(";Password=") + gClaveBD +
+    return QStringLiteral("Driver={MySQL ODBC 5.1 Driver};") + QStringLiteral("Server=") +
+           gServidorBD + QStringLiteral(";") + QStringLiteral("Port=") + gPuertoBD +
+           QStringLiteral(";Database=") + gNombreBD + QStringLiteral(";") +
+           QStringLiteral("User=") + gUsuarioBD + QStringLiteral(";Password=") + gClaveBD +
            QStringLiteral(";Option=3;");
 }
 
@@ -99,9 +103,10 @@ FrmSincronizar::FrmSincronizar(QWidget* parent) : ui::Formulario(parent) {
     CreaPestanaMasAcciones();
     SSTab1->setCurrentIndex(0);
 
-    ChkRegenerarIndicesBusqueda = Casilla(this, "ChkRegenerarIndicesBusqueda",
-                                          QStringLiteral("Regenerar índices de búsqueda al finalizar (Esta opción es más "
-                                                         "lenta, pero necesaria para las búsquedas en la web)"));
+    ChkRegenerarIndicesBusqueda =
+        Casilla(this, "ChkRegenerarIndicesBusqueda",
+                QStringLiteral("Regenerar índices de búsqueda al finalizar (Esta opción es más "
+                               "lenta, pero necesaria para las búsquedas en la web)"));
     raiz->addWidget(ChkRegenerarIndicesBusqueda);
     LstEstado = new QListWidget(this);
     LstEstado->setObjectName(QStringLiteral("LstEstado"));
@@ -118,7 +123,9 @@ FrmSincronizar::FrmSincronizar(QWidget* parent) : ui::Formulario(parent) {
         gConexionTienda = std::make_shared<db::Connection>();
         gConexionTienda->Open(cadena);
     };
-    Volcador = [this](const ParametrosVolcado& p) { return ::VuelcaDatosPrestashop(web_, Ventana(), p); };
+    Volcador = [this](const ParametrosVolcado& p) {
+        return ::VuelcaDatosPrestashop(web_, Ventana(), p);
+    };
 }
 
 FrmSincronizar::~FrmSincronizar() = default;
@@ -135,18 +142,21 @@ void FrmSincronizar::CreaPestanaArticulos() {
                        static_cast<QWidget*>(Label2), static_cast<QWidget*>(TxtArtHasta)})
         rango->addWidget(w);
     l->addLayout(rango);
-    Label5 = Control<QLabel>(pagina, "Label5",
-                             QStringLiteral("Se sincronizarán todos los artículos en el rango de selección Desde/Hasta"));
+    Label5 = Control<QLabel>(
+        pagina, "Label5",
+        QStringLiteral(
+            "Se sincronizarán todos los artículos en el rango de selección Desde/Hasta"));
     l->addWidget(Label5);
     CmdSincronizarArticulos = Control<QPushButton>(pagina, "CmdSincronizarArticulos",
                                                    QStringLiteral("Sincronizar artículos"));
     l->addWidget(CmdSincronizarArticulos);
     ChkArtFotos = Casilla(pagina, "ChkArtFotos", QStringLiteral("Subir fotos"));
     ChkAdjuntos = Casilla(pagina, "ChkAdjuntos", QStringLiteral("Subir Adjuntos"));
-    ChkEliminarArticNoEstan =
-        Casilla(pagina, "ChkEliminarArticNoEstan", QStringLiteral("Eliminar artículos que ya no están"));
+    ChkEliminarArticNoEstan = Casilla(pagina, "ChkEliminarArticNoEstan",
+                                      QStringLiteral("Eliminar artículos que ya no están"));
     ChkArtStock = Casilla(pagina, "ChkArtStock", QStringLiteral("Actualizar Stock"));
-    for (QCheckBox* c : {ChkArtFotos, ChkAdjuntos, ChkEliminarArticNoEstan, ChkArtStock}) l->addWidget(c);
+    for (QCheckBox* c : {ChkArtFotos, ChkAdjuntos, ChkEliminarArticNoEstan, ChkArtStock})
+        l->addWidget(c);
     l->addStretch();
     SSTab1->addTab(pagina, QStringLiteral("Artículos"));
 }
@@ -154,9 +164,10 @@ void FrmSincronizar::CreaPestanaArticulos() {
 void FrmSincronizar::CreaPestanaFamilias() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
-    Label4 = Control<QLabel>(pagina, "Label4", QStringLiteral("Se sincronizarán todas las familias"));
-    CmdSincronizarFamilias =
-        Control<QPushButton>(pagina, "CmdSincronizarFamilias", QStringLiteral("Sincronizar sólo familias"));
+    Label4 =
+        Control<QLabel>(pagina, "Label4", QStringLiteral("Se sincronizarán todas las familias"));
+    CmdSincronizarFamilias = Control<QPushButton>(pagina, "CmdSincronizarFamilias",
+                                                  QStringLiteral("Sincronizar sólo familias"));
     ChkFamFotos = Casilla(pagina, "ChkFamFotos", QStringLiteral("Subir fotos"));
     l->addWidget(Label4);
     l->addWidget(CmdSincronizarFamilias);
@@ -168,23 +179,27 @@ void FrmSincronizar::CreaPestanaFamilias() {
 void FrmSincronizar::CreaPestanaTodos() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
-    Label3 = Control<QLabel>(pagina, "Label3",
-                             QStringLiteral("Se sincronizarán familias y sólo los artículos que hayan tenido cambios "
-                                            "desde la última actualización"));
+    Label3 = Control<QLabel>(
+        pagina, "Label3",
+        QStringLiteral("Se sincronizarán familias y sólo los artículos que hayan tenido cambios "
+                       "desde la última actualización"));
     Label3->setWordWrap(true);
-    CmdSincronizaTodo =
-        Control<QPushButton>(pagina, "CmdSincronizaTodo", QStringLiteral("Sincronizar todos los cambios"));
-    ChkTodosFam = Casilla(pagina, "ChkTodosFam",
-                          QStringLiteral("SUBIR FAMILIAS (OJO, si se desmarca las familias no han debido tener cambios)."));
+    CmdSincronizaTodo = Control<QPushButton>(pagina, "CmdSincronizaTodo",
+                                             QStringLiteral("Sincronizar todos los cambios"));
+    ChkTodosFam = Casilla(
+        pagina, "ChkTodosFam",
+        QStringLiteral(
+            "SUBIR FAMILIAS (OJO, si se desmarca las familias no han debido tener cambios)."));
     ChkTFamFotos = Casilla(pagina, "ChkTFamFotos", QStringLiteral("Subir Fotos Familias"));
     ChkTArtFotos = Casilla(pagina, "ChkTArtFotos", QStringLiteral("Subir fotos Artículos"));
     ChkTAdjuntos = Casilla(pagina, "ChkTAdjuntos", QStringLiteral("Subir Adjuntos"));
-    ChkTodosArticulosNoEstan =
-        Casilla(pagina, "ChkTodosArticulosNoEstan", QStringLiteral("Eliminar artículos que ya no están"));
+    ChkTodosArticulosNoEstan = Casilla(pagina, "ChkTodosArticulosNoEstan",
+                                       QStringLiteral("Eliminar artículos que ya no están"));
     ChkTStock = Casilla(pagina, "ChkTStock", QStringLiteral("Actualizar Stock"));
     l->addWidget(Label3);
     l->addWidget(CmdSincronizaTodo);
-    for (QCheckBox* c : {ChkTodosFam, ChkTFamFotos, ChkTArtFotos, ChkTAdjuntos, ChkTodosArticulosNoEstan, ChkTStock})
+    for (QCheckBox* c : {ChkTodosFam, ChkTFamFotos, ChkTArtFotos, ChkTAdjuntos,
+                         ChkTodosArticulosNoEstan, ChkTStock})
         l->addWidget(c);
     l->addStretch();
     SSTab1->addTab(pagina, QStringLiteral("Todos (Sólo cambios)"));
@@ -193,9 +208,11 @@ void FrmSincronizar::CreaPestanaTodos() {
 void FrmSincronizar::CreaPestanaMasAcciones() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
-    CmdBorrarImagenesObsoletas = Control<QPushButton>(pagina, "CmdBorrarImagenesObsoletas",
-                                                      QStringLiteral("Borrar imágenes no usadas para ganar espacio WEB."));
-    CmdValesDto = Control<QPushButton>(pagina, "CmdValesDto", QStringLiteral("Actualizar Vales de Descuento"));
+    CmdBorrarImagenesObsoletas =
+        Control<QPushButton>(pagina, "CmdBorrarImagenesObsoletas",
+                             QStringLiteral("Borrar imágenes no usadas para ganar espacio WEB."));
+    CmdValesDto = Control<QPushButton>(pagina, "CmdValesDto",
+                                       QStringLiteral("Actualizar Vales de Descuento"));
     CmdStock = Control<QPushButton>(pagina, "CmdStock", QStringLiteral("Actualizar STOCK"));
     for (QPushButton* b : {CmdBorrarImagenesObsoletas, CmdValesDto, CmdStock}) l->addWidget(b);
     l->addStretch();
@@ -205,25 +222,29 @@ void FrmSincronizar::CreaPestanaMasAcciones() {
 void FrmSincronizar::ConectaOrdenes() {
     connect(CmdSincronizarArticulos, &QPushButton::clicked, this, [this] {
         VuelcaDatosPrestashop(QStringLiteral("A"), TxtArtDesde->text(), TxtArtHasta->text(), false,
-                              Marcada(QStringLiteral("ChkArtFotos")), Marcada(QStringLiteral("ChkAdjuntos")),
+                              Marcada(QStringLiteral("ChkArtFotos")),
+                              Marcada(QStringLiteral("ChkAdjuntos")),
                               Marcada(QStringLiteral("ChkArtStock")));
     });
     connect(CmdSincronizarFamilias, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("F"), QString(), QString(), Marcada(QStringLiteral("ChkFamFotos")), false,
-                              false, false);
+        VuelcaDatosPrestashop(QStringLiteral("F"), QString(), QString(),
+                              Marcada(QStringLiteral("ChkFamFotos")), false, false, false);
     });
     connect(CmdSincronizaTodo, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("T"), QString(), QString(), Marcada(QStringLiteral("ChkTFamFotos")),
-                              Marcada(QStringLiteral("ChkTArtFotos")), Marcada(QStringLiteral("ChkTAdjuntos")),
-                              Marcada(QStringLiteral("ChkTStock")));
+        VuelcaDatosPrestashop(
+            QStringLiteral("T"), QString(), QString(), Marcada(QStringLiteral("ChkTFamFotos")),
+            Marcada(QStringLiteral("ChkTArtFotos")), Marcada(QStringLiteral("ChkTAdjuntos")),
+            Marcada(QStringLiteral("ChkTStock")));
     });
     connect(CmdStock, &QPushButton::clicked, this, [this] {
         VuelcaDatosPrestashop(QStringLiteral("S"), QString(), QString(), false, false, false, true);
     });
     connect(CmdValesDto, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("V"), QString(), QString(), false, false, false, false);
+        VuelcaDatosPrestashop(QStringLiteral("V"), QString(), QString(), false, false, false,
+                              false);
     });
-    connect(CmdBorrarImagenesObsoletas, &QPushButton::clicked, this, [this] { CmdBorrarImagenesObsoletas_Click(); });
+    connect(CmdBorrarImagenesObsoletas, &QPushButton::clicked, this,
+            [this] { CmdBorrarImagenesObsoletas_Click(); });
     connect(ChkTodosFam, &QCheckBox::clicked, this, [this] { ChkTodosFam_Click(); });
 }
 
@@ -266,8 +287,9 @@ VentanaVolcado FrmSincronizar::Ventana() {
     return v;
 }
 
-void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& Desde, const QString& Hasta,
-                                           bool FamFotos, bool ArtFotos, bool Adjuntos, bool Stock) {
+void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& Desde,
+                                           const QString& Hasta, bool FamFotos, bool ArtFotos,
+                                           bool Adjuntos, bool Stock) {
     ParametrosVolcado p{Tipo, Desde, Hasta, FamFotos, ArtFotos, Adjuntos, Stock};
     ++volcados_;
     resultado_ = Volcador(p);
@@ -297,7 +319,8 @@ void FrmSincronizar::Activate() {
     modoArrancado_ = true;
     // The run starts once the activation has returned, inside the modal loop,
     // so that its close reaches a window that is really shown.
-    QMetaObject::invokeMethod(this, [this] { ArrancaModo(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ArrancaModo(); }, Qt::QueuedConnection);
 }
 
 void FrmSincronizar::ArrancaModo() {
@@ -314,13 +337,9 @@ void FrmSincronizar::ArrancaModo() {
     }
 }
 
-bool FrmSincronizar::QueryUnload() {
-    return SSTab1->isEnabled();
-}
+bool FrmSincronizar::QueryUnload() { return SSTab1->isEnabled(); }
 
-void FrmSincronizar::Unload() {
-    ui::EstableceRegistroMensajes(nullptr);
-}
+void FrmSincronizar::Unload() { ui::EstableceRegistroMensajes(nullptr); }
 
 void FrmSincronizar::CmdBorrarImagenesObsoletas_Click() {
     // The clean-up yields per attempt; the commands stay locked meanwhile so

@@ -27,7 +27,8 @@ class QTabWidget;
 // times; a block that never finishes is logged and the next one follows.
 // `cede` yields to the message loop after every attempt. False when a block
 // was given up.
-bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede, int maxIntentos = 30);
+bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede,
+                            int maxIntentos = 30);
 
 // The run log of the window for a given day: <carpeta>\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT
 QString RutaLogDelDia(const QString& carpeta, const QDate& dia);
@@ -37,7 +38,7 @@ QString CadenaConexionMySQL();
 
 class FrmSincronizar : public ui::Formulario {
     Q_OBJECT
-public:
+  public:
     explicit FrmSincronizar(QWidget* parent = nullptr);
     ~FrmSincronizar() override;
 
@@ -52,34 +53,36 @@ public:
     int Volcados() const { return volcados_; }
 
     // The dump as the commands and the activation step call it.
-    void VuelcaDatosPrestashop(const QString& Tipo, const QString& Desde, const QString& Hasta, bool FamFotos,
-                               bool ArtFotos, bool Adjuntos, bool Stock);
+    void VuelcaDatosPrestashop(const QString& Tipo, const QString& Desde, const QString& Hasta,
+                               bool FamFotos, bool ArtFotos, bool Adjuntos, bool Stock);
 
     // The current company code: the first six characters of the main window's
     // LblEmpresa.
     static QString CodigoEmpresa();
 
     QTabWidget* SSTab1 = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
+           *Label5 = nullptr;
     QLineEdit *TxtArtDesde = nullptr, *TxtArtHasta = nullptr;
-    QPushButton *CmdSincronizarArticulos = nullptr, *CmdSincronizarFamilias = nullptr, *CmdSincronizaTodo = nullptr;
+    QPushButton *CmdSincronizarArticulos = nullptr, *CmdSincronizarFamilias = nullptr,
+                *CmdSincronizaTodo = nullptr;
     QPushButton *CmdBorrarImagenesObsoletas = nullptr, *CmdValesDto = nullptr, *CmdStock = nullptr;
     QCheckBox *ChkArtFotos = nullptr, *ChkAdjuntos = nullptr, *ChkEliminarArticNoEstan = nullptr,
               *ChkArtStock = nullptr;
     QCheckBox* ChkFamFotos = nullptr;
-    QCheckBox *ChkTodosFam = nullptr, *ChkTFamFotos = nullptr, *ChkTArtFotos = nullptr, *ChkTAdjuntos = nullptr,
-              *ChkTodosArticulosNoEstan = nullptr, *ChkTStock = nullptr;
+    QCheckBox *ChkTodosFam = nullptr, *ChkTFamFotos = nullptr, *ChkTArtFotos = nullptr,
+              *ChkTAdjuntos = nullptr, *ChkTodosArticulosNoEstan = nullptr, *ChkTStock = nullptr;
     QCheckBox* ChkRegenerarIndicesBusqueda = nullptr;
     QListWidget* LstEstado = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
 
-protected:
+  protected:
     void Load() override;
     void Activate() override;
     bool QueryUnload() override;
     void Unload() override;
 
-private:
+  private:
     void CreaPestanaArticulos();
     void CreaPestanaFamilias();
     void CreaPestanaTodos();

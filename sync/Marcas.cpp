@@ -12,57 +12,63 @@
 
 namespace {
 
-void EscribeMarca(const QString& f, const QString& id, const QString& nombre, const QString& hoy)
-{
+void EscribeMarca(const QString& f, const QString& id, const QString& nombre, const QString& hoy) {
     const QString T = QStringLiteral("T");
     EscribeSQL(f, T,
-               QStringLiteral("INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) "
-                              "VALUES (") +
-                   id + QLatin1Char(',') + nombre + QLatin1Char(',') + hoy + QLatin1Char(',') + hoy +
-                   QStringLiteral(",1)||"));
-    EscribeSQL(f, T,
-               QStringLiteral("INSERT INTO ps_manufacturer_shop (id_manufacturer,id_shop) VALUES (") + id +
-                   QStringLiteral(",1)||"));
+               QStringLiteral(
+                   "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) "
+                   "VALUES (") +
+                   id + QLatin1Char(',') + nombre + QLatin1Char(',') + hoy + QLatin1Char(',') +
+                   hoy + QStringLiteral(",1)||"));
+    EscribeSQL(
+        f, T,
+        QStringLiteral("INSERT INTO ps_manufacturer_shop (id_manufacturer,id_shop) VALUES (") + id +
+            QStringLiteral(",1)||"));
     const QString textos = QStringList(5, nombre).join(QLatin1Char(','));
     for (qint16 idioma : gIdiomas)
         EscribeSQL(f, T,
-                   QStringLiteral("INSERT INTO ps_manufacturer_lang (id_manufacturer,id_lang,description,"
-                                  "short_description,meta_title,meta_keywords,meta_description) VALUES (") +
+                   QStringLiteral(
+                       "INSERT INTO ps_manufacturer_lang (id_manufacturer,id_lang,description,"
+                       "short_description,meta_title,meta_keywords,meta_description) VALUES (") +
                        id + QLatin1Char(',') + QString::number(idioma) + QLatin1Char(',') + textos +
                        QStringLiteral(")||"));
 }
 
 }  // namespace
 
-ResultadoRemoto ActualizaMarcas(ServiciosWeb& servicios)
-{
+ResultadoRemoto ActualizaMarcas(ServiciosWeb& servicios) {
     servicios.RegistraLog(QStringLiteral("CARGANDO MARCAS FABRICANTES"));
     bool numero = false;
     const qint32 grupo = gGrupoMarcas.trimmed().toInt(&numero);
     if (!numero) {
         // Emptying the shop's manufacturers for a level that cannot be read
         // would only lose data.
-        servicios.RegistraLog(QStringLiteral("ERROR: EL GRUPO DE MARCAS NO ES UN NÚMERO: ") + gGrupoMarcas);
+        servicios.RegistraLog(QStringLiteral("ERROR: EL GRUPO DE MARCAS NO ES UN NÚMERO: ") +
+                              gGrupoMarcas);
         return ResultadoRemoto::NoEjecutado;
     }
     auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT * FROM M_GRUPART WHERE PARTICIPA=") + QString::number(grupo), gConexionLocal);
+        QStringLiteral("SELECT * FROM M_GRUPART WHERE PARTICIPA=") + QString::number(grupo),
+        gConexionLocal);
 
     const QString& f = servicios.RutaSentencias;
     for (const char* t : {"ps_manufacturer", "ps_manufacturer_lang", "ps_manufacturer_shop"})
-        EscribeSQL(f, QStringLiteral("T"), QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
+        EscribeSQL(f, QStringLiteral("T"),
+                   QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
     const QString hoy = FechaSQL(QDate::currentDate());
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString codigo = TextoValor(QuitaNulo(rs->Value(QStringLiteral("CODGRUPO")))).trimmed();
+        const QString codigo =
+            TextoValor(QuitaNulo(rs->Value(QStringLiteral("CODGRUPO")))).trimmed();
         bool entero = false;
         const qint64 id = codigo.toLongLong(&entero);
         if (!entero || id <= 0) {
-            servicios.RegistraLog(QStringLiteral("Marca omitida, su código no es un número entero: ") +
-                                  codigo);
+            servicios.RegistraLog(
+                QStringLiteral("Marca omitida, su código no es un número entero: ") + codigo);
             continue;
         }
         EscribeMarca(f, QString::number(id),
-                     LiteralMySQL(TextoValor(QuitaNulo(rs->Value(QStringLiteral("Descripcion"))))), hoy);
+                     LiteralMySQL(TextoValor(QuitaNulo(rs->Value(QStringLiteral("Descripcion"))))),
+                     hoy);
     }
     return EnviaLote(servicios, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
 }

@@ -28,9 +28,11 @@ QString ListaLetras(const QString& letras) {
 qint64 CuentaCombinaciones(const QString& cod) {
     const QString previo = gTipoBD;
     gTipoBD = QStringLiteral("ACCESS");
-    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT CODCATEGORIA, COUNT(*) AS N FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
-                                       LiteralAccess(cod) + QStringLiteral(" GROUP BY CODCATEGORIA"),
-                                   gConexionLocal);
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral(
+            "SELECT CODCATEGORIA, COUNT(*) AS N FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+            LiteralAccess(cod) + QStringLiteral(" GROUP BY CODCATEGORIA"),
+        gConexionLocal);
     gTipoBD = previo;
     if (rs->Eof()) return 0;
     qint64 total = 1;
@@ -50,8 +52,8 @@ bool CombinacionesCaben(VolcadoPrestashop& v, const QString& cod, qint64 idProdu
     if (n == 0 || IdCombinacionCabe(idProducto, n)) return true;
     v.Log(QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
           QStringLiteral(" NO SE HA SINCRONIZADO: SUS COMBINACIONES NECESITAN IDS MAYORES QUE ") +
-          QString::number(kMaxIdCombinacion) + QStringLiteral(" (ID DE PRODUCTO ") + QString::number(idProducto) +
-          QStringLiteral(")"));
+          QString::number(kMaxIdCombinacion) + QStringLiteral(" (ID DE PRODUCTO ") +
+          QString::number(idProducto) + QStringLiteral(")"));
     v.Anota(ResultadoRemoto::ConErrores);
     return false;
 }
@@ -62,24 +64,27 @@ void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod
     const ParametrosVolcado& p = v.Parametros;
     bool condicion = false;
     if (hay && !(p.Tipo == QLatin1String("S") && p.Stock))
-        condicion = CondicionActualizar(p.Tipo, seleccion.Value(QStringLiteral("FECHAMODIFICACION")),
-                                        producto->Value(QStringLiteral("date_upd")), v.Reloj());
+        condicion =
+            CondicionActualizar(p.Tipo, seleccion.Value(QStringLiteral("FECHAMODIFICACION")),
+                                producto->Value(QStringLiteral("date_upd")), v.Reloj());
     ArticuloEnCurso a{v, seleccion, *producto, cod};
     switch (DecideDespacho(hay, p.Tipo, p.Stock, condicion)) {
-    case Despacho::Nuevo:
-        if (CombinacionesCaben(v, cod, qint64(v.Contadores.UltimoIdProducto) + 1) && v.Pasos.Nuevo)
-            v.Pasos.Nuevo(a);
-        break;
-    case Despacho::Actualiza:
-        if (CombinacionesCaben(v, cod, producto->Value(QStringLiteral("id_product")).toLongLong()) &&
-            v.Pasos.Actualiza)
-            v.Pasos.Actualiza(a);
-        break;
-    case Despacho::SoloStock:
-        if (v.Pasos.SoloStock) v.Pasos.SoloStock(a);
-        break;
-    case Despacho::Nada:
-        break;
+        case Despacho::Nuevo:
+            if (CombinacionesCaben(v, cod, qint64(v.Contadores.UltimoIdProducto) + 1) &&
+                v.Pasos.Nuevo)
+                v.Pasos.Nuevo(a);
+            break;
+        case Despacho::Actualiza:
+            if (CombinacionesCaben(v, cod,
+                                   producto->Value(QStringLiteral("id_product")).toLongLong()) &&
+                v.Pasos.Actualiza)
+                v.Pasos.Actualiza(a);
+            break;
+        case Despacho::SoloStock:
+            if (v.Pasos.SoloStock) v.Pasos.SoloStock(a);
+            break;
+        case Despacho::Nada:
+            break;
     }
 }
 
@@ -119,39 +124,51 @@ void Cola(VolcadoPrestashop& v, db::Recordset& rs) {
 ContadoresId LeeContadoresId() {
     ContadoresId c;
     c.UltimoIdProducto = MaximoTienda(
-        QStringLiteral("SELECT Max(ps_product.id_product) as martic FROM ps_product order by id_product"),
+        QStringLiteral(
+            "SELECT Max(ps_product.id_product) as martic FROM ps_product order by id_product"),
         QStringLiteral("martic"));
     c.UltimoIdImagen =
-        MaximoTienda(QStringLiteral("SELECT Max(ps_image.id_image) as mimage FROM ps_image"), QStringLiteral("mimage"));
-    c.UltimoIdPrecio = MaximoTienda(QStringLiteral("SELECT MAX(id_specific_price) AS mprecio FROM ps_specific_price"),
-                                    QStringLiteral("mprecio"));
+        MaximoTienda(QStringLiteral("SELECT Max(ps_image.id_image) as mimage FROM ps_image"),
+                     QStringLiteral("mimage"));
+    c.UltimoIdPrecio = MaximoTienda(
+        QStringLiteral("SELECT MAX(id_specific_price) AS mprecio FROM ps_specific_price"),
+        QStringLiteral("mprecio"));
     return c;
 }
 
-QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QString& Hasta, qint16 empresa) {
+QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QString& Hasta,
+                           qint16 empresa) {
     QString lista;
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString n = QString::number(i);
-        auto campo = [i](const QStringList& l) { return i < l.size() ? l.at(i) : QStringLiteral("NULL"); };
-        lista += campo(gCampoDescripcion) + QStringLiteral(" AS PSCAMPODESCRIPCION") + n + QLatin1Char(',');
-        lista += campo(gCampoDescCorta) + QStringLiteral(" AS PSCAMPODESCORTA") + n + QLatin1Char(',');
+        auto campo = [i](const QStringList& l) {
+            return i < l.size() ? l.at(i) : QStringLiteral("NULL");
+        };
+        lista += campo(gCampoDescripcion) + QStringLiteral(" AS PSCAMPODESCRIPCION") + n +
+                 QLatin1Char(',');
+        lista +=
+            campo(gCampoDescCorta) + QStringLiteral(" AS PSCAMPODESCORTA") + n + QLatin1Char(',');
         lista += campo(gCampoEtiquetas) + QStringLiteral(" AS PSTAG") + n + QLatin1Char(',');
-        lista += campo(gCampoPalabrasClave) + QStringLiteral(" AS PSKEYWORDS") + n + QLatin1Char(',');
-        lista += campo(gCampoMetaTituloArt) + QStringLiteral(" AS PsMetaTituloArt") + n + QLatin1Char(',');
-        lista += campo(gCampoMetaDescArt) + QStringLiteral(" AS PsMetaDescripcionArt") + n + QLatin1Char(',');
+        lista +=
+            campo(gCampoPalabrasClave) + QStringLiteral(" AS PSKEYWORDS") + n + QLatin1Char(',');
+        lista += campo(gCampoMetaTituloArt) + QStringLiteral(" AS PsMetaTituloArt") + n +
+                 QLatin1Char(',');
+        lista += campo(gCampoMetaDescArt) + QStringLiteral(" AS PsMetaDescripcionArt") + n +
+                 QLatin1Char(',');
     }
     const QString trabajo = QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion;
-    QString sql = QStringLiteral("SELECT ") + lista + gCampoFamAlternativas + QStringLiteral(" AS FAMALT,") +
-                  gCampoPeso + QStringLiteral(" AS PS_PESO,") + gCampoCantMinima +
-                  QStringLiteral(" AS PS_CANTMINIMA,* FROM ") + gTablaArticulos + QStringLiteral(" LEFT JOIN ") +
-                  trabajo + QStringLiteral(" ON ") + gTablaArticulos + QStringLiteral(".CODARTICULO=") + trabajo +
+    QString sql = QStringLiteral("SELECT ") + lista + gCampoFamAlternativas +
+                  QStringLiteral(" AS FAMALT,") + gCampoPeso + QStringLiteral(" AS PS_PESO,") +
+                  gCampoCantMinima + QStringLiteral(" AS PS_CANTMINIMA,* FROM ") + gTablaArticulos +
+                  QStringLiteral(" LEFT JOIN ") + trabajo + QStringLiteral(" ON ") +
+                  gTablaArticulos + QStringLiteral(".CODARTICULO=") + trabajo +
                   QStringLiteral(".CODART");
     sql += QStringLiteral(" WHERE (ACTIVOWEB IN (") + ListaLetras(gLetrasActivoWeb) +
            QStringLiteral(") OR EMPRESASWEB LIKE '%,") + QString::number(empresa) +
            QStringLiteral(",%') AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
     if (Tipo == QLatin1String("A"))
-        sql += QStringLiteral(" AND CODARTICULO>=") + LiteralAccess(Desde) + QStringLiteral(" AND CODARTICULO<=") +
-               LiteralAccess(Hasta);
+        sql += QStringLiteral(" AND CODARTICULO>=") + LiteralAccess(Desde) +
+               QStringLiteral(" AND CODARTICULO<=") + LiteralAccess(Hasta);
     else if (Tipo == QLatin1String("F"))
         sql += QStringLiteral(" AND CODARTICULO>'0' AND CODARTICULO<'0'");
     return sql + QStringLiteral(" ORDER BY CODARTICULO");
@@ -159,33 +176,36 @@ QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QStr
 
 QString SentenciaBuscaProducto(const QString& codArticulo) {
     return QStringLiteral(
-               "SELECT ps_product.id_product,ps_product.reference,ps_image.id_image,ps_product.date_upd FROM ps_product "
-               "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE ps_product.reference=") +
+               "SELECT "
+               "ps_product.id_product,ps_product.reference,ps_image.id_image,ps_product.date_upd "
+               "FROM ps_product "
+               "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE "
+               "ps_product.reference=") +
            LiteralMySQL(codArticulo);
 }
 
 QDateTime ComoFechaHora(const QVariant& valor) {
     if (!valor.isValid() || valor.isNull()) return {};
     switch (valor.typeId()) {
-    case QMetaType::QDateTime:
-        return valor.toDateTime();
-    case QMetaType::QDate:
-        return valor.toDate().startOfDay();
-    default:
-        break;
+        case QMetaType::QDateTime:
+            return valor.toDateTime();
+        case QMetaType::QDate:
+            return valor.toDate().startOfDay();
+        default:
+            break;
     }
     const QString t = valor.toString().trimmed();
     if (t.isEmpty()) return {};
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd",
-                          "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                          "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
         if (d.isValid()) return d;
     }
     return {};
 }
 
-bool CondicionActualizar(const QString& Tipo, const QVariant& FECHAMODIFICACION, const QVariant& date_upd,
-                         const QDateTime& ahora) {
+bool CondicionActualizar(const QString& Tipo, const QVariant& FECHAMODIFICACION,
+                         const QVariant& date_upd, const QDateTime& ahora) {
     if (Tipo == QLatin1String("A")) return true;
     if (Tipo == QLatin1String("F")) return false;
     if (EsVacio(FECHAMODIFICACION) || FECHAMODIFICACION.toString().trimmed().isEmpty()) return true;
@@ -196,7 +216,8 @@ bool CondicionActualizar(const QString& Tipo, const QVariant& FECHAMODIFICACION,
     return actualizada.isValid() && actualizada < modificada;
 }
 
-Despacho DecideDespacho(bool hayProducto, const QString& Tipo, bool Stock, bool condicionActualizar) {
+Despacho DecideDespacho(bool hayProducto, const QString& Tipo, bool Stock,
+                        bool condicionActualizar) {
     if (!hayProducto) return Tipo == QLatin1String("F") ? Despacho::Nada : Despacho::Nuevo;
     if (Tipo == QLatin1String("S") && Stock) return Despacho::SoloStock;
     return condicionActualizar ? Despacho::Actualiza : Despacho::Nada;
@@ -208,8 +229,8 @@ bool IdCombinacionCabe(qint64 idProducto, qint64 combinaciones) {
 }
 
 QString ProcesoLoteArticulos(long posicion) {
-    return QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de artículos (...") + QString::number(posicion) +
-           QLatin1Char(')');
+    return QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de artículos (...") +
+           QString::number(posicion) + QLatin1Char(')');
 }
 
 ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
@@ -224,7 +245,8 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
     }
     const ParametrosVolcado& p = v.Parametros;
     gTipoBD = QStringLiteral("ACCESS");
-    auto seleccion = AbreRecordsetLectura(SentenciaArticulos(p.Tipo, p.Desde, p.Hasta, *empresa), gConexionLocal);
+    auto seleccion = AbreRecordsetLectura(SentenciaArticulos(p.Tipo, p.Desde, p.Hasta, *empresa),
+                                          gConexionLocal);
     gTipoBD = QStringLiteral("MYSQL");
     v.Log(QStringLiteral("Actualizando y modificando articulos"));
 

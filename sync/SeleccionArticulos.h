@@ -37,7 +37,8 @@ bool CondicionActualizar(const QString& Tipo, const QVariant& FECHAMODIFICACION,
                          const QVariant& date_upd, const QDateTime& ahora);
 
 enum class Despacho { Nada, Nuevo, SoloStock, Actualiza };
-Despacho DecideDespacho(bool hayProducto, const QString& Tipo, bool Stock, bool condicionActualizar);
+Despacho DecideDespacho(bool hayProducto, const QString& Tipo, bool Stock,
+                        bool condicionActualizar);
 
 // A combination id is the product id followed by a five-digit number, and the
 // shop's column is an unsigned 32-bit integer: from product 42,950 on (or

@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QTime>
 #include <QUrl>
-
 #include <cstdio>
 
 #include "core/DescargaFicheroWeb.h"
@@ -67,9 +66,10 @@ void ServiciosWeb::RegistraLog(const QString& texto) { RegistraLog(RutaLog, LstE
 
 void ServiciosWeb::RegistraLog(const QString& FicheroLog, QListWidget* LstEstado,
                                const QString& CadProceso) {
-    const QString linea = QStringLiteral("[") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) +
-                          QStringLiteral(" ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                          QStringLiteral("] ") + CadProceso;
+    const QString linea =
+        QStringLiteral("[") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) +
+        QStringLiteral(" ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+        QStringLiteral("] ") + CadProceso;
     if (!FicheroLog.isEmpty()) EscribeFichero(FicheroLog, QStringLiteral("TC"), linea);
     if (LstEstado) {
         LstEstado->addItem(linea);
@@ -92,12 +92,16 @@ void ServiciosWeb::AbrirFTP() {
     const qint64 puerto = puertoTexto.isEmpty() ? 0 : puertoTexto.toLongLong(&numero);
     bool conectado = false;
     if (numero && puerto >= 0 && puerto <= 65535) {
-        conectado = mFTP->OpenConnection(gServidorFtp, static_cast<qint32>(puerto), gUsuarioFtp, gClaveFtp);
-        if (!conectado) std::fprintf(stderr, "FTP: %s\n", qUtf8Printable(mFTP->GetLastErrorMessage()));
+        conectado =
+            mFTP->OpenConnection(gServidorFtp, static_cast<qint32>(puerto), gUsuarioFtp, gClaveFtp);
+        if (!conectado)
+            std::fprintf(stderr, "FTP: %s\n", qUtf8Printable(mFTP->GetLastErrorMessage()));
     } else {
-        std::fprintf(stderr, "FTP: the port \"%s\" is not a port number\n", qUtf8Printable(puertoTexto));
+        std::fprintf(stderr, "FTP: the port \"%s\" is not a port number\n",
+                     qUtf8Printable(puertoTexto));
     }
-    if (!conectado) RegistraLog(QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp);
+    if (!conectado)
+        RegistraLog(QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp);
 }
 
 bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& NombreFDestino,
@@ -141,7 +145,8 @@ bool ServiciosWeb::PidePagina(const QString& url, QString& respuesta, QString& e
 ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) {
     if (SegundosEspera > 0) Espera(SegundosEspera);
     const QFileInfo sentencias(FicheroSentencias);
-    RegistraLog(QStringLiteral("SUBIENDO FICHERO ") + (sentencias.exists() ? sentencias.fileName() : QString()));
+    RegistraLog(QStringLiteral("SUBIENDO FICHERO ") +
+                (sentencias.exists() ? sentencias.fileName() : QString()));
 
     // The credentials live on this disk only while their upload is tried.
     const QString credenciales = RutaPhpShop(kCredenciales);
@@ -169,11 +174,13 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
     const QString url = gSitioWeb + QStringLiteral("ejecuta.php");
     QString respuesta, error;
     const bool contesto = PidePagina(url, respuesta, error);
-    ResultadoRemoto resultado = sentenciasSubidas ? ResultadoRemoto::Ejecutado : ResultadoRemoto::NoEjecutado;
+    ResultadoRemoto resultado =
+        sentenciasSubidas ? ResultadoRemoto::Ejecutado : ResultadoRemoto::NoEjecutado;
     if (!contesto) {
-        RegistraLog(QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + UrlParaLog(url) +
-                    (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")) +
-                    QStringLiteral(". Lote no ejecutado"));
+        RegistraLog(
+            QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + UrlParaLog(url) +
+            (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")) +
+            QStringLiteral(". Lote no ejecutado"));
         resultado = ResultadoRemoto::NoEjecutado;
     }
     if (respuesta.contains(QStringLiteral("No se puede conectar con Mysql"))) {
@@ -196,14 +203,16 @@ void ServiciosWeb::BorraCachePrestashop() {
     QString respuesta, error;
     const QString url = gSitioWeb + QStringLiteral("borracache.php");
     if (!PidePagina(url, respuesta, error))
-        RegistraLog(QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") + UrlParaLog(url) +
-                    (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")));
+        RegistraLog(
+            QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
+            UrlParaLog(url) +
+            (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")));
 }
 
 bool ServiciosWeb::SubirFicherosScripts() {
     static const QStringList scripts = {
-        QStringLiteral("ejecuta.php"),  QStringLiteral("dimensiona.php"),
-        QStringLiteral("borraimg.php"), QStringLiteral("creapath.php"),
+        QStringLiteral("ejecuta.php"),    QStringLiteral("dimensiona.php"),
+        QStringLiteral("borraimg.php"),   QStringLiteral("creapath.php"),
         QStringLiteral("borracache.php"), QStringLiteral("borraimgobsoletas.php")};
     for (const QString& nombre : scripts) {
         BorrarFicheroWeb(gCarpetaTienda + nombre);
@@ -217,9 +226,9 @@ bool ServiciosWeb::SubirFicherosScripts() {
 
 QString UrlAmigable(const QString& Url) {
     QString s = Url.toLower();
-    static const std::pair<QChar, QChar> vocales[] = {
-        {QChar(0xE1), 'a'}, {QChar(0xE9), 'e'}, {QChar(0xED), 'i'},
-        {QChar(0xF3), 'o'}, {QChar(0xFA), 'u'}, {QChar(0xE0), 'a'}};
+    static const std::pair<QChar, QChar> vocales[] = {{QChar(0xE1), 'a'}, {QChar(0xE9), 'e'},
+                                                      {QChar(0xED), 'i'}, {QChar(0xF3), 'o'},
+                                                      {QChar(0xFA), 'u'}, {QChar(0xE0), 'a'}};
     for (const auto& [acentuada, llana] : vocales) s.replace(acentuada, llana);
     static const QString separadores = QStringLiteral(" &\u00B4+*%.,;/()\"'");
     for (QChar c : separadores) s.replace(c, QChar('-'));

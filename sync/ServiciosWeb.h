@@ -15,7 +15,7 @@ class cFTP;
 enum class ResultadoRemoto { Ejecutado, ConErrores, NoEjecutado };
 
 class ServiciosWeb {
-public:
+  public:
     ServiciosWeb();
     ~ServiciosWeb();
 

@@ -14,82 +14,115 @@
 namespace {
 
 const QStringList kColumnas = {
-    QStringLiteral("id_cart_rule"), QStringLiteral("id_customer"), QStringLiteral("date_from"),
-    QStringLiteral("date_to"), QStringLiteral("description"), QStringLiteral("quantity"),
-    QStringLiteral("quantity_per_user"), QStringLiteral("priority"), QStringLiteral("partial_use"),
-    QStringLiteral("code"), QStringLiteral("minimum_amount"), QStringLiteral("minimum_amount_tax"),
-    QStringLiteral("minimum_amount_currency"), QStringLiteral("minimum_amount_shipping"),
-    QStringLiteral("country_restriction"), QStringLiteral("carrier_restriction"),
-    QStringLiteral("group_restriction"), QStringLiteral("cart_rule_restriction"),
-    QStringLiteral("product_restriction"), QStringLiteral("shop_restriction"),
-    QStringLiteral("free_shipping"), QStringLiteral("reduction_percent"),
-    QStringLiteral("reduction_amount"), QStringLiteral("reduction_tax"),
-    QStringLiteral("reduction_currency"), QStringLiteral("reduction_product"),
-    QStringLiteral("gift_product"), QStringLiteral("gift_product_attribute"),
-    QStringLiteral("highlight"), QStringLiteral("active"), QStringLiteral("date_add"),
+    QStringLiteral("id_cart_rule"),
+    QStringLiteral("id_customer"),
+    QStringLiteral("date_from"),
+    QStringLiteral("date_to"),
+    QStringLiteral("description"),
+    QStringLiteral("quantity"),
+    QStringLiteral("quantity_per_user"),
+    QStringLiteral("priority"),
+    QStringLiteral("partial_use"),
+    QStringLiteral("code"),
+    QStringLiteral("minimum_amount"),
+    QStringLiteral("minimum_amount_tax"),
+    QStringLiteral("minimum_amount_currency"),
+    QStringLiteral("minimum_amount_shipping"),
+    QStringLiteral("country_restriction"),
+    QStringLiteral("carrier_restriction"),
+    QStringLiteral("group_restriction"),
+    QStringLiteral("cart_rule_restriction"),
+    QStringLiteral("product_restriction"),
+    QStringLiteral("shop_restriction"),
+    QStringLiteral("free_shipping"),
+    QStringLiteral("reduction_percent"),
+    QStringLiteral("reduction_amount"),
+    QStringLiteral("reduction_tax"),
+    QStringLiteral("reduction_currency"),
+    QStringLiteral("reduction_product"),
+    QStringLiteral("gift_product"),
+    QStringLiteral("gift_product_attribute"),
+    QStringLiteral("highlight"),
+    QStringLiteral("active"),
+    QStringLiteral("date_add"),
     QStringLiteral("date_upd"),
 };
 
 // The shop's date columns take no Null: a voucher without a start is valid
 // from today, one without an end never expires.
-QString Fecha(const QVariant& v, const QDate& siFalta)
-{
+QString Fecha(const QVariant& v, const QDate& siFalta) {
     const QVariant f = QuitaNulo(v);
     return FechaSQL(EsVacio(f) ? QVariant(siFalta) : f);
 }
 
-QString Numero(const QVariant& v, const QString& siFalta)
-{
+QString Numero(const QVariant& v, const QString& siFalta) {
     const QVariant n = QuitaNulo(v);
     return EsVacio(n) ? siFalta : TextoValor(n);
 }
 
-void EscribeVale(const QString& f, db::Recordset& rs, qint32 id)
-{
+void EscribeVale(const QString& f, db::Recordset& rs, qint32 id) {
     const QString tipo = TextoValor(QuitaNulo(rs.Value(QStringLiteral("TIPODTO"))));
     const QString valor = Numero(rs.Value(QStringLiteral("Valor")), QStringLiteral("0"));
-    const QString desc = LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
+    const QString desc =
+        LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
     const QString hoy = FechaSQL(QDate::currentDate());
     const bool porcentaje = tipo == QLatin1String("D");
     const bool importe = tipo == QLatin1String("I");
     const QStringList valores = {
-        QString::number(id), QStringLiteral("0"),
+        QString::number(id),
+        QStringLiteral("0"),
         Fecha(rs.Value(QStringLiteral("fechadesde")), QDate::currentDate()),
         Fecha(rs.Value(QStringLiteral("fechahasta")), QDate(2099, 12, 31)),
         desc,
         // A voucher whose number of uses is not set can be used once.
         Numero(rs.Value(QStringLiteral("nusos")), QStringLiteral("1")),
-        QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+        QStringLiteral("1"),
+        QStringLiteral("1"),
+        QStringLiteral("1"),
         LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("CodVale"))))),
         porcentaje ? QStringLiteral("0") : valor,
-        QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
-        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-        QStringLiteral("0"), QStringLiteral("0"),
+        QStringLiteral("1"),
+        QStringLiteral("1"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
         porcentaje ? valor : QStringLiteral("0"),
         importe ? valor : QStringLiteral("0"),
-        QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
-        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), hoy, hoy,
+        QStringLiteral("1"),
+        QStringLiteral("1"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("1"),
+        hoy,
+        hoy,
     };
     EscribeSQL(f, QStringLiteral("T"),
                QStringLiteral("INSERT INTO ps_cart_rule(") + kColumnas.join(QStringLiteral(", ")) +
-                   QStringLiteral(") VALUES (") + valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
+                   QStringLiteral(") VALUES (") + valores.join(QLatin1Char(',')) +
+                   QStringLiteral(")||"));
     for (qint16 idioma : gIdiomas)
-        EscribeSQL(f, QStringLiteral("T"),
-                   QStringLiteral("INSERT INTO ps_cart_rule_lang (id_cart_rule,ID_LANG,NAME) VALUES (") +
-                       QString::number(id) + QLatin1Char(',') + QString::number(idioma) +
-                       QLatin1Char(',') + desc + QStringLiteral(")||"));
+        EscribeSQL(
+            f, QStringLiteral("T"),
+            QStringLiteral("INSERT INTO ps_cart_rule_lang (id_cart_rule,ID_LANG,NAME) VALUES (") +
+                QString::number(id) + QLatin1Char(',') + QString::number(idioma) +
+                QLatin1Char(',') + desc + QStringLiteral(")||"));
 }
 
-qint32 UltimoIdValeTienda()
-{
-    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT max(id_cart_rule) as numvale FROM ps_cart_rule"),
-                                   gConexionTienda);
+qint32 UltimoIdValeTienda() {
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT max(id_cart_rule) as numvale FROM ps_cart_rule"), gConexionTienda);
     const qint32 n = rs->Eof() ? 0 : static_cast<qint32>(ValorNumerico(QuitaNulo(rs->Value(0))));
     return n == 0 ? 1 : n;
 }
 
-bool ExisteEnTienda(const QString& codigo)
-{
+bool ExisteEnTienda(const QString& codigo) {
     auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT id_cart_rule FROM ps_cart_rule WHERE code=") + LiteralMySQL(codigo),
         gConexionTienda);
@@ -98,17 +131,16 @@ bool ExisteEnTienda(const QString& codigo)
 
 }  // namespace
 
-ResultadoRemoto SincronizaValesDescuento(ServiciosWeb& servicios)
-{
+ResultadoRemoto SincronizaValesDescuento(ServiciosWeb& servicios) {
     servicios.RegistraLog(QStringLiteral("PREPARANDO CARGA DE VALES DE DESCUENTO"));
     qint32 contador = UltimoIdValeTienda();
     auto vales = AbreRecordsetLectura(
         QStringLiteral("SELECT * FROM VALESDTO WHERE ESTADO='1' AND "
-                       "not exists(SELECT 'C' FROM D_ALBCLI WHERE D_ALBCLI.CODARTICULO=VALESDTO.CODARTICULOVALE "
+                       "not exists(SELECT 'C' FROM D_ALBCLI WHERE "
+                       "D_ALBCLI.CODARTICULO=VALESDTO.CODARTICULOVALE "
                        "AND D_ALBCLI.NSERIE=VALESDTO.CODVALE) AND CODCLIENTE IS NULL"),
         gConexionLocal);
-    if (vales->Eof())
-        return ResultadoRemoto::Ejecutado;
+    if (vales->Eof()) return ResultadoRemoto::Ejecutado;
     for (; !vales->Eof(); vales->MoveNext()) {
         const QString codigo = TextoValor(QuitaNulo(vales->Value(QStringLiteral("CodVale"))));
         if (ExisteEnTienda(codigo)) {

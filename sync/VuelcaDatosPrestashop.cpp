@@ -16,9 +16,7 @@ namespace {
 
 const QString kAsteriscos = QStringLiteral("*********************************");
 
-bool BorraSiExiste(const QString& ruta) {
-    return !QFile::exists(ruta) || QFile::remove(ruta);
-}
+bool BorraSiExiste(const QString& ruta) { return !QFile::exists(ruta) || QFile::remove(ruta); }
 
 // A connection that cannot be opened again ends the run as every other
 // database failure does: the box, then the end of the program.
@@ -59,16 +57,19 @@ QString RutaTrabajo(const QString& carpeta, const QString& nombre) {
 void CompruebaColumnaFamiliaTienda() {
     QString tabla = QStringLiteral("ps_category");
     tabla.replace(QStringLiteral("ps_"), gPrefijoTablas);
-    auto rs = AbreRecordset(QStringLiteral("SHOW COLUMNS FROM ") + tabla + QStringLiteral(" LIKE 'vek_familia'"),
-                            gConexionTienda);
+    auto rs = AbreRecordset(
+        QStringLiteral("SHOW COLUMNS FROM ") + tabla + QStringLiteral(" LIKE 'vek_familia'"),
+        gConexionTienda);
     if (rs->Eof())
-        EjecutaSQL(QStringLiteral("ALTER TABLE ") + tabla + QStringLiteral(" ADD vek_familia VARCHAR(20) "),
+        EjecutaSQL(QStringLiteral("ALTER TABLE ") + tabla +
+                       QStringLiteral(" ADD vek_familia VARCHAR(20) "),
                    gConexionTienda);
 }
 
 QString LeeVersionTiendaBD() {
     auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT value FROM ps_configuration where name='ps_version_db'"), gConexionTienda);
+        QStringLiteral("SELECT value FROM ps_configuration where name='ps_version_db'"),
+        gConexionTienda);
     if (rs->Eof()) return QString();
     return TextoValor(QuitaNulo(rs->Value(QStringLiteral("Value"))));
 }
@@ -123,8 +124,8 @@ FasesVolcado FasesVolcado::De(ServiciosWeb& web) {
     return f;
 }
 
-VolcadoPrestashop::VolcadoPrestashop(ServiciosWeb& web, VentanaVolcado ventana, RemotoVolcado remoto,
-                                     FasesVolcado fases)
+VolcadoPrestashop::VolcadoPrestashop(ServiciosWeb& web, VentanaVolcado ventana,
+                                     RemotoVolcado remoto, FasesVolcado fases)
     : Carpeta(QDir::currentPath()),
       Web(web),
       Ventana(std::move(ventana)),
@@ -139,9 +140,7 @@ bool VolcadoPrestashop::Marcada(const QString& casilla) const {
     return Ventana.Marcada ? Ventana.Marcada(casilla) : MarcadaPorDefecto(casilla);
 }
 
-void VolcadoPrestashop::Anota(ResultadoRemoto r) {
-    resultado_ = PeorResultado(resultado_, r);
-}
+void VolcadoPrestashop::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(resultado_, r); }
 
 ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) {
     Parametros = parametros;
@@ -218,14 +217,16 @@ void VolcadoPrestashop::Volcado() {
     const bool eliminarArtic = esA && Marcada(QStringLiteral("ChkEliminarArticNoEstan"));
     const bool eliminarTodos = esT && Marcada(QStringLiteral("ChkTodosArticulosNoEstan"));
     if (eliminarArtic || eliminarTodos)
-        Anota(Fases.BorraArticulosNoEstan(Ventana.CodigoEmpresa.left(6), tipo, eliminarArtic, eliminarTodos,
-                                          Ventana.Progreso));
+        Anota(Fases.BorraArticulosNoEstan(Ventana.CodigoEmpresa.left(6), tipo, eliminarArtic,
+                                          eliminarTodos, Ventana.Progreso));
 
     Anota(Fases.CargaAtributos(tipo));
     Fases.RefrescaConexionTienda();
 
     const bool todosFam = esT && Marcada(QStringLiteral("ChkTodosFam"));
-    if (esF || todosFam) Anota(Fases.CargaFamilias(Ventana.CodigoEmpresa.left(6), tipo, todosFam, Parametros.FamFotos));
+    if (esF || todosFam)
+        Anota(Fases.CargaFamilias(Ventana.CodigoEmpresa.left(6), tipo, todosFam,
+                                  Parametros.FamFotos));
 
     ActualizaContenido();
     Anota(Fases.RecorreArticulos(*this));
@@ -242,8 +243,8 @@ void VolcadoPrestashop::Volcado() {
 void VolcadoPrestashop::ActualizaContenido() {
     Log(QStringLiteral("ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB..."));
     const bool habiaSentencias = QFile::exists(RutaSentencias);
-    const ResultadoRemoto r =
-        Remoto.EjecutaPHP(RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin"));
+    const ResultadoRemoto r = Remoto.EjecutaPHP(
+        RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin"));
     // Sending no file at all is the usual stock run, not a failure of the run.
     if (habiaSentencias) Anota(r);
     BorraSiExiste(RutaSentencias);
@@ -290,10 +291,11 @@ void VolcadoPrestashop::EliminaFotosAntiguas() {
 // Step 14. The company's own file goes as people wrote it: "ps_" untouched.
 void VolcadoPrestashop::SentenciasFinales() {
     const QString codigo = Ventana.CodigoEmpresa.left(6);
-    const QString ruta = texto::BuscaSinMayusculas(
-        texto::Ruta(Carpeta, QStringLiteral("\\PHPSHOP\\") + codigo + QStringLiteral("finalizar.sql")));
+    const QString ruta = texto::BuscaSinMayusculas(texto::Ruta(
+        Carpeta, QStringLiteral("\\PHPSHOP\\") + codigo + QStringLiteral("finalizar.sql")));
     if (!codigo.isEmpty() && QFile::exists(ruta))
-        Anota(Remoto.EjecutaPHP(ruta, QStringLiteral("EJECUTANDO REMOTAMENTE Sentencias final de proceso")));
+        Anota(Remoto.EjecutaPHP(
+            ruta, QStringLiteral("EJECUTANDO REMOTAMENTE Sentencias final de proceso")));
     Remoto.BorraCachePrestashop();
 }
 

@@ -81,7 +81,8 @@ struct RemotoVolcado {
     std::function<bool()> SubirFicherosScripts;
     std::function<void()> BorraCachePrestashop;
     std::function<ResultadoRemoto(const QString& fichero, const QString& proceso)> EjecutaPHP;
-    std::function<bool(const QString& local, const QString& nombre, const QString& carpeta)> SubirFicheroWeb;
+    std::function<bool(const QString& local, const QString& nombre, const QString& carpeta)>
+        SubirFicheroWeb;
     std::function<void(const QString&)> BorrarFicheroWeb;
     std::function<QString(const QString& url)> LeePagina;  // empty text when the request failed
     // A request whose reply matters: false (and `error`) when no answer came.
@@ -101,12 +102,14 @@ struct FasesVolcado {
     std::function<QString()> LeeVersionTienda;      // ps_version_db
     std::function<ResultadoRemoto()> ActualizaMarcas;
     std::function<ResultadoRemoto()> SincronizaValesDescuento;
-    std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo, bool eliminarArtic,
-                                  bool eliminarTodos, const std::function<void(double)>& avance)>
+    std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo,
+                                  bool eliminarArtic, bool eliminarTodos,
+                                  const std::function<void(double)>& avance)>
         BorraArticulosNoEstan;
     std::function<ResultadoRemoto(const QString& Tipo)> CargaAtributos;
     std::function<void()> RefrescaConexionTienda;  // with its own connection string
-    std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo, bool ChkTodosFam, bool FamFotos)>
+    std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo, bool ChkTodosFam,
+                                  bool FamFotos)>
         CargaFamilias;
     std::function<void()> ReabreConexionTienda;  // with gCadenaConexion
     std::function<ResultadoRemoto(VolcadoPrestashop&)> RecorreArticulos;
@@ -118,13 +121,13 @@ struct FasesVolcado {
 };
 
 class VolcadoPrestashop {
-public:
+  public:
     VolcadoPrestashop(ServiciosWeb& web, VentanaVolcado ventana, RemotoVolcado remoto,
                       FasesVolcado fases);
 
     // Runs every step for one call; the worst outcome of what was sent comes
-    // back (the Part's procedure returns nothing; an unattended run needs it
-    // for its exit status). The window is closed at the end in every case.
+    // back: an unattended run needs it for its exit status. The window is closed at the end in
+    // every case.
     ResultadoRemoto Ejecuta(const ParametrosVolcado& parametros);
 
     // Folder of the work files and of PHPSHOP: the current directory unless a
@@ -151,7 +154,7 @@ public:
     void Anota(ResultadoRemoto r);
     ResultadoRemoto Resultado() const { return resultado_; }
 
-private:
+  private:
     void Preparacion();
     void CompruebaColumnaYVersion();
     void Volcado();

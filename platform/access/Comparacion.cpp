@@ -19,10 +19,14 @@ uint32_t ClaveLetra(char32_t c) {
     if (c >= 0xC0 && c <= 0xFF) {
         // À..ÿ folded to their base capital; Ñ/ñ keep a key just after N.
         static const char kBase[64] = {
-            'A', 'A', 'A', 'A', 'A', 'A', 0, 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',  // C0-CF
-            0,   1,   'O', 'O', 'O', 'O', 'O', 0, 'O', 'U', 'U', 'U', 'U', 'Y', 0,   0,    // D0-DF
-            'A', 'A', 'A', 'A', 'A', 'A', 0, 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',  // E0-EF
-            0,   1,   'O', 'O', 'O', 'O', 'O', 0, 'O', 'U', 'U', 'U', 'U', 'Y', 0,   'Y',  // F0-FF
+            'A', 'A', 'A', 'A', 'A', 'A', 0,   'C',
+            'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',  // C0-CF
+            0,   1,   'O', 'O', 'O', 'O', 'O', 0,
+            'O', 'U', 'U', 'U', 'U', 'Y', 0,   0,  // D0-DF
+            'A', 'A', 'A', 'A', 'A', 'A', 0,   'C',
+            'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',  // E0-EF
+            0,   1,   'O', 'O', 'O', 'O', 'O', 0,
+            'O', 'U', 'U', 'U', 'U', 'Y', 0,   'Y',  // F0-FF
         };
         const char b = kBase[c - 0xC0];
         if (b == 1) return (uint32_t('N') << 8) | 1;
@@ -102,7 +106,8 @@ QVector<Elemento> LeePatron(const QList<uint>& p) {
     for (int i = 0; i < p.size(); ++i) {
         const uint c = p[i];
         if (c == '%' || c == '*') {
-            if (out.isEmpty() || out.last().clase != Elemento::Varios) out.append(Elemento{Elemento::Varios});
+            if (out.isEmpty() || out.last().clase != Elemento::Varios)
+                out.append(Elemento{Elemento::Varios});
         } else if (c == '_' || c == '?') {
             out.append(Elemento{Elemento::Uno});
         } else if (c == '[') {
@@ -134,14 +139,17 @@ QVector<Elemento> LeePatron(const QList<uint>& p) {
 
 bool Casa(const Elemento& e, uint32_t k) {
     switch (e.clase) {
-    case Elemento::Letra: return e.clave == k;
-    case Elemento::Uno: return true;
-    case Elemento::Conjunto: {
-        bool dentro = false;
-        for (const auto& [a, b] : e.rangos) dentro |= (k >= a && k <= b);
-        return dentro != e.niega;
-    }
-    default: return false;
+        case Elemento::Letra:
+            return e.clave == k;
+        case Elemento::Uno:
+            return true;
+        case Elemento::Conjunto: {
+            bool dentro = false;
+            for (const auto& [a, b] : e.rangos) dentro |= (k >= a && k <= b);
+            return dentro != e.niega;
+        }
+        default:
+            return false;
     }
 }
 
@@ -223,7 +231,8 @@ QDateTime LeeFecha(const QString& entrada) {
     }
     if (i >= s.size()) return QDateTime();
     const QChar sep = s[i];
-    if (sep != QLatin1Char('-') && sep != QLatin1Char('/') && sep != QLatin1Char('.')) return QDateTime();
+    if (sep != QLatin1Char('-') && sep != QLatin1Char('/') && sep != QLatin1Char('.'))
+        return QDateTime();
     const bool anioPrimero = i == 4;
     ++i;
     if (!Digitos(s, i, 2, b) || i >= s.size() || s[i] != sep) return QDateTime();

@@ -14,13 +14,13 @@ namespace jet {
 
 namespace {
 
-const char* const kMeses[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
-                              "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
-const char* const kDias[] = {"lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"};
+const char* const kMeses[] = {"enero",      "febrero", "marzo",     "abril",
+                              "mayo",       "junio",   "julio",     "agosto",
+                              "septiembre", "octubre", "noviembre", "diciembre"};
+const char* const kDias[] = {"lunes",   "martes", "miércoles", "jueves",
+                             "viernes", "sábado", "domingo"};
 
-QString Dos(int n) {
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
+QString Dos(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
 bool EsPatronFecha(const QString& p) {
     bool comillas = false;
@@ -32,8 +32,8 @@ bool EsPatronFecha(const QString& p) {
             ++i;
             continue;
         }
-        if (c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y') || c == QLatin1Char('h') ||
-            c == QLatin1Char('n') || c == QLatin1Char('s'))
+        if (c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y') ||
+            c == QLatin1Char('h') || c == QLatin1Char('n') || c == QLatin1Char('s'))
             return true;
     }
     return false;
@@ -57,7 +57,9 @@ QString FormateaFecha(const QDateTime& f, const QString& p) {
             continue;
         }
         if (p.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
-            out += f.time().hour() < 12 ? p.mid(i, 2) : (p[i].isUpper() ? QStringLiteral("PM") : QStringLiteral("pm"));
+            out += f.time().hour() < 12
+                       ? p.mid(i, 2)
+                       : (p[i].isUpper() ? QStringLiteral("PM") : QStringLiteral("pm"));
             i += 5;
             continue;
         }
@@ -72,22 +74,34 @@ QString FormateaFecha(const QDateTime& f, const QString& p) {
             minutos = trasHora || (j < p.size() && p[j].toLower() == QLatin1Char('s'));
         }
         if (l == QLatin1Char('d')) {
-            if (n == 1) out += QString::number(d.day());
-            else if (n == 2) out += Dos(d.day());
-            else if (n == 3) out += QString::fromUtf8(kDias[d.dayOfWeek() - 1]).left(3);
-            else if (n == 4) out += QString::fromUtf8(kDias[d.dayOfWeek() - 1]);
-            else out += d.toString(QStringLiteral("dd/MM/yyyy"));
+            if (n == 1)
+                out += QString::number(d.day());
+            else if (n == 2)
+                out += Dos(d.day());
+            else if (n == 3)
+                out += QString::fromUtf8(kDias[d.dayOfWeek() - 1]).left(3);
+            else if (n == 4)
+                out += QString::fromUtf8(kDias[d.dayOfWeek() - 1]);
+            else
+                out += d.toString(QStringLiteral("dd/MM/yyyy"));
         } else if (l == QLatin1Char('m') && minutos) {
             out += n == 1 ? QString::number(t.minute()) : Dos(t.minute());
         } else if (l == QLatin1Char('m')) {
-            if (n == 1) out += QString::number(d.month());
-            else if (n == 2) out += Dos(d.month());
-            else if (n == 3) out += QString::fromUtf8(kMeses[d.month() - 1]).left(3);
-            else out += QString::fromUtf8(kMeses[d.month() - 1]);
+            if (n == 1)
+                out += QString::number(d.month());
+            else if (n == 2)
+                out += Dos(d.month());
+            else if (n == 3)
+                out += QString::fromUtf8(kMeses[d.month() - 1]).left(3);
+            else
+                out += QString::fromUtf8(kMeses[d.month() - 1]);
         } else if (l == QLatin1Char('y')) {
-            if (n == 1) out += QString::number(d.dayOfYear());
-            else if (n <= 3) out += Dos(d.year() % 100);
-            else out += QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+            if (n == 1)
+                out += QString::number(d.dayOfYear());
+            else if (n <= 3)
+                out += Dos(d.year() % 100);
+            else
+                out += QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
         } else if (l == QLatin1Char('h')) {
             out += n == 1 ? QString::number(t.hour()) : Dos(t.hour());
         } else if (l == QLatin1Char('n')) {
@@ -114,7 +128,8 @@ QString FormateaNumero(double v, QString p) {
     }
     int primero = -1, ultimo = -1;
     for (int i = 0; i < p.size(); ++i)
-        if (p[i] == QLatin1Char('0') || p[i] == QLatin1Char('#') || p[i] == QLatin1Char('.') || p[i] == QLatin1Char(',')) {
+        if (p[i] == QLatin1Char('0') || p[i] == QLatin1Char('#') || p[i] == QLatin1Char('.') ||
+            p[i] == QLatin1Char(',')) {
             if (primero < 0) primero = i;
             ultimo = i;
         }
@@ -140,8 +155,10 @@ QString FormateaNumero(double v, QString p) {
     if (miles)
         for (int i = ent.size() - 3; i > 0; i -= 3) ent.insert(i, QLatin1Char(','));
     QString out = ent;
-    if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
-    else if (dec >= 0 && minDec == 0 && maxDec > 0) out += QString();
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
+    else if (dec >= 0 && minDec == 0 && maxDec > 0)
+        out += QString();
     const bool negativo = v < 0 && redondeado != 0;
     prefijo.remove(QLatin1Char('"'));
     sufijo.remove(QLatin1Char('"'));
@@ -177,17 +194,20 @@ QString Formatea(const QVariant& valor, const QString& patronDado) {
     if (valor.isNull() || !valor.isValid()) return QString();
     const QString patron = Nombrado(patronDado);
     if (patron.isEmpty()) return TextoGeneral(valor);
-    const bool esNumero = valor.metaType().id() == QMetaType::LongLong || valor.metaType().id() == QMetaType::Double;
+    const bool esNumero =
+        valor.metaType().id() == QMetaType::LongLong || valor.metaType().id() == QMetaType::Double;
     if (patron.compare(QLatin1String("general date"), Qt::CaseInsensitive) == 0) {
         const QDateTime f = LeeFecha(valor.toString());
         if (!f.isValid()) return TextoGeneral(valor);
-        return FormateaFecha(f, f.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+        return FormateaFecha(f, f.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
+                                                        : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     }
     if (EsPatronFecha(patron)) {
         QDateTime f;
         if (esNumero) {
             const double serie = valor.toDouble();
-            f = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addDays(qint64(std::floor(serie)))
+            f = QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+                    .addDays(qint64(std::floor(serie)))
                     .addSecs(qint64(std::llround((serie - std::floor(serie)) * 86400.0)));
         } else {
             f = LeeFecha(valor.toString());

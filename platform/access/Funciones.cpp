@@ -17,20 +17,23 @@ namespace {
 
 // --- argument and result helpers ---
 
-bool Nulo(sqlite3_value* v) {
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
+bool Nulo(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 QString Texto(sqlite3_value* v) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             sqlite3_value_bytes(v));
 }
 
 QVariant Variante(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
-    case SQLITE_NULL: return QVariant();
-    default: return QVariant(Texto(v));
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_value_double(v));
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(Texto(v));
     }
 }
 
@@ -60,7 +63,8 @@ double LeeVal(const QString& s) {
     }
     if (i < limpio.size() && (limpio[i] == QLatin1Char('e') || limpio[i] == QLatin1Char('E'))) {
         int j = i + 1;
-        if (j < limpio.size() && (limpio[j] == QLatin1Char('-') || limpio[j] == QLatin1Char('+'))) ++j;
+        if (j < limpio.size() && (limpio[j] == QLatin1Char('-') || limpio[j] == QLatin1Char('+')))
+            ++j;
         if (j < limpio.size() && limpio[j].isDigit()) {
             while (j < limpio.size() && limpio[j].isDigit()) ++j;
             i = j;
@@ -72,14 +76,17 @@ double LeeVal(const QString& s) {
 // A number from an argument, as Jet coerces text: "12,5" is not a number.
 bool Numero(sqlite3_value* v, double& d) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: d = sqlite3_value_double(v); return true;
-    case SQLITE_TEXT: {
-        bool ok = false;
-        d = Texto(v).trimmed().toDouble(&ok);
-        return ok;
-    }
-    default: return false;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            d = sqlite3_value_double(v);
+            return true;
+        case SQLITE_TEXT: {
+            bool ok = false;
+            d = Texto(v).trimmed().toDouble(&ok);
+            return ok;
+        }
+        default:
+            return false;
     }
 }
 
@@ -97,10 +104,13 @@ QDateTime DesdeSerie(double serie) {
 
 QDateTime Fecha(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return DesdeSerie(sqlite3_value_double(v));
-    case SQLITE_TEXT: return LeeFecha(Texto(v));
-    default: return QDateTime();
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return DesdeSerie(sqlite3_value_double(v));
+        case SQLITE_TEXT:
+            return LeeFecha(Texto(v));
+        default:
+            return QDateTime();
     }
 }
 
@@ -110,10 +120,10 @@ void Error(sqlite3_context* ctx, const QString& s) {
 }
 
 #define FUNCION(nombre) void nombre(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-#define SI_NULO_DEVUELVE_NULO(i)      \
-    if (Nulo(argv[i])) {              \
-        sqlite3_result_null(ctx);     \
-        return;                       \
+#define SI_NULO_DEVUELVE_NULO(i)  \
+    if (Nulo(argv[i])) {          \
+        sqlite3_result_null(ctx); \
+        return;                   \
     }
 
 FUNCION(FnUcase) {
@@ -137,7 +147,8 @@ FUNCION(FnMid) {
     if (inicio < 1) return Error(ctx, QStringLiteral("MID: el inicio debe ser 1 o mayor."));
     const qlonglong largo = argc > 2 ? sqlite3_value_int64(argv[2]) : s.size();
     if (largo < 0) return Error(ctx, QStringLiteral("MID: la longitud no puede ser negativa."));
-    Devuelve(ctx, s.mid(int(std::min<qlonglong>(inicio - 1, s.size())), int(std::min<qlonglong>(largo, s.size()))));
+    Devuelve(ctx, s.mid(int(std::min<qlonglong>(inicio - 1, s.size())),
+                        int(std::min<qlonglong>(largo, s.size()))));
 }
 
 FUNCION(FnLeft) {
@@ -176,9 +187,14 @@ FUNCION(FnVal) {
 FUNCION(FnCstr) {
     SI_NULO_DEVUELVE_NULO(0);
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_INTEGER: Devuelve(ctx, QString::number(sqlite3_value_int64(argv[0]))); return;
-    case SQLITE_FLOAT: Devuelve(ctx, TextoNumero(sqlite3_value_double(argv[0]))); return;
-    default: Devuelve(ctx, Texto(argv[0]));
+        case SQLITE_INTEGER:
+            Devuelve(ctx, QString::number(sqlite3_value_int64(argv[0])));
+            return;
+        case SQLITE_FLOAT:
+            Devuelve(ctx, TextoNumero(sqlite3_value_double(argv[0])));
+            return;
+        default:
+            Devuelve(ctx, Texto(argv[0]));
     }
 }
 
@@ -186,19 +202,27 @@ FUNCION(FnCstr) {
 FUNCION(FnClng) {
     SI_NULO_DEVUELVE_NULO(0);
     double d;
-    if (!Numero(argv[0], d)) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
+    if (!Numero(argv[0], d))
+        return Error(
+            ctx,
+            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
     // Past the 64-bit range the cast is undefined (it gave the lowest number):
     // Jet answers such a value with an overflow.
     const double r = std::nearbyint(d);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-        return Error(ctx, QStringLiteral("Desbordamiento: %1 no cabe en un número entero.").arg(Texto(argv[0])));
+        return Error(
+            ctx,
+            QStringLiteral("Desbordamiento: %1 no cabe en un número entero.").arg(Texto(argv[0])));
     sqlite3_result_int64(ctx, sqlite3_int64(r));
 }
 
 FUNCION(FnCdbl) {
     SI_NULO_DEVUELVE_NULO(0);
     double d;
-    if (!Numero(argv[0], d)) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
+    if (!Numero(argv[0], d))
+        return Error(
+            ctx,
+            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
     sqlite3_result_double(ctx, d);
 }
 
@@ -207,9 +231,13 @@ FUNCION(FnCbool) {
     double d;
     if (!Numero(argv[0], d)) {
         const QString t = Texto(argv[0]).trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) d = -1;
-        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) d = 0;
-        else return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un valor sí/no.").arg(t));
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            d = -1;
+        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            d = 0;
+        else
+            return Error(
+                ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un valor sí/no.").arg(t));
     }
     sqlite3_result_int(ctx, d != 0 ? -1 : 0);
 }
@@ -217,28 +245,40 @@ FUNCION(FnCbool) {
 FUNCION(FnCdate) {
     SI_NULO_DEVUELVE_NULO(0);
     const QDateTime f = Fecha(argv[0]);
-    if (!f.isValid()) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es una fecha.").arg(Texto(argv[0])));
+    if (!f.isValid())
+        return Error(
+            ctx,
+            QStringLiteral("No coinciden los tipos: \"%1\" no es una fecha.").arg(Texto(argv[0])));
     Devuelve(ctx, TextoFecha(f));
 }
 
 FUNCION(FnInt) {
     SI_NULO_DEVUELVE_NULO(0);
     double d;
-    if (!Numero(argv[0], d)) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
+    if (!Numero(argv[0], d))
+        return Error(
+            ctx,
+            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
     DevuelveNumero(ctx, std::floor(d));
 }
 
 FUNCION(FnFix) {
     SI_NULO_DEVUELVE_NULO(0);
     double d;
-    if (!Numero(argv[0], d)) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
+    if (!Numero(argv[0], d))
+        return Error(
+            ctx,
+            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
     DevuelveNumero(ctx, std::trunc(d));
 }
 
 FUNCION(FnCeiling) {
     SI_NULO_DEVUELVE_NULO(0);
     double d;
-    if (!Numero(argv[0], d)) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
+    if (!Numero(argv[0], d))
+        return Error(
+            ctx,
+            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
     DevuelveNumero(ctx, std::ceil(d));
 }
 
@@ -252,16 +292,16 @@ FUNCION(FnMod) {
 
 FUNCION(FnFormat) {
     SI_NULO_DEVUELVE_NULO(0);
-    Devuelve(ctx, Formatea(Variante(argv[0]), argc > 1 && !Nulo(argv[1]) ? Texto(argv[1]) : QString()));
+    Devuelve(ctx,
+             Formatea(Variante(argv[0]), argc > 1 && !Nulo(argv[1]) ? Texto(argv[1]) : QString()));
 }
 
 FUNCION(FnNow) {
-    Devuelve(ctx, TextoFecha(QDateTime(QDate::currentDate(), QTime::currentTime().addMSecs(-QTime::currentTime().msec()))));
+    Devuelve(ctx, TextoFecha(QDateTime(QDate::currentDate(), QTime::currentTime().addMSecs(
+                                                                 -QTime::currentTime().msec()))));
 }
 
-FUNCION(FnDate) {
-    Devuelve(ctx, TextoFecha(QDate::currentDate().startOfDay()));
-}
+FUNCION(FnDate) { Devuelve(ctx, TextoFecha(QDate::currentDate().startOfDay())); }
 
 FUNCION(FnTime) {
     const QTime t = QTime::currentTime();
@@ -272,7 +312,10 @@ template <int (*Parte)(const QDateTime&)>
 FUNCION(FnParte) {
     SI_NULO_DEVUELVE_NULO(0);
     const QDateTime f = Fecha(argv[0]);
-    if (!f.isValid()) return Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es una fecha.").arg(Texto(argv[0])));
+    if (!f.isValid())
+        return Error(
+            ctx,
+            QStringLiteral("No coinciden los tipos: \"%1\" no es una fecha.").arg(Texto(argv[0])));
     sqlite3_result_int(ctx, Parte(f));
 }
 
@@ -288,7 +331,8 @@ FUNCION(FnDateSerial) {
     for (int i = 0; i < 3; ++i) SI_NULO_DEVUELVE_NULO(i);
     // Out-of-range months and days roll over, as DateSerial does.
     QDate f(int(sqlite3_value_int64(argv[0])), 1, 1);
-    f = f.addMonths(int(sqlite3_value_int64(argv[1])) - 1).addDays(sqlite3_value_int64(argv[2]) - 1);
+    f = f.addMonths(int(sqlite3_value_int64(argv[1])) - 1)
+            .addDays(sqlite3_value_int64(argv[2]) - 1);
     if (!f.isValid()) return Error(ctx, QStringLiteral("DateSerial: fecha no válida."));
     Devuelve(ctx, TextoFecha(f.startOfDay()));
 }
@@ -298,16 +342,27 @@ FUNCION(FnDateAdd) {
     const QString intervalo = Texto(argv[0]).toLower();
     const qlonglong n = sqlite3_value_int64(argv[1]);
     QDateTime f = Fecha(argv[2]);
-    if (!f.isValid()) return Error(ctx, QStringLiteral("DateAdd: \"%1\" no es una fecha.").arg(Texto(argv[2])));
-    if (intervalo == QLatin1String("yyyy")) f = f.addYears(int(n));
-    else if (intervalo == QLatin1String("q")) f = f.addMonths(int(n * 3));
-    else if (intervalo == QLatin1String("m")) f = f.addMonths(int(n));
-    else if (intervalo == QLatin1String("d") || intervalo == QLatin1String("y") || intervalo == QLatin1String("w")) f = f.addDays(n);
-    else if (intervalo == QLatin1String("ww")) f = f.addDays(n * 7);
-    else if (intervalo == QLatin1String("h")) f = f.addSecs(n * 3600);
-    else if (intervalo == QLatin1String("n")) f = f.addSecs(n * 60);
-    else if (intervalo == QLatin1String("s")) f = f.addSecs(n);
-    else return Error(ctx, QStringLiteral("DateAdd: intervalo \"%1\" no válido.").arg(intervalo));
+    if (!f.isValid())
+        return Error(ctx, QStringLiteral("DateAdd: \"%1\" no es una fecha.").arg(Texto(argv[2])));
+    if (intervalo == QLatin1String("yyyy"))
+        f = f.addYears(int(n));
+    else if (intervalo == QLatin1String("q"))
+        f = f.addMonths(int(n * 3));
+    else if (intervalo == QLatin1String("m"))
+        f = f.addMonths(int(n));
+    else if (intervalo == QLatin1String("d") || intervalo == QLatin1String("y") ||
+             intervalo == QLatin1String("w"))
+        f = f.addDays(n);
+    else if (intervalo == QLatin1String("ww"))
+        f = f.addDays(n * 7);
+    else if (intervalo == QLatin1String("h"))
+        f = f.addSecs(n * 3600);
+    else if (intervalo == QLatin1String("n"))
+        f = f.addSecs(n * 60);
+    else if (intervalo == QLatin1String("s"))
+        f = f.addSecs(n);
+    else
+        return Error(ctx, QStringLiteral("DateAdd: intervalo \"%1\" no válido.").arg(intervalo));
     Devuelve(ctx, TextoFecha(f));
 }
 
@@ -315,18 +370,28 @@ FUNCION(FnDateDiff) {
     for (int i = 0; i < 3; ++i) SI_NULO_DEVUELVE_NULO(i);
     const QString intervalo = Texto(argv[0]).toLower();
     const QDateTime a = Fecha(argv[1]), b = Fecha(argv[2]);
-    if (!a.isValid() || !b.isValid()) return Error(ctx, QStringLiteral("DateDiff: fecha no válida."));
+    if (!a.isValid() || !b.isValid())
+        return Error(ctx, QStringLiteral("DateDiff: fecha no válida."));
     qlonglong r;
-    if (intervalo == QLatin1String("yyyy")) r = b.date().year() - a.date().year();
+    if (intervalo == QLatin1String("yyyy"))
+        r = b.date().year() - a.date().year();
     else if (intervalo == QLatin1String("q"))
-        r = (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
-    else if (intervalo == QLatin1String("m")) r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
-    else if (intervalo == QLatin1String("d") || intervalo == QLatin1String("y")) r = a.date().daysTo(b.date());
-    else if (intervalo == QLatin1String("w") || intervalo == QLatin1String("ww")) r = a.date().daysTo(b.date()) / 7;
-    else if (intervalo == QLatin1String("h")) r = a.secsTo(b) / 3600;
-    else if (intervalo == QLatin1String("n")) r = a.secsTo(b) / 60;
-    else if (intervalo == QLatin1String("s")) r = a.secsTo(b);
-    else return Error(ctx, QStringLiteral("DateDiff: intervalo \"%1\" no válido.").arg(intervalo));
+        r = (b.date().year() * 4 + (b.date().month() - 1) / 3) -
+            (a.date().year() * 4 + (a.date().month() - 1) / 3);
+    else if (intervalo == QLatin1String("m"))
+        r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
+    else if (intervalo == QLatin1String("d") || intervalo == QLatin1String("y"))
+        r = a.date().daysTo(b.date());
+    else if (intervalo == QLatin1String("w") || intervalo == QLatin1String("ww"))
+        r = a.date().daysTo(b.date()) / 7;
+    else if (intervalo == QLatin1String("h"))
+        r = a.secsTo(b) / 3600;
+    else if (intervalo == QLatin1String("n"))
+        r = a.secsTo(b) / 60;
+    else if (intervalo == QLatin1String("s"))
+        r = a.secsTo(b);
+    else
+        return Error(ctx, QStringLiteral("DateDiff: intervalo \"%1\" no válido.").arg(intervalo));
     sqlite3_result_int64(ctx, r);
 }
 
@@ -337,10 +402,16 @@ FUNCION(FnConcatena) {
     bool alguno = false;
     for (int i = 0; i < argc; ++i) {
         switch (sqlite3_value_type(argv[i])) {
-        case SQLITE_NULL: continue;
-        case SQLITE_INTEGER: s += QString::number(sqlite3_value_int64(argv[i])); break;
-        case SQLITE_FLOAT: s += TextoNumero(sqlite3_value_double(argv[i])); break;
-        default: s += Texto(argv[i]);
+            case SQLITE_NULL:
+                continue;
+            case SQLITE_INTEGER:
+                s += QString::number(sqlite3_value_int64(argv[i]));
+                break;
+            case SQLITE_FLOAT:
+                s += TextoNumero(sqlite3_value_double(argv[i]));
+                break;
+            default:
+                s += Texto(argv[i]);
         }
         alguno = true;
     }
@@ -348,9 +419,7 @@ FUNCION(FnConcatena) {
     Devuelve(ctx, s);
 }
 
-FUNCION(FnIsNull) {
-    sqlite3_result_int(ctx, Nulo(argv[0]) ? -1 : 0);
-}
+FUNCION(FnIsNull) { sqlite3_result_int(ctx, Nulo(argv[0]) ? -1 : 0); }
 
 // InStr([inicio,] texto, buscado): 1-based, 0 when absent, ignoring case.
 FUNCION(FnInstr) {
@@ -426,7 +495,8 @@ int ColacionFecha(void*, int na, const void* a, int nb, const void* b) {
     const char* x = static_cast<const char*>(a);
     const char* y = static_cast<const char*>(b);
     auto iso = [](const char* s, int n) {
-        return n >= 10 && std::isdigit(uchar(s[0])) && std::isdigit(uchar(s[3])) && s[4] == '-' && s[7] == '-';
+        return n >= 10 && std::isdigit(uchar(s[0])) && std::isdigit(uchar(s[3])) && s[4] == '-' &&
+               s[7] == '-';
     };
     if (iso(x, na) && iso(y, nb)) {
         const int c = std::memcmp(x, y, 10);
@@ -438,7 +508,8 @@ int ColacionFecha(void*, int na, const void* a, int nb, const void* b) {
         const int r = std::memcmp(rx + 1, ry + 1, std::min(lx, ly) - 1);
         return r != 0 ? r : lx - ly;
     }
-    const QDateTime fx = LeeFecha(QString::fromUtf8(x, na)), fy = LeeFecha(QString::fromUtf8(y, nb));
+    const QDateTime fx = LeeFecha(QString::fromUtf8(x, na)),
+                    fy = LeeFecha(QString::fromUtf8(y, nb));
     if (fx.isValid() && fy.isValid()) return fx < fy ? -1 : (fx > fy ? 1 : 0);
     return ComparaUtf8(x, na, y, nb);
 }
@@ -451,36 +522,74 @@ struct Registro {
 };
 
 const Registro kFunciones[] = {
-    {"UCASE", 1, FnUcase, true},       {"LCASE", 1, FnLcase, true},       {"UPPER", 1, FnUcase, true},
-    {"LOWER", 1, FnLcase, true},       {"MID", 2, FnMid, true},           {"MID", 3, FnMid, true},
-    {"VEK_LEFT", 2, FnLeft, true},     {"VEK_RIGHT", 2, FnRight, true},   {"LEN", 1, FnLen, true},
-    {"CHAR_LENGTH", 1, FnLen, true},   {"NZ", 1, FnNz, true},             {"NZ", 2, FnNz, true},
-    {"VAL", 1, FnVal, true},           {"CSTR", 1, FnCstr, true},         {"CLNG", 1, FnClng, true},
-    {"CINT", 1, FnClng, true},         {"CDBL", 1, FnCdbl, true},         {"CSNG", 1, FnCdbl, true},
-    {"CCUR", 1, FnCdbl, true},         {"CBOOL", 1, FnCbool, true},       {"CDATE", 1, FnCdate, true},
-    {"VEK_CDATE", 1, FnCdate, true},   {"DATEVALUE", 1, FnCdate, true},   {"INT", 1, FnInt, true},
-    {"FIX", 1, FnFix, true},           {"FLOOR", 1, FnInt, true},         {"CEILING", 1, FnCeiling, true},
-    {"CEIL", 1, FnCeiling, true},      {"MOD", 2, FnMod, true},           {"FORMAT", 1, FnFormat, true},
-    {"FORMAT", 2, FnFormat, true},     {"NOW", 0, FnNow, false},          {"DATE", 0, FnDate, false},
-    {"TIME", 0, FnTime, false},        {"YEAR", 1, FnParte<Anio>, true},  {"MONTH", 1, FnParte<Mes>, true},
-    {"DAY", 1, FnParte<Dia>, true},    {"HOUR", 1, FnParte<Hora>, true},  {"MINUTE", 1, FnParte<Minuto>, true},
-    {"SECOND", 1, FnParte<Segundo>, true}, {"WEEKDAY", 1, FnParte<DiaSemana>, true},
-    {"DATESERIAL", 3, FnDateSerial, true}, {"DATEADD", 3, FnDateAdd, true}, {"DATEDIFF", 3, FnDateDiff, true},
+    {"UCASE", 1, FnUcase, true},
+    {"LCASE", 1, FnLcase, true},
+    {"UPPER", 1, FnUcase, true},
+    {"LOWER", 1, FnLcase, true},
+    {"MID", 2, FnMid, true},
+    {"MID", 3, FnMid, true},
+    {"VEK_LEFT", 2, FnLeft, true},
+    {"VEK_RIGHT", 2, FnRight, true},
+    {"LEN", 1, FnLen, true},
+    {"CHAR_LENGTH", 1, FnLen, true},
+    {"NZ", 1, FnNz, true},
+    {"NZ", 2, FnNz, true},
+    {"VAL", 1, FnVal, true},
+    {"CSTR", 1, FnCstr, true},
+    {"CLNG", 1, FnClng, true},
+    {"CINT", 1, FnClng, true},
+    {"CDBL", 1, FnCdbl, true},
+    {"CSNG", 1, FnCdbl, true},
+    {"CCUR", 1, FnCdbl, true},
+    {"CBOOL", 1, FnCbool, true},
+    {"CDATE", 1, FnCdate, true},
+    {"VEK_CDATE", 1, FnCdate, true},
+    {"DATEVALUE", 1, FnCdate, true},
+    {"INT", 1, FnInt, true},
+    {"FIX", 1, FnFix, true},
+    {"FLOOR", 1, FnInt, true},
+    {"CEILING", 1, FnCeiling, true},
+    {"CEIL", 1, FnCeiling, true},
+    {"MOD", 2, FnMod, true},
+    {"FORMAT", 1, FnFormat, true},
+    {"FORMAT", 2, FnFormat, true},
+    {"NOW", 0, FnNow, false},
+    {"DATE", 0, FnDate, false},
+    {"TIME", 0, FnTime, false},
+    {"YEAR", 1, FnParte<Anio>, true},
+    {"MONTH", 1, FnParte<Mes>, true},
+    {"DAY", 1, FnParte<Dia>, true},
+    {"HOUR", 1, FnParte<Hora>, true},
+    {"MINUTE", 1, FnParte<Minuto>, true},
+    {"SECOND", 1, FnParte<Segundo>, true},
+    {"WEEKDAY", 1, FnParte<DiaSemana>, true},
+    {"DATESERIAL", 3, FnDateSerial, true},
+    {"DATEADD", 3, FnDateAdd, true},
+    {"DATEDIFF", 3, FnDateDiff, true},
     // CONCAT only reaches the ERP as the MySQL form of "&", so it keeps
     // the rule of "&" rather than MySQL's (Null when any argument is Null).
-    {"CONCAT", -1, FnConcatena, true},    {"VEK_CONCATENA", -1, FnConcatena, true},    {"VEK_ISNULL", 1, FnIsNull, true}, {"INSTR", 2, FnInstr, true},
-    {"INSTR", 3, FnInstr, true},       {"STRING", 2, FnString, true},     {"SPACE", 1, FnSpace, true},
-    {"LIKE", 2, FnLike, true},         {"LIKE", 3, FnLike, true},
+    {"CONCAT", -1, FnConcatena, true},
+    {"VEK_CONCATENA", -1, FnConcatena, true},
+    {"VEK_ISNULL", 1, FnIsNull, true},
+    {"INSTR", 2, FnInstr, true},
+    {"INSTR", 3, FnInstr, true},
+    {"STRING", 2, FnString, true},
+    {"SPACE", 1, FnSpace, true},
+    {"LIKE", 2, FnLike, true},
+    {"LIKE", 3, FnLike, true},
 };
 
 }  // namespace
 
 void RegistraFunciones(sqlite3* h) {
     for (const Registro& r : kFunciones)
-        sqlite3_create_function_v2(h, r.nombre, r.argumentos, SQLITE_UTF8 | (r.determinista ? SQLITE_DETERMINISTIC : 0),
+        sqlite3_create_function_v2(h, r.nombre, r.argumentos,
+                                   SQLITE_UTF8 | (r.determinista ? SQLITE_DETERMINISTIC : 0),
                                    nullptr, r.fn, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "FIRST", 1, SQLITE_UTF8, nullptr, nullptr, PasoPrimero, FinGuardado, nullptr);
-    sqlite3_create_function_v2(h, "LAST", 1, SQLITE_UTF8, nullptr, nullptr, PasoUltimo, FinGuardado, nullptr);
+    sqlite3_create_function_v2(h, "FIRST", 1, SQLITE_UTF8, nullptr, nullptr, PasoPrimero,
+                               FinGuardado, nullptr);
+    sqlite3_create_function_v2(h, "LAST", 1, SQLITE_UTF8, nullptr, nullptr, PasoUltimo, FinGuardado,
+                               nullptr);
     sqlite3_create_collation_v2(h, "VEK_JET", SQLITE_UTF8, nullptr, ColacionJet, nullptr);
     sqlite3_create_collation_v2(h, "VEK_FECHA", SQLITE_UTF8, nullptr, ColacionFecha, nullptr);
 }

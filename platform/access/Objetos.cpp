@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +29,14 @@ struct Sentencia {
     sqlite3_stmt* st = nullptr;
     explicit Sentencia(sqlite3* h, const QString& sql) {
         const QByteArray b = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, b.constData(), int(b.size()), &st, nullptr) != SQLITE_OK) st = nullptr;
+        if (sqlite3_prepare_v2(h, b.constData(), int(b.size()), &st, nullptr) != SQLITE_OK)
+            st = nullptr;
     }
     ~Sentencia() { sqlite3_finalize(st); }
     bool fila() { return st && sqlite3_step(st) == SQLITE_ROW; }
     QString texto(int i) const {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                 sqlite3_column_bytes(st, i));
     }
     void enlaza(int i, const QString& s) {
         const QByteArray b = s.toUtf8();
@@ -43,7 +45,8 @@ struct Sentencia {
 };
 
 QString Cita(const QString& nombre) {
-    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 bool Ejecuta(sqlite3* h, const QString& sql, QString* error = nullptr) {
@@ -55,16 +58,20 @@ bool Ejecuta(sqlite3* h, const QString& sql, QString* error = nullptr) {
 }
 
 bool ExisteTablaMain(sqlite3* h, const char* nombre) {
-    Sentencia s(h, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?"));
+    Sentencia s(h,
+                QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?"));
     s.enlaza(1, QString::fromLatin1(nombre));
     return s.fila();
 }
 
 bool EsSelect(const QString& sql) {
     for (const Token& t : Trocea(sql)) {
-        if (t.clase == Token::Espacio || (t.clase == Token::Simbolo && t.texto == QLatin1String("("))) continue;
-        return t.clase == Token::Palabra && (t.texto.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
-                                             t.texto.compare(QLatin1String("TRANSFORM"), Qt::CaseInsensitive) == 0);
+        if (t.clase == Token::Espacio ||
+            (t.clase == Token::Simbolo && t.texto == QLatin1String("(")))
+            continue;
+        return t.clase == Token::Palabra &&
+               (t.texto.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+                t.texto.compare(QLatin1String("TRANSFORM"), Qt::CaseInsensitive) == 0);
     }
     return false;
 }
@@ -76,7 +83,8 @@ struct Vinculo {
 QVector<Vinculo> LeeVinculos(sqlite3* h) {
     QVector<Vinculo> v;
     if (!ExisteTablaMain(h, kTablaVinculos)) return v;
-    Sentencia s(h, QStringLiteral("SELECT Name, SourceFile, SourceTable FROM MSysLinks ORDER BY Name"));
+    Sentencia s(
+        h, QStringLiteral("SELECT Name, SourceFile, SourceTable FROM MSysLinks ORDER BY Name"));
     while (s.fila()) v.append({s.texto(0), s.texto(1), s.texto(2)});
     return v;
 }
@@ -120,9 +128,10 @@ struct Fuente {
 };
 
 bool EsClave(const Token& t) {
-    static const char* const kClaves[] = {"ON",    "INNER", "LEFT",  "RIGHT", "JOIN",  "CROSS", "OUTER", "NATURAL",
-                                          "FULL",  "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "UNION", "AS",
-                                          "USING", "EXCEPT", "INTERSECT", "WINDOW"};
+    static const char* const kClaves[] = {"ON",    "INNER", "LEFT",    "RIGHT",     "JOIN",
+                                          "CROSS", "OUTER", "NATURAL", "FULL",      "WHERE",
+                                          "GROUP", "ORDER", "HAVING",  "LIMIT",     "UNION",
+                                          "AS",    "USING", "EXCEPT",  "INTERSECT", "WINDOW"};
     if (t.clase != Token::Palabra) return false;
     for (const char* c : kClaves)
         if (t.texto.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return true;
@@ -138,8 +147,8 @@ bool Simbolo(const Token& t, const char* p) {
 }
 
 bool EsNombre(const Token& t) {
-    return (t.clase == Token::Palabra && !EsClave(t)) || t.clase == Token::Corchete || t.clase == Token::Acento ||
-           t.clase == Token::Comillas;
+    return (t.clase == Token::Palabra && !EsClave(t)) || t.clase == Token::Corchete ||
+           t.clase == Token::Acento || t.clase == Token::Comillas;
 }
 
 // FROM list of non-blank tokens -> sources. Brackets around joins (Access
@@ -237,9 +246,9 @@ QStringList EtiquetasColumnas(sqlite3* h, const QString& sql) {
     for (++i; i < t.size(); ++i) {
         if (Simbolo(t[i], "(")) ++nivel;
         if (Simbolo(t[i], ")")) --nivel;
-        if (nivel == 0 && (Palabra(t[i], "WHERE") || Palabra(t[i], "GROUP") || Palabra(t[i], "ORDER") ||
-                           Palabra(t[i], "HAVING") || Palabra(t[i], "LIMIT") || Palabra(t[i], "UNION") ||
-                           Simbolo(t[i], ";")))
+        if (nivel == 0 && (Palabra(t[i], "WHERE") || Palabra(t[i], "GROUP") ||
+                           Palabra(t[i], "ORDER") || Palabra(t[i], "HAVING") ||
+                           Palabra(t[i], "LIMIT") || Palabra(t[i], "UNION") || Simbolo(t[i], ";")))
             break;
         desde.append(t[i]);
     }
@@ -254,14 +263,17 @@ QStringList EtiquetasColumnas(sqlite3* h, const QString& sql) {
             }
         } else if (item.size() == 3 && Simbolo(item[1], ".") && Simbolo(item[2], "*")) {
             const QString cual = NombreLimpio(item[0].texto);
-            auto f = std::find_if(fuentes.begin(), fuentes.end(),
-                                  [&](const Fuente& x) { return x.etiqueta.compare(cual, Qt::CaseInsensitive) == 0; });
+            auto f = std::find_if(fuentes.begin(), fuentes.end(), [&](const Fuente& x) {
+                return x.etiqueta.compare(cual, Qt::CaseInsensitive) == 0;
+            });
             if (f == fuentes.end()) return {};
             const int n = Columnas(h, f->texto);
             if (n < 0) return {};
             for (int k = 0; k < n; ++k) etiquetas.append(f->etiqueta);
-        } else if (item.size() >= 3 && EsNombre(item[0]) && Simbolo(item[1], ".") && EsNombre(item[2]) &&
-                   (item.size() == 3 || Palabra(item[3], "AS") || (item.size() == 4 && EsNombre(item[3])))) {
+        } else if (item.size() >= 3 && EsNombre(item[0]) && Simbolo(item[1], ".") &&
+                   EsNombre(item[2]) &&
+                   (item.size() == 3 || Palabra(item[3], "AS") ||
+                    (item.size() == 4 && EsNombre(item[3])))) {
             etiquetas.append(NombreLimpio(item[0].texto));
         } else {
             etiquetas.append(QString());
@@ -279,7 +291,8 @@ QString CompletaInsercion(sqlite3* h, const QString& sql) {
     QVector<int> t;  // indices of the tokens that are not blank
     for (int i = 0; i < toks.size(); ++i)
         if (toks[i].clase != Token::Espacio) t.append(i);
-    if (t.size() < 4 || !Palabra(toks[t[0]], "INSERT") || !Palabra(toks[t[1]], "INTO") || !EsNombre(toks[t[2]]))
+    if (t.size() < 4 || !Palabra(toks[t[0]], "INSERT") || !Palabra(toks[t[1]], "INTO") ||
+        !EsNombre(toks[t[2]]))
         return sql;
     int k = 3;  // past the table name, "schema"."table" included
     while (k + 1 < t.size() && Simbolo(toks[t[k]], ".") && EsNombre(toks[t[k + 1]])) k += 2;
@@ -304,14 +317,18 @@ QString CompletaInsercion(sqlite3* h, const QString& sql) {
         if (!deLaTabla.contains(nombre.toUpper())) return sql;
         columnas.append(Cita(nombre));
     }
-    return cabeza.trimmed() + QStringLiteral(" (") + columnas.join(QLatin1Char(',')) + QStringLiteral(") ") + seleccion;
+    return cabeza.trimmed() + QStringLiteral(" (") + columnas.join(QLatin1Char(',')) +
+           QStringLiteral(") ") + seleccion;
 }
 
 QString ConsultaGuardada(sqlite3* h, const QString& sql) {
     QVector<Token> t;
     for (const Token& k : Trocea(sql))
-        if (k.clase != Token::Espacio && !(k.clase == Token::Simbolo && k.texto == QLatin1String(";"))) t.append(k);
-    if (t.size() != 1 || !(t[0].clase == Token::Palabra || t[0].clase == Token::Corchete)) return QString();
+        if (k.clase != Token::Espacio &&
+            !(k.clase == Token::Simbolo && k.texto == QLatin1String(";")))
+            t.append(k);
+    if (t.size() != 1 || !(t[0].clase == Token::Palabra || t[0].clase == Token::Corchete))
+        return QString();
     if (!ExisteTablaMain(h, kTablaConsultas)) return QString();
     Sentencia s(h, QStringLiteral("SELECT SQL FROM MSysQueries WHERE Name = ?"));
     s.enlaza(1, NombreLimpio(t[0].texto));
@@ -329,37 +346,46 @@ Vinculos Registra(sqlite3* h, const QString& fichero) {
     for (const Vinculo& v : LeeVinculos(h)) {
         const QString ruta = RutaVinculo(v.fichero, fichero);
         if (!QFileInfo::exists(ruta)) {
-            std::fprintf(stderr, "Tabla vinculada %s: no se encuentra el fichero %s\n", qPrintable(v.nombre),
-                         qPrintable(ruta));
+            std::fprintf(stderr, "Tabla vinculada %s: no se encuentra el fichero %s\n",
+                         qPrintable(v.nombre), qPrintable(ruta));
             continue;
         }
         const QString clave = QFileInfo(ruta).canonicalFilePath();
         if (const auto it = adjuntos.constFind(clave); it != adjuntos.constEnd()) {
             const QString destino = Cita(*it) + QLatin1Char('.') + Cita(v.origen);
-            Ejecuta(h, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2").arg(Cita(v.nombre), destino));
+            Ejecuta(h, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2")
+                           .arg(Cita(v.nombre), destino));
             vinculos.insert(v.nombre.toUpper(), destino);
             continue;
         }
         const QString esquema = kPrefijoVinculo + QString::number(n++);
         Sentencia s(h, QStringLiteral("ATTACH DATABASE ? AS %1").arg(Cita(esquema)));
         // mode=rw: a link to a missing file must not create one.
-        s.enlaza(1, QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                        QStringLiteral("?mode=rw"));
+        s.enlaza(
+            1,
+            QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                QStringLiteral("?mode=rw"));
         if (!s.st || sqlite3_step(s.st) != SQLITE_DONE) {
-            std::fprintf(stderr, "Tabla vinculada %s: no se puede abrir %s: %s\n", qPrintable(v.nombre),
-                         qPrintable(ruta), sqlite3_errmsg(h));
+            std::fprintf(stderr, "Tabla vinculada %s: no se puede abrir %s: %s\n",
+                         qPrintable(v.nombre), qPrintable(ruta), sqlite3_errmsg(h));
             continue;
         }
         adjuntos.insert(clave, esquema);
         const QString destino = Cita(esquema) + QLatin1Char('.') + Cita(v.origen);
-        Ejecuta(h, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2").arg(Cita(v.nombre), destino));
+        Ejecuta(
+            h,
+            QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2").arg(Cita(v.nombre), destino));
         vinculos.insert(v.nombre.toUpper(), destino);
     }
     for (const auto& [nombre, sql] : LeeConsultas(h)) {
         if (!EsSelect(sql)) continue;
         QString error;
-        if (!Ejecuta(h, QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(Cita(nombre), ReescribeSQL(sql, vinculos)), &error))
-            std::fprintf(stderr, "Consulta guardada %s: %s\n", qPrintable(nombre), qPrintable(error));
+        if (!Ejecuta(h,
+                     QStringLiteral("CREATE TEMP VIEW %1 AS %2")
+                         .arg(Cita(nombre), ReescribeSQL(sql, vinculos)),
+                     &error))
+            std::fprintf(stderr, "Consulta guardada %s: %s\n", qPrintable(nombre),
+                         qPrintable(error));
     }
     return vinculos;
 }
@@ -367,12 +393,16 @@ Vinculos Registra(sqlite3* h, const QString& fichero) {
 QVector<db::SchemaTable> TablasEsquema(sqlite3* h) {
     QVector<db::SchemaTable> filas;
     {
-        Sentencia s(h, QStringLiteral("SELECT name, type FROM main.sqlite_master WHERE type IN ('table','view') "
-                                      "AND substr(name,1,7) <> 'sqlite_'"));
+        Sentencia s(h,
+                    QStringLiteral(
+                        "SELECT name, type FROM main.sqlite_master WHERE type IN ('table','view') "
+                        "AND substr(name,1,7) <> 'sqlite_'"));
         while (s.fila()) {
             const QString nombre = s.texto(0);
-            QString tipo = s.texto(1) == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
-            if (nombre.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) tipo = QStringLiteral("SYSTEM TABLE");
+            QString tipo = s.texto(1) == QLatin1String("view") ? QStringLiteral("VIEW")
+                                                               : QStringLiteral("TABLE");
+            if (nombre.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+                tipo = QStringLiteral("SYSTEM TABLE");
             filas.append({nombre, tipo});
         }
     }
@@ -380,14 +410,20 @@ QVector<db::SchemaTable> TablasEsquema(sqlite3* h) {
         if (EsSelect(sql)) filas.append({nombre, QStringLiteral("VIEW")});
     for (const Vinculo& v : LeeVinculos(h)) filas.append({v.nombre, QStringLiteral("LINK")});
     std::stable_sort(filas.begin(), filas.end(),
-                     [](const db::SchemaTable& a, const db::SchemaTable& b) { return ComparaJet(a.name, b.name) < 0; });
+                     [](const db::SchemaTable& a, const db::SchemaTable& b) {
+                         return ComparaJet(a.name, b.name) < 0;
+                     });
     return filas;
 }
 
 std::optional<db::TableDef> DefinicionTabla(sqlite3* h, const QString& nombre) {
     for (const Vinculo& v : LeeVinculos(h))
-        if (v.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return db::TableDef{v.nombre, v.origen};
-    Sentencia s(h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
+        if (v.nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return db::TableDef{v.nombre, v.origen};
+    Sentencia s(
+        h,
+        QStringLiteral(
+            "SELECT name FROM main.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
     s.enlaza(1, nombre);
     if (s.fila()) return db::TableDef{s.texto(0), QString()};
     return std::nullopt;
@@ -402,17 +438,21 @@ const char kEsquemaNuevo[] =
 
 sqlite3* Handle(db::Connection& c) {
     if (!c.IsOpen() || !c.IsAccess())
-        throw db::DbException(db::DbError{-2147467259, QStringLiteral("La conexión no está abierta sobre una base de datos ERP."),
-                                          QStringLiteral("Base de datos ERP")});
+        throw db::DbException(db::DbError{
+            -2147467259, QStringLiteral("La conexión no está abierta sobre una base de datos ERP."),
+            QStringLiteral("Base de datos ERP")});
     return *static_cast<sqlite3* const*>(c.database().driver()->handle().constData());
 }
 
 // Files made before the tables existed get them on first use.
 void AseguraTablas(sqlite3* h) {
     QString error;
-    if (!Ejecuta(h, QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueries (Name VARCHAR(64) COLLATE NOCASE PRIMARY KEY, "
-                                   "SQL LONGTEXT); CREATE TABLE IF NOT EXISTS MSysLinks (Name VARCHAR(64) COLLATE NOCASE "
-                                   "PRIMARY KEY, SourceFile LONGTEXT, SourceTable VARCHAR(64));"),
+    if (!Ejecuta(h,
+                 QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueries (Name VARCHAR(64) COLLATE "
+                                "NOCASE PRIMARY KEY, "
+                                "SQL LONGTEXT); CREATE TABLE IF NOT EXISTS MSysLinks (Name "
+                                "VARCHAR(64) COLLATE NOCASE "
+                                "PRIMARY KEY, SourceFile LONGTEXT, SourceTable VARCHAR(64));"),
                  &error))
         throw db::DbException(db::DbError{-2147467259, error, QStringLiteral("Base de datos ERP")});
 }
@@ -421,7 +461,8 @@ void Guarda(sqlite3* h, const QString& sql, const QStringList& valores) {
     Sentencia s(h, sql);
     for (int i = 0; i < valores.size(); ++i) s.enlaza(i + 1, valores[i]);
     if (!s.st || sqlite3_step(s.st) != SQLITE_DONE)
-        throw db::DbException(db::DbError{-2147217900, QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("Base de datos ERP")});
+        throw db::DbException(db::DbError{-2147217900, QString::fromUtf8(sqlite3_errmsg(h)),
+                                          QStringLiteral("Base de datos ERP")});
 }
 
 }  // namespace
@@ -431,9 +472,12 @@ void CreaBaseDatos(const QString& fichero) {
     const auto falla = [&](const QString& texto) {
         throw db::DbException(db::DbError{-2147467259, texto, QStringLiteral("Base de datos ERP")});
     };
-    if (QFileInfo::exists(ruta)) falla(QStringLiteral("El fichero \"%1\" ya existe; no se crea otra base de datos encima.").arg(ruta));
+    if (QFileInfo::exists(ruta))
+        falla(QStringLiteral("El fichero \"%1\" ya existe; no se crea otra base de datos encima.")
+                  .arg(ruta));
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(h ? sqlite3_errmsg(h) : "sin memoria");
         sqlite3_close(h);
         falla(QStringLiteral("No se puede crear la base de datos \"%1\": %2").arg(ruta, error));
@@ -450,7 +494,8 @@ void CreaBaseDatos(const QString& fichero) {
 void GuardaConsulta(db::Connection& conexion, const QString& nombre, const QString& sql) {
     sqlite3* h = Handle(conexion);
     AseguraTablas(h);
-    Guarda(h, QStringLiteral("INSERT OR REPLACE INTO MSysQueries (Name, SQL) VALUES (?, ?)"), {nombre, sql});
+    Guarda(h, QStringLiteral("INSERT OR REPLACE INTO MSysQueries (Name, SQL) VALUES (?, ?)"),
+           {nombre, sql});
     conexion.RefreshAccessObjects();
 }
 
@@ -458,7 +503,9 @@ void VinculaTabla(db::Connection& conexion, const QString& nombre, const QString
                   const QString& tablaOrigen) {
     sqlite3* h = Handle(conexion);
     AseguraTablas(h);
-    Guarda(h, QStringLiteral("INSERT OR REPLACE INTO MSysLinks (Name, SourceFile, SourceTable) VALUES (?, ?, ?)"),
+    Guarda(h,
+           QStringLiteral(
+               "INSERT OR REPLACE INTO MSysLinks (Name, SourceFile, SourceTable) VALUES (?, ?, ?)"),
            {nombre, ficheroOrigen, tablaOrigen});
     conexion.RefreshAccessObjects();
 }

@@ -41,8 +41,10 @@ bool SigueParentesis(const QVector<Token>& toks, int i) {
 int Cierre(const QVector<Token>& toks, int i) {
     int nivel = 0;
     for (int j = i; j < toks.size(); ++j) {
-        if (EsSimbolo(toks[j], "(")) ++nivel;
-        else if (EsSimbolo(toks[j], ")") && --nivel == 0) return j;
+        if (EsSimbolo(toks[j], "("))
+            ++nivel;
+        else if (EsSimbolo(toks[j], ")") && --nivel == 0)
+            return j;
     }
     return -1;
 }
@@ -79,7 +81,8 @@ QDateTime LeeFechaLiteral(const QString& dentro) {
         const QString resto = h.value(h.size() - 1);
         if (resto.endsWith(QLatin1String("PM"), Qt::CaseInsensitive) && hh < 12) hh += 12;
         if (resto.endsWith(QLatin1String("AM"), Qt::CaseInsensitive) && hh == 12) hh = 0;
-        tiempo = QTime(hh, h.value(1).left(2).toInt(), h.size() > 2 ? h.value(2).left(2).toInt() : 0);
+        tiempo =
+            QTime(hh, h.value(1).left(2).toInt(), h.size() > 2 ? h.value(2).left(2).toInt() : 0);
     }
     return QDateTime(fecha, tiempo);
 }
@@ -96,50 +99,60 @@ QString TipoSqlite(const QString& tipo, const QString& argumentos, bool* contado
     const QString t = tipo.toUpper();
     *contador = false;
     const QString texto = QStringLiteral(" COLLATE VEK_JET");
-    if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") || t == QLatin1String("NVARCHAR") ||
-        t == QLatin1String("CHAR") || t == QLatin1String("NCHAR") || t == QLatin1String("CHARACTER") ||
-        t == QLatin1String("ALPHANUMERIC") || t == QLatin1String("STRING") || t == QLatin1String("VARYING")) {
+    if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") ||
+        t == QLatin1String("NVARCHAR") || t == QLatin1String("CHAR") ||
+        t == QLatin1String("NCHAR") || t == QLatin1String("CHARACTER") ||
+        t == QLatin1String("ALPHANUMERIC") || t == QLatin1String("STRING") ||
+        t == QLatin1String("VARYING")) {
         const QString n = argumentos.isEmpty() ? QStringLiteral("255") : argumentos;
         return QStringLiteral("VARCHAR(%1)").arg(n) + texto;
     }
-    if (t == QLatin1String("MEMO") || t == QLatin1String("NTEXT") || t == QLatin1String("LONGTEXT") ||
-        t == QLatin1String("LONGCHAR") || t == QLatin1String("NOTE") || t == QLatin1String("MEDIUMTEXT"))
+    if (t == QLatin1String("MEMO") || t == QLatin1String("NTEXT") ||
+        t == QLatin1String("LONGTEXT") || t == QLatin1String("LONGCHAR") ||
+        t == QLatin1String("NOTE") || t == QLatin1String("MEDIUMTEXT"))
         return QStringLiteral("LONGTEXT") + texto;
     if (t == QLatin1String("LONG") || t == QLatin1String("INTEGER") || t == QLatin1String("INT") ||
         t == QLatin1String("INTEGER4"))
         return QStringLiteral("INTEGER");
-    if (t == QLatin1String("SMALLINT") || t == QLatin1String("SHORT") || t == QLatin1String("INTEGER2"))
+    if (t == QLatin1String("SMALLINT") || t == QLatin1String("SHORT") ||
+        t == QLatin1String("INTEGER2"))
         return QStringLiteral("SMALLINT");
-    if (t == QLatin1String("BYTE") || t == QLatin1String("TINYINT") || t == QLatin1String("INTEGER1"))
+    if (t == QLatin1String("BYTE") || t == QLatin1String("TINYINT") ||
+        t == QLatin1String("INTEGER1"))
         return QStringLiteral("TINYINT");
     if (t == QLatin1String("BIGINT")) return QStringLiteral("BIGINT");
-    if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT") || t == QLatin1String("FLOAT8") ||
-        t == QLatin1String("NUMBER"))
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT") ||
+        t == QLatin1String("FLOAT8") || t == QLatin1String("NUMBER"))
         return QStringLiteral("DOUBLE");
-    if (t == QLatin1String("SINGLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT4") ||
-        t == QLatin1String("IEEESINGLE"))
+    if (t == QLatin1String("SINGLE") || t == QLatin1String("REAL") ||
+        t == QLatin1String("FLOAT4") || t == QLatin1String("IEEESINGLE"))
         return QStringLiteral("REAL");
-    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY")) return QStringLiteral("CURRENCY");
+    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY"))
+        return QStringLiteral("CURRENCY");
     if (t == QLatin1String("DECIMAL") || t == QLatin1String("NUMERIC") || t == QLatin1String("DEC"))
-        return argumentos.isEmpty() ? QStringLiteral("DECIMAL(18,0)") : QStringLiteral("DECIMAL(%1)").arg(argumentos);
-    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") || t == QLatin1String("TIME") ||
-        t == QLatin1String("TIMESTAMP"))
+        return argumentos.isEmpty() ? QStringLiteral("DECIMAL(18,0)")
+                                    : QStringLiteral("DECIMAL(%1)").arg(argumentos);
+    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") ||
+        t == QLatin1String("TIME") || t == QLatin1String("TIMESTAMP"))
         return QStringLiteral("DATETIME COLLATE VEK_FECHA");
     // Jet's yes/no fields are never Null: a new row holds No.
     if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN") ||
         t == QLatin1String("LOGICAL") || t == QLatin1String("LOGICAL1"))
         return QStringLiteral("YESNO DEFAULT 0");
-    if (t == QLatin1String("COUNTER") || t == QLatin1String("AUTOINCREMENT") || t == QLatin1String("IDENTITY")) {
+    if (t == QLatin1String("COUNTER") || t == QLatin1String("AUTOINCREMENT") ||
+        t == QLatin1String("IDENTITY")) {
         *contador = true;
         return QStringLiteral("INTEGER");
     }
-    if (t == QLatin1String("BINARY") || t == QLatin1String("VARBINARY") || t == QLatin1String("LONGBINARY") ||
-        t == QLatin1String("IMAGE") || t == QLatin1String("OLEOBJECT") || t == QLatin1String("GENERAL") ||
+    if (t == QLatin1String("BINARY") || t == QLatin1String("VARBINARY") ||
+        t == QLatin1String("LONGBINARY") || t == QLatin1String("IMAGE") ||
+        t == QLatin1String("OLEOBJECT") || t == QLatin1String("GENERAL") ||
         t == QLatin1String("BLOB"))
         return QStringLiteral("BLOB");
     if (t == QLatin1String("GUID") || t == QLatin1String("UNIQUEIDENTIFIER"))
         return QStringLiteral("VARCHAR(38)") + texto;
-    return tipo + (argumentos.isEmpty() ? QString() : QLatin1Char('(') + argumentos + QLatin1Char(')'));
+    return tipo +
+           (argumentos.isEmpty() ? QString() : QLatin1Char('(') + argumentos + QLatin1Char(')'));
 }
 
 QString Junta(const QVector<Token>& toks, int desde, int hasta) {
@@ -150,7 +163,8 @@ QString Junta(const QVector<Token>& toks, int desde, int hasta) {
 
 // One column definition "name type[(n)] rest" with its type mapped.
 // `pkDeTabla` is the single column a table-level PRIMARY KEY names, if any.
-QString DefinicionColumna(const QVector<Token>& toks, const QString& pkDeTabla, bool* quitaPk, bool* otraPk) {
+QString DefinicionColumna(const QVector<Token>& toks, const QString& pkDeTabla, bool* quitaPk,
+                          bool* otraPk) {
     QVector<Token> t;
     for (const Token& k : toks)
         if (k.clase != Token::Espacio) t.append(k);
@@ -187,7 +201,8 @@ QString DefinicionColumna(const QVector<Token>& toks, const QString& pkDeTabla, 
         resto.append(t[i].texto);
     }
     QString limpio = nombre;
-    if (limpio.startsWith(QLatin1Char('[')) || limpio.startsWith(QLatin1Char('`')) || limpio.startsWith(QLatin1Char('"')))
+    if (limpio.startsWith(QLatin1Char('[')) || limpio.startsWith(QLatin1Char('`')) ||
+        limpio.startsWith(QLatin1Char('"')))
         limpio = limpio.mid(1, limpio.size() - 2);
     // A counter becomes SQLite's own numbering when it is the table's only key.
     if (contador) {
@@ -216,7 +231,8 @@ QString PkDeTabla(const QVector<QVector<Token>>& defs) {
         if (i + 1 < t.size() && EsPalabra(t[i], "PRIMARY") && EsPalabra(t[i + 1], "KEY")) {
             if (i + 5 == t.size() && EsSimbolo(t[i + 2], "(") && EsSimbolo(t[i + 4], ")")) {
                 QString n = t[i + 3].texto;
-                if (n.startsWith(QLatin1Char('[')) || n.startsWith(QLatin1Char('`'))) n = n.mid(1, n.size() - 2);
+                if (n.startsWith(QLatin1Char('[')) || n.startsWith(QLatin1Char('`')))
+                    n = n.mid(1, n.size() - 2);
                 return n;
             }
             return QStringLiteral("\x01");  // several columns: no counter becomes the key
@@ -256,7 +272,8 @@ QString CreaTabla(const QVector<Token>& toks, int abre) {
         bool dice = false, esContador = false;
         for (const Token& k : d) {
             dice |= EsPalabra(k, "PRIMARY");
-            esContador |= EsPalabra(k, "COUNTER") || EsPalabra(k, "AUTOINCREMENT") || EsPalabra(k, "IDENTITY");
+            esContador |= EsPalabra(k, "COUNTER") || EsPalabra(k, "AUTOINCREMENT") ||
+                          EsPalabra(k, "IDENTITY");
         }
         otraPk |= dice && !esContador;
     }
@@ -266,8 +283,8 @@ QString CreaTabla(const QVector<Token>& toks, int abre) {
         for (int i = 0; i < defs.size(); ++i)
             if (EsRestriccion(defs[i])) columnas[i].clear();
     columnas.removeAll(QString());
-    return Junta(toks, 0, abre) + QLatin1Char('(') + columnas.join(QStringLiteral(", ")) + QLatin1Char(')') +
-           Junta(toks, cierra + 1, toks.size());
+    return Junta(toks, 0, abre) + QLatin1Char('(') + columnas.join(QStringLiteral(", ")) +
+           QLatin1Char(')') + Junta(toks, cierra + 1, toks.size());
 }
 
 // ALTER TABLE t ADD [COLUMN] name type ...
@@ -278,7 +295,8 @@ QString AlteraTabla(const QVector<Token>& toks, int add) {
         return Junta(toks, 0, toks.size());
     bool quitaPk = false, otraPk = true;  // a table that exists already has its key
     const QVector<Token> def = toks.mid(i);
-    return Junta(toks, 0, add) + QStringLiteral("ADD COLUMN ") + DefinicionColumna(def, QString(), &quitaPk, &otraPk);
+    return Junta(toks, 0, add) + QStringLiteral("ADD COLUMN ") +
+           DefinicionColumna(def, QString(), &quitaPk, &otraPk);
 }
 
 // --- Jet's "&" ---
@@ -292,10 +310,12 @@ QString AlteraTabla(const QVector<Token>& toks, int add) {
 // looser than "&".
 bool CortaOperando(const Token& t) {
     static const char* const kPalabras[] = {
-        "SELECT", "DISTINCT", "DISTINCTROW", "ALL", "TOP", "FROM", "WHERE", "AND", "OR", "NOT", "XOR", "EQV",
-        "IMP", "LIKE", "ALIKE", "IS", "IN", "BETWEEN", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER",
-        "GROUP", "ORDER", "BY", "HAVING", "SET", "VALUES", "THEN", "ELSE", "WHEN", "CASE", "END", "UNION",
-        "INTO", "ASC", "DESC", "LIMIT", "EXISTS", "PERCENT", "UPDATE", "DELETE", "INSERT", "ESCAPE"};
+        "SELECT", "DISTINCT", "DISTINCTROW", "ALL",    "TOP",    "FROM",   "WHERE",  "AND",
+        "OR",     "NOT",      "XOR",         "EQV",    "IMP",    "LIKE",   "ALIKE",  "IS",
+        "IN",     "BETWEEN",  "AS",          "ON",     "JOIN",   "INNER",  "LEFT",   "RIGHT",
+        "OUTER",  "GROUP",    "ORDER",       "BY",     "HAVING", "SET",    "VALUES", "THEN",
+        "ELSE",   "WHEN",     "CASE",        "END",    "UNION",  "INTO",   "ASC",    "DESC",
+        "LIMIT",  "EXISTS",   "PERCENT",     "UPDATE", "DELETE", "INSERT", "ESCAPE"};
     if (t.clase != Token::Palabra) return false;
     for (const char* p : kPalabras)
         if (EsPalabra(t, p)) return true;
@@ -305,21 +325,25 @@ bool CortaOperando(const Token& t) {
 bool EsAritmetico(const Token& t) {
     if (t.clase == Token::Palabra) return EsPalabra(t, "MOD");
     if (t.clase != Token::Simbolo) return false;
-    return t.texto == QLatin1String("+") || t.texto == QLatin1String("-") || t.texto == QLatin1String("*") ||
-           t.texto == QLatin1String("/") || t.texto == QLatin1String("\\") || t.texto == QLatin1String("^") ||
+    return t.texto == QLatin1String("+") || t.texto == QLatin1String("-") ||
+           t.texto == QLatin1String("*") || t.texto == QLatin1String("/") ||
+           t.texto == QLatin1String("\\") || t.texto == QLatin1String("^") ||
            t.texto == QLatin1String("%");
 }
 
 bool EsValorSimple(const Token& t) {
     switch (t.clase) {
-    case Token::Numero:
-    case Token::Cadena:
-    case Token::Comillas:
-    case Token::Corchete:
-    case Token::Acento:
-    case Token::Fecha: return true;
-    case Token::Palabra: return !CortaOperando(t) && !EsPalabra(t, "MOD");
-    default: return false;
+        case Token::Numero:
+        case Token::Cadena:
+        case Token::Comillas:
+        case Token::Corchete:
+        case Token::Acento:
+        case Token::Fecha:
+            return true;
+        case Token::Palabra:
+            return !CortaOperando(t) && !EsPalabra(t, "MOD");
+        default:
+            return false;
     }
 }
 
@@ -327,8 +351,10 @@ bool EsValorSimple(const Token& t) {
 int Apertura(const QVector<Token>& toks, int i) {
     int nivel = 0;
     for (int j = i; j >= 0; --j) {
-        if (EsSimbolo(toks[j], ")")) ++nivel;
-        else if (EsSimbolo(toks[j], "(") && --nivel == 0) return j;
+        if (EsSimbolo(toks[j], ")"))
+            ++nivel;
+        else if (EsSimbolo(toks[j], "(") && --nivel == 0)
+            return j;
     }
     return -1;
 }
@@ -342,7 +368,8 @@ int InicioPrimario(const QVector<Token>& toks, int i) {
         inicio = Apertura(toks, i);
         if (inicio < 0) return -1;
         const int nombre = Anterior(toks, inicio);
-        if (nombre >= 0 && toks[nombre].clase == Token::Palabra && EsValorSimple(toks[nombre])) inicio = nombre;
+        if (nombre >= 0 && toks[nombre].clase == Token::Palabra && EsValorSimple(toks[nombre]))
+            inicio = nombre;
     } else if (EsValorSimple(toks[i])) {
         inicio = i;
     } else {
@@ -368,7 +395,8 @@ int FinPrimario(const QVector<Token>& toks, int i) {
     } else if (EsValorSimple(toks[i])) {
         fin = i;
         const int abre = Siguiente(toks, i);
-        if (toks[i].clase == Token::Palabra && abre < toks.size() && EsSimbolo(toks[abre], "(")) fin = Cierre(toks, abre);
+        if (toks[i].clase == Token::Palabra && abre < toks.size() && EsSimbolo(toks[abre], "("))
+            fin = Cierre(toks, abre);
     } else {
         return -1;
     }
@@ -402,13 +430,15 @@ int InicioOperando(const QVector<Token>& toks, int a) {
 // Last token of the right operand of the "&" at index a, or -1.
 int FinOperando(const QVector<Token>& toks, int a) {
     int i = Siguiente(toks, a);
-    while (i < toks.size() && (EsSimbolo(toks[i], "-") || EsSimbolo(toks[i], "+"))) i = Siguiente(toks, i);
+    while (i < toks.size() && (EsSimbolo(toks[i], "-") || EsSimbolo(toks[i], "+")))
+        i = Siguiente(toks, i);
     int fin = FinPrimario(toks, i);
     while (fin >= 0) {
         const int op = Siguiente(toks, fin);
         if (op >= toks.size() || !EsAritmetico(toks[op])) break;
         int j = Siguiente(toks, op);
-        while (j < toks.size() && (EsSimbolo(toks[j], "-") || EsSimbolo(toks[j], "+"))) j = Siguiente(toks, j);
+        while (j < toks.size() && (EsSimbolo(toks[j], "-") || EsSimbolo(toks[j], "+")))
+            j = Siguiente(toks, j);
         const int otro = FinPrimario(toks, j);
         if (otro < 0) break;
         fin = otro;
@@ -461,7 +491,8 @@ void QuitaAsteriscoDelete(QVector<Token>& toks, int p0, int p1) {
 void DirigeAVinculo(QVector<Token>& toks, int p0, int p1, const Vinculos& vinculos) {
     if (p0 >= toks.size()) return;
     int destino = -1;
-    if (EsPalabra(toks[p0], "INSERT") && p1 < toks.size() && EsPalabra(toks[p1], "INTO")) destino = Siguiente(toks, p1);
+    if (EsPalabra(toks[p0], "INSERT") && p1 < toks.size() && EsPalabra(toks[p1], "INTO"))
+        destino = Siguiente(toks, p1);
     if (EsPalabra(toks[p0], "UPDATE")) destino = p1;
     if (EsPalabra(toks[p0], "DELETE")) {
         const int from = Siguiente(toks, p0);
@@ -469,7 +500,8 @@ void DirigeAVinculo(QVector<Token>& toks, int p0, int p1, const Vinculos& vincul
     }
     if (destino < 0 || destino >= toks.size()) return;
     const QString clave = NombreLimpio(toks[destino].texto).toUpper();
-    if (vinculos.contains(clave) && !(destino + 1 < toks.size() && EsSimbolo(toks[destino + 1], ".")))
+    if (vinculos.contains(clave) &&
+        !(destino + 1 < toks.size() && EsSimbolo(toks[destino + 1], ".")))
         toks[destino].texto = vinculos.value(clave);
 }
 
@@ -510,9 +542,12 @@ void ReescribeCast(QVector<Token>& toks, int i) {
     if (tipo <= 0 || tipo >= cierra) return;
     const Token& t = toks[tipo];
     QString funcion;
-    if (EsPalabra(t, "DATE") || EsPalabra(t, "DATETIME")) funcion = QStringLiteral("VEK_CDATE");
-    else if (EsPalabra(t, "CHAR") || EsPalabra(t, "VARCHAR") || EsPalabra(t, "NCHAR")) funcion = QStringLiteral("CSTR");
-    else return;
+    if (EsPalabra(t, "DATE") || EsPalabra(t, "DATETIME"))
+        funcion = QStringLiteral("VEK_CDATE");
+    else if (EsPalabra(t, "CHAR") || EsPalabra(t, "VARCHAR") || EsPalabra(t, "NCHAR"))
+        funcion = QStringLiteral("CSTR");
+    else
+        return;
     toks[i].texto = funcion;
     for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
 }
@@ -547,69 +582,82 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
     for (int i = 0; i < toks.size(); ++i) {
         Token& t = toks[i];
         switch (t.clase) {
-        case Token::Fecha: salida += FechaLiteral(t.texto.mid(1, t.texto.size() - 2)); continue;
-        case Token::Comillas: salida += TextoEntreComillas(t.texto); continue;
-        case Token::Simbolo:
-            if (t.texto == QLatin1String("&")) {
-                salida += QLatin1String("||");
+            case Token::Fecha:
+                salida += FechaLiteral(t.texto.mid(1, t.texto.size() - 2));
                 continue;
-            }
-            if (t.texto == QLatin1String("(")) {
-                ++nivel;
-                if (limites.size() <= nivel) limites.resize(nivel + 1);
-                limites[nivel].clear();
-            } else if (t.texto == QLatin1String(")")) {
-                if (nivel > 0 && !limites[nivel].isEmpty()) salida += QStringLiteral(" LIMIT ") + limites[nivel];
-                if (nivel > 0) --nivel;
-            } else if (t.texto == QLatin1String(";") && nivel == 0 && !limites[0].isEmpty()) {
-                salida += QStringLiteral(" LIMIT ") + limites[0];
-                limites[0].clear();
-            }
-            break;
-        case Token::Palabra: {
-            const int ant = Anterior(toks, i);
-            const bool calificado = ant >= 0 && EsSimbolo(toks[ant], ".");
-            if (calificado) break;
-            if (EsPalabra(t, "TRUE")) {
-                salida += QLatin1String("-1");
+            case Token::Comillas:
+                salida += TextoEntreComillas(t.texto);
                 continue;
-            }
-            if (EsPalabra(t, "FALSE")) {
-                salida += QLatin1String("0");
-                continue;
-            }
-            if (EsPalabra(t, "DISTINCTROW")) {
-                salida += QLatin1String("DISTINCT");
-                continue;
-            }
-            if (EsPalabra(t, "MOD") && !SigueParentesis(toks, i)) {
-                salida += QLatin1String("%");
-                continue;
-            }
-            if (EsPalabra(t, "TOP")) {
-                const int n = Siguiente(toks, i);
-                const bool trasSelect = ant >= 0 && (EsPalabra(toks[ant], "SELECT") || EsPalabra(toks[ant], "DISTINCT") ||
-                                                     EsPalabra(toks[ant], "DISTINCTROW") || EsPalabra(toks[ant], "ALL"));
-                if (trasSelect && n < toks.size() && toks[n].clase == Token::Numero) {
-                    limites[nivel] = toks[n].texto;
-                    int fin = n;
-                    const int pct = Siguiente(toks, n);
-                    if (pct < toks.size() && EsPalabra(toks[pct], "PERCENT")) fin = pct;
-                    i = fin;  // the blank after the count stays
+            case Token::Simbolo:
+                if (t.texto == QLatin1String("&")) {
+                    salida += QLatin1String("||");
                     continue;
+                }
+                if (t.texto == QLatin1String("(")) {
+                    ++nivel;
+                    if (limites.size() <= nivel) limites.resize(nivel + 1);
+                    limites[nivel].clear();
+                } else if (t.texto == QLatin1String(")")) {
+                    if (nivel > 0 && !limites[nivel].isEmpty())
+                        salida += QStringLiteral(" LIMIT ") + limites[nivel];
+                    if (nivel > 0) --nivel;
+                } else if (t.texto == QLatin1String(";") && nivel == 0 && !limites[0].isEmpty()) {
+                    salida += QStringLiteral(" LIMIT ") + limites[0];
+                    limites[0].clear();
+                }
+                break;
+            case Token::Palabra: {
+                const int ant = Anterior(toks, i);
+                const bool calificado = ant >= 0 && EsSimbolo(toks[ant], ".");
+                if (calificado) break;
+                if (EsPalabra(t, "TRUE")) {
+                    salida += QLatin1String("-1");
+                    continue;
+                }
+                if (EsPalabra(t, "FALSE")) {
+                    salida += QLatin1String("0");
+                    continue;
+                }
+                if (EsPalabra(t, "DISTINCTROW")) {
+                    salida += QLatin1String("DISTINCT");
+                    continue;
+                }
+                if (EsPalabra(t, "MOD") && !SigueParentesis(toks, i)) {
+                    salida += QLatin1String("%");
+                    continue;
+                }
+                if (EsPalabra(t, "TOP")) {
+                    const int n = Siguiente(toks, i);
+                    const bool trasSelect =
+                        ant >= 0 &&
+                        (EsPalabra(toks[ant], "SELECT") || EsPalabra(toks[ant], "DISTINCT") ||
+                         EsPalabra(toks[ant], "DISTINCTROW") || EsPalabra(toks[ant], "ALL"));
+                    if (trasSelect && n < toks.size() && toks[n].clase == Token::Numero) {
+                        limites[nivel] = toks[n].texto;
+                        int fin = n;
+                        const int pct = Siguiente(toks, n);
+                        if (pct < toks.size() && EsPalabra(toks[pct], "PERCENT")) fin = pct;
+                        i = fin;  // the blank after the count stays
+                        continue;
+                    }
+                    break;
+                }
+                if (SigueParentesis(toks, i)) {
+                    if (EsPalabra(t, "IF"))
+                        t.texto = QStringLiteral("IIF");
+                    else if (EsPalabra(t, "LEFT"))
+                        t.texto = QStringLiteral("VEK_LEFT");
+                    else if (EsPalabra(t, "RIGHT"))
+                        t.texto = QStringLiteral("VEK_RIGHT");
+                    else if (EsPalabra(t, "ISNULL"))
+                        t.texto = QStringLiteral("VEK_ISNULL");
+                    else if (EsPalabra(t, "CAST"))
+                        ReescribeCast(toks, i);
                 }
                 break;
             }
-            if (SigueParentesis(toks, i)) {
-                if (EsPalabra(t, "IF")) t.texto = QStringLiteral("IIF");
-                else if (EsPalabra(t, "LEFT")) t.texto = QStringLiteral("VEK_LEFT");
-                else if (EsPalabra(t, "RIGHT")) t.texto = QStringLiteral("VEK_RIGHT");
-                else if (EsPalabra(t, "ISNULL")) t.texto = QStringLiteral("VEK_ISNULL");
-                else if (EsPalabra(t, "CAST")) ReescribeCast(toks, i);
-            }
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
         salida += t.texto;
     }
@@ -620,9 +668,10 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
 }  // namespace
 
 QString NombreLimpio(const QString& nombre) {
-    if (nombre.size() >= 2 && ((nombre.startsWith(QLatin1Char('[')) && nombre.endsWith(QLatin1Char(']'))) ||
-                               (nombre.startsWith(QLatin1Char('`')) && nombre.endsWith(QLatin1Char('`'))) ||
-                               (nombre.startsWith(QLatin1Char('"')) && nombre.endsWith(QLatin1Char('"')))))
+    if (nombre.size() >= 2 &&
+        ((nombre.startsWith(QLatin1Char('[')) && nombre.endsWith(QLatin1Char(']'))) ||
+         (nombre.startsWith(QLatin1Char('`')) && nombre.endsWith(QLatin1Char('`'))) ||
+         (nombre.startsWith(QLatin1Char('"')) && nombre.endsWith(QLatin1Char('"')))))
         return nombre.mid(1, nombre.size() - 2);
     return nombre;
 }
@@ -636,36 +685,45 @@ TipoAdo DeTipoDeclarado(const QString& declarado) {
     int tamano = 0;
     const int abre = t.indexOf(QLatin1Char('('));
     if (abre >= 0) {
-        tamano = t.mid(abre + 1, t.indexOf(QLatin1Char(')'), abre) - abre - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        tamano = t.mid(abre + 1, t.indexOf(QLatin1Char(')'), abre) - abre - 1)
+                     .section(QLatin1Char(','), 0, 0)
+                     .trimmed()
+                     .toInt();
         t = t.left(abre).trimmed();
     }
     t = t.section(QLatin1Char(' '), 0, 0);
     if (t.isEmpty()) return {db::adEmpty, 0};
-    if (t == QLatin1String("VARCHAR") || t == QLatin1String("NVARCHAR") || t == QLatin1String("CHAR") ||
-        t == QLatin1String("NCHAR") || t == QLatin1String("CHARACTER"))
+    if (t == QLatin1String("VARCHAR") || t == QLatin1String("NVARCHAR") ||
+        t == QLatin1String("CHAR") || t == QLatin1String("NCHAR") ||
+        t == QLatin1String("CHARACTER"))
         return {db::adVarWChar, tamano > 0 ? tamano : 255};
-    if (t == QLatin1String("TEXT")) return tamano > 0 ? TipoAdo{db::adVarWChar, tamano} : TipoAdo{db::adLongVarWChar, 536870910};
-    if (t == QLatin1String("LONGTEXT") || t == QLatin1String("MEMO") || t == QLatin1String("NTEXT") ||
-        t == QLatin1String("CLOB") || t == QLatin1String("MEDIUMTEXT"))
+    if (t == QLatin1String("TEXT"))
+        return tamano > 0 ? TipoAdo{db::adVarWChar, tamano}
+                          : TipoAdo{db::adLongVarWChar, 536870910};
+    if (t == QLatin1String("LONGTEXT") || t == QLatin1String("MEMO") ||
+        t == QLatin1String("NTEXT") || t == QLatin1String("CLOB") ||
+        t == QLatin1String("MEDIUMTEXT"))
         return {db::adLongVarWChar, 536870910};
     if (t == QLatin1String("INTEGER") || t == QLatin1String("INT") || t == QLatin1String("LONG") ||
         t == QLatin1String("COUNTER") || t == QLatin1String("MEDIUMINT"))
         return {db::adInteger, 4};
     if (t == QLatin1String("SMALLINT") || t == QLatin1String("SHORT")) return {db::adSmallInt, 2};
-    if (t == QLatin1String("TINYINT") || t == QLatin1String("BYTE")) return {db::adUnsignedTinyInt, 1};
+    if (t == QLatin1String("TINYINT") || t == QLatin1String("BYTE"))
+        return {db::adUnsignedTinyInt, 1};
     if (t == QLatin1String("BIGINT")) return {db::adBigInt, 8};
     if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT")) return {db::adDouble, 8};
     if (t == QLatin1String("REAL") || t == QLatin1String("SINGLE")) return {db::adSingle, 4};
     if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY")) return {db::adCurrency, 8};
     if (t == QLatin1String("DECIMAL") || t == QLatin1String("NUMERIC")) return {db::adNumeric, 19};
-    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") || t == QLatin1String("TIME") ||
-        t == QLatin1String("TIMESTAMP"))
+    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") ||
+        t == QLatin1String("TIME") || t == QLatin1String("TIMESTAMP"))
         return {db::adDate, 8};
     if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN") ||
         t == QLatin1String("BOOL") || t == QLatin1String("LOGICAL"))
         return {db::adBoolean, 2};
-    if (t == QLatin1String("BLOB") || t == QLatin1String("BINARY") || t == QLatin1String("VARBINARY") ||
-        t == QLatin1String("LONGBINARY") || t == QLatin1String("IMAGE"))
+    if (t == QLatin1String("BLOB") || t == QLatin1String("BINARY") ||
+        t == QLatin1String("VARBINARY") || t == QLatin1String("LONGBINARY") ||
+        t == QLatin1String("IMAGE"))
         return {db::adLongVarBinary, 1073741823};
     return {db::adVarWChar, 255};
 }

@@ -4,9 +4,7 @@ namespace jet {
 
 namespace {
 
-bool EmpiezaPalabra(QChar c) {
-    return c.isLetter() || c == QLatin1Char('_');
-}
+bool EmpiezaPalabra(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 
 bool SiguePalabra(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
@@ -34,8 +32,9 @@ int FinFecha(const QString& s, int i) {
     for (int j = i + 1; j < n && j < i + 40; ++j) {
         const QChar c = s[j];
         if (c == QLatin1Char('#')) return j > i + 1 ? j + 1 : -1;
-        if (!(c.isDigit() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(':') ||
-              c == QLatin1Char(' ') || c == QLatin1Char('.') || c.isLetter()))
+        if (!(c.isDigit() || c == QLatin1Char('/') || c == QLatin1Char('-') ||
+              c == QLatin1Char(':') || c == QLatin1Char(' ') || c == QLatin1Char('.') ||
+              c.isLetter()))
             return -1;
     }
     return -1;
@@ -71,9 +70,11 @@ QVector<Token> Trocea(const QString& s) {
             clase = Token::Fecha;
         } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
             while (fin < n && (s[fin].isDigit() || s[fin] == QLatin1Char('.'))) ++fin;
-            if (fin < n && (s[fin] == QLatin1Char('e') || s[fin] == QLatin1Char('E')) && fin + 1 < n &&
-                (s[fin + 1].isDigit() || ((s[fin + 1] == QLatin1Char('+') || s[fin + 1] == QLatin1Char('-')) &&
-                                          fin + 2 < n && s[fin + 2].isDigit()))) {
+            if (fin < n && (s[fin] == QLatin1Char('e') || s[fin] == QLatin1Char('E')) &&
+                fin + 1 < n &&
+                (s[fin + 1].isDigit() ||
+                 ((s[fin + 1] == QLatin1Char('+') || s[fin + 1] == QLatin1Char('-')) &&
+                  fin + 2 < n && s[fin + 2].isDigit()))) {
                 fin += 2;
                 while (fin < n && s[fin].isDigit()) ++fin;
             }
@@ -89,8 +90,9 @@ QVector<Token> Trocea(const QString& s) {
             clase = Token::Palabra;
         } else if (i + 1 < n) {
             const QString dos = s.mid(i, 2);
-            if (dos == QLatin1String("<>") || dos == QLatin1String("<=") || dos == QLatin1String(">=") ||
-                dos == QLatin1String("!=") || dos == QLatin1String("||") || dos == QLatin1String("=="))
+            if (dos == QLatin1String("<>") || dos == QLatin1String("<=") ||
+                dos == QLatin1String(">=") || dos == QLatin1String("!=") ||
+                dos == QLatin1String("||") || dos == QLatin1String("=="))
                 fin = i + 2;
         }
         toks.append(Token{clase, s.mid(i, fin - i)});

@@ -17,28 +17,38 @@ namespace db {
 
 QMetaType MetaDeTipo(int tipo) {
     switch (tipo) {
-    case adBoolean: return QMetaType::fromType<bool>();
-    case adSmallInt:
-    case adInteger:
-    case adTinyInt:
-    case adUnsignedTinyInt:
-    case adUnsignedSmallInt: return QMetaType::fromType<int>();
-    case adUnsignedInt:
-    case adBigInt: return QMetaType::fromType<qlonglong>();
-    case adUnsignedBigInt: return QMetaType::fromType<qulonglong>();
-    case adSingle:
-    case adDouble:
-    case adCurrency:
-    case adDecimal:
-    case adNumeric: return QMetaType::fromType<double>();
-    case adDate:
-    case adDBTimeStamp: return QMetaType::fromType<QDateTime>();
-    case adDBDate: return QMetaType::fromType<QDate>();
-    case adDBTime: return QMetaType::fromType<QTime>();
-    case adBinary:
-    case adVarBinary:
-    case adLongVarBinary: return QMetaType::fromType<QByteArray>();
-    default: return QMetaType::fromType<QString>();
+        case adBoolean:
+            return QMetaType::fromType<bool>();
+        case adSmallInt:
+        case adInteger:
+        case adTinyInt:
+        case adUnsignedTinyInt:
+        case adUnsignedSmallInt:
+            return QMetaType::fromType<int>();
+        case adUnsignedInt:
+        case adBigInt:
+            return QMetaType::fromType<qlonglong>();
+        case adUnsignedBigInt:
+            return QMetaType::fromType<qulonglong>();
+        case adSingle:
+        case adDouble:
+        case adCurrency:
+        case adDecimal:
+        case adNumeric:
+            return QMetaType::fromType<double>();
+        case adDate:
+        case adDBTimeStamp:
+            return QMetaType::fromType<QDateTime>();
+        case adDBDate:
+            return QMetaType::fromType<QDate>();
+        case adDBTime:
+            return QMetaType::fromType<QTime>();
+        case adBinary:
+        case adVarBinary:
+        case adLongVarBinary:
+            return QMetaType::fromType<QByteArray>();
+        default:
+            return QMetaType::fromType<QString>();
     }
 }
 
@@ -51,9 +61,7 @@ struct Sentencia {
     ~Sentencia() { sqlite3_finalize(st); }
 };
 
-QString ErrorSqlite(sqlite3* h) {
-    return QString::fromUtf8(sqlite3_errmsg(h));
-}
+QString ErrorSqlite(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
 void Prepara(Canal& c, const QString& sql, Sentencia& s) {
     const QByteArray texto = sql.toUtf8();
@@ -64,18 +72,22 @@ void Prepara(Canal& c, const QString& sql, Sentencia& s) {
     // One statement per call, as the original provider took them.
     for (; resto && *resto; ++resto)
         if (*resto != ';' && !QChar::isSpace(uchar(*resto)))
-            c.falla(kErrorSentencia, QStringLiteral("Caracteres encontrados después del final de la instrucción SQL."));
+            c.falla(
+                kErrorSentencia,
+                QStringLiteral("Caracteres encontrados después del final de la instrucción SQL."));
 }
 
 // The statement SQLite must run for what the caller wrote: a bare stored
 // query name is replaced by its text, then Access syntax becomes SQLite.
 QString TextoSqlite(Canal& c, const QString& sql) {
     const QString guardada = jet::ConsultaGuardada(c.h, sql);
-    return jet::CompletaInsercion(c.h, jet::ReescribeSQL(guardada.isEmpty() ? sql : guardada, c.vinculos));
+    return jet::CompletaInsercion(
+        c.h, jet::ReescribeSQL(guardada.isEmpty() ? sql : guardada, c.vinculos));
 }
 
 inline QString Texto(sqlite3_stmt* st, int i) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                             sqlite3_column_bytes(st, i));
 }
 
 // Dates repeat in the ERP's tables (a day's documents, a price list's start):
@@ -86,59 +98,66 @@ QVariant ValorSqlite(sqlite3_stmt* st, int i, const Columna& col, CacheFechas& c
     const int clase = sqlite3_column_type(st, i);
     if (clase == SQLITE_NULL) return QVariant(col.meta);
     switch (col.tipo) {
-    case adBoolean:
-        if (clase == SQLITE_TEXT) {
-            const QString t = Texto(st, i).trimmed();
-            return QVariant(!(t.isEmpty() || t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0));
-        }
-        return QVariant(sqlite3_column_double(st, i) != 0);
-    case adSmallInt:
-    case adInteger:
-    case adUnsignedTinyInt:
-        if (clase == SQLITE_INTEGER) {
-            const qlonglong v = sqlite3_column_int64(st, i);
-            if (v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
-            return QVariant(v);
-        }
-        if (clase == SQLITE_FLOAT) return QVariant(sqlite3_column_double(st, i));
-        break;
-    case adBigInt:
-        if (clase == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-        break;
-    case adSingle:
-    case adDouble:
-    case adCurrency:
-    case adNumeric:
-        if (clase == SQLITE_INTEGER || clase == SQLITE_FLOAT) return QVariant(sqlite3_column_double(st, i));
-        break;
-    case adDate:
-        if (clase == SQLITE_TEXT) {
-            const QString texto = Texto(st, i);
-            auto it = cache.constFind(texto);
-            if (it != cache.constEnd()) return *it;
-            const QDateTime f = jet::LeeFecha(texto);
-            const QVariant v = f.isValid() ? QVariant(f) : QVariant(texto);
-            if (cache.size() < 65536) cache.insert(texto, v);
-            return v;
-        }
-        break;
-    default: break;
+        case adBoolean:
+            if (clase == SQLITE_TEXT) {
+                const QString t = Texto(st, i).trimmed();
+                return QVariant(!(t.isEmpty() || t == QLatin1String("0") ||
+                                  t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0));
+            }
+            return QVariant(sqlite3_column_double(st, i) != 0);
+        case adSmallInt:
+        case adInteger:
+        case adUnsignedTinyInt:
+            if (clase == SQLITE_INTEGER) {
+                const qlonglong v = sqlite3_column_int64(st, i);
+                if (v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
+                return QVariant(v);
+            }
+            if (clase == SQLITE_FLOAT) return QVariant(sqlite3_column_double(st, i));
+            break;
+        case adBigInt:
+            if (clase == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+            break;
+        case adSingle:
+        case adDouble:
+        case adCurrency:
+        case adNumeric:
+            if (clase == SQLITE_INTEGER || clase == SQLITE_FLOAT)
+                return QVariant(sqlite3_column_double(st, i));
+            break;
+        case adDate:
+            if (clase == SQLITE_TEXT) {
+                const QString texto = Texto(st, i);
+                auto it = cache.constFind(texto);
+                if (it != cache.constEnd()) return *it;
+                const QDateTime f = jet::LeeFecha(texto);
+                const QVariant v = f.isValid() ? QVariant(f) : QVariant(texto);
+                if (cache.size() < 65536) cache.insert(texto, v);
+                return v;
+            }
+            break;
+        default:
+            break;
     }
     switch (clase) {
-    case SQLITE_INTEGER: {
-        const qlonglong v = sqlite3_column_int64(st, i);
-        if (col.tipo == adEmpty && v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
-        if (col.tipo == adVarWChar || col.tipo == adLongVarWChar) return QVariant(QString::number(v));
-        return QVariant(v);
-    }
-    case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(st, i);
-        if (col.tipo == adVarWChar || col.tipo == adLongVarWChar) return QVariant(QString::number(v, 'g', 15));
-        return QVariant(v);
-    }
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-    default: return QVariant(Texto(st, i));
+        case SQLITE_INTEGER: {
+            const qlonglong v = sqlite3_column_int64(st, i);
+            if (col.tipo == adEmpty && v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
+            if (col.tipo == adVarWChar || col.tipo == adLongVarWChar)
+                return QVariant(QString::number(v));
+            return QVariant(v);
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(st, i);
+            if (col.tipo == adVarWChar || col.tipo == adLongVarWChar)
+                return QVariant(QString::number(v, 'g', 15));
+            return QVariant(v);
+        }
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                       sqlite3_column_bytes(st, i)));
+        default:
+            return QVariant(Texto(st, i));
     }
 }
 
@@ -153,11 +172,20 @@ void TipaExpresiones(Datos& d) {
             const QVariant& v = d.valor(f, c);
             if (v.isNull()) continue;
             switch (v.metaType().id()) {
-            case QMetaType::Int: enteros = true; break;
-            case QMetaType::LongLong: grandes = true; break;
-            case QMetaType::Double: reales = true; break;
-            case QMetaType::QByteArray: binarios = true; break;
-            default: textos = true;
+                case QMetaType::Int:
+                    enteros = true;
+                    break;
+                case QMetaType::LongLong:
+                    grandes = true;
+                    break;
+                case QMetaType::Double:
+                    reales = true;
+                    break;
+                case QMetaType::QByteArray:
+                    binarios = true;
+                    break;
+                default:
+                    textos = true;
             }
         }
         if (textos || (!enteros && !reales && !grandes && !binarios)) {
@@ -215,9 +243,10 @@ void BuscaTablaBase(Canal& c, Datos& d) {
     QStringList pk;
     if (c.access) {
         Sentencia s;
-        const QString sql = QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")")
-                                .arg(QString(esquema).replace(QLatin1Char('"'), QLatin1String("\"\"")),
-                                     QString(tabla).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+        const QString sql =
+            QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")")
+                .arg(QString(esquema).replace(QLatin1Char('"'), QLatin1String("\"\"")),
+                     QString(tabla).replace(QLatin1Char('"'), QLatin1String("\"\"")));
         Prepara(c, sql, s);
         while (sqlite3_step(s.st) == SQLITE_ROW)
             if (sqlite3_column_int(s.st, 5) > 0) pk.append(Texto(s.st, 1));
@@ -282,40 +311,62 @@ void CargaSqlite(Canal& c, Datos& d) {
 // MySQL column types (the client library's enum_field_types).
 int AdoDeMySQL(const QSqlField& f) {
     const int id = f.metaType().id();
-    const bool sinSigno = id == QMetaType::UInt || id == QMetaType::UChar || id == QMetaType::UShort ||
-                          id == QMetaType::ULongLong;
+    const bool sinSigno = id == QMetaType::UInt || id == QMetaType::UChar ||
+                          id == QMetaType::UShort || id == QMetaType::ULongLong;
     switch (f.typeID()) {
-    case 0:
-    case 246: return adNumeric;
-    case 1: return sinSigno ? adUnsignedTinyInt : adTinyInt;
-    case 2: return sinSigno ? adUnsignedSmallInt : adSmallInt;
-    case 3:
-    case 9: return sinSigno ? adUnsignedInt : adInteger;
-    case 8: return sinSigno ? adUnsignedBigInt : adBigInt;
-    case 4: return adSingle;
-    case 5: return adDouble;
-    case 7:
-    case 12: return adDBTimeStamp;
-    case 10:
-    case 14: return adDBDate;
-    case 11: return adDBTime;
-    case 13: return adSmallInt;
-    case 16: return adBinary;
-    case 249:
-    case 250:
-    case 251:
-    case 252: return id == QMetaType::QByteArray ? adLongVarBinary : adLongVarChar;
-    case 254: return adChar;
-    default: break;
+        case 0:
+        case 246:
+            return adNumeric;
+        case 1:
+            return sinSigno ? adUnsignedTinyInt : adTinyInt;
+        case 2:
+            return sinSigno ? adUnsignedSmallInt : adSmallInt;
+        case 3:
+        case 9:
+            return sinSigno ? adUnsignedInt : adInteger;
+        case 8:
+            return sinSigno ? adUnsignedBigInt : adBigInt;
+        case 4:
+            return adSingle;
+        case 5:
+            return adDouble;
+        case 7:
+        case 12:
+            return adDBTimeStamp;
+        case 10:
+        case 14:
+            return adDBDate;
+        case 11:
+            return adDBTime;
+        case 13:
+            return adSmallInt;
+        case 16:
+            return adBinary;
+        case 249:
+        case 250:
+        case 251:
+        case 252:
+            return id == QMetaType::QByteArray ? adLongVarBinary : adLongVarChar;
+        case 254:
+            return adChar;
+        default:
+            break;
     }
     switch (id) {
-    case QMetaType::Int: return adInteger;
-    case QMetaType::LongLong: return adBigInt;
-    case QMetaType::Double: return adDouble;
-    case QMetaType::QDate: return adDBDate;
-    case QMetaType::QDateTime: return adDBTimeStamp;
-    case QMetaType::QByteArray: return adVarBinary;
-    default: return adVarChar;
+        case QMetaType::Int:
+            return adInteger;
+        case QMetaType::LongLong:
+            return adBigInt;
+        case QMetaType::Double:
+            return adDouble;
+        case QMetaType::QDate:
+            return adDBDate;
+        case QMetaType::QDateTime:
+            return adDBTimeStamp;
+        case QMetaType::QByteArray:
+            return adVarBinary;
+        default:
+            return adVarChar;
     }
 }
 
@@ -332,8 +383,10 @@ void UnaSentenciaMySQL(Canal& c, const QString& sql) {
                 if (sql[i] == QLatin1Char('\\') && ch != QLatin1Char('`')) {
                     ++i;
                 } else if (sql[i] == ch) {
-                    if (i + 1 < n && sql[i + 1] == ch) ++i;
-                    else break;
+                    if (i + 1 < n && sql[i + 1] == ch)
+                        ++i;
+                    else
+                        break;
                 }
             }
         } else if (ch == QLatin1Char('#') ||
@@ -347,7 +400,8 @@ void UnaSentenciaMySQL(Canal& c, const QString& sql) {
             for (int j = i + 1; j < n; ++j)
                 if (sql[j] != QLatin1Char(';') && !sql[j].isSpace())
                     c.falla(kErrorSentencia,
-                            QStringLiteral("Caracteres encontrados después del final de la instrucción SQL."));
+                            QStringLiteral(
+                                "Caracteres encontrados después del final de la instrucción SQL."));
             return;
         }
     }
@@ -388,36 +442,42 @@ void Enlaza(sqlite3_stmt* st, int i, const QVariant& v) {
         return;
     }
     switch (v.metaType().id()) {
-    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? -1 : 0); return;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Char:
-    case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); return;
-    case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); return;
-    case QMetaType::QDate: {
-        const QByteArray t = v.toDate().toString(Qt::ISODate).toUtf8();
-        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case QMetaType::QDateTime: {
-        const QByteArray t = jet::TextoFecha(v.toDateTime()).toUtf8();
-        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
+        case QMetaType::Bool:
+            sqlite3_bind_int(st, i, v.toBool() ? -1 : 0);
+            return;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            sqlite3_bind_int64(st, i, v.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(st, i, v.toDouble());
+            return;
+        case QMetaType::QDate: {
+            const QByteArray t = v.toDate().toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = jet::TextoFecha(v.toDateTime()).toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
     }
 }
 
@@ -449,7 +509,8 @@ long EjecutaEn(Canal& c, const QString& sql) {
         if (rc != SQLITE_DONE) c.falla(kErrorSentencia, ErrorSqlite(c.h));
         // A changed schema (links, stored queries) is read again at once.
         const QString cabeza = texto.left(16).trimmed().toUpper();
-        if (cabeza.startsWith(QLatin1String("DETACH")) || cabeza.startsWith(QLatin1String("ATTACH")))
+        if (cabeza.startsWith(QLatin1String("DETACH")) ||
+            cabeza.startsWith(QLatin1String("ATTACH")))
             c.vinculos = jet::Registra(c.h, c.fichero);
         return sqlite3_changes(c.h);
     }
@@ -459,7 +520,8 @@ long EjecutaEn(Canal& c, const QString& sql) {
     return q.numRowsAffected() < 0 ? 0 : q.numRowsAffected();
 }
 
-long EscribeFila(Canal& c, const QString& sql, const QVector<QVariant>& valores, qlonglong* idNuevo) {
+long EscribeFila(Canal& c, const QString& sql, const QVector<QVariant>& valores,
+                 qlonglong* idNuevo) {
     c.compruebaAbierto();
     if (c.access) {
         Sentencia s;

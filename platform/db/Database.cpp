@@ -22,7 +22,8 @@
 
 namespace db {
 
-DbException::DbException(DbError e) : std::runtime_error(e.description.toStdString()), err_(std::move(e)) {}
+DbException::DbException(DbError e)
+    : std::runtime_error(e.description.toStdString()), err_(std::move(e)) {}
 
 void Lanza(long numero, const QString& descripcion, const QString& fuente) {
     throw DbException(DbError{numero, descripcion, fuente});
@@ -96,7 +97,9 @@ ConnectionSettings ParseConnectionString(const QString& connectionString) {
             bool ok = false;
             const int p = valor.toInt(&ok);
             if (!ok || p <= 0 || p > 65535)
-                Lanza(kErrorGeneral, QStringLiteral("El puerto \"%1\" de la cadena de conexión no es válido.").arg(valor),
+                Lanza(kErrorGeneral,
+                      QStringLiteral("El puerto \"%1\" de la cadena de conexión no es válido.")
+                          .arg(valor),
                       QStringLiteral("Conexión"));
             s.port = p;
             conPuerto = true;
@@ -113,7 +116,9 @@ ConnectionSettings ParseConnectionString(const QString& connectionString) {
     if (jet) {
         s.access = true;
         if (s.file.isEmpty())
-            Lanza(kErrorGeneral, QStringLiteral("La cadena de conexión no indica el fichero de la base de datos (Data Source)."),
+            Lanza(kErrorGeneral,
+                  QStringLiteral("La cadena de conexión no indica el fichero de la base de datos "
+                                 "(Data Source)."),
                   QStringLiteral("Conexión"));
         return s;
     }
@@ -122,7 +127,8 @@ ConnectionSettings ParseConnectionString(const QString& connectionString) {
         return s;
     }
     Lanza(kErrorGeneral,
-          QStringLiteral("La cadena de conexión no es de una base de datos conocida: %1").arg(MaskPassword(connectionString)),
+          QStringLiteral("La cadena de conexión no es de una base de datos conocida: %1")
+              .arg(MaskPassword(connectionString)),
           QStringLiteral("Conexión"));
 }
 
@@ -154,30 +160,35 @@ namespace {
 
 std::atomic<int> gSiguienteConexion{0};
 
-QString NombreNuevo() {
-    return QStringLiteral("vek_conexion_%1").arg(++gSiguienteConexion);
-}
+QString NombreNuevo() { return QStringLiteral("vek_conexion_%1").arg(++gSiguienteConexion); }
 
 void CompruebaFicheroERP(const QString& fichero) {
     const QString desc = QStringLiteral("Base de datos ERP");
     QFileInfo info(fichero);
     if (!info.exists())
-        Lanza(3024, QStringLiteral("No se encuentra el fichero de base de datos \"%1\".").arg(fichero), desc);
+        Lanza(3024,
+              QStringLiteral("No se encuentra el fichero de base de datos \"%1\".").arg(fichero),
+              desc);
     if (!info.isFile())
         Lanza(3024, QStringLiteral("\"%1\" no es un fichero de base de datos.").arg(fichero), desc);
     QFile f(fichero);
     if (!f.open(QIODevice::ReadOnly))
-        Lanza(3051, QStringLiteral("No se puede leer el fichero de base de datos \"%1\": %2.").arg(fichero, f.errorString()),
+        Lanza(3051,
+              QStringLiteral("No se puede leer el fichero de base de datos \"%1\": %2.")
+                  .arg(fichero, f.errorString()),
               desc);
     const QByteArray cabecera = f.read(64);
     if (cabecera.contains("Standard Jet DB") || cabecera.contains("Standard ACE DB"))
         Lanza(3343,
-              QStringLiteral("El fichero \"%1\" es una base de datos de Access, que esta versión del programa no puede "
+              QStringLiteral("El fichero \"%1\" es una base de datos de Access, que esta versión "
+                             "del programa no puede "
                              "abrir. Conviértala antes a la base de datos del programa.")
                   .arg(fichero),
               desc);
     if (!cabecera.startsWith("SQLite format 3"))
-        Lanza(3343, QStringLiteral("El fichero \"%1\" no es una base de datos válida.").arg(fichero), desc);
+        Lanza(3343,
+              QStringLiteral("El fichero \"%1\" no es una base de datos válida.").arg(fichero),
+              desc);
 }
 
 void AbreERP(Canal& c, const ConnectionSettings& s) {
@@ -190,7 +201,8 @@ void AbreERP(Canal& c, const ConnectionSettings& s) {
     CompruebaFicheroERP(c.fichero);
     QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.nombreQt);
     // mode=rw: SQLite must never create the file it is asked to open.
-    QString uri = QUrl::fromLocalFile(QFileInfo(c.fichero).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    QString uri =
+        QUrl::fromLocalFile(QFileInfo(c.fichero).absoluteFilePath()).toString(QUrl::FullyEncoded);
     bd.setDatabaseName(uri + QStringLiteral("?mode=rw"));
     bd.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     if (!bd.open())
@@ -204,7 +216,8 @@ void AbreERP(Canal& c, const ConnectionSettings& s) {
 void AbreMySQL(Canal& c, const ConnectionSettings& s) {
     c.clave = s.password;
     QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), c.nombreQt);
-    if (!bd.isValid()) c.falla(kErrorGeneral, QStringLiteral("El controlador MySQL no está disponible."));
+    if (!bd.isValid())
+        c.falla(kErrorGeneral, QStringLiteral("El controlador MySQL no está disponible."));
     bd.setHostName(s.host);
     bd.setPort(s.port);
     bd.setDatabaseName(s.database);
@@ -212,15 +225,19 @@ void AbreMySQL(Canal& c, const ConnectionSettings& s) {
     bd.setPassword(s.password);
     bd.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=20"));
     if (!bd.open())
-        c.falla(kErrorGeneral, QStringLiteral("No se puede conectar con el servidor MySQL %1:%2 (base de datos %3, "
-                                              "usuario %4): %5")
-                                   .arg(s.host)
-                                   .arg(s.port)
-                                   .arg(s.database, s.user, bd.lastError().text()));
+        c.falla(
+            kErrorGeneral,
+            QStringLiteral("No se puede conectar con el servidor MySQL %1:%2 (base de datos %3, "
+                           "usuario %4): %5")
+                .arg(s.host)
+                .arg(s.port)
+                .arg(s.database, s.user, bd.lastError().text()));
     QSqlQuery q(bd);
     // PrestaShop 1.6 itself runs without strict mode and in UTF-8.
     if (!q.exec(QStringLiteral("SET SESSION sql_mode=''")))
-        c.falla(kErrorGeneral, QStringLiteral("No se puede preparar la sesión MySQL: %1").arg(q.lastError().text()));
+        c.falla(
+            kErrorGeneral,
+            QStringLiteral("No se puede preparar la sesión MySQL: %1").arg(q.lastError().text()));
     if (!q.exec(QStringLiteral("SET NAMES utf8mb4"))) q.exec(QStringLiteral("SET NAMES utf8"));
     c.abierto = true;
 }
@@ -229,9 +246,7 @@ void AbreMySQL(Canal& c, const ConnectionSettings& s) {
 
 Connection::Connection() : d(std::make_unique<Impl>()) {}
 
-Connection::~Connection() {
-    Close();
-}
+Connection::~Connection() { Close(); }
 
 void Connection::Open(const QString& connectionString) {
     Close();
@@ -266,17 +281,11 @@ void Connection::Close() {
     QSqlDatabase::removeDatabase(canal->nombreQt);
 }
 
-bool Connection::IsOpen() const {
-    return d->canal && d->canal->abierto;
-}
+bool Connection::IsOpen() const { return d->canal && d->canal->abierto; }
 
-QString Connection::ConnectionString() const {
-    return d->cadena;
-}
+QString Connection::ConnectionString() const { return d->cadena; }
 
-bool Connection::IsAccess() const {
-    return d->canal && d->canal->access;
-}
+bool Connection::IsAccess() const { return d->canal && d->canal->access; }
 
 QSqlDatabase Connection::database() const {
     if (!d->canal) return QSqlDatabase();
@@ -290,12 +299,16 @@ void Connection::RefreshAccessObjects() {
 
 long Connection::Execute(const QString& sql, int timeoutSeconds) {
     Q_UNUSED(timeoutSeconds);
-    if (!d->canal) Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."), QStringLiteral("Conexión"));
+    if (!d->canal)
+        Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."),
+              QStringLiteral("Conexión"));
     return EjecutaEn(*d->canal, sql);
 }
 
 RecordsetPtr Connection::OpenRecordset(const QString& sql, CursorType cursor, LockType lock) {
-    if (!d->canal) Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."), QStringLiteral("Conexión"));
+    if (!d->canal)
+        Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."),
+              QStringLiteral("Conexión"));
     d->canal->compruebaAbierto();
     RecordsetPtr rs(new Recordset());
     auto datos = std::make_shared<Datos>();
@@ -309,7 +322,9 @@ RecordsetPtr Connection::OpenRecordset(const QString& sql, CursorType cursor, Lo
 }
 
 QVector<SchemaTable> Connection::OpenSchemaTables(const QString& name) {
-    if (!d->canal) Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."), QStringLiteral("Conexión"));
+    if (!d->canal)
+        Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."),
+              QStringLiteral("Conexión"));
     Canal& c = *d->canal;
     c.compruebaAbierto();
     QVector<SchemaTable> todas;
@@ -322,9 +337,10 @@ QVector<SchemaTable> Connection::OpenSchemaTables(const QString& name) {
             c.falla(kErrorSentencia, q.lastError().text());
         while (q.next()) {
             const QString tipo = q.value(1).toString();
-            todas.append({q.value(0).toString(), tipo == QLatin1String("VIEW")          ? QStringLiteral("VIEW")
-                                                 : tipo == QLatin1String("SYSTEM VIEW") ? QStringLiteral("SYSTEM VIEW")
-                                                                                        : QStringLiteral("TABLE")});
+            todas.append({q.value(0).toString(),
+                          tipo == QLatin1String("VIEW")          ? QStringLiteral("VIEW")
+                          : tipo == QLatin1String("SYSTEM VIEW") ? QStringLiteral("SYSTEM VIEW")
+                                                                 : QStringLiteral("TABLE")});
         }
     }
     if (name.isEmpty()) return todas;
@@ -335,7 +351,9 @@ QVector<SchemaTable> Connection::OpenSchemaTables(const QString& name) {
 }
 
 std::optional<TableDef> Connection::TableDefinition(const QString& name) {
-    if (!d->canal) Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."), QStringLiteral("Conexión"));
+    if (!d->canal)
+        Lanza(3704, QStringLiteral("La conexión con la base de datos está cerrada."),
+              QStringLiteral("Conexión"));
     Canal& c = *d->canal;
     c.compruebaAbierto();
     if (c.access) return jet::DefinicionTabla(c.h, name);

@@ -59,7 +59,12 @@ enum AdoType {
 };
 
 enum CursorType { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum LockType { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum LockType {
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
 enum SearchDirection { adSearchForward = 1, adSearchBackward = -1 };
 enum EditMode { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
 
@@ -78,11 +83,11 @@ struct DbError {
 };
 
 class DbException : public std::runtime_error {
-public:
+  public:
     explicit DbException(DbError e);
     const DbError& error() const { return err_; }
 
-private:
+  private:
     DbError err_;
 };
 
@@ -124,7 +129,7 @@ struct TableDef {
 };
 
 class Connection {
-public:
+  public:
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -161,7 +166,7 @@ public:
     // database, after something changed them (see platform/access).
     void RefreshAccessObjects();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
     friend class Recordset;
@@ -170,14 +175,14 @@ private:
 using ConnectionPtr = std::shared_ptr<Connection>;
 
 class Field {
-public:
+  public:
     QString Name() const { return name_; }
     int Type() const { return type_; }
     int DefinedSize() const { return size_; }
     QVariant Value() const;
     void setValue(const QVariant& v);  // on an updatable recordset, inside an edit
 
-private:
+  private:
     friend class Recordset;
     Recordset* owner_ = nullptr;
     int index_ = 0;
@@ -190,7 +195,7 @@ private:
 // bookmarks are row numbers of the unfiltered, unsorted load order.
 // A null database value is a valid QVariant whose isNull() is true.
 class Recordset {
-public:
+  public:
     ~Recordset();
 
     int FieldCount() const;
@@ -217,8 +222,7 @@ public:
     // ADO Find: one criterion "field op value" (=, <>, <, >, <=, >=, LIKE with
     // * or % at the end); starts at the current row (after skipping `skip`
     // rows) and leaves the cursor on the match, or at EOF/BOF when none.
-    bool Find(const QString& criteria, long skip = 0,
-              SearchDirection direction = adSearchForward);
+    bool Find(const QString& criteria, long skip = 0, SearchDirection direction = adSearchForward);
 
     QString Filter() const;
     void setFilter(const QString& criteria);  // "" removes the filter
@@ -239,7 +243,7 @@ public:
 
     void Close();
 
-private:
+  private:
     friend class Connection;
     friend class Field;
     Recordset();

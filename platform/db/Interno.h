@@ -16,11 +16,11 @@ struct sqlite3;
 
 namespace db {
 
-constexpr long kErrorGeneral = -2147467259;     // E_FAIL: connection failures
-constexpr long kErrorSentencia = -2147217900;   // DB_E_ERRORSINCOMMAND: statements
-constexpr long kErrorSinFila = 3021;            // BOF or EOF, or a deleted row
-constexpr long kErrorNoActualizable = 3251;     // the recordset cannot do this
-constexpr long kErrorFilaPerdida = -2147217864; // the row to write is gone
+constexpr long kErrorGeneral = -2147467259;      // E_FAIL: connection failures
+constexpr long kErrorSentencia = -2147217900;    // DB_E_ERRORSINCOMMAND: statements
+constexpr long kErrorSinFila = 3021;             // BOF or EOF, or a deleted row
+constexpr long kErrorNoActualizable = 3251;      // the recordset cannot do this
+constexpr long kErrorFilaPerdida = -2147217864;  // the row to write is gone
 constexpr long kErrorCampo = 3265;
 constexpr long kErrorTipo = 3421;
 
@@ -37,7 +37,9 @@ struct Canal {
     QString clave;  // shop password, only to keep it out of error texts
     jet::Vinculos vinculos;
 
-    QString fuente() const { return access ? QStringLiteral("Base de datos ERP") : QStringLiteral("MySQL"); }
+    QString fuente() const {
+        return access ? QStringLiteral("Base de datos ERP") : QStringLiteral("MySQL");
+    }
     QString limpia(QString texto) const;  // the password never reaches a message
     [[noreturn]] void falla(long numero, const QString& descripcion) const;
     void compruebaAbierto() const;
@@ -71,8 +73,12 @@ struct Datos {
     QVector<int> clave;  // columns identifying a row (primary key or all)
 
     int filas() const { return borrada.size(); }
-    const QVariant& valor(int fila, int col) const { return bloques[fila / kBloque][(fila % kBloque) * ncols + col]; }
-    QVariant& celda(int fila, int col) { return bloques[fila / kBloque][(fila % kBloque) * ncols + col]; }
+    const QVariant& valor(int fila, int col) const {
+        return bloques[fila / kBloque][(fila % kBloque) * ncols + col];
+    }
+    QVariant& celda(int fila, int col) {
+        return bloques[fila / kBloque][(fila % kBloque) * ncols + col];
+    }
     // Appends one cell; a row starts when the previous one is complete.
     void agrega(QVariant&& v) {
         if (bloques.empty() || bloques.back().size() == size_t(kBloque) * size_t(ncols)) {
@@ -89,9 +95,11 @@ long EjecutaEn(Canal& c, const QString& sql);
 QMetaType MetaDeTipo(int tipoAdo);
 
 // Write-back: returns rows affected; `valores` bound in order.
-long EscribeFila(Canal& c, const QString& sql, const QVector<QVariant>& valores, qlonglong* idNuevo);
+long EscribeFila(Canal& c, const QString& sql, const QVector<QVariant>& valores,
+                 qlonglong* idNuevo);
 void Transaccion(Canal& c, const char* orden);
 // Rows a "SELECT COUNT(*) ..." counts, with `valores` bound in order.
-long CuentaFilas(Canal& c, const QString& sql, const QVector<QVariant>& valores);  // SAVEPOINT / RELEASE / ROLLBACK TO
+long CuentaFilas(Canal& c, const QString& sql,
+                 const QVector<QVariant>& valores);  // SAVEPOINT / RELEASE / ROLLBACK TO
 
 }  // namespace db

@@ -24,7 +24,8 @@ QVector<Pieza> Trocea(const QString& s) {
     int i = 0;
     const int n = s.size();
     auto error = [&] {
-        Lanza(kErrorSentencia, QStringLiteral("El criterio \"%1\" no es válido.").arg(s), QStringLiteral("Recordset"));
+        Lanza(kErrorSentencia, QStringLiteral("El criterio \"%1\" no es válido.").arg(s),
+              QStringLiteral("Recordset"));
     };
     while (i < n) {
         const QChar c = s[i];
@@ -65,26 +66,33 @@ QVector<Pieza> Trocea(const QString& s) {
             ++i;
         } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=')) {
             QString op(c);
-            if (i + 1 < n && (s[i + 1] == QLatin1Char('=') || (c == QLatin1Char('<') && s[i + 1] == QLatin1Char('>'))))
+            if (i + 1 < n && (s[i + 1] == QLatin1Char('=') ||
+                              (c == QLatin1Char('<') && s[i + 1] == QLatin1Char('>'))))
                 op += s[++i];
             ++i;
             piezas.append({Pieza::Operador, op});
-        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && s[i + 1].isDigit())) {
+        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n &&
+                                   s[i + 1].isDigit())) {
             int j = i + 1;
-            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.') || s[j] == QLatin1Char('e') ||
-                             s[j] == QLatin1Char('E')))
+            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.') ||
+                             s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E')))
                 ++j;
             piezas.append({Pieza::Numero, s.mid(i, j - i)});
             i = j;
         } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
             int j = i + 1;
-            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_') || s[j] == QLatin1Char('.'))) ++j;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_') ||
+                             s[j] == QLatin1Char('.')))
+                ++j;
             const QString palabra = s.mid(i, j - i);
             const QString mayus = palabra.toUpper();
             if (mayus == QLatin1String("TRUE") || mayus == QLatin1String("FALSE"))
-                piezas.append({Pieza::Numero, mayus == QLatin1String("TRUE") ? QStringLiteral("-1") : QStringLiteral("0")});
-            else if (mayus == QLatin1String("LIKE") || mayus == QLatin1String("AND") || mayus == QLatin1String("OR") ||
-                mayus == QLatin1String("IS") || mayus == QLatin1String("NOT") || mayus == QLatin1String("NULL"))
+                piezas.append({Pieza::Numero, mayus == QLatin1String("TRUE")
+                                                  ? QStringLiteral("-1")
+                                                  : QStringLiteral("0")});
+            else if (mayus == QLatin1String("LIKE") || mayus == QLatin1String("AND") ||
+                     mayus == QLatin1String("OR") || mayus == QLatin1String("IS") ||
+                     mayus == QLatin1String("NOT") || mayus == QLatin1String("NULL"))
                 piezas.append({Pieza::Operador, mayus});
             else
                 piezas.append({Pieza::Nombre, palabra});
@@ -99,17 +107,27 @@ QVector<Pieza> Trocea(const QString& s) {
 
 bool EsNumerico(int tipo) {
     switch (tipo) {
-    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency: case adDecimal:
-    case adTinyInt: case adUnsignedTinyInt: case adUnsignedSmallInt: case adUnsignedInt: case adBigInt:
-    case adUnsignedBigInt: case adNumeric: case adBoolean:
-        return true;
-    default: return false;
+        case adSmallInt:
+        case adInteger:
+        case adSingle:
+        case adDouble:
+        case adCurrency:
+        case adDecimal:
+        case adTinyInt:
+        case adUnsignedTinyInt:
+        case adUnsignedSmallInt:
+        case adUnsignedInt:
+        case adBigInt:
+        case adUnsignedBigInt:
+        case adNumeric:
+        case adBoolean:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool EsFecha(int tipo) {
-    return tipo == adDate || tipo == adDBDate || tipo == adDBTimeStamp;
-}
+bool EsFecha(int tipo) { return tipo == adDate || tipo == adDBDate || tipo == adDBTimeStamp; }
 
 QDateTime ComoFecha(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
@@ -142,7 +160,7 @@ int Compara(const QVariant& a, const QVariant& b, int tipo) {
 using Predicado = std::function<bool(const Datos&, int fila)>;
 
 class Criterio {
-public:
+  public:
     Criterio(const QString& texto, const Datos& d) : texto_(texto), d_(d), p_(Trocea(texto)) {}
 
     Predicado Lee() {
@@ -151,11 +169,14 @@ public:
         return r;
     }
 
-private:
+  private:
     [[noreturn]] void Error() {
-        Lanza(kErrorSentencia, QStringLiteral("El criterio \"%1\" no es válido.").arg(texto_), QStringLiteral("Recordset"));
+        Lanza(kErrorSentencia, QStringLiteral("El criterio \"%1\" no es válido.").arg(texto_),
+              QStringLiteral("Recordset"));
     }
-    bool Es(const char* op) const { return p_[i_].clase == Pieza::Operador && p_[i_].texto == QLatin1String(op); }
+    bool Es(const char* op) const {
+        return p_[i_].clase == Pieza::Operador && p_[i_].texto == QLatin1String(op);
+    }
 
     Predicado O() {
         Predicado r = Y();
@@ -199,9 +220,12 @@ private:
         const Pieza valor = p_[i_++];
         if (valor.clase == Pieza::Operador && valor.texto == QLatin1String("NULL")) {
             const bool igual = op == QLatin1String("=");
-            return [col, igual](const Datos& d, int f) { return d.valor(f, col).isNull() == igual; };
+            return
+                [col, igual](const Datos& d, int f) { return d.valor(f, col).isNull() == igual; };
         }
-        if (valor.clase != Pieza::Texto && valor.clase != Pieza::Numero && valor.clase != Pieza::Fecha) Error();
+        if (valor.clase != Pieza::Texto && valor.clase != Pieza::Numero &&
+            valor.clase != Pieza::Fecha)
+            Error();
         if (op == QLatin1String("LIKE")) {
             const QString patron = valor.texto;
             return [col, patron](const Datos& d, int f) {
@@ -212,19 +236,28 @@ private:
         QVariant literal(valor.texto);
         if (valor.clase == Pieza::Fecha) literal = QVariant(jet::LeeFechaLiteral(valor.texto));
         int (*signo)(int) = nullptr;
-        if (op == QLatin1String("=")) signo = [](int c) { return int(c == 0); };
-        else if (op == QLatin1String("<>")) signo = [](int c) { return int(c != 0); };
-        else if (op == QLatin1String("<")) signo = [](int c) { return int(c < 0); };
-        else if (op == QLatin1String(">")) signo = [](int c) { return int(c > 0); };
-        else if (op == QLatin1String("<=")) signo = [](int c) { return int(c <= 0); };
-        else if (op == QLatin1String(">=")) signo = [](int c) { return int(c >= 0); };
-        else Error();
+        if (op == QLatin1String("="))
+            signo = [](int c) { return int(c == 0); };
+        else if (op == QLatin1String("<>"))
+            signo = [](int c) { return int(c != 0); };
+        else if (op == QLatin1String("<"))
+            signo = [](int c) { return int(c < 0); };
+        else if (op == QLatin1String(">"))
+            signo = [](int c) { return int(c > 0); };
+        else if (op == QLatin1String("<="))
+            signo = [](int c) { return int(c <= 0); };
+        else if (op == QLatin1String(">="))
+            signo = [](int c) { return int(c >= 0); };
+        else
+            Error();
         if (EsNumerico(tipo) && valor.clase != Pieza::Fecha) {
             bool ok = false;
             valor.texto.trimmed().toDouble(&ok);
-            if (!ok) Lanza(kErrorTipo, QStringLiteral("El valor \"%1\" no es un número para el campo %2.")
-                                        .arg(valor.texto, d_.cols[col].nombre),
-                           QStringLiteral("Recordset"));
+            if (!ok)
+                Lanza(kErrorTipo,
+                      QStringLiteral("El valor \"%1\" no es un número para el campo %2.")
+                          .arg(valor.texto, d_.cols[col].nombre),
+                      QStringLiteral("Recordset"));
         }
         return [col, tipo, literal, signo](const Datos& d, int f) {
             const QVariant& v = d.valor(f, col);
@@ -235,7 +268,8 @@ private:
     int Columna(const QString& nombre) {
         for (int i = 0; i < d_.ncols; ++i)
             if (d_.cols[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
-        Lanza(kErrorCampo, QStringLiteral("No se encontró el campo \"%1\" en el recordset.").arg(nombre),
+        Lanza(kErrorCampo,
+              QStringLiteral("No se encontró el campo \"%1\" en el recordset.").arg(nombre),
               QStringLiteral("Recordset"));
     }
 
@@ -246,16 +280,19 @@ private:
 };
 
 QString Cita(const QString& nombre, bool access) {
-    if (access) return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    return QLatin1Char('`') + QString(nombre).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+    if (access)
+        return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+               QLatin1Char('"');
+    return QLatin1Char('`') + QString(nombre).replace(QLatin1Char('`'), QLatin1String("``")) +
+           QLatin1Char('`');
 }
 
 }  // namespace
 
 struct Recordset::Impl {
     std::shared_ptr<Datos> datos;
-    QVector<int> orden;  // rows of the view, in view order
-    long pos = 0;        // -1: BOF; orden.size(): EOF
+    QVector<int> orden;         // rows of the view, in view order
+    long pos = 0;               // -1: BOF; orden.size(): EOF
     bool sobreBorrada = false;  // the current row was deleted; pos is the next
     bool cerrado = false;
     QString filtro, criterioOrden;
@@ -308,7 +345,8 @@ int Recordset::FieldCount() const {
 Field& Recordset::Fields(int index) {
     RevisaAbierto();
     if (index < 0 || index >= fields_.size())
-        Lanza(kErrorCampo, QStringLiteral("No hay campo en la posición %1.").arg(index), QStringLiteral("Recordset"));
+        Lanza(kErrorCampo, QStringLiteral("No hay campo en la posición %1.").arg(index),
+              QStringLiteral("Recordset"));
     return fields_[index];
 }
 
@@ -317,7 +355,8 @@ Field& Recordset::Fields(const QString& name) {
     for (Field& f : fields_)
         if (f.name_.compare(name, Qt::CaseInsensitive) == 0) return f;
     Lanza(kErrorCampo,
-          QStringLiteral("No se encontró el elemento \"%1\" en la colección que corresponde al nombre o al ordinal "
+          QStringLiteral("No se encontró el elemento \"%1\" en la colección que corresponde al "
+                         "nombre o al ordinal "
                          "pedido.")
               .arg(name),
           QStringLiteral("Recordset"));
@@ -336,35 +375,40 @@ QVariant Recordset::Value(const QString& name) const {
 QVariant Recordset::Value(int index) const {
     RevisaAbierto();
     if (index < 0 || index >= fields_.size())
-        Lanza(kErrorCampo, QStringLiteral("No hay campo en la posición %1.").arg(index), QStringLiteral("Recordset"));
+        Lanza(kErrorCampo, QStringLiteral("No hay campo en la posición %1.").arg(index),
+              QStringLiteral("Recordset"));
     if (d->modo != adEditNone) return d->edicion[index];
     if (!d->enFila())
-        Lanza(kErrorSinFila,
-              d->sobreBorrada ? QStringLiteral("La fila actual se ha eliminado.")
-                              : QStringLiteral("BOF o EOF es True, o el registro actual se eliminó; la operación "
-                                               "requiere un registro actual."),
-              QStringLiteral("Recordset"));
+        Lanza(
+            kErrorSinFila,
+            d->sobreBorrada
+                ? QStringLiteral("La fila actual se ha eliminado.")
+                : QStringLiteral("BOF o EOF es True, o el registro actual se eliminó; la operación "
+                                 "requiere un registro actual."),
+            QStringLiteral("Recordset"));
     return d->datos->valor(d->filaActual(), index);
 }
 
-QVariant Field::Value() const {
-    return owner_->Value(index_);
-}
+QVariant Field::Value() const { return owner_->Value(index_); }
 
 void Field::setValue(const QVariant& v) {
     Recordset& rs = *owner_;
     rs.RevisaAbierto();
     auto& d = *rs.d;
     if (!rs.Updatable())
-        Lanza(kErrorNoActualizable, QStringLiteral("El recordset no admite actualizaciones (%1).").arg(name_),
+        Lanza(kErrorNoActualizable,
+              QStringLiteral("El recordset no admite actualizaciones (%1).").arg(name_),
               QStringLiteral("Recordset"));
     const Columna& col = d.datos->cols[index_];
     if (col.base.isEmpty())
-        Lanza(kErrorNoActualizable, QStringLiteral("El campo \"%1\" es una expresión y no se puede modificar.").arg(name_),
-              QStringLiteral("Recordset"));
+        Lanza(
+            kErrorNoActualizable,
+            QStringLiteral("El campo \"%1\" es una expresión y no se puede modificar.").arg(name_),
+            QStringLiteral("Recordset"));
     if (d.modo == adEditNone) {
         if (!d.enFila())
-            Lanza(kErrorSinFila, QStringLiteral("No hay registro actual que modificar."), QStringLiteral("Recordset"));
+            Lanza(kErrorSinFila, QStringLiteral("No hay registro actual que modificar."),
+                  QStringLiteral("Recordset"));
         d.modo = adEditInProgress;
         const int fila = d.filaActual();
         d.edicion.resize(d.datos->ncols);
@@ -403,7 +447,8 @@ long Recordset::AbsolutePosition() const {
 void Recordset::setAbsolutePosition(long position) {
     RevisaAbierto();
     if (position < 1 || position > d->orden.size())
-        Lanza(kErrorSinFila, QStringLiteral("La posición %1 está fuera del recordset.").arg(position),
+        Lanza(kErrorSinFila,
+              QStringLiteral("La posición %1 está fuera del recordset.").arg(position),
               QStringLiteral("Recordset"));
     if (d->modo != adEditNone) Update();
     d->pos = position - 1;
@@ -431,7 +476,9 @@ void Recordset::MoveNext() {
         d->sobreBorrada = false;
         return;
     }
-    if (Eof()) Lanza(kErrorSinFila, QStringLiteral("Ya se está al final del recordset (EOF)."), QStringLiteral("Recordset"));
+    if (Eof())
+        Lanza(kErrorSinFila, QStringLiteral("Ya se está al final del recordset (EOF)."),
+              QStringLiteral("Recordset"));
     ++d->pos;
 }
 
@@ -439,7 +486,9 @@ void Recordset::MovePrevious() {
     RevisaAbierto();
     if (d->modo != adEditNone) Update();
     d->sobreBorrada = false;
-    if (Bof()) Lanza(kErrorSinFila, QStringLiteral("Ya se está al principio del recordset (BOF)."), QStringLiteral("Recordset"));
+    if (Bof())
+        Lanza(kErrorSinFila, QStringLiteral("Ya se está al principio del recordset (BOF)."),
+              QStringLiteral("Recordset"));
     --d->pos;
 }
 
@@ -456,7 +505,9 @@ void Recordset::Move(long rows) {
 
 long Recordset::Bookmark() const {
     RevisaAbierto();
-    if (!d->enFila()) Lanza(kErrorSinFila, QStringLiteral("No hay registro actual."), QStringLiteral("Recordset"));
+    if (!d->enFila())
+        Lanza(kErrorSinFila, QStringLiteral("No hay registro actual."),
+              QStringLiteral("Recordset"));
     return d->filaActual();
 }
 
@@ -464,7 +515,8 @@ void Recordset::setBookmark(long bookmark) {
     RevisaAbierto();
     const int i = d->orden.indexOf(int(bookmark));
     if (i < 0)
-        Lanza(kErrorSinFila, QStringLiteral("El marcador %1 no está en el recordset.").arg(bookmark),
+        Lanza(kErrorSinFila,
+              QStringLiteral("El marcador %1 no está en el recordset.").arg(bookmark),
               QStringLiteral("Recordset"));
     if (d->modo != adEditNone) Update();
     d->pos = i;
@@ -491,9 +543,7 @@ bool Recordset::Find(const QString& criteria, long skip, SearchDirection directi
     return false;
 }
 
-QString Recordset::Filter() const {
-    return d->filtro;
-}
+QString Recordset::Filter() const { return d->filtro; }
 
 namespace {
 
@@ -509,12 +559,14 @@ QVector<QPair<int, bool>> LeeOrden(const QString& texto, const Datos& d) {
             parte.chop(4);
         }
         parte = parte.trimmed();
-        if (parte.startsWith(QLatin1Char('[')) && parte.endsWith(QLatin1Char(']'))) parte = parte.mid(1, parte.size() - 2);
+        if (parte.startsWith(QLatin1Char('[')) && parte.endsWith(QLatin1Char(']')))
+            parte = parte.mid(1, parte.size() - 2);
         int col = -1;
         for (int i = 0; i < d.ncols; ++i)
             if (d.cols[i].nombre.compare(parte, Qt::CaseInsensitive) == 0) col = i;
         if (col < 0)
-            Lanza(kErrorCampo, QStringLiteral("No se encontró el campo \"%1\" para ordenar.").arg(parte),
+            Lanza(kErrorCampo,
+                  QStringLiteral("No se encontró el campo \"%1\" para ordenar.").arg(parte),
                   QStringLiteral("Recordset"));
         claves.append({col, desc});
     }
@@ -558,9 +610,7 @@ void Recordset::setFilter(const QString& criteria) {
     }
 }
 
-QString Recordset::Sort() const {
-    return d->criterioOrden;
-}
+QString Recordset::Sort() const { return d->criterioOrden; }
 
 void Recordset::setSort(const QString& fields) {
     RevisaAbierto();
@@ -598,14 +648,13 @@ bool Recordset::Updatable() const {
     return d->datos->bloqueo != adLockReadOnly && !d->datos->tabla.isEmpty();
 }
 
-int Recordset::EditMode() const {
-    return d->modo;
-}
+int Recordset::EditMode() const { return d->modo; }
 
 void Recordset::AddNew() {
     RevisaAbierto();
     if (!Updatable())
-        Lanza(kErrorNoActualizable, QStringLiteral("El recordset no admite añadir registros."), QStringLiteral("Recordset"));
+        Lanza(kErrorNoActualizable, QStringLiteral("El recordset no admite añadir registros."),
+              QStringLiteral("Recordset"));
     if (d->modo != adEditNone) Update();
     d->posAntesDeNueva = d->pos;
     d->modo = adEditAdd;
@@ -635,7 +684,8 @@ QString CondicionFila(const Datos& d, int fila, QVector<QVariant>& valores) {
 
 QString TablaDestino(const Datos& d) {
     const bool access = d.canal->access;
-    if (access && !d.esquema.isEmpty()) return Cita(d.esquema, true) + QLatin1Char('.') + Cita(d.tabla, true);
+    if (access && !d.esquema.isEmpty())
+        return Cita(d.esquema, true) + QLatin1Char('.') + Cita(d.tabla, true);
     return Cita(d.tabla, access);
 }
 
@@ -678,9 +728,11 @@ void EscribeUna(Canal& c, const QString& sql, const QVector<QVariant>& valores, 
     if (n != 1) {
         deshaz();
         c.falla(kErrorFilaPerdida,
-                n == 0 ? QStringLiteral("No se encuentra la fila que se quería modificar: otro usuario la ha "
-                                        "cambiado o eliminado.")
-                       : QStringLiteral("La fila que se quería modificar no se distingue de otras %1 filas de la tabla; "
+                n == 0 ? QStringLiteral(
+                             "No se encuentra la fila que se quería modificar: otro usuario la ha "
+                             "cambiado o eliminado.")
+                       : QStringLiteral("La fila que se quería modificar no se distingue de otras "
+                                        "%1 filas de la tabla; "
                                         "no se ha modificado nada.")
                              .arg(n - 1));
     }
@@ -706,19 +758,22 @@ void Recordset::Update() {
         QString sql;
         if (columnas.isEmpty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TablaDestino(datos));
-            if (!access) sql = QStringLiteral("INSERT INTO %1 () VALUES ()").arg(TablaDestino(datos));
+            if (!access)
+                sql = QStringLiteral("INSERT INTO %1 () VALUES ()").arg(TablaDestino(datos));
         } else {
             QStringList marcas;
             for (int i = 0; i < columnas.size(); ++i) marcas.append(QStringLiteral("?"));
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(TablaDestino(datos), columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+                      .arg(TablaDestino(datos), columnas.join(QStringLiteral(", ")),
+                           marcas.join(QStringLiteral(", ")));
         }
         qlonglong id = 0;
         EscribeUna(c, sql, valores, &id);
         // An untouched single integer key was numbered by the database.
         if (datos.clave.size() == 1 && !d->tocado[datos.clave[0]] && id > 0 &&
             EsNumerico(datos.cols[datos.clave[0]].tipo))
-            d->edicion[datos.clave[0]] = QVariant(id).value<int>() == id ? QVariant(int(id)) : QVariant(id);
+            d->edicion[datos.clave[0]] =
+                QVariant(id).value<int>() == id ? QVariant(int(id)) : QVariant(id);
         for (int i = 0; i < datos.ncols; ++i) datos.agrega(QVariant(d->edicion[i]));
         datos.borrada.append(0);
         d->orden.append(datos.filas() - 1);
@@ -732,9 +787,11 @@ void Recordset::Update() {
             QVector<QVariant> deLaFila;
             const QString donde = CondicionFila(datos, fila, deLaFila);
             todos += deLaFila;
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(TablaDestino(datos), asignaciones.join(QStringLiteral(", ")), donde);
-            const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(TablaDestino(datos), donde);
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(TablaDestino(datos), asignaciones.join(QStringLiteral(", ")), donde);
+            const QString cuenta =
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(TablaDestino(datos), donde);
             EscribeUna(c, sql, todos, nullptr, cuenta, deLaFila);
         }
         for (int i = 0; i < datos.ncols; ++i) datos.celda(fila, i) = d->edicion[i];
@@ -755,26 +812,27 @@ void Recordset::CancelUpdate() {
 void Recordset::Delete() {
     RevisaAbierto();
     if (!Updatable())
-        Lanza(kErrorNoActualizable, QStringLiteral("El recordset no admite eliminar registros."), QStringLiteral("Recordset"));
+        Lanza(kErrorNoActualizable, QStringLiteral("El recordset no admite eliminar registros."),
+              QStringLiteral("Recordset"));
     if (d->modo == adEditAdd) {
         CancelUpdate();
         return;
     }
     d->modo = adEditNone;
-    if (!d->enFila()) Lanza(kErrorSinFila, QStringLiteral("No hay registro actual que eliminar."), QStringLiteral("Recordset"));
+    if (!d->enFila())
+        Lanza(kErrorSinFila, QStringLiteral("No hay registro actual que eliminar."),
+              QStringLiteral("Recordset"));
     Datos& datos = *d->datos;
     const int fila = d->filaActual();
     QVector<QVariant> valores;
-    const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(TablaDestino(datos), CondicionFila(datos, fila, valores));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                            .arg(TablaDestino(datos), CondicionFila(datos, fila, valores));
     EscribeUna(*datos.canal, sql, valores, nullptr);
     datos.borrada[fila] = 1;
     d->orden.removeAt(d->pos);
     d->sobreBorrada = true;
 }
 
-void Recordset::Close() {
-    d->cerrado = true;
-}
+void Recordset::Close() { d->cerrado = true; }
 
 }  // namespace db

@@ -62,7 +62,8 @@ int Formulario::MuestraModal() {
         errorPendiente_ = nullptr;
         std::rethrow_exception(error);
     }
-    if (debajo && debajo->mostrado_ && !debajo->descargado_ && debajo->isVisible()) debajo->Activa();
+    if (debajo && debajo->mostrado_ && !debajo->descargado_ && debajo->isVisible())
+        debajo->Activa();
     return resultado;
 }
 

@@ -18,7 +18,7 @@ namespace ui {
 
 class Formulario : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Formulario(QWidget* parent = nullptr);
     ~Formulario() override;
 
@@ -26,7 +26,7 @@ public:
     void setTag(const QString& tag);  // loads the window first
 
     bool Cargado() const { return cargado_; }
-    void Carga();  // runs Load once
+    void Carga();                                    // runs Load once
     bool Descargado() const { return descargado_; }  // Unload has run
 
     // Shows the window modally; returns when it closes. The window that was
@@ -40,7 +40,7 @@ public:
     static QVector<Formulario*> Abiertos();
     static Formulario* Superior();
 
-protected:
+  protected:
     virtual void Load() {}
     virtual void Activate() {}
     virtual bool QueryUnload() { return true; }
@@ -48,10 +48,10 @@ protected:
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;  // Escape goes through the same close guard
+    void reject() override;     // Escape goes through the same close guard
     void done(int r) override;  // accept()/reject() too: QueryUnload, then Unload
 
-private:
+  private:
     void Activa();
     void ActivaDesdeBucle();
     void Descarga();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,10 +31,14 @@ bool SinPantalla() {
 
 QList<Respuesta> BotonesDe(Botones b) {
     switch (b) {
-        case Botones::Ok: return {Respuesta::Ok};
-        case Botones::OkCancel: return {Respuesta::Ok, Respuesta::Cancel};
-        case Botones::YesNo: return {Respuesta::Yes, Respuesta::No};
-        case Botones::YesNoCancel: return {Respuesta::Yes, Respuesta::No, Respuesta::Cancel};
+        case Botones::Ok:
+            return {Respuesta::Ok};
+        case Botones::OkCancel:
+            return {Respuesta::Ok, Respuesta::Cancel};
+        case Botones::YesNo:
+            return {Respuesta::Yes, Respuesta::No};
+        case Botones::YesNoCancel:
+            return {Respuesta::Yes, Respuesta::No, Respuesta::Cancel};
     }
     return {Respuesta::Ok};
 }
@@ -49,11 +52,16 @@ Respuesta DefectoValido(const Mensaje& m) {
 
 QString NombreIcono(Icono i) {
     switch (i) {
-        case Icono::Critico: return QStringLiteral("ERROR");
-        case Icono::Exclamacion: return QStringLiteral("AVISO");
-        case Icono::Informacion: return QStringLiteral("INFORMACIÓN");
-        case Icono::Pregunta: return QStringLiteral("PREGUNTA");
-        case Icono::Ninguno: break;
+        case Icono::Critico:
+            return QStringLiteral("ERROR");
+        case Icono::Exclamacion:
+            return QStringLiteral("AVISO");
+        case Icono::Informacion:
+            return QStringLiteral("INFORMACIÓN");
+        case Icono::Pregunta:
+            return QStringLiteral("PREGUNTA");
+        case Icono::Ninguno:
+            break;
     }
     return QStringLiteral("MENSAJE");
 }
@@ -71,10 +79,14 @@ Respuesta Desatendida(const Mensaje& m) {
 
 QMessageBox::StandardButton BotonQt(Respuesta r) {
     switch (r) {
-        case Respuesta::Ok: return QMessageBox::Ok;
-        case Respuesta::Cancel: return QMessageBox::Cancel;
-        case Respuesta::Yes: return QMessageBox::Yes;
-        case Respuesta::No: return QMessageBox::No;
+        case Respuesta::Ok:
+            return QMessageBox::Ok;
+        case Respuesta::Cancel:
+            return QMessageBox::Cancel;
+        case Respuesta::Yes:
+            return QMessageBox::Yes;
+        case Respuesta::No:
+            return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -88,26 +100,40 @@ Respuesta ConCaja(const Mensaje& m) {
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     caja.setText(texto);
     switch (m.icono) {
-        case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
-        case Icono::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
-        case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
-        case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
-        case Icono::Ninguno: caja.setIcon(QMessageBox::NoIcon); break;
+        case Icono::Critico:
+            caja.setIcon(QMessageBox::Critical);
+            break;
+        case Icono::Exclamacion:
+            caja.setIcon(QMessageBox::Warning);
+            break;
+        case Icono::Informacion:
+            caja.setIcon(QMessageBox::Information);
+            break;
+        case Icono::Pregunta:
+            caja.setIcon(QMessageBox::Question);
+            break;
+        case Icono::Ninguno:
+            caja.setIcon(QMessageBox::NoIcon);
+            break;
     }
     QMessageBox::StandardButtons botones;
     for (Respuesta r : BotonesDe(m.botones)) botones |= BotonQt(r);
     caja.setStandardButtons(botones);
     caja.setDefaultButton(BotonQt(DefectoValido(m)));
     switch (caja.exec()) {
-        case QMessageBox::Cancel: return Respuesta::Cancel;
-        case QMessageBox::Yes: return Respuesta::Yes;
-        case QMessageBox::No: return Respuesta::No;
-        case QMessageBox::Ok: return Respuesta::Ok;
-        default: break;
+        case QMessageBox::Cancel:
+            return Respuesta::Cancel;
+        case QMessageBox::Yes:
+            return Respuesta::Yes;
+        case QMessageBox::No:
+            return Respuesta::No;
+        case QMessageBox::Ok:
+            return Respuesta::Ok;
+        default:
+            break;
     }
     // Closed with the title bar's box: what Escape would answer.
-    return BotonesDe(m.botones).contains(Respuesta::Cancel) ? Respuesta::Cancel
-                                                            : DefectoValido(m);
+    return BotonesDe(m.botones).contains(Respuesta::Cancel) ? Respuesta::Cancel : DefectoValido(m);
 }
 
 }  // namespace
@@ -123,7 +149,9 @@ Respuesta MsgBox(const QString& texto, Icono icono, Botones botones, Respuesta p
     return ConCaja(m);
 }
 
-void InstalaManejadorMensajes(ManejadorMensajes manejador) { estado().manejador = std::move(manejador); }
+void InstalaManejadorMensajes(ManejadorMensajes manejador) {
+    estado().manejador = std::move(manejador);
+}
 
 void EstableceDesatendido(bool desatendido) { estado().desatendido = desatendido; }
 

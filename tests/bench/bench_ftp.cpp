@@ -4,14 +4,12 @@
 // Needs the test servers (source DIR/env.sh); without them it reports why.
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -67,10 +65,12 @@ void SubidaCFTP(benchmark::State& state) {
     }
     double total = 0;
     for (auto _ : state) {
-        QString local = d.fichero, remoto = QStringLiteral("/") + d.carpeta + QStringLiteral("/cftp.bin");
+        QString local = d.fichero,
+                remoto = QStringLiteral("/") + d.carpeta + QStringLiteral("/cftp.bin");
         const auto t0 = std::chrono::steady_clock::now();
         if (!ftp.FTPUploadFile(local, remoto)) state.SkipWithError("upload failed");
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         total += s;
     }
@@ -89,7 +89,8 @@ void SubidaCurl(benchmark::State& state) {
         return;
     }
     const auto& e = ServidoresPrueba::entorno();
-    const QByteArray url = QStringLiteral("ftp://127.0.0.1:%1/%2/curl.bin").arg(e.ftpPuerto).arg(d.carpeta).toUtf8();
+    const QByteArray url =
+        QStringLiteral("ftp://127.0.0.1:%1/%2/curl.bin").arg(e.ftpPuerto).arg(d.carpeta).toUtf8();
     const QByteArray usuario = e.ftpUsuario.toUtf8(), clave = e.ftpClave.toUtf8();
     CURL* c = curl_easy_init();
     double total = 0;
@@ -106,7 +107,8 @@ void SubidaCurl(benchmark::State& state) {
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(kTamano));
         const auto t0 = std::chrono::steady_clock::now();
         if (curl_easy_perform(c) != CURLE_OK) state.SkipWithError("plain upload failed");
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::fclose(f);
         state.SetIterationTime(s);
         total += s;
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gSegundosCurl > 0 && gSegundosCFTP > 0)
-        std::printf("cFTP / plain libcurl upload time: %.2f (target: at most 3)\n", gSegundosCFTP / gSegundosCurl);
+        std::printf("cFTP / plain libcurl upload time: %.2f (target: at most 3)\n",
+                    gSegundosCFTP / gSegundosCurl);
     return 0;
 }

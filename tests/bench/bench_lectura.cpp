@@ -82,18 +82,21 @@ struct ERP {
         jet::CreaBaseDatos(fichero);
         conexion->Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + fichero);
         conexion->Execute(QStringLiteral(
-            "CREATE TABLE ARTICULOS (CODARTICULO TEXT(20) PRIMARY KEY, DESCRIPCION TEXT(100), PVP DOUBLE, "
+            "CREATE TABLE ARTICULOS (CODARTICULO TEXT(20) PRIMARY KEY, DESCRIPCION TEXT(100), PVP "
+            "DOUBLE, "
             "EXISTENCIAS LONG, ALTA DATETIME, ACTIVOWEB YESNO, EMPRESASWEB TEXT(50), NOTAS MEMO)"));
         conexion->Execute(QStringLiteral("BEGIN"));
         for (int i = 0; i < kFilas; ++i)
-            conexion->Execute(QStringLiteral("INSERT INTO ARTICULOS VALUES ('A%1', 'Artículo número %1', %2, %3, "
-                                             "#%4/15/2019#, %5, ',1,2,', %6)")
-                                  .arg(i, 6, 10, QLatin1Char('0'))
-                                  .arg(i * 0.25)
-                                  .arg(i % 97)
-                                  .arg(i % 12 + 1)
-                                  .arg(i % 2 ? QStringLiteral("True") : QStringLiteral("False"))
-                                  .arg(i % 5 ? QStringLiteral("NULL") : QStringLiteral("'nota larga de prueba'")));
+            conexion->Execute(
+                QStringLiteral("INSERT INTO ARTICULOS VALUES ('A%1', 'Artículo número %1', %2, %3, "
+                               "#%4/15/2019#, %5, ',1,2,', %6)")
+                    .arg(i, 6, 10, QLatin1Char('0'))
+                    .arg(i * 0.25)
+                    .arg(i % 97)
+                    .arg(i % 12 + 1)
+                    .arg(i % 2 ? QStringLiteral("True") : QStringLiteral("False"))
+                    .arg(i % 5 ? QStringLiteral("NULL")
+                               : QStringLiteral("'nota larga de prueba'")));
         conexion->Execute(QStringLiteral("COMMIT"));
         QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreQt);
         bd.setDatabaseName(fichero);
@@ -136,13 +139,15 @@ struct Tienda {
 
     Tienda() {
         base = CreaTiendaMySQL(1);
-        EjecutaMySQL(base, QStringLiteral(
-            "CREATE TABLE ARTICULOS (CODARTICULO VARCHAR(20) PRIMARY KEY, DESCRIPCION VARCHAR(100), PVP DOUBLE, "
-            "EXISTENCIAS INT, ALTA DATETIME, ACTIVOWEB TINYINT(1), EMPRESASWEB VARCHAR(50), NOTAS LONGTEXT)"));
-        EjecutaMySQL(base, QStringLiteral(
-            "INSERT INTO ARTICULOS SELECT CONCAT('A', LPAD(seq, 6, '0')), CONCAT('Artículo número ', seq), seq * 0.25, "
-            "seq % 97, '2019-05-15', seq % 2, ',1,2,', IF(seq % 5 = 0, 'nota larga de prueba', NULL) "
-            "FROM seq_0_to_99999"));
+        EjecutaMySQL(base, QStringLiteral("CREATE TABLE ARTICULOS (CODARTICULO VARCHAR(20) PRIMARY "
+                                          "KEY, DESCRIPCION VARCHAR(100), PVP DOUBLE, "
+                                          "EXISTENCIAS INT, ALTA DATETIME, ACTIVOWEB TINYINT(1), "
+                                          "EMPRESASWEB VARCHAR(50), NOTAS LONGTEXT)"));
+        EjecutaMySQL(base, QStringLiteral("INSERT INTO ARTICULOS SELECT CONCAT('A', LPAD(seq, 6, "
+                                          "'0')), CONCAT('Artículo número ', seq), seq * 0.25, "
+                                          "seq % 97, '2019-05-15', seq % 2, ',1,2,', IF(seq % 5 = "
+                                          "0, 'nota larga de prueba', NULL) "
+                                          "FROM seq_0_to_99999"));
         conexion->Open(CadenaConexionTienda(base));
         const ServidoresPrueba& s = ServidoresPrueba::entorno();
         QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nombreQt);
@@ -186,8 +191,9 @@ void BM_Tienda_QSqlQuery(benchmark::State& state) {
 void Ratio(const char* que, const std::string& helper, const std::string& plano) {
     if (!gSegundos.count(helper) || !gSegundos.count(plano)) return;
     const double r = gSegundos[helper] / gSegundos[plano];
-    std::printf("%s: recordset %.1f ms, plain QSqlQuery %.1f ms, ratio %.2fx (target <= 2x)%s\n", que,
-                gSegundos[helper] * 1000, gSegundos[plano] * 1000, r, r <= 2.0 ? "" : "  ** OVER TARGET **");
+    std::printf("%s: recordset %.1f ms, plain QSqlQuery %.1f ms, ratio %.2fx (target <= 2x)%s\n",
+                que, gSegundos[helper] * 1000, gSegundos[plano] * 1000, r,
+                r <= 2.0 ? "" : "  ** OVER TARGET **");
 }
 
 }  // namespace
@@ -197,14 +203,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ERP erp;
     gERP = &erp;
-    benchmark::RegisterBenchmark("ERP/AbreRecordsetLectura", BM_ERP_AbreRecordsetLectura)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("ERP/QSqlQuery", BM_ERP_QSqlQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark("ERP/AbreRecordsetLectura", BM_ERP_AbreRecordsetLectura)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("ERP/QSqlQuery", BM_ERP_QSqlQuery)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     std::unique_ptr<Tienda> tienda;
     if (ServidoresPrueba::entorno().disponibles()) {
         tienda = std::make_unique<Tienda>();
         gTienda = tienda.get();
-        benchmark::RegisterBenchmark("Tienda/AbreRecordsetLectura", BM_Tienda_AbreRecordsetLectura)->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::RegisterBenchmark("Tienda/QSqlQuery", BM_Tienda_QSqlQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("Tienda/AbreRecordsetLectura", BM_Tienda_AbreRecordsetLectura)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("Tienda/QSqlQuery", BM_Tienda_QSqlQuery)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     } else {
         std::printf("Shop half skipped: %s\n", qPrintable(ServidoresPrueba::entorno().motivo()));
     }

@@ -20,7 +20,6 @@ struct FinPedido {
     int estado;
 };
 
-
 QString CadenaJet(const QString& fichero) {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + fichero;
 }
@@ -34,7 +33,7 @@ db::ConnectionPtr AbreEmpresa(const QString& fichero) {
 // A fresh company database per test, the shared state saved and restored, and
 // every box recorded instead of shown.
 class BaseDatosTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AseguraAplicacion();
         ASSERT_TRUE(dir_.isValid());
@@ -89,11 +88,14 @@ TEST(SustituyePrefijoTest, ReglasDelPrefijo) {
         {"versión de la base de datos respetada", "tienda_",
          "SELECT value FROM ps_configuration WHERE name='ps_version_db'",
          "SELECT value FROM tienda_configuration WHERE name='ps_version_db'"},
-        {"ps_version_db fuera de comillas también", "tienda_", "SELECT ps_version_db, ps_x FROM ps_t",
-         "SELECT ps_version_db, tienda_x FROM tienda_t"},
-        {"mayúsculas no se tocan", "tienda_", "SELECT * FROM PS_PRODUCT", "SELECT * FROM PS_PRODUCT"},
-        {"sin mirar límites de palabra", "tienda_", "SELECT xps_y FROM ps_t", "SELECT xtienda_y FROM tienda_t"},
-        {"valor con ps_ intacto", "tienda_", "UPDATE ps_product_lang SET name='Caps_lock ps_ & Cía'",
+        {"ps_version_db fuera de comillas también", "tienda_",
+         "SELECT ps_version_db, ps_x FROM ps_t", "SELECT ps_version_db, tienda_x FROM tienda_t"},
+        {"mayúsculas no se tocan", "tienda_", "SELECT * FROM PS_PRODUCT",
+         "SELECT * FROM PS_PRODUCT"},
+        {"sin mirar límites de palabra", "tienda_", "SELECT xps_y FROM ps_t",
+         "SELECT xtienda_y FROM tienda_t"},
+        {"valor con ps_ intacto", "tienda_",
+         "UPDATE ps_product_lang SET name='Caps_lock ps_ & Cía'",
          "UPDATE tienda_product_lang SET name='Caps_lock ps_ & Cía'"},
         {"comilla escapada con barra", "tienda_", "UPDATE ps_a SET n='it\\'s ps_' WHERE ps_a.id=1",
          "UPDATE tienda_a SET n='it\\'s ps_' WHERE tienda_a.id=1"},
@@ -116,12 +118,20 @@ TEST_F(BaseDatosTest, MuestraErrorSegunElNumero) {
         QStringList textos;
     };
     const std::vector<Caso> casos = {
-        {"valor de tipo equivocado, módulo por defecto", {3421, "Tipo", "ADO"}, " ",
-         {"ERROR: Ha cumplimentado un campo de forma incorrecta, corrijalo e intentelo de nuevo:  "}},
-        {"valor de tipo equivocado con módulo", {3421, "Tipo", "ADO"}, "FrmFicha",
-         {"ERROR: Ha cumplimentado un campo de forma incorrecta, corrijalo e intentelo de nuevo: FrmFicha"}},
+        {"valor de tipo equivocado, módulo por defecto",
+         {3421, "Tipo", "ADO"},
+         " ",
+         {"ERROR: Ha cumplimentado un campo de forma incorrecta, corrijalo e intentelo de nuevo: "
+          " "}},
+        {"valor de tipo equivocado con módulo",
+         {3421, "Tipo", "ADO"},
+         "FrmFicha",
+         {"ERROR: Ha cumplimentado un campo de forma incorrecta, corrijalo e intentelo de nuevo: "
+          "FrmFicha"}},
         {"diálogo cancelado no muestra nada", {32755, "Cancelado", "Diálogo"}, " ", {}},
-        {"cualquier otro", {-2147217865, "No existe la tabla", "MySQL"}, " ",
+        {"cualquier otro",
+         {-2147217865, "No existe la tabla", "MySQL"},
+         " ",
          {"ERROR: -2147217865\rDescripción: No existe la tabla\rMódulo: MySQL"}},
     };
     for (const Caso& c : casos) {
@@ -151,7 +161,8 @@ TEST_F(BaseDatosTest, RecordsetFallidoMuestraDosCajasYTermina) {
     EXPECT_EQ(sql, enviado);
     ASSERT_EQ(cajas_.size(), 2);
     EXPECT_EQ(cajas_[0].icono, ui::Icono::Critico);
-    EXPECT_TRUE(cajas_[0].texto.startsWith(QStringLiteral("ERROR: "))) << cajas_[0].texto.toStdString();
+    EXPECT_TRUE(cajas_[0].texto.startsWith(QStringLiteral("ERROR: ")))
+        << cajas_[0].texto.toStdString();
     EXPECT_TRUE(cajas_[0].texto.contains(QStringLiteral("\rDescripción: ")));
     EXPECT_EQ(cajas_[1].icono, ui::Icono::Informacion);
     EXPECT_EQ(cajas_[1].botones, ui::Botones::Ok);
@@ -227,26 +238,32 @@ TEST_F(BaseDatosTest, EjecutaSQLCuentaFilasYDejaLaVariableTraducida) {
 TEST_F(BaseDatosTest, LecturaSustituyeElPrefijoYEjecutaSQLNo) {
     gTipoBD = QStringLiteral("ACCESS");
     gPrefijoTablas = QStringLiteral("tienda_");
-    EjecutaSQL(QStringLiteral("CREATE TABLE tienda_configuration (name NVARCHAR(50), value NVARCHAR(50))"), erp_);
-    QString insertar =
-        QStringLiteral("INSERT INTO tienda_configuration (name, value) VALUES ('ps_version_db', '1.6.1.24')");
+    EjecutaSQL(
+        QStringLiteral("CREATE TABLE tienda_configuration (name NVARCHAR(50), value NVARCHAR(50))"),
+        erp_);
+    QString insertar = QStringLiteral(
+        "INSERT INTO tienda_configuration (name, value) VALUES ('ps_version_db', '1.6.1.24')");
     EjecutaSQL(insertar, erp_);
 
     QString sql = QStringLiteral("SELECT value FROM ps_configuration WHERE name='ps_version_db'");
     auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, erp_);
-    EXPECT_EQ(sql, QStringLiteral("SELECT value FROM tienda_configuration WHERE name='ps_version_db'"));
+    EXPECT_EQ(sql,
+              QStringLiteral("SELECT value FROM tienda_configuration WHERE name='ps_version_db'"));
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Value(QStringLiteral("value")).toString(), QStringLiteral("1.6.1.24"));
 
-    QString ejecutar = QStringLiteral("UPDATE ps_configuration SET value='x' WHERE name='ps_version_db'");
+    QString ejecutar =
+        QStringLiteral("UPDATE ps_configuration SET value='x' WHERE name='ps_version_db'");
     EXPECT_THROW(EjecutaSQL(ejecutar, erp_), FinPedido);  // ps_configuration does not exist
-    EXPECT_EQ(ejecutar, QStringLiteral("UPDATE ps_configuration SET value='x' WHERE name='ps_version_db'"));
+    EXPECT_EQ(ejecutar,
+              QStringLiteral("UPDATE ps_configuration SET value='x' WHERE name='ps_version_db'"));
 }
 
 TEST_F(BaseDatosTest, SondasDeTablas) {
     gTipoBD = QStringLiteral("ACCESS");
     EjecutaSQL(QStringLiteral("CREATE TABLE ARTICULOS (CODARTICULO NVARCHAR(20))"), erp_);
-    jet::GuardaConsulta(*erp_, QStringLiteral("CONSULTA_ART"), QStringLiteral("SELECT CODARTICULO FROM ARTICULOS"));
+    jet::GuardaConsulta(*erp_, QStringLiteral("CONSULTA_ART"),
+                        QStringLiteral("SELECT CODARTICULO FROM ARTICULOS"));
     const QString otro = dir_.filePath(QStringLiteral("BDOTRA.mdb"));
     jet::CreaBaseDatos(otro);
     {
@@ -290,12 +307,16 @@ TEST_F(BaseDatosTest, RecreaTablaArticConUnoYDosIdiomas) {
     gConexionLocal = erp_;
     gSufijoSesion = QStringLiteral("18122009300542");
     gTablaArticulos = QStringLiteral("ARTICULOS");
-    EjecutaSQL(QStringLiteral("CREATE TABLE ARTICULOS (CODARTICULO NVARCHAR(20), NOTAS NTEXT, NOTAS_EN NTEXT)"),
+    EjecutaSQL(
+        QStringLiteral(
+            "CREATE TABLE ARTICULOS (CODARTICULO NVARCHAR(20), NOTAS NTEXT, NOTAS_EN NTEXT)"),
+        erp_);
+    EjecutaSQL(QStringLiteral("INSERT INTO ARTICULOS VALUES ('A1', 'Notas uno', 'Notes one')"),
                erp_);
-    EjecutaSQL(QStringLiteral("INSERT INTO ARTICULOS VALUES ('A1', 'Notas uno', 'Notes one')"), erp_);
     EjecutaSQL(QStringLiteral("INSERT INTO ARTICULOS VALUES ('A2', 'Cañas & Cía', NULL)"), erp_);
     // The table start-up creates with the code column only.
-    EjecutaSQL(QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC18122009300542 (CODART nvarchar(20))"), erp_);
+    EjecutaSQL(QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC18122009300542 (CODART nvarchar(20))"),
+               erp_);
     EXPECT_EQ(TablaArtic(), QStringLiteral("WVEKLUMAR_ARTIC18122009300542"));
 
     struct Caso {
@@ -306,7 +327,10 @@ TEST_F(BaseDatosTest, RecreaTablaArticConUnoYDosIdiomas) {
     };
     const std::vector<Caso> casos = {
         {"un idioma", {1}, {"NOTAS"}, {"CODART", "PSNOTAS0"}},
-        {"dos idiomas, uno con expresión", {1, 2}, {"NOTAS", "UCASE(NOTAS_EN)"}, {"CODART", "PSNOTAS0", "PSNOTAS1"}},
+        {"dos idiomas, uno con expresión",
+         {1, 2},
+         {"NOTAS", "UCASE(NOTAS_EN)"},
+         {"CODART", "PSNOTAS0", "PSNOTAS1"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porQue);
@@ -315,18 +339,21 @@ TEST_F(BaseDatosTest, RecreaTablaArticConUnoYDosIdiomas) {
         gTipoBD = QStringLiteral("MYSQL");
         RecreaTablaArtic();
         EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS"));
-        auto rs = AbreRecordsetLectura(QStringLiteral("SELECT * FROM ") + TablaArtic() +
-                                           QStringLiteral(" ORDER BY CODART"),
-                                       erp_);
+        auto rs = AbreRecordsetLectura(
+            QStringLiteral("SELECT * FROM ") + TablaArtic() + QStringLiteral(" ORDER BY CODART"),
+            erp_);
         ASSERT_EQ(rs->FieldCount(), c.columnas.size());
-        for (int i = 0; i < c.columnas.size(); ++i) EXPECT_EQ(rs->Fields(i).Name().toUpper(), c.columnas[i]);
+        for (int i = 0; i < c.columnas.size(); ++i)
+            EXPECT_EQ(rs->Fields(i).Name().toUpper(), c.columnas[i]);
         ASSERT_EQ(rs->RecordCount(), 2);
         EXPECT_EQ(rs->Value(QStringLiteral("CODART")).toString(), QStringLiteral("A1"));
         EXPECT_EQ(rs->Value(QStringLiteral("PSNOTAS0")).toString(), QStringLiteral("Notas uno"));
         if (c.columnas.size() == 3) {
-            EXPECT_EQ(rs->Value(QStringLiteral("PSNOTAS1")).toString(), QStringLiteral("NOTES ONE"));
+            EXPECT_EQ(rs->Value(QStringLiteral("PSNOTAS1")).toString(),
+                      QStringLiteral("NOTES ONE"));
             rs->MoveNext();
-            EXPECT_EQ(rs->Value(QStringLiteral("PSNOTAS0")).toString(), QStringLiteral("Cañas & Cía"));
+            EXPECT_EQ(rs->Value(QStringLiteral("PSNOTAS0")).toString(),
+                      QStringLiteral("Cañas & Cía"));
             EXPECT_TRUE(EsVacio(rs->Value(QStringLiteral("PSNOTAS1"))));
         }
     }
@@ -341,7 +368,8 @@ TEST_F(BaseDatosTest, RecreaTablaArticSinTablaPreviaEsFatal) {
     gCampoNotas = {QStringLiteral("NOTAS")};
     EXPECT_THROW(RecreaTablaArtic(), FinPedido);
     ASSERT_EQ(cajas_.size(), 1);
-    EXPECT_EQ(cajas_[0].texto, QStringLiteral("DROP TABLE WVEKLUMAR_ARTIC18122009300599\r") + kAviso);
+    EXPECT_EQ(cajas_[0].texto,
+              QStringLiteral("DROP TABLE WVEKLUMAR_ARTIC18122009300599\r") + kAviso);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace {
 
 class FicherosTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         tipo_ = gTipoBD;
@@ -44,7 +44,8 @@ TEST_F(FicherosTest, DosLineasTConCRLF) {
 
 TEST_F(FicherosTest, BytesWindows1252) {
     EscribeFichero(ruta_, QStringLiteral("TC"), QStringLiteral("Cañas 5€ ´x´"));
-    EXPECT_EQ(Contenido(), QByteArray("Ca\xF1" "as 5\x80 \xB4x\xB4\r\n"));
+    EXPECT_EQ(Contenido(), QByteArray("Ca\xF1"
+                                      "as 5\x80 \xB4x\xB4\r\n"));
 }
 
 TEST_F(FicherosTest, ModosDeEscribeFichero) {
@@ -55,15 +56,32 @@ TEST_F(FicherosTest, ModosDeEscribeFichero) {
         QByteArray esperado;
     };
     const std::vector<Caso> casos = {
-        {"T traduce bajo MYSQL", "MYSQL", {{"T", "SELECT TOP 2 a FROM t"}}, "SELECT a FROM t LIMIT  2\r\n"},
-        {"TC escribe sin traducir", "MYSQL", {{"TC", "SELECT TOP 2 a FROM t"}}, "SELECT TOP 2 a FROM t\r\n"},
-        {"T con & traducido", "MYSQL", {{"T", "SELECT ('A' & B) FROM t"}}, "SELECT  CONCAT('A' , B) FROM t\r\n"},
-        {"T bajo ACCESS tal cual", "ACCESS", {{"T", "SELECT TOP 2 a FROM t"}}, "SELECT TOP 2 a FROM t\r\n"},
-        {"A, I, I, C: varias líneas sin traducir", "MYSQL",
-         {{"A", ""}, {"I", "uno TOP 1 x"}, {"I", "dos"}, {"C", ""}}, "uno TOP 1 x\r\ndos\r\n"},
+        {"T traduce bajo MYSQL",
+         "MYSQL",
+         {{"T", "SELECT TOP 2 a FROM t"}},
+         "SELECT a FROM t LIMIT  2\r\n"},
+        {"TC escribe sin traducir",
+         "MYSQL",
+         {{"TC", "SELECT TOP 2 a FROM t"}},
+         "SELECT TOP 2 a FROM t\r\n"},
+        {"T con & traducido",
+         "MYSQL",
+         {{"T", "SELECT ('A' & B) FROM t"}},
+         "SELECT  CONCAT('A' , B) FROM t\r\n"},
+        {"T bajo ACCESS tal cual",
+         "ACCESS",
+         {{"T", "SELECT TOP 2 a FROM t"}},
+         "SELECT TOP 2 a FROM t\r\n"},
+        {"A, I, I, C: varias líneas sin traducir",
+         "MYSQL",
+         {{"A", ""}, {"I", "uno TOP 1 x"}, {"I", "dos"}, {"C", ""}},
+         "uno TOP 1 x\r\ndos\r\n"},
         {"I sin nada abierto se pierde", "ACCESS", {{"I", "perdida"}, {"T", "queda"}}, "queda\r\n"},
         {"modo desconocido no hace nada", "ACCESS", {{"t", "x"}, {"X", "y"}, {"T", "z"}}, "z\r\n"},
-        {"T cierra lo que había abierto", "ACCESS", {{"A", ""}, {"T", "uno"}, {"I", "perdida"}}, "uno\r\n"},
+        {"T cierra lo que había abierto",
+         "ACCESS",
+         {{"A", ""}, {"T", "uno"}, {"I", "perdida"}},
+         "uno\r\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porQue);
@@ -92,7 +110,8 @@ TEST_F(FicherosTest, CarpetaInexistenteNoEscribeNiFalla) {
 }
 
 TEST_F(FicherosTest, RutaConBarrasInvertidas) {
-    EscribeFichero(dir_.path() + QStringLiteral("\\salida.txt"), QStringLiteral("TC"), QStringLiteral("x"));
+    EscribeFichero(dir_.path() + QStringLiteral("\\salida.txt"), QStringLiteral("TC"),
+                   QStringLiteral("x"));
     EXPECT_EQ(Contenido(), QByteArray("x\r\n"));
 }
 
@@ -111,7 +130,8 @@ TEST_F(FicherosTest, EscribeSQLSustituyeElPrefijo) {
          "SELECT tienda_version_db FROM tienda_x||"},
         {"mayúsculas no", "DELETE FROM PS_X||", "DELETE FROM PS_X||"},
         {"dentro de una palabra", "SELECT xps_y FROM ps_t||", "SELECT xtienda_y FROM tienda_t||"},
-        {"el valor entre comillas queda", "UPDATE ps_product_lang SET name='ps_ & Cía' WHERE id_product=1||",
+        {"el valor entre comillas queda",
+         "UPDATE ps_product_lang SET name='ps_ & Cía' WHERE id_product=1||",
          "UPDATE tienda_product_lang SET name='ps_ & Cía' WHERE id_product=1||"},
     };
     for (const Caso& c : casos) {
@@ -150,7 +170,8 @@ TEST_F(FicherosTest, EscribeSQLConRanuraAbierta) {
     EscribeSQL(ruta_, QStringLiteral("I"), QStringLiteral("UPDATE ps_a SET n=(CODIGO & 'x')||"));
     EscribeSQL(ruta_, QStringLiteral("I"), QStringLiteral("DELETE FROM ps_b||"));
     EscribeSQL(ruta_, QStringLiteral("C"), QStringLiteral(""));
-    EXPECT_EQ(Contenido(), QByteArray("UPDATE ps_a SET n= CONCAT(CODIGO , 'x')||\r\nDELETE FROM ps_b||\r\n"));
+    EXPECT_EQ(Contenido(),
+              QByteArray("UPDATE ps_a SET n= CONCAT(CODIGO , 'x')||\r\nDELETE FROM ps_b||\r\n"));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,8 +14,8 @@
 
 namespace {
 
-const QVariant kVacio;                                  // never assigned
-const QVariant kNulo(QMetaType(QMetaType::QString));    // the database's Null
+const QVariant kVacio;                                // never assigned
+const QVariant kNulo(QMetaType(QMetaType::QString));  // the database's Null
 
 TEST(GenericasTest, EsVacioPorClaseDeValor) {
     struct Caso {
@@ -127,9 +126,8 @@ TEST(GenericasTest, EspaciosYSiguienteCodigo) {
         QString esperado;
     };
     const std::vector<Caso> casos = {
-        {"00041", "00042"}, {"999", "1000"}, {"ABC", "001"}, {"", "1"},
-        {"0099", "0100"},   {"99", "100"},   {"00009", "00010"}, {" 12", "013"},
-        {"12A", "013"},     {"1.5", "2.5"},
+        {"00041", "00042"}, {"999", "1000"},    {"ABC", "001"}, {"", "1"},      {"0099", "0100"},
+        {"99", "100"},      {"00009", "00010"}, {" 12", "013"}, {"12A", "013"}, {"1.5", "2.5"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo.toStdString());
@@ -151,12 +149,9 @@ TEST(GenericasTest, BuscaEnArrayPrimeraFilaQueCoincide) {
         qint32 esperado;
     };
     const std::vector<Caso> casos = {
-        {"coincide en la fila 0", "CODIGO", 0, 0},
-        {"distingue mayúsculas", "texto", 1, 1},
-        {"la primera de varias", "Texto", 1, 0},
-        {"número comparado como texto", "12", 1, 2},
-        {"nada coincide", "FAMILIA", 0, -1},
-        {"columna fuera de las filas", "CODIGO", 5, -1},
+        {"coincide en la fila 0", "CODIGO", 0, 0}, {"distingue mayúsculas", "texto", 1, 1},
+        {"la primera de varias", "Texto", 1, 0},   {"número comparado como texto", "12", 1, 2},
+        {"nada coincide", "FAMILIA", 0, -1},       {"columna fuera de las filas", "CODIGO", 5, -1},
         {"el nulo no es texto vacío", "", 0, -1},
     };
     for (const Caso& c : casos) {
@@ -171,7 +166,8 @@ TEST(GenericasTest, MarcaTiempoDoceCifrasDelMomento) {
     const QString antes = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm"));
     const QString marca = MarcaTiempo();
     const QString despues = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmm"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}$")).match(marca).hasMatch()) << marca.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}$")).match(marca).hasMatch())
+        << marca.toStdString();
     EXPECT_TRUE(marca.startsWith(antes) || marca.startsWith(despues)) << marca.toStdString();
 }
 
@@ -180,7 +176,8 @@ TEST(GenericasTest, NumeroAleatorioCifrasFijas) {
         SCOPED_TRACE(n);
         const QString t = NumeroAleatorio(n);
         EXPECT_EQ(t.size(), n);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+$")).match(t).hasMatch()) << t.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+$")).match(t).hasMatch())
+            << t.toStdString();
     }
 }
 

@@ -14,7 +14,7 @@ struct FinPedido {
 };
 
 class MensajesTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         ui::InstalaManejadorMensajes(nullptr);
         ui::EstableceRegistroMensajes(nullptr);
@@ -29,8 +29,8 @@ TEST_F(MensajesTest, ElManejadorDePruebaRecibeLaCajaYContesta) {
         vistos << m;
         return ui::Respuesta::No;
     });
-    const ui::Respuesta r = ui::MsgBox(QStringLiteral("¿Seguro?"), ui::Icono::Pregunta, ui::Botones::YesNo,
-                                       ui::Respuesta::No);
+    const ui::Respuesta r = ui::MsgBox(QStringLiteral("¿Seguro?"), ui::Icono::Pregunta,
+                                       ui::Botones::YesNo, ui::Respuesta::No);
     EXPECT_EQ(r, ui::Respuesta::No);
     ASSERT_EQ(vistos.size(), 1);
     EXPECT_EQ(vistos[0].texto, QStringLiteral("¿Seguro?"));
@@ -53,9 +53,11 @@ TEST_F(MensajesTest, DesatendidoEscribeYTomaElBotonPorDefecto) {
     };
     const std::vector<Caso> casos = {
         {"OK", ui::Botones::Ok, ui::Respuesta::Ok, ui::Respuesta::Ok},
-        {"segundo botón por defecto", ui::Botones::OkCancel, ui::Respuesta::Cancel, ui::Respuesta::Cancel},
+        {"segundo botón por defecto", ui::Botones::OkCancel, ui::Respuesta::Cancel,
+         ui::Respuesta::Cancel},
         {"Sí/No con No por defecto", ui::Botones::YesNo, ui::Respuesta::No, ui::Respuesta::No},
-        {"defecto ajeno a los botones: el primero", ui::Botones::YesNo, ui::Respuesta::Ok, ui::Respuesta::Yes},
+        {"defecto ajeno a los botones: el primero", ui::Botones::YesNo, ui::Respuesta::Ok,
+         ui::Respuesta::Yes},
     };
     QStringList registro;
     ui::EstableceRegistroMensajes([&](const QString& linea) { registro << linea; });
@@ -64,8 +66,8 @@ TEST_F(MensajesTest, DesatendidoEscribeYTomaElBotonPorDefecto) {
         SCOPED_TRACE(c.porQue);
         registro.clear();
         ::testing::internal::CaptureStderr();
-        const ui::Respuesta r =
-            ui::MsgBox(QStringLiteral("línea 1\rlínea 2"), ui::Icono::Exclamacion, c.botones, c.porDefecto);
+        const ui::Respuesta r = ui::MsgBox(QStringLiteral("línea 1\rlínea 2"),
+                                           ui::Icono::Exclamacion, c.botones, c.porDefecto);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.esperada);
         EXPECT_NE(err.find("línea 1\nlínea 2"), std::string::npos) << err;

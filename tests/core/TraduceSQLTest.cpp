@@ -25,7 +25,7 @@ void CompruebaTabla(const std::vector<Caso>& casos, const QString& dialecto) {
 }
 
 class TraduceSQLTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { tipoAnterior_ = gTipoBD; }
     void TearDown() override { gTipoBD = tipoAnterior_; }
     QString tipoAnterior_;
@@ -35,8 +35,10 @@ TEST_F(TraduceSQLTest, ReglasMySQLSobreTextoSinLiterales) {
     CompruebaTabla(
         {
             {"tipo de texto largo", "ALTER TABLE x ADD y NTEXT", "ALTER TABLE x ADD y LONGTEXT"},
-            {"ntext en minúsculas también", "ALTER TABLE x ADD y ntext", "ALTER TABLE x ADD y LONGTEXT"},
-            {"LEN con paréntesis", "SELECT LEN(DESCRIPCION) FROM T", "SELECT  CHAR_LENGTH(DESCRIPCION) FROM T"},
+            {"ntext en minúsculas también", "ALTER TABLE x ADD y ntext",
+             "ALTER TABLE x ADD y LONGTEXT"},
+            {"LEN con paréntesis", "SELECT LEN(DESCRIPCION) FROM T",
+             "SELECT  CHAR_LENGTH(DESCRIPCION) FROM T"},
             {"blanco entre LEN y el paréntesis se conserva", "LEN (x)", " CHAR_LENGTH (x)"},
             {"LENGTH no es LEN seguido de paréntesis", "LENGTH(x)", "LENGTH(x)"},
             {"dos LEN separados se traducen ambos", "SELECT LEN(a), LEN(b) FROM T",
@@ -51,12 +53,15 @@ TEST_F(TraduceSQLTest, ReglasMySQLSobreTextoSinLiterales) {
             {"IIF a IF", "IIF(A>0,1,0)", "IF(A>0,1,0)"},
             {"INT( a FLOOR(", "INT(X/2)", "FLOOR(X/2)"},
             {"CSTR a CAST", "CSTR(ID_PRODUCT)", " CAST(ID_PRODUCT AS CHAR)"},
-            {"el primer ) cierra el argumento de CSTR", "CSTR(IIF(a,b,c))", " CAST(IF(a,b,c AS CHAR))"},
+            {"el primer ) cierra el argumento de CSTR", "CSTR(IIF(a,b,c))",
+             " CAST(IF(a,b,c AS CHAR))"},
             {"CSTR sin ) detrás", "CSTR(ID", "CSTR(ID"},
             {"& dentro de un paréntesis", "('A' & CODIGO)", " CONCAT('A' , CODIGO)"},
             {"& antes de una función", "(CODIGO & UCASE(x))", " CONCAT(CODIGO , UCASE(x))"},
-            {"& entre dos expresiones entre paréntesis", "(UCASE(a) & UCASE(b))", "(UCASE(a) , UCASE(b))"},
-            {"& sin paréntesis alrededor", "SELECT CODIGO & 'x' FROM T", "SELECT CODIGO & 'x' FROM T"},
+            {"& entre dos expresiones entre paréntesis", "(UCASE(a) & UCASE(b))",
+             "(UCASE(a) , UCASE(b))"},
+            {"& sin paréntesis alrededor", "SELECT CODIGO & 'x' FROM T",
+             "SELECT CODIGO & 'x' FROM T"},
         },
         QStringLiteral("MYSQL"));
 }
@@ -72,7 +77,8 @@ TEST_F(TraduceSQLTest, LiteralesEntreComillasNoSeTocan) {
              "INSERT INTO t (a) VALUES ('coNTEXTo')"},
             {"TOP en el valor y fuera", "SELECT TOP 5 x FROM t WHERE d='50% TOP ventas'",
              "SELECT x FROM t WHERE d='50% TOP ventas' LIMIT  5"},
-            {"comilla doblada y & en el valor", "SELECT a FROM t WHERE a='O''Brien & Co' AND LEN(b)>0",
+            {"comilla doblada y & en el valor",
+             "SELECT a FROM t WHERE a='O''Brien & Co' AND LEN(b)>0",
              "SELECT a FROM t WHERE a='O''Brien & Co' AND  CHAR_LENGTH(b)>0"},
             {"comilla escapada con barra", "WHERE a='it\\'s & co' AND LEN(b)>0",
              "WHERE a='it\\'s & co' AND  CHAR_LENGTH(b)>0"},
@@ -80,9 +86,11 @@ TEST_F(TraduceSQLTest, LiteralesEntreComillasNoSeTocan) {
              "SELECT  CONCAT('C:\\\\' , RUTA) FROM T"},
             {"palabras clave en el valor", "SELECT IIF(a,'IIF INT( CSTR(x) LEN(y)',b)",
              "SELECT IF(a,'IIF INT( CSTR(x) LEN(y)',b)"},
-            {"blanco dentro del operando de LIKE", "WHERE N LIKE 'A B' & '%'", "WHERE N LIKE CONCAT( 'A B','%')"},
+            {"blanco dentro del operando de LIKE", "WHERE N LIKE 'A B' & '%'",
+             "WHERE N LIKE CONCAT( 'A B','%')"},
             {"comillas dobles", "VALUES (\"A & B\")", "VALUES (\"A & B\")"},
-            {"valor sin cerrar", "SELECT x FROM t WHERE a='Black & Decker", "SELECT x FROM t WHERE a='Black & Decker"},
+            {"valor sin cerrar", "SELECT x FROM t WHERE a='Black & Decker",
+             "SELECT x FROM t WHERE a='Black & Decker"},
             {"acentos y & en el valor", "INSERT INTO t (a,b) VALUES ('Cañas & Cía ´99',LEN (c))",
              "INSERT INTO t (a,b) VALUES ('Cañas & Cía ´99', CHAR_LENGTH (c))"},
         },
@@ -126,8 +134,10 @@ TEST_F(TraduceSQLTest, FechaSQLEnCadaDialecto) {
         {"fecha en MySQL", QDate(2018, 12, 20), "MYSQL", "CAST('2018/12/20' AS DATE)"},
         {"fecha con hora en MySQL", QDateTime(QDate(2018, 12, 20), QTime(9, 30, 5)), "MYSQL",
          "CAST('2018/12/20' AS DATE)"},
-        {"texto leído con el día delante", QStringLiteral("20/12/2018"), "MYSQL", "CAST('2018/12/20' AS DATE)"},
-        {"texto con un solo dígito", QStringLiteral("5/1/2019"), "MYSQL", "CAST('2019/01/05' AS DATE)"},
+        {"texto leído con el día delante", QStringLiteral("20/12/2018"), "MYSQL",
+         "CAST('2018/12/20' AS DATE)"},
+        {"texto con un solo dígito", QStringLiteral("5/1/2019"), "MYSQL",
+         "CAST('2019/01/05' AS DATE)"},
         {"número de serie de fecha", 43454, "MYSQL", "CAST('2018/12/20' AS DATE)"},
         {"nulo no inventa una fecha", QVariant(QMetaType(QMetaType::QDate)), "MYSQL", "NULL"},
         {"nulo numérico tampoco", QVariant(QMetaType(QMetaType::Int)), "MYSQL", "NULL"},

@@ -9,12 +9,10 @@
 #include "platform/db/Database.h"
 
 // Failures print texts readably.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class BaseTemporal {
-public:
+  public:
     BaseTemporal() {
         fichero_ = carpeta_.filePath(QStringLiteral("BD000001.mdb"));
         jet::CreaBaseDatos(fichero_);
@@ -52,7 +50,7 @@ public:
         return out.join(QLatin1Char('|'));
     }
 
-private:
+  private:
     QTemporaryDir carpeta_;
     QString fichero_;
     db::Connection conexion_;

@@ -7,10 +7,10 @@
 
 #include <QDate>
 #include <QFile>
-#include <stdexcept>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <stdexcept>
 
 #include "platform/access/Access.h"
 #include "platform/db/Database.h"
@@ -20,12 +20,13 @@
 inline const QString kTablaArtic = QStringLiteral("WVEKLUMAR_ARTIC20240101120000");
 
 class EmpresaSentencias {
-public:
+  public:
     // Building the company takes a while: it is built once per program and
     // each fixture works on its own copy of the file.
     EmpresaSentencias() {
         fichero_ = carpeta_.filePath(QStringLiteral("BD000012.mdb"));
-        if (!QFile::copy(Plantilla(), fichero_)) throw std::runtime_error("cannot copy the fixture company");
+        if (!QFile::copy(Plantilla(), fichero_))
+            throw std::runtime_error("cannot copy the fixture company");
         QFile(fichero_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         conexion_.Open(CadenaConexionEmpresa(fichero_));
     }
@@ -34,7 +35,7 @@ public:
     const QString& fichero() const { return fichero_; }
     QString carpeta() const { return carpeta_.path(); }
 
-private:
+  private:
     static QString Plantilla() {
         static QTemporaryDir dir;
         static const QString fichero = [] {
@@ -51,35 +52,40 @@ private:
     static void Completa(db::Connection& conexion_) {
         const int anio = QDate::currentDate().year();
         // Stock rows of this year and of the year before.
-        for (const char* fila : {"'0001', %1, '01', 5", "'0001', %1, '02', 100", "'0001', %1, '03', 2.5",
-                                 "'0001', %2, '01', 50", "'0002', %2, '01', 8"})
-            conexion_.Execute(QStringLiteral("INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) VALUES (") +
-                              Anios(fila, anio) + QLatin1Char(')'));
-        for (const char* fila : {"'0001', '1', %1, '01', 3", "'0001', '1', %1, '03', 1", "'0001', '2', %1, '01', 0",
-                                 "'0001', '0', %1, '01', 9", "'0001', '3', %1, '02', 4", "'0001', '4', %2, '01', 6"})
+        for (const char* fila :
+             {"'0001', %1, '01', 5", "'0001', %1, '02', 100", "'0001', %1, '03', 2.5",
+              "'0001', %2, '01', 50", "'0002', %2, '01', 8"})
             conexion_.Execute(
-                QStringLiteral("INSERT INTO m_Exist_Lote (CODARTICULO, IDCONF, ANIO, CODALMACEN, EXISTENCIAS) VALUES (") +
+                QStringLiteral(
+                    "INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) VALUES (") +
                 Anios(fila, anio) + QLatin1Char(')'));
+        for (const char* fila :
+             {"'0001', '1', %1, '01', 3", "'0001', '1', %1, '03', 1", "'0001', '2', %1, '01', 0",
+              "'0001', '0', %1, '01', 9", "'0001', '3', %1, '02', 4", "'0001', '4', %2, '01', 6"})
+            conexion_.Execute(QStringLiteral("INSERT INTO m_Exist_Lote (CODARTICULO, IDCONF, ANIO, "
+                                             "CODALMACEN, EXISTENCIAS) VALUES (") +
+                              Anios(fila, anio) + QLatin1Char(')'));
         // The work table: created at start-up, rebuilt by the dump with one
         // notes column per language.
         for (const QString& s : {
                  QStringLiteral("CREATE TABLE %1 (CODART nvarchar(20))"),
                  QStringLiteral("DROP TABLE %1"),
-                 QStringLiteral("CREATE TABLE %1 (CODART nvarchar(20),PSNOTAS0 NTEXT,PSNOTAS1 NTEXT)"),
-                 QStringLiteral("INSERT INTO %1 (CODART,PSNOTAS0,PSNOTAS1) SELECT CODARTICULO,NOTAS,DESCRIPCIO2 & ' / ' & "
+                 QStringLiteral(
+                     "CREATE TABLE %1 (CODART nvarchar(20),PSNOTAS0 NTEXT,PSNOTAS1 NTEXT)"),
+                 QStringLiteral("INSERT INTO %1 (CODART,PSNOTAS0,PSNOTAS1) SELECT "
+                                "CODARTICULO,NOTAS,DESCRIPCIO2 & ' / ' & "
                                 "NOTAS FROM M_ARTIC"),
              })
             conexion_.Execute(s.arg(kTablaArtic));
     }
 
-public:
+  public:
     // "%1" this year, "%2" the year before.
     static QString Anios(const char* fila, int anio) {
         return QString::fromLatin1(fila)
             .replace(QLatin1String("%1"), QString::number(anio))
             .replace(QLatin1String("%2"), QString::number(anio - 1));
     }
-
 
     // The rows of a recordset as "a,b|c,d", reading the named columns (by
     // name, ignoring case, as the program reads them); Null as <null>.
@@ -97,10 +103,14 @@ public:
     static QString Texto(const QVariant& v) {
         if (v.isNull()) return QStringLiteral("<null>");
         switch (v.metaType().id()) {
-        case QMetaType::QDateTime: return jet::TextoFecha(v.toDateTime());
-        case QMetaType::Bool: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-        default: return v.toString();
+            case QMetaType::QDateTime:
+                return jet::TextoFecha(v.toDateTime());
+            case QMetaType::Bool:
+                return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+            case QMetaType::Double:
+                return QString::number(v.toDouble(), 'g', 15);
+            default:
+                return v.toString();
         }
     }
 
@@ -109,7 +119,7 @@ public:
         return Filas(*rs, columnas);
     }
 
-private:
+  private:
     static constexpr const char* kDatos = R"SQL(
 INSERT INTO M_EMPRESA (CODEMPRESA, Descripcion, PS_MODOCONFIGURADOR, PS_PREFIJO, Ps_pvpdef, PS_TABLAARTIC, PS_TABLAFAM,
   CADACTIVOWEB, PSAlmacenes, PSGrupoMarcas, PS_VERSION, PS_IDIOMA)

@@ -2,46 +2,46 @@
 // m_empresa, a company database every other table, and the columns read back
 // with the types the program branches on.
 
-#include "support/EmpresaPrueba.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <stdexcept>
 
 #include "platform/db/Database.h"
+#include "support/EmpresaPrueba.h"
 
 namespace {
 
-db::RecordsetPtr consulta(const QString& fichero, const QString& sql)
-{
+db::RecordsetPtr consulta(const QString& fichero, const QString& sql) {
     static db::Connection c;  // one open file at a time is enough here
-    if (c.IsOpen())
-        c.Close();
+    if (c.IsOpen()) c.Close();
     c.Open(CadenaConexionEmpresa(fichero));
     return c.OpenRecordset(sql);
 }
 
-TEST(EmpresaPrueba, GuionSeParteEnSentenciasRespetandoLiterales)
-{
+TEST(EmpresaPrueba, GuionSeParteEnSentenciasRespetandoLiterales) {
     struct Caso {
         const char* porque;
         const char* guion;
         QStringList esperadas;
     };
     const std::vector<Caso> casos = {
-        {"one statement per line", "DELETE FROM A;\nDELETE FROM B;\n", {"DELETE FROM A", "DELETE FROM B"}},
+        {"one statement per line",
+         "DELETE FROM A;\nDELETE FROM B;\n",
+         {"DELETE FROM A", "DELETE FROM B"}},
         {"a ';' inside a literal does not end the statement",
          "INSERT INTO A VALUES ('x;\ny');\n",
          {"INSERT INTO A VALUES ('x;\ny')"}},
-        {"a doubled quote stays inside the literal", "INSERT INTO A VALUES ('O''Neill;');\n",
+        {"a doubled quote stays inside the literal",
+         "INSERT INTO A VALUES ('O''Neill;');\n",
          {"INSERT INTO A VALUES ('O''Neill;')"}},
-        {"comment lines are dropped, CRLF accepted", "-- rows\r\nDELETE FROM A;\r\n-- end\r\n",
+        {"comment lines are dropped, CRLF accepted",
+         "-- rows\r\nDELETE FROM A;\r\n-- end\r\n",
          {"DELETE FROM A"}},
-        {"the schema's style: ';' alone on a line", "CREATE TABLE A (\n  X LONG\n)\n;\n",
+        {"the schema's style: ';' alone on a line",
+         "CREATE TABLE A (\n  X LONG\n)\n;\n",
          {"CREATE TABLE A (\n  X LONG\n)"}},
         {"a last statement without ';' still counts", "DELETE FROM A", {"DELETE FROM A"}},
     };
@@ -49,11 +49,11 @@ TEST(EmpresaPrueba, GuionSeParteEnSentenciasRespetandoLiterales)
         SCOPED_TRACE(c.porque);
         EXPECT_EQ(SentenciasGuion(QString::fromUtf8(c.guion)), c.esperadas);
     }
-    EXPECT_THROW(SentenciasGuion(QStringLiteral("INSERT INTO A VALUES ('x);\n")), std::runtime_error);
+    EXPECT_THROW(SentenciasGuion(QStringLiteral("INSERT INTO A VALUES ('x);\n")),
+                 std::runtime_error);
 }
 
-TEST(EmpresaPrueba, EsquemaTieneUnaSeccionParaCadaBaseDeDatos)
-{
+TEST(EmpresaPrueba, EsquemaTieneUnaSeccionParaCadaBaseDeDatos) {
     const QStringList lista = SentenciasEsquemaERP(QStringLiteral("LISTA"));
     ASSERT_EQ(lista.size(), 1);
     EXPECT_TRUE(lista[0].contains(QStringLiteral("CREATE TABLE m_empresa")));
@@ -67,23 +67,23 @@ TEST(EmpresaPrueba, EsquemaTieneUnaSeccionParaCadaBaseDeDatos)
     EXPECT_THROW(SentenciasEsquemaERP(QStringLiteral("OTRA")), std::runtime_error);
 }
 
-TEST(EmpresaPrueba, ListaDeEmpresasGuardaCodigosYDescripciones)
-{
+TEST(EmpresaPrueba, ListaDeEmpresasGuardaCodigosYDescripciones) {
     QTemporaryDir dir;
-    const QString f = CreaListaEmpresas(dir.path(), {{QStringLiteral("000002"), QStringLiteral("Ferretería O'Neill")},
-                                                      {QStringLiteral("000001"), QStringLiteral("Demo")}});
+    const QString f = CreaListaEmpresas(
+        dir.path(), {{QStringLiteral("000002"), QStringLiteral("Ferretería O'Neill")},
+                     {QStringLiteral("000001"), QStringLiteral("Demo")}});
     EXPECT_EQ(QFileInfo(f).fileName(), QStringLiteral("BDLOCAL.mdb"));
     auto rs = consulta(f, QStringLiteral("Select * from m_empresa ORDER BY CODEMPRESA"));
     ASSERT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(rs->Value(QStringLiteral("codempresa")).toString(), QStringLiteral("000001"));
     rs->MoveNext();
-    EXPECT_EQ(rs->Value(QStringLiteral("Descripcion")).toString(), QStringLiteral("Ferretería O'Neill"));
+    EXPECT_EQ(rs->Value(QStringLiteral("Descripcion")).toString(),
+              QStringLiteral("Ferretería O'Neill"));
     auto tablas = consulta(f, QStringLiteral("SELECT * FROM m_empresa"));
     EXPECT_EQ(tablas->FieldCount(), 2);
 }
 
-TEST(EmpresaPrueba, BaseDeEmpresaTieneTodasLasTablasVaciasConSusTipos)
-{
+TEST(EmpresaPrueba, BaseDeEmpresaTieneTodasLasTablasVaciasConSusTipos) {
     QTemporaryDir dir;
     const QString f = CreaBaseEmpresa(dir.path(), QStringLiteral("000001"));
     EXPECT_EQ(QFileInfo(f).fileName(), QStringLiteral("BD000001.mdb"));
@@ -122,41 +122,52 @@ TEST(EmpresaPrueba, BaseDeEmpresaTieneTodasLasTablasVaciasConSusTipos)
     c.Open(CadenaConexionEmpresa(f));
     // Jet names ignore case: the company's parameter table M_EMPRESA is not the
     // company list's m_empresa, which has only code and name.
-    EXPECT_TRUE(consulta(f, QStringLiteral("SELECT * FROM m_empresa"))->HasField(QStringLiteral("User_Bd")));
-    EXPECT_TRUE(c.OpenSchemaTables(QStringLiteral("wFAMPRESTA")).isEmpty()) << "the first run creates it";
-    for (const char* t : {"M_FAMILIA", "m_Exist_Lote", "CONFCAD", "GESTION_DOC", "D_ALBCLI", "USUARIOS",
-                          "CONF_COMPONENTES", "REL_ART_OPC", "M_PROVE", "M_GRUPART"}) {
+    EXPECT_TRUE(consulta(f, QStringLiteral("SELECT * FROM m_empresa"))
+                    ->HasField(QStringLiteral("User_Bd")));
+    EXPECT_TRUE(c.OpenSchemaTables(QStringLiteral("wFAMPRESTA")).isEmpty())
+        << "the first run creates it";
+    for (const char* t : {"M_FAMILIA", "m_Exist_Lote", "CONFCAD", "GESTION_DOC", "D_ALBCLI",
+                          "USUARIOS", "CONF_COMPONENTES", "REL_ART_OPC", "M_PROVE", "M_GRUPART"}) {
         SCOPED_TRACE(t);
         EXPECT_EQ(c.OpenSchemaTables(QString::fromLatin1(t)).size(), 1);
     }
 }
 
-TEST(EmpresaPrueba, DatosDePruebaSeEscribenEnSintaxisAccess)
-{
+TEST(EmpresaPrueba, DatosDePruebaSeEscribenEnSintaxisAccess) {
     QTemporaryDir dir;
     const QString f = CreaBaseEmpresa(dir.path(), QStringLiteral("000003"));
-    EjecutaEnEmpresa(f, QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, FAVORITO, FECHAMODIFICACION) "
-                                       "VALUES ('0001', 'Tornillo', True, #2024-03-05#)"));
-    EXPECT_EQ(EjecutaGuionEnEmpresa(f, QStringLiteral("INSERT INTO M_FAMILIA (CLAVE, NIVEL) VALUES ('01', '0');\n"
-                                                      "INSERT INTO M_FAMILIA (CLAVE, NIVEL) VALUES ('0101', '1');\n")),
-              2);
+    EjecutaEnEmpresa(
+        f, QStringLiteral(
+               "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, FAVORITO, FECHAMODIFICACION) "
+               "VALUES ('0001', 'Tornillo', True, #2024-03-05#)"));
+    EXPECT_EQ(
+        EjecutaGuionEnEmpresa(
+            f, QStringLiteral("INSERT INTO M_FAMILIA (CLAVE, NIVEL) VALUES ('01', '0');\n"
+                              "INSERT INTO M_FAMILIA (CLAVE, NIVEL) VALUES ('0101', '1');\n")),
+        2);
     // Yes/no fields hold -1 as in Jet.
-    EXPECT_EQ(consulta(f, QStringLiteral("SELECT * FROM M_ARTIC WHERE FAVORITO = -1"))->RecordCount(), 1);
-    EXPECT_EQ(consulta(f, QStringLiteral("SELECT * FROM M_ARTIC WHERE FECHAMODIFICACION < #2024-03-06#"))->RecordCount(), 1);
+    EXPECT_EQ(
+        consulta(f, QStringLiteral("SELECT * FROM M_ARTIC WHERE FAVORITO = -1"))->RecordCount(), 1);
+    EXPECT_EQ(
+        consulta(f, QStringLiteral("SELECT * FROM M_ARTIC WHERE FECHAMODIFICACION < #2024-03-06#"))
+            ->RecordCount(),
+        1);
     EXPECT_EQ(consulta(f, QStringLiteral("SELECT * FROM M_FAMILIA"))->RecordCount(), 2);
 }
 
-TEST(EmpresaPrueba, FicheroExistenteNoSeSobrescribeYCodigoRaroSeRechaza)
-{
+TEST(EmpresaPrueba, FicheroExistenteNoSeSobrescribeYCodigoRaroSeRechaza) {
     QTemporaryDir dir;
     const QString f = CreaBaseEmpresa(dir.path(), QStringLiteral("000001"));
     EjecutaEnEmpresa(f, QStringLiteral("INSERT INTO USUARIOS (CODIGO) VALUES ('00001')"));
     EXPECT_THROW(CreaBaseEmpresa(dir.path(), QStringLiteral("000001")), std::runtime_error);
-    EXPECT_EQ(consulta(f, QStringLiteral("SELECT * FROM USUARIOS"))->RecordCount(), 1) << "the rows survive";
+    EXPECT_EQ(consulta(f, QStringLiteral("SELECT * FROM USUARIOS"))->RecordCount(), 1)
+        << "the rows survive";
     EXPECT_THROW(CreaBaseEmpresa(dir.path(), QStringLiteral("../x")), std::runtime_error);
-    EXPECT_THROW(EjecutaEnEmpresa(dir.filePath(QStringLiteral("BD999999.mdb")), QStringLiteral("DELETE FROM M_ARTIC")),
+    EXPECT_THROW(EjecutaEnEmpresa(dir.filePath(QStringLiteral("BD999999.mdb")),
+                                  QStringLiteral("DELETE FROM M_ARTIC")),
                  std::runtime_error);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("BD999999.mdb")))) << "a missing file is never created";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("BD999999.mdb"))))
+        << "a missing file is never created";
 }
 
 }  // namespace

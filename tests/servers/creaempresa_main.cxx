@@ -6,15 +6,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
-
 #include <cstdio>
 #include <exception>
 
 #include "platform/db/Database.h"
 #include "support/EmpresaPrueba.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 4) {
@@ -27,7 +25,8 @@ int main(int argc, char** argv)
         for (int i = 4; i < a.size(); ++i) {
             QFile f(a[i]);
             if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(a[i]), qPrintable(f.errorString()));
+                std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(a[i]),
+                             qPrintable(f.errorString()));
                 return 1;
             }
             const int n = EjecutaGuionEnEmpresa(empresa, QString::fromUtf8(f.readAll()));

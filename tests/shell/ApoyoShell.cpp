@@ -12,7 +12,7 @@ namespace {
 
 // The test program's QApplication, made once before any test runs.
 class EntornoQt : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -21,11 +21,12 @@ public:
         app_ = new QApplication(argc, argv);
     }
 
-private:
+  private:
     QApplication* app_ = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment* const entornoQt = ::testing::AddGlobalTestEnvironment(new EntornoQt);
+[[maybe_unused]] ::testing::Environment* const entornoQt =
+    ::testing::AddGlobalTestEnvironment(new EntornoQt);
 
 // One statement list on a SQLite file through its own short-lived connection.
 void EnFichero(const QString& fichero, const std::function<void(QSqlDatabase&)>& trabajo) {
@@ -42,34 +43,43 @@ void EnFichero(const QString& fichero, const std::function<void(QSqlDatabase&)>&
 
 void Ejecuta(QSqlDatabase& bd, const QString& sql, const QVariantList& valores = {}) {
     QSqlQuery q(bd);
-    if (!q.prepare(sql)) throw std::runtime_error((sql + u' ' + q.lastError().text()).toStdString());
+    if (!q.prepare(sql))
+        throw std::runtime_error((sql + u' ' + q.lastError().text()).toStdString());
     for (const QVariant& v : valores) q.addBindValue(v);
     if (!q.exec()) throw std::runtime_error((sql + u' ' + q.lastError().text()).toStdString());
 }
 
 // M_EMPRESA as the ERP declares it (the columns the parameter set reads).
 const char* const kEsquemaEmpresa =
-    "CREATE TABLE M_EMPRESA (CODEMPRESA VARCHAR(6), DESCRIPCION VARCHAR(50), PS_MODOCONFIGURADOR YESNO, "
+    "CREATE TABLE M_EMPRESA (CODEMPRESA VARCHAR(6), DESCRIPCION VARCHAR(50), PS_MODOCONFIGURADOR "
+    "YESNO, "
     "USER_BD VARCHAR(50), PASS_BD VARCHAR(50), PUERTO_BD VARCHAR(5), NOMBRE_BD VARCHAR(50), "
     "SERVER_BD VARCHAR(50), USER_FTP VARCHAR(50), PASS_FTP VARCHAR(50), PUERTO_FTP VARCHAR(5), "
-    "SERVER_FTP VARCHAR(50), PS_PREFIJO VARCHAR(50), PS_INDICES1 VARCHAR(255), PS_INDICES2 VARCHAR(255), "
+    "SERVER_FTP VARCHAR(50), PS_PREFIJO VARCHAR(50), PS_INDICES1 VARCHAR(255), PS_INDICES2 "
+    "VARCHAR(255), "
     "CARPETA_TIENDA VARCHAR(255), WWW VARCHAR(255), PS_SUFIJOFOTO VARCHAR(40), PS_PVPDEF SMALLINT, "
-    "PS_TABLAARTIC VARCHAR(50), PS_TABLAFAM VARCHAR(50), CADACTIVOWEB VARCHAR(40), CAMPOFAMALT VARCHAR(40), "
+    "PS_TABLAARTIC VARCHAR(50), PS_TABLAFAM VARCHAR(50), CADACTIVOWEB VARCHAR(40), CAMPOFAMALT "
+    "VARCHAR(40), "
     "PS_PESO LONGTEXT, PS_CANTMINIMA LONGTEXT, PSALMACENES VARCHAR(40), PSGRUPOMARCAS VARCHAR(2), "
     "PS_VERSION SMALLINT, PS_IDIOMA SMALLINT, PS_PROVREFERENCIA VARCHAR(5))";
 
 const char* const kEsquemaIdiomas =
-    "CREATE TABLE PS_IDIOMAS (CODEMPRESA VARCHAR(6), IDIOMA SMALLINT, CAMPODESCRIPCION VARCHAR(255), "
+    "CREATE TABLE PS_IDIOMAS (CODEMPRESA VARCHAR(6), IDIOMA SMALLINT, CAMPODESCRIPCION "
+    "VARCHAR(255), "
     "CAMPODESCORTA VARCHAR(255), CAMPONOTAS VARCHAR(255), CAMPOFAMDESCRIPCION VARCHAR(255), "
-    "CAMPOFAMNOTAS VARCHAR(255), TAG VARCHAR(255), KEYWORDS VARCHAR(255), KEYWORDS_FAM VARCHAR(255), "
+    "CAMPOFAMNOTAS VARCHAR(255), TAG VARCHAR(255), KEYWORDS VARCHAR(255), KEYWORDS_FAM "
+    "VARCHAR(255), "
     "METATITULO_ART VARCHAR(255), METADESCRIPCION_ART VARCHAR(255), METATITULO_FAM VARCHAR(255), "
     "METADESCRIPCION_FAM VARCHAR(255))";
 
 const char* NombreVentana(Ventana v) {
     switch (v) {
-        case Ventana::Sincronizar: return "FrmSincronizar";
-        case Ventana::GenerarXML: return "FrmGenerarXMLsolostock";
-        case Ventana::Configurador: return "FrmConsPSArtConfigurador";
+        case Ventana::Sincronizar:
+            return "FrmSincronizar";
+        case Ventana::GenerarXML:
+            return "FrmGenerarXMLsolostock";
+        case Ventana::Configurador:
+            return "FrmConsPSArtConfigurador";
     }
     return "?";
 }
@@ -77,20 +87,21 @@ const char* NombreVentana(Ventana v) {
 // Stands in for a window the main window opens: records the mode word it was
 // activated with and closes itself.
 class VentanaSuplente : public ui::Formulario {
-public:
-    VentanaSuplente(Ventana ventana, QVector<VentanaAbierta>& registro, std::function<void()>& alActivar)
+  public:
+    VentanaSuplente(Ventana ventana, QVector<VentanaAbierta>& registro,
+                    std::function<void()>& alActivar)
         : ventana_(ventana), registro_(registro), alActivar_(alActivar) {
         setObjectName(QString::fromLatin1(NombreVentana(ventana)));
     }
 
-protected:
+  protected:
     void Activate() override {
         registro_.append({ventana_, Tag()});
         if (alActivar_) alActivar_();
         Cierra();
     }
 
-private:
+  private:
     Ventana ventana_;
     QVector<VentanaAbierta>& registro_;
     std::function<void()>& alActivar_;
@@ -104,58 +115,80 @@ void PrintTo(const VentanaAbierta& v, std::ostream* os) {
 
 QMap<QString, QVariant> ParametrosValidos() {
     return {
-        {"PS_MODOCONFIGURADOR", 0},       {"USER_BD", "tienda"},          {"PASS_BD", "s3creta"},
-        {"PUERTO_BD", "3307"},            {"NOMBRE_BD", "prestashop"},    {"SERVER_BD", "127.0.0.1"},
-        {"USER_FTP", "ftpuser"},          {"PASS_FTP", "ftpclave"},       {"PUERTO_FTP", "2121"},
-        {"SERVER_FTP", "ftp.example.com"}, {"PS_PREFIJO", "ps_"},          {"PS_INDICES1", QVariant()},
-        {"PS_INDICES2", QVariant()},      {"CARPETA_TIENDA", "tienda"},   {"WWW", "http://tienda.example.com"},
-        {"PS_SUFIJOFOTO", QVariant()},    {"PS_PVPDEF", QVariant()},      {"PS_TABLAARTIC", QVariant()},
-        {"PS_TABLAFAM", QVariant()},      {"CADACTIVOWEB", QVariant()},   {"CAMPOFAMALT", QVariant()},
-        {"PS_PESO", QVariant()},          {"PS_CANTMINIMA", QVariant()},  {"PSALMACENES", QVariant()},
-        {"PSGRUPOMARCAS", QVariant()},    {"PS_VERSION", QVariant()},     {"PS_IDIOMA", QVariant()},
+        {"PS_MODOCONFIGURADOR", 0},
+        {"USER_BD", "tienda"},
+        {"PASS_BD", "s3creta"},
+        {"PUERTO_BD", "3307"},
+        {"NOMBRE_BD", "prestashop"},
+        {"SERVER_BD", "127.0.0.1"},
+        {"USER_FTP", "ftpuser"},
+        {"PASS_FTP", "ftpclave"},
+        {"PUERTO_FTP", "2121"},
+        {"SERVER_FTP", "ftp.example.com"},
+        {"PS_PREFIJO", "ps_"},
+        {"PS_INDICES1", QVariant()},
+        {"PS_INDICES2", QVariant()},
+        {"CARPETA_TIENDA", "tienda"},
+        {"WWW", "http://tienda.example.com"},
+        {"PS_SUFIJOFOTO", QVariant()},
+        {"PS_PVPDEF", QVariant()},
+        {"PS_TABLAARTIC", QVariant()},
+        {"PS_TABLAFAM", QVariant()},
+        {"CADACTIVOWEB", QVariant()},
+        {"CAMPOFAMALT", QVariant()},
+        {"PS_PESO", QVariant()},
+        {"PS_CANTMINIMA", QVariant()},
+        {"PSALMACENES", QVariant()},
+        {"PSGRUPOMARCAS", QVariant()},
+        {"PS_VERSION", QVariant()},
+        {"PS_IDIOMA", QVariant()},
     };
 }
 
 void CreaListaEmpresas(const QString& carpeta, const QVector<FilaLista>& filas) {
     EnFichero(carpeta + QStringLiteral("/BDLOCAL.mdb"), [&](QSqlDatabase& bd) {
-        Ejecuta(bd, QStringLiteral("CREATE TABLE m_empresa (codempresa VARCHAR(6), Descripcion VARCHAR(50))"));
+        Ejecuta(bd, QStringLiteral(
+                        "CREATE TABLE m_empresa (codempresa VARCHAR(6), Descripcion VARCHAR(50))"));
         for (const FilaLista& f : filas)
             Ejecuta(bd, QStringLiteral("INSERT INTO m_empresa VALUES (?, ?)"),
                     {f.codigo, f.descripcion.isNull() ? QVariant() : QVariant(f.descripcion)});
     });
 }
 
-void CreaEmpresa(const QString& carpeta, const QString& codigo, const QMap<QString, QVariant>* parametros,
-                 const QVector<FilaIdioma>& idiomas) {
-    EnFichero(carpeta + QStringLiteral("/BD") + codigo + QStringLiteral(".mdb"), [&](QSqlDatabase& bd) {
-        Ejecuta(bd, QString::fromLatin1(kEsquemaEmpresa));
-        Ejecuta(bd, QString::fromLatin1(kEsquemaIdiomas));
-        if (parametros) {
-            QStringList columnas{QStringLiteral("CODEMPRESA")}, marcas{QStringLiteral("?")};
-            QVariantList valores{codigo};
-            for (auto it = parametros->cbegin(); it != parametros->cend(); ++it) {
-                columnas << it.key();
-                marcas << QStringLiteral("?");
-                valores << it.value();
+void CreaEmpresa(const QString& carpeta, const QString& codigo,
+                 const QMap<QString, QVariant>* parametros, const QVector<FilaIdioma>& idiomas) {
+    EnFichero(
+        carpeta + QStringLiteral("/BD") + codigo + QStringLiteral(".mdb"), [&](QSqlDatabase& bd) {
+            Ejecuta(bd, QString::fromLatin1(kEsquemaEmpresa));
+            Ejecuta(bd, QString::fromLatin1(kEsquemaIdiomas));
+            if (parametros) {
+                QStringList columnas{QStringLiteral("CODEMPRESA")}, marcas{QStringLiteral("?")};
+                QVariantList valores{codigo};
+                for (auto it = parametros->cbegin(); it != parametros->cend(); ++it) {
+                    columnas << it.key();
+                    marcas << QStringLiteral("?");
+                    valores << it.value();
+                }
+                Ejecuta(bd,
+                        QStringLiteral("INSERT INTO M_EMPRESA (%1) VALUES (%2)")
+                            .arg(columnas.join(u','), marcas.join(u',')),
+                        valores);
             }
-            Ejecuta(bd,
-                    QStringLiteral("INSERT INTO M_EMPRESA (%1) VALUES (%2)").arg(columnas.join(u','), marcas.join(u',')),
-                    valores);
-        }
-        for (const FilaIdioma& f : idiomas) {
-            QStringList columnas{QStringLiteral("CODEMPRESA"), QStringLiteral("IDIOMA")};
-            QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
-            QVariantList valores{codigo, f.idioma};
-            for (auto it = f.campos.cbegin(); it != f.campos.cend(); ++it) {
-                columnas << it.key();
-                marcas << QStringLiteral("?");
-                valores << it.value();
+            for (const FilaIdioma& f : idiomas) {
+                QStringList columnas{QStringLiteral("CODEMPRESA"), QStringLiteral("IDIOMA")};
+                QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
+                QVariantList valores{codigo, f.idioma};
+                for (auto it = f.campos.cbegin(); it != f.campos.cend(); ++it) {
+                    columnas << it.key();
+                    marcas << QStringLiteral("?");
+                    valores << it.value();
+                }
+                Ejecuta(bd,
+                        QStringLiteral("INSERT INTO PS_IDIOMAS (%1) VALUES (%2)")
+                            .arg(columnas.join(u','), marcas.join(u',')),
+                        valores);
             }
-            Ejecuta(bd,
-                    QStringLiteral("INSERT INTO PS_IDIOMAS (%1) VALUES (%2)").arg(columnas.join(u','), marcas.join(u',')),
-                    valores);
-        }
-    });
+        });
 }
 
 void EjecutaEnFichero(const QString& fichero, const QString& sql, const QVariantList& valores) {
@@ -166,7 +199,8 @@ QStringList TablasTrabajo(const QString& fichero) {
     QStringList tablas;
     EnFichero(fichero, [&](QSqlDatabase& bd) {
         QSqlQuery q(bd);
-        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'WVEKLUMAR_ARTIC%'"));
+        q.exec(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'WVEKLUMAR_ARTIC%'"));
         while (q.next()) tablas << q.value(0).toString();
     });
     return tablas;

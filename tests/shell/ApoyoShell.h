@@ -4,13 +4,14 @@
 // an end of program that throws instead of leaving, and stand-in windows for
 // the synchronisation and feed runs that record the mode word they got.
 
+#include <gtest/gtest.h>
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVector>
-#include <gtest/gtest.h>
 #include <functional>
 
 #include "platform/ui/Mensajes.h"
@@ -40,7 +41,8 @@ struct FilaIdioma {
 
 // Company-list and company databases as SQLite files.
 void CreaListaEmpresas(const QString& carpeta, const QVector<FilaLista>& filas);
-void CreaEmpresa(const QString& carpeta, const QString& codigo, const QMap<QString, QVariant>* parametros,
+void CreaEmpresa(const QString& carpeta, const QString& codigo,
+                 const QMap<QString, QVariant>* parametros,
                  const QVector<FilaIdioma>& idiomas = {});
 // Runs one statement on a company file (outside the program's connection).
 void EjecutaEnFichero(const QString& fichero, const QString& sql, const QVariantList& valores = {});
@@ -59,7 +61,7 @@ void PrintTo(const VentanaAbierta& v, std::ostream* os);
 // ends thrown, windows replaced by recording stand-ins that close themselves
 // when activated (after running `alActivar`, when set).
 class EntornoShell : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -71,7 +73,7 @@ protected:
     QVector<VentanaAbierta> abiertas;
     std::function<void()> alActivar;
 
-private:
+  private:
     QTemporaryDir datos_;
     QTemporaryDir trabajo_;
     QString directorioPrevio_;

@@ -23,7 +23,7 @@ namespace {
 const QString kFalla = QString::fromUtf8(kFallaArranque);
 
 class Arranque : public EntornoShell {
-protected:
+  protected:
     void SetUp() override {
         EntornoShell::SetUp();
         if (HasFatalFailure()) return;
@@ -57,20 +57,27 @@ TEST_F(Arranque, EachSwitchOpensItsWindowWithItsModeWordAndTheProgramEndsAfterIt
     };
     const std::vector<Caso> casos = {
         {"full synchronisation", "/PRESTASHOP:000001", {Ventana::Sincronizar, "AUTO"}, "000001"},
-        {"articles without stock", "/SOLOARTIC_SIN_STOCK:000001", {Ventana::Sincronizar, "SOLOARTIC_SIN_STOCK"},
+        {"articles without stock",
+         "/SOLOARTIC_SIN_STOCK:000001",
+         {Ventana::Sincronizar, "SOLOARTIC_SIN_STOCK"},
          "000001"},
         {"articles with stock", "/SOLOARTIC:000002", {Ventana::Sincronizar, "SOLOARTIC"}, "000002"},
         {"marketplace feed", "/SOLOSTOCKS:000001", {Ventana::GenerarXML, "AUTO"}, "000001"},
         {"stock", "/STOCK:000002", {Ventana::Sincronizar, "STOCK"}, "000002"},
         {"lower case", "/stock:000001", {Ventana::Sincronizar, "STOCK"}, "000001"},
-        {"two switches: table order wins", "/STOCK /PRESTASHOP:000002", {Ventana::Sincronizar, "AUTO"}, "000002"},
+        {"two switches: table order wins",
+         "/STOCK /PRESTASHOP:000002",
+         {Ventana::Sincronizar, "AUTO"},
+         "000002"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
         abiertas.clear();
         ui::EstableceDesatendido(false);
         QStringList tablaDurante;
-        alActivar = [&] { tablaDurante = TablasTrabajo(FicheroEmpresa(QString::fromLatin1(c.empresa))); };
+        alActivar = [&] {
+            tablaDurante = TablasTrabajo(FicheroEmpresa(QString::fromLatin1(c.empresa)));
+        };
         FrmPrincipal principal(QString::fromUtf8(c.linea));
         EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), -1);
         EXPECT_EQ(abiertas, QVector<VentanaAbierta>{c.esperada});
@@ -94,7 +101,8 @@ TEST_F(Arranque, ALineWithoutSwitchOpensTheMainWindowForItsCompany) {
     EXPECT_EQ(principal.LblEmpresa->text(), QStringLiteral("000002"));
     EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
     principal.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return principal.isActiveWindow() || principal.isVisible(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return principal.isActiveWindow() || principal.isVisible(); }));
     // After a synchronisation opened from its button the program ends.
     principal.CmdSincronizar_Click();
     EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Sincronizar, ""}}));
@@ -134,8 +142,9 @@ TEST_F(Arranque, AGoodCompanyChosenInTheDialogOpensTheMainWindowAndClosingItDrop
 TEST_F(Arranque, ActivationResetsTheDialectFlagTheConfiguratorButtonAndTheParameters) {
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
-    EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
-                     QStringLiteral("UPDATE M_EMPRESA SET PS_MODOCONFIGURADOR=-1, PS_PREFIJO='uno_'"));
+    EjecutaEnFichero(
+        FicheroEmpresa(QStringLiteral("000001")),
+        QStringLiteral("UPDATE M_EMPRESA SET PS_MODOCONFIGURADOR=-1, PS_PREFIJO='uno_'"));
     gTipoBD = QStringLiteral("MYSQL");
     principal.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gTipoBD == QStringLiteral("ACCESS"); }));
@@ -155,7 +164,8 @@ TEST_F(Arranque, ActivationResetsTheDialectFlagTheConfiguratorButtonAndTheParame
     EXPECT_TRUE(principal.CmdParametros->isEnabled());
     principal.CmdAtributosValores_Click();
     EXPECT_EQ(abiertas.last(), (VentanaAbierta{Ventana::Configurador, ""}));
-    EXPECT_FALSE(principal.Descargado()) << "only the synchronisation button ends a command-line start";
+    EXPECT_FALSE(principal.Descargado())
+        << "only the synchronisation button ends a command-line start";
     principal.CmdSalir_Click();
 }
 
@@ -225,7 +235,8 @@ TEST_F(Arranque, TheParametersButtonOpensTheScreenForTheCompanyAndReloads) {
     CuandoSeMuestre<FrmConfiguracion>([&](FrmConfiguracion* f) {
         codigo = f->txtCampo(0)->text();
         descripcion = f->LblEmpresa->text();
-        EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")), QStringLiteral("UPDATE M_EMPRESA SET WWW='http://otra'"));
+        EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
+                         QStringLiteral("UPDATE M_EMPRESA SET WWW='http://otra'"));
         f->Cierra();
     });
     principal.CmdParametros_Click();
@@ -245,7 +256,8 @@ TEST_F(Arranque, FailuresEndTheProgramWithTheirMessageAndLeaveNothingBehind) {
         ui::Icono icono;
     };
     const std::vector<Caso> casos = {
-        {"empty company list", [](const QString& d) {
+        {"empty company list",
+         [](const QString& d) {
              QFile::remove(d + "/BDLOCAL.mdb");
              CreaListaEmpresas(d, {});
          },
@@ -254,10 +266,11 @@ TEST_F(Arranque, FailuresEndTheProgramWithTheirMessageAndLeaveNothingBehind) {
          "/PRESTASHOP:000001", kFalla, ui::Icono::Informacion},
         {"a one-character code names no database", [](const QString&) {}, "/PRESTASHOP:1", kFalla,
          ui::Icono::Informacion},
-        {"listed company without its database", [](const QString& d) { QFile::remove(d + "/BD000002.mdb"); },
-         "/STOCK:000002", kFalla, ui::Icono::Informacion},
-        {"a code that would reach outside the data folder", [](const QString&) {}, "/STOCK:/../01", kFalla,
+        {"listed company without its database",
+         [](const QString& d) { QFile::remove(d + "/BD000002.mdb"); }, "/STOCK:000002", kFalla,
          ui::Icono::Informacion},
+        {"a code that would reach outside the data folder", [](const QString&) {}, "/STOCK:/../01",
+         kFalla, ui::Icono::Informacion},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
@@ -310,9 +323,11 @@ TEST_F(Arranque, CancellingOrEmptyingTheSelectionEndsWithoutAMessage) {
         std::function<void(FrmSeleccionaEmpresa*)> responde;
     };
     const std::vector<Caso> casos = {
-        {"Cancelar", [](FrmSeleccionaEmpresa* s) { QTest::mouseClick(s->CmdCancelar, Qt::LeftButton); }},
+        {"Cancelar",
+         [](FrmSeleccionaEmpresa* s) { QTest::mouseClick(s->CmdCancelar, Qt::LeftButton); }},
         {"the close box", [](FrmSeleccionaEmpresa* s) { s->close(); }},
-        {"Aceptar with the text cleared", [](FrmSeleccionaEmpresa* s) {
+        {"Aceptar with the text cleared",
+         [](FrmSeleccionaEmpresa* s) {
              s->CmbEmpresa->setEditText(QString());
              s->CmdAceptar_Click();
          }},
@@ -352,7 +367,8 @@ TEST_F(Arranque, TheDataFolderIsPathConnectElseTheCurrentDirectory) {
 }
 
 TEST_F(Arranque, DatabaseNamesAreFoundWhateverTheCaseOfTheirExtension) {
-    QFile::rename(FicheroEmpresa(QStringLiteral("000002")), Datos() + QStringLiteral("/BD000002.MDB"));
+    QFile::rename(FicheroEmpresa(QStringLiteral("000002")),
+                  Datos() + QStringLiteral("/BD000002.MDB"));
     FrmPrincipal principal(QStringLiteral("/STOCK:000002"));
     principal.Carga();
     EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Sincronizar, "STOCK"}}));

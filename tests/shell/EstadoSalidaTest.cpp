@@ -10,7 +10,7 @@
 namespace {
 
 class EstadoSalidaTrabajo : public EntornoShell {
-protected:
+  protected:
     void SetUp() override {
         EntornoShell::SetUp();
         if (HasFatalFailure()) return;
@@ -46,7 +46,8 @@ TEST_F(EstadoSalidaTrabajo, TheDumpsOutcomeBecomesTheExitStatusOfTheScheduledRun
     };
     const std::vector<Caso> casos = {
         {"every batch applied", ResultadoRemoto::Ejecutado, kSalidaCorrecta},
-        {"the shop refused statements: the run needs a look", ResultadoRemoto::ConErrores, kSalidaConErrores},
+        {"the shop refused statements: the run needs a look", ResultadoRemoto::ConErrores,
+         kSalidaConErrores},
         {"a batch never reached the shop: running again makes sense", ResultadoRemoto::NoEjecutado,
          kSalidaNoEjecutado},
     };
@@ -58,7 +59,8 @@ TEST_F(EstadoSalidaTrabajo, TheDumpsOutcomeBecomesTheExitStatusOfTheScheduledRun
         EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), -1) << "the program ended inside the run";
         ASSERT_EQ(recibidos.size(), 1u) << "one full dump";
         EXPECT_EQ(recibidos[0].Tipo, QStringLiteral("T"));
-        EXPECT_TRUE(recibidos[0].FamFotos && recibidos[0].ArtFotos && recibidos[0].Adjuntos && recibidos[0].Stock);
+        EXPECT_TRUE(recibidos[0].FamFotos && recibidos[0].ArtFotos && recibidos[0].Adjuntos &&
+                    recibidos[0].Stock);
         EXPECT_TRUE(principal.Descargado());
         EXPECT_EQ(principal.EstadoSalidaTrabajo(), c.estado);
         EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty());

@@ -10,13 +10,15 @@ namespace {
 
 // Records its steps into a shared log as "<name>:<step>[:<tag>]".
 class VentanaTraza : public ui::Formulario {
-public:
-    VentanaTraza(const QString& nombre, QStringList& traza) : traza_(traza) { setObjectName(nombre); }
+  public:
+    VentanaTraza(const QString& nombre, QStringList& traza) : traza_(traza) {
+        setObjectName(nombre);
+    }
 
     bool dejaCerrar = true;
     std::function<void()> alActivar;
 
-protected:
+  protected:
     void Load() override { traza_ << objectName() + QStringLiteral(":Load:") + Tag(); }
     void Activate() override {
         traza_ << objectName() + QStringLiteral(":Activate:") + Tag();
@@ -28,7 +30,7 @@ protected:
     }
     void Unload() override { traza_ << objectName() + QStringLiteral(":Unload"); }
 
-private:
+  private:
     QStringList& traza_;
 };
 
@@ -54,7 +56,8 @@ TEST_F(Formulario, WritingTheTagLoadsTheWindowOnceBeforeTheTagIsSet) {
 
 TEST_F(Formulario, KeepsLoadedWindowsInLoadOrderUntilTheyUnload) {
     QStringList traza;
-    VentanaTraza a(QStringLiteral("A"), traza), b(QStringLiteral("B"), traza), c(QStringLiteral("C"), traza);
+    VentanaTraza a(QStringLiteral("A"), traza), b(QStringLiteral("B"), traza),
+        c(QStringLiteral("C"), traza);
     b.Carga();
     a.Carga();
     c.Carga();
@@ -83,8 +86,8 @@ TEST_F(Formulario, ActivatesAfterTheFirstShowAndAgainWhenAModalWindowItOpenedClo
     hija.alActivar = [&] { hija.Cierra(); };
     hija.setTag(QStringLiteral("AUTO"));
     hija.MuestraModal();
-    EXPECT_EQ(traza, (QStringList{"P:Load:", "P:Activate:", "H:Load:", "H:Activate:AUTO", "H:QueryUnload",
-                                  "H:Unload", "P:Activate:"}));
+    EXPECT_EQ(traza, (QStringList{"P:Load:", "P:Activate:", "H:Load:", "H:Activate:AUTO",
+                                  "H:QueryUnload", "H:Unload", "P:Activate:"}));
     EXPECT_TRUE(hija.Descargado());
 }
 

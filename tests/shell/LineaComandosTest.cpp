@@ -16,18 +16,21 @@ TEST(LineaComandos, FindsTheSwitchAnywhereIgnoringCaseFirstInTableOrder) {
     };
     const std::vector<Caso> casos = {
         {"full synchronisation", "/PRESTASHOP:000001", true, Ventana::Sincronizar, "AUTO"},
-        {"articles without stock, not the shorter switch it contains", "/SOLOARTIC_SIN_STOCK:000001", true,
-         Ventana::Sincronizar, "SOLOARTIC_SIN_STOCK"},
+        {"articles without stock, not the shorter switch it contains",
+         "/SOLOARTIC_SIN_STOCK:000001", true, Ventana::Sincronizar, "SOLOARTIC_SIN_STOCK"},
         {"articles with stock", "/SOLOARTIC:000001", true, Ventana::Sincronizar, "SOLOARTIC"},
-        {"marketplace feed goes to the feed window", "/SOLOSTOCKS:000001", true, Ventana::GenerarXML, "AUTO"},
+        {"marketplace feed goes to the feed window", "/SOLOSTOCKS:000001", true,
+         Ventana::GenerarXML, "AUTO"},
         {"stock only", "/STOCK:000001", true, Ventana::Sincronizar, "STOCK"},
         {"lower case is recognised", "/stock:000001", true, Ventana::Sincronizar, "STOCK"},
-        {"mixed case", "/SoloArtic_Sin_Stock:000001", true, Ventana::Sincronizar, "SOLOARTIC_SIN_STOCK"},
-        {"two switches: the earlier in the table wins, not the earlier in the line", "/STOCK /PRESTASHOP:000001",
-         true, Ventana::Sincronizar, "AUTO"},
-        {"/SOLOSTOCKS does not hold /STOCK, and wins over it by order", "/STOCK /SOLOSTOCKS:000001", true,
-         Ventana::GenerarXML, "AUTO"},
-        {"the switch may stand after other words", "-x /PRESTASHOP:000001", true, Ventana::Sincronizar, "AUTO"},
+        {"mixed case", "/SoloArtic_Sin_Stock:000001", true, Ventana::Sincronizar,
+         "SOLOARTIC_SIN_STOCK"},
+        {"two switches: the earlier in the table wins, not the earlier in the line",
+         "/STOCK /PRESTASHOP:000001", true, Ventana::Sincronizar, "AUTO"},
+        {"/SOLOSTOCKS does not hold /STOCK, and wins over it by order", "/STOCK /SOLOSTOCKS:000001",
+         true, Ventana::GenerarXML, "AUTO"},
+        {"the switch may stand after other words", "-x /PRESTASHOP:000001", true,
+         Ventana::Sincronizar, "AUTO"},
         {"without the slash it is no switch", "PRESTASHOP:000001", false, Ventana::Sincronizar, ""},
         {"a code alone", "000001", false, Ventana::Sincronizar, ""},
         {"an unknown switch", "/NADA:000001", false, Ventana::Sincronizar, ""},
@@ -68,11 +71,16 @@ TEST(LineaComandos, HelpTextIsSixLinesJoinedByCrLfWithNoFinalBreak) {
     const QStringList lineas = ayuda.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lineas.size(), 6);
     EXPECT_FALSE(ayuda.endsWith(u'\n'));
-    EXPECT_EQ(lineas[0], QStringLiteral("Llamar al programa Vek Lumar.exe + parámetros para programar tarea:"));
-    EXPECT_EQ(lineas[2], QStringLiteral("/SOLOARTIC_SIN_STOCK:[CODEMPRESA] -> Sincronización Sólo Artículos con "
-                                        "cambios (SIN ACTUALIZAR STOCK)"));
+    EXPECT_EQ(
+        lineas[0],
+        QStringLiteral("Llamar al programa Vek Lumar.exe + parámetros para programar tarea:"));
+    EXPECT_EQ(
+        lineas[2],
+        QStringLiteral("/SOLOARTIC_SIN_STOCK:[CODEMPRESA] -> Sincronización Sólo Artículos con "
+                       "cambios (SIN ACTUALIZAR STOCK)"));
     EXPECT_EQ(lineas[5],
-              QStringLiteral("/STOCK:[CODEMPRESA] -> Actulización de existencias en la tienda prestashop"));
+              QStringLiteral(
+                  "/STOCK:[CODEMPRESA] -> Actulización de existencias en la tienda prestashop"));
     // Every switch the help names is one the dispatch knows.
     for (int i = 1; i < 6; ++i) EXPECT_TRUE(BuscaModo(lineas[i])) << lineas[i].toStdString();
 }

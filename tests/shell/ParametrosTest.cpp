@@ -9,7 +9,7 @@
 namespace {
 
 class Parametros : public EntornoShell {
-protected:
+  protected:
     // Builds company 000001 with `parametros` and `idiomas` and loads it.
     void Carga(const QMap<QString, QVariant>& parametros, const QVector<FilaIdioma>& idiomas = {}) {
         CreaEmpresa(Datos(), QStringLiteral("000001"), &parametros, idiomas);
@@ -20,7 +20,8 @@ protected:
         gConexionLocal = std::make_shared<db::Connection>();
         gConexionLocal->Open(CadenaConexionJet(FicheroEmpresa(QStringLiteral("000001"))));
     }
-    static QMap<QString, QVariant> Con(std::initializer_list<std::pair<const char*, QVariant>> cambios) {
+    static QMap<QString, QVariant> Con(
+        std::initializer_list<std::pair<const char*, QVariant>> cambios) {
         QMap<QString, QVariant> p = ParametrosValidos();
         for (const auto& [columna, valor] : cambios) p[QString::fromLatin1(columna)] = valor;
         return p;
@@ -76,21 +77,27 @@ TEST_F(Parametros, GuardRulesTellNullFromEmptyTextAndZero) {
     const auto numero = [](const qint16& v) { return [&v] { return QString::number(v); }; };
     const std::vector<Caso> casos = {
         {"a null port gives 3306", "PUERTO_BD", QVariant(), texto(gPuertoBD), "3306"},
-        {"an empty port stays empty: only null has a default", "PUERTO_BD", "", texto(gPuertoBD), ""},
+        {"an empty port stays empty: only null has a default", "PUERTO_BD", "", texto(gPuertoBD),
+         ""},
         {"a null FTP port gives 21", "PUERTO_FTP", QVariant(), texto(gPuertoFtp), "21"},
         {"an empty FTP port stays empty", "PUERTO_FTP", "", texto(gPuertoFtp), ""},
         {"an empty prefix gives ps_", "PS_PREFIJO", "", texto(gPrefijoTablas), "ps_"},
-        {"any other prefix is taken unchanged", "PS_PREFIJO", "shop1_", texto(gPrefijoTablas), "shop1_"},
+        {"any other prefix is taken unchanged", "PS_PREFIJO", "shop1_", texto(gPrefijoTablas),
+         "shop1_"},
         {"price list 0 counts as empty: 1", "PS_PVPDEF", 0, numero(gPvpDefecto), "1"},
         {"price list 3", "PS_PVPDEF", 3, numero(gPvpDefecto), "3"},
         {"a half rounds to even (2.5 gives 2)", "PS_PVPDEF", 2.5, numero(gPvpDefecto), "2"},
         {"a half rounds to even (3.5 gives 4)", "PS_PVPDEF", 3.5, numero(gPvpDefecto), "4"},
         {"version 0 stays 0", "PS_VERSION", 0, numero(gVersionPrestashop), "0"},
-        {"version 1 selects the newer shop tables", "PS_VERSION", 1, numero(gVersionPrestashop), "1"},
+        {"version 1 selects the newer shop tables", "PS_VERSION", 1, numero(gVersionPrestashop),
+         "1"},
         {"brand group given", "PSGRUPOMARCAS", "03", texto(gGrupoMarcas), "03"},
-        {"an empty picture suffix gives _default", "PS_SUFIJOFOTO", "", texto(gSufijoFoto), "_default"},
-        {"a weight expression is kept as written", "PS_PESO", "PESO*1000", texto(gCampoPeso), "PESO*1000"},
-        {"search-index address kept", "PS_INDICES1", "http://x/i.php", texto(gIndices1), "http://x/i.php"},
+        {"an empty picture suffix gives _default", "PS_SUFIJOFOTO", "", texto(gSufijoFoto),
+         "_default"},
+        {"a weight expression is kept as written", "PS_PESO", "PESO*1000", texto(gCampoPeso),
+         "PESO*1000"},
+        {"search-index address kept", "PS_INDICES1", "http://x/i.php", texto(gIndices1),
+         "http://x/i.php"},
         {"an empty search-index address stays empty", "PS_INDICES2", "", texto(gIndices2), ""},
     };
     for (const Caso& c : casos) {
@@ -113,9 +120,10 @@ TEST_F(Parametros, ShopFolderAndWebAddressAreNormalised) {
     const std::vector<Caso> casos = {
         {"bare folder, address without final slash", "tienda", "http://t.example.com", "/tienda/",
          "http://t.example.com/"},
-        {"leading slash only, address with its slash", "/tienda", "http://t.example.com/", "/tienda/",
-         "http://t.example.com/"},
-        {"trailing slash only", "tienda/", "http://t.example.com/shop", "/tienda/", "http://t.example.com/shop/"},
+        {"leading slash only, address with its slash", "/tienda", "http://t.example.com/",
+         "/tienda/", "http://t.example.com/"},
+        {"trailing slash only", "tienda/", "http://t.example.com/shop", "/tienda/",
+         "http://t.example.com/shop/"},
         {"the root", "/", "http://t.example.com", "/", "http://t.example.com/"},
         {"nested folder", "www/tienda", "x", "/www/tienda/", "x/"},
         {"empty texts", "", "", "/", "/"},
@@ -194,7 +202,8 @@ TEST_F(Parametros, MissingRowOrRequiredNullIsAnErrorNamingTheCause) {
             CargaParam(QStringLiteral("000001"));
             ADD_FAILURE() << "loaded without error";
         } catch (const ErrorParametro& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.causa))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.causa)))
+                << e.what();
         }
         gConexionLocal->Close();
         QFile::remove(FicheroEmpresa(QStringLiteral("000001")));
@@ -224,7 +233,9 @@ TEST_F(Parametros, OddCharactersInTheCompanyCodeReachEveryQueryUnchanged) {
         SCOPED_TRACE(c.porque);
         const QString codigo = QString::fromUtf8(c.codigo);
         const QMap<QString, QVariant> p = Con({{"PS_IDIOMA", 2}});
-        CreaEmpresa(Datos(), codigo, &p, {{2, {{"CAMPODESCRIPCION", "DESC_EN"}}}, {4, {{"CAMPODESCRIPCION", "DESC_DE"}}}});
+        CreaEmpresa(
+            Datos(), codigo, &p,
+            {{2, {{"CAMPODESCRIPCION", "DESC_EN"}}}, {4, {{"CAMPODESCRIPCION", "DESC_DE"}}}});
         gConexionLocal = std::make_shared<db::Connection>();
         gConexionLocal->Open(CadenaConexionJet(FicheroEmpresa(codigo)));
         const int fin = EstadoFin([&] { CargaParam(codigo); });
@@ -255,7 +266,8 @@ TEST_F(Parametros, OtherLanguagesFollowTheDefaultInAscendingOrder) {
 }
 
 TEST_F(Parametros, ADefaultLanguageWithoutItsRowGetsDefaultsAtPositionZero) {
-    Carga(Con({{"PS_IDIOMA", 0}}), {{2, {{"CAMPODESCRIPCION", "DESC_EN"}, {"CAMPODESCORTA", "CORTA_EN"}}}});
+    Carga(Con({{"PS_IDIOMA", 0}}),
+          {{2, {{"CAMPODESCRIPCION", "DESC_EN"}, {"CAMPODESCORTA", "CORTA_EN"}}}});
     EXPECT_EQ(gIdiomas, (QVector<qint16>{1, 2}));
     EXPECT_EQ(gCampoDescripcion, (QStringList{"DESCRIPCION", "DESC_EN"}));
     EXPECT_EQ(gCampoDescCorta, (QStringList{"DESCRIPCIO2", "CORTA_EN"}));
@@ -264,12 +276,14 @@ TEST_F(Parametros, ADefaultLanguageWithoutItsRowGetsDefaultsAtPositionZero) {
 TEST_F(Parametros, ASecondLoadWithFewerLanguagesShrinksEveryList) {
     Carga(ParametrosValidos(), {{1, {}}, {2, {{"CAMPONOTAS", "N2"}}}, {3, {}}});
     ASSERT_EQ(gIdiomas.size(), 3);
-    EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")), QStringLiteral("DELETE FROM PS_IDIOMAS WHERE IDIOMA<>1"));
+    EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
+                     QStringLiteral("DELETE FROM PS_IDIOMAS WHERE IDIOMA<>1"));
     CargaParam(QStringLiteral("000001"));
     EXPECT_EQ(gIdiomas, QVector<qint16>{1});
-    for (const QStringList* lista : {&gCampoDescripcion, &gCampoDescCorta, &gCampoNotas, &gCampoFamDescripcion,
-                                     &gCampoFamNotas, &gCampoEtiquetas, &gCampoPalabrasClave, &gCampoPalabrasClaveFam,
-                                     &gCampoMetaTituloArt, &gCampoMetaDescArt, &gCampoMetaTituloFam, &gCampoMetaDescFam})
+    for (const QStringList* lista :
+         {&gCampoDescripcion, &gCampoDescCorta, &gCampoNotas, &gCampoFamDescripcion,
+          &gCampoFamNotas, &gCampoEtiquetas, &gCampoPalabrasClave, &gCampoPalabrasClaveFam,
+          &gCampoMetaTituloArt, &gCampoMetaDescArt, &gCampoMetaTituloFam, &gCampoMetaDescFam})
         EXPECT_EQ(lista->size(), 1);
 }
 

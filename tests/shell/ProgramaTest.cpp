@@ -18,12 +18,13 @@ struct Salida {
 };
 
 class Programa : public EntornoShell {
-protected:
+  protected:
     void SetUp() override {
         EntornoShell::SetUp();
         if (HasFatalFailure()) return;
         binario_ = QCoreApplication::applicationDirPath() + QStringLiteral("/../veklumar");
-        ASSERT_TRUE(QFileInfo(binario_).isExecutable()) << "veklumar is built next to tests/: " << binario_.toStdString();
+        ASSERT_TRUE(QFileInfo(binario_).isExecutable())
+            << "veklumar is built next to tests/: " << binario_.toStdString();
         CreaListaEmpresas(Datos(), {{"000001", "EMPRESA UNO, S.L."}});
         const QMap<QString, QVariant> p = ParametrosValidos();
         CreaEmpresa(Datos(), QStringLiteral("000001"), &p);
@@ -34,7 +35,8 @@ protected:
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         // As a scheduler runs it: no display of any kind, the program picks
         // its own platform.
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) entorno.remove(QString::fromLatin1(v));
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            entorno.remove(QString::fromLatin1(v));
         entorno.insert(QStringLiteral("PATH_CONNECT"), Datos());
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(Trabajo());
@@ -49,7 +51,7 @@ protected:
         return s;
     }
 
-private:
+  private:
     QString binario_;
 };
 
@@ -59,7 +61,8 @@ TEST_F(Programa, AFeedRunEndsByItselfWithStatusZeroAndDropsTheWorkTable) {
         const Salida s = Ejecuta({QString::fromLatin1(linea)});
         ASSERT_TRUE(s.termino) << "the program waited for somebody";
         EXPECT_EQ(s.estado, 0) << s.error.toStdString();
-        EXPECT_TRUE(s.error.contains(QStringLiteral("FrmGenerarXMLsolostock: modo AUTO"))) << s.error.toStdString();
+        EXPECT_TRUE(s.error.contains(QStringLiteral("FrmGenerarXMLsolostock: modo AUTO")))
+            << s.error.toStdString();
         EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty());
     }
 }
@@ -73,23 +76,33 @@ TEST_F(Programa, FailuresEndWithTheirMessageOnStandardErrorAndANonZeroStatus) {
         const char* causa;
     };
     const std::vector<Caso> casos = {
-        {"a one-character code names no database", [](const QString&) {}, {"/PRESTASHOP:1"}, kFallaArranque,
+        {"a one-character code names no database",
+         [](const QString&) {},
+         {"/PRESTASHOP:1"},
+         kFallaArranque,
          "BDSHOP:1"},
         {"a company without its parameter row",
          [](const QString& d) {
              QFile::remove(d + "/BD000001.mdb");
              CreaEmpresa(d, "000001", nullptr);
          },
-         {"/SOLOSTOCKS:000001"}, kFallaArranque, "M_EMPRESA"},
+         {"/SOLOSTOCKS:000001"},
+         kFallaArranque,
+         "M_EMPRESA"},
         {"an empty company list",
          [](const QString& d) {
              QFile::remove(d + "/BDLOCAL.mdb");
              CreaListaEmpresas(d, {});
          },
-         {"/SOLOSTOCKS:000001"}, "No existe ninguna empresa.", ""},
+         {"/SOLOSTOCKS:000001"},
+         "No existe ninguna empresa.",
+         ""},
         {"no company and no display to choose one", [](const QString&) {}, {}, "sin pantalla", ""},
-        {"a mistyped switch and no display to show the main window", [](const QString&) {}, {"/STOK:000001"},
-         "sin pantalla", "/SOLOSTOCKS"},
+        {"a mistyped switch and no display to show the main window",
+         [](const QString&) {},
+         {"/STOK:000001"},
+         "sin pantalla",
+         "/SOLOSTOCKS"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

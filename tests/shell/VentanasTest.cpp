@@ -50,11 +50,13 @@ void Captura(QWidget* ventana, const QString& nombre) {
 }
 
 class Ventanas : public EntornoShell {
-protected:
+  protected:
     void SetUp() override {
         EntornoShell::SetUp();
         if (HasFatalFailure()) return;
-        CreaListaEmpresas(Datos(), {{"000002", "EMPRESA DOS"}, {"000001", "EMPRESA UNO, S.L."}, {"000003", QString()}});
+        CreaListaEmpresas(
+            Datos(),
+            {{"000002", "EMPRESA DOS"}, {"000001", "EMPRESA UNO, S.L."}, {"000003", QString()}});
         const QMap<QString, QVariant> p = ParametrosValidos();
         CreaEmpresa(Datos(), QStringLiteral("000001"), &p);
         QFile f(Trabajo() + QStringLiteral("/PHPSHOP/000001solostocks_config.txt"));
@@ -74,10 +76,13 @@ TEST_F(Ventanas, TheSelectionDialogListsTheCompaniesInCodeOrderWithItsControls) 
                                {"ChkConfiguracion", "Ejecutar antes configuración parámetros"}});
         EXPECT_TRUE(s->CmbEmpresa->isEditable());
         // The list has the focus when the dialog opens.
-        EXPECT_TRUE(s->focusWidget() == s->CmbEmpresa || s->focusWidget() == s->CmbEmpresa->lineEdit())
-            << (s->focusWidget() ? s->focusWidget()->objectName().toStdString() : std::string("none"));
+        EXPECT_TRUE(s->focusWidget() == s->CmbEmpresa ||
+                    s->focusWidget() == s->CmbEmpresa->lineEdit())
+            << (s->focusWidget() ? s->focusWidget()->objectName().toStdString()
+                                 : std::string("none"));
         // Tab follows the design order; the label takes no focus.
-        for (QWidget* siguiente : std::vector<QWidget*>{s->CmdAceptar, s->CmdCancelar, s->ChkConfiguracion}) {
+        for (QWidget* siguiente :
+             std::vector<QWidget*>{s->CmdAceptar, s->CmdCancelar, s->ChkConfiguracion}) {
             QTest::keyClick(s->focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(s->focusWidget(), siguiente) << siguiente->objectName().toStdString();
         }
@@ -116,9 +121,10 @@ TEST_F(Ventanas, TheMainWindowHasEveryControlWithItsCaption) {
     EXPECT_FALSE(principal.CommonDialog2->isVisible());
     EXPECT_TRUE(principal.CmdSoloStock->isVisible());
     EXPECT_TRUE(principal.LblEmpresa->font().bold());
-    for (QToolButton* b : {principal.CmdSincronizar, principal.CmdAtributosValores, principal.CmdParametros,
-                           principal.CmdSalir})
-        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << b->objectName().toStdString();
+    for (QToolButton* b : {principal.CmdSincronizar, principal.CmdAtributosValores,
+                           principal.CmdParametros, principal.CmdSalir})
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon)
+            << b->objectName().toStdString();
     // The exit button has the focus; Tab follows the design order.
     ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
     EXPECT_EQ(QApplication::focusWidget(), principal.CmdSalir);

@@ -1,6 +1,6 @@
 #include "support/Servidores.h"
 
-#include "core/Genericas.h"
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,24 +12,21 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
-
 #include <stdexcept>
 
-#include <unistd.h>
+#include "core/Genericas.h"
 
 namespace {
 
 const char* const kConexion = "vek_servidores_prueba";
 
-[[noreturn]] void falla(const QString& que, const QString& detalle)
-{
+[[noreturn]] void falla(const QString& que, const QString& detalle) {
     throw std::runtime_error((que + QStringLiteral(": ") + detalle).toStdString());
 }
 
 QString variable(const char* nombre) { return qEnvironmentVariable(nombre); }
 
-int puerto(const char* nombre)
-{
+int puerto(const char* nombre) {
     bool ok = false;
     const int n = variable(nombre).toInt(&ok);
     return ok ? n : 0;
@@ -37,29 +34,24 @@ int puerto(const char* nombre)
 
 // Names we build statements from are identifiers we made or were handed by a
 // test; anything else would have to be quoted and is refused instead.
-bool esIdentificador(const QString& s)
-{
+bool esIdentificador(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
     return re.match(s).hasMatch();
 }
 
-void exigeIdentificador(const QString& s, const QString& que)
-{
+void exigeIdentificador(const QString& s, const QString& que) {
     if (!esIdentificador(s))
         falla(que, QStringLiteral("'%1' is not a plain name (letters, digits, _)").arg(s));
 }
 
 // One administrative connection per process, without a default database.
-QSqlDatabase conexion()
-{
+QSqlDatabase conexion() {
     const ServidoresPrueba& e = ServidoresPrueba::entorno();
-    if (!e.disponibles())
-        falla(QStringLiteral("test servers"), e.motivo());
+    if (!e.disponibles()) falla(QStringLiteral("test servers"), e.motivo());
     QSqlDatabase db = QSqlDatabase::contains(kConexion)
                           ? QSqlDatabase::database(kConexion, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConexion);
-    if (db.isOpen())
-        return db;
+    if (db.isOpen()) return db;
     db.setHostName(e.mysqlHost);
     db.setPort(e.mysqlPuerto);
     db.setUserName(e.mysqlUsuario);
@@ -78,57 +70,47 @@ QSqlDatabase conexion()
     return db;
 }
 
-QSqlQuery ejecuta(const QString& sql, const QString& que)
-{
+QSqlQuery ejecuta(const QString& sql, const QString& que) {
     QSqlQuery q(conexion());
     if (!q.exec(sql))
         falla(que, q.lastError().text() + QStringLiteral(" [") + sql + QStringLiteral("]"));
     return q;
 }
 
-void usa(const QString& baseDatos)
-{
+void usa(const QString& baseDatos) {
     exigeIdentificador(baseDatos, QStringLiteral("choosing a test database"));
     ejecuta(QStringLiteral("USE `%1`").arg(baseDatos),
             QStringLiteral("choosing test database %1").arg(baseDatos));
 }
 
 // Tables the installation rows go into: only these need their rows copied.
-QSet<QString> tablasConFilas()
-{
+QSet<QString> tablasConFilas() {
     QSet<QString> tablas;
     QFile f(QStringLiteral(VEK_FIXTURES_DIR "/prestashop-1.6/seed.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return tablas;
+    if (!f.open(QIODevice::ReadOnly)) return tablas;
     static const QRegularExpression re(QStringLiteral("INSERT INTO `PREFIX_([A-Za-z0-9_]+)`"));
     const QString texto = QString::fromUtf8(f.readAll());
-    for (auto it = re.globalMatch(texto); it.hasNext();)
-        tablas.insert(it.next().captured(1));
+    for (auto it = re.globalMatch(texto); it.hasNext();) tablas.insert(it.next().captured(1));
     return tablas;
 }
 
-QStringList tablasDe(const QString& baseDatos)
-{
+QStringList tablasDe(const QString& baseDatos) {
     QSqlQuery q = ejecuta(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                          "WHERE table_schema='%1' ORDER BY table_name")
                               .arg(baseDatos),
                           QStringLiteral("listing the tables of %1").arg(baseDatos));
     QStringList tablas;
-    while (q.next())
-        tablas << q.value(0).toString();
+    while (q.next()) tablas << q.value(0).toString();
     return tablas;
 }
 
-bool escribeTexto(const QString& ruta, const QString& texto)
-{
+bool escribeTexto(const QString& ruta, const QString& texto) {
     QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(texto.toUtf8()) >= 0;
 }
 
-QString literalPhp(const QString& s)
-{
+QString literalPhp(const QString& s) {
     QString r = s;
     r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     r.replace(QLatin1Char('\''), QStringLiteral("\\'"));
@@ -139,8 +121,7 @@ QString literalPhp(const QString& s)
 
 // ---------------------------------------------------------------- entorno
 
-ServidoresPrueba ServidoresPrueba::leeEntorno()
-{
+ServidoresPrueba ServidoresPrueba::leeEntorno() {
     ServidoresPrueba e;
     e.mysqlHost = variable("VEK_MYSQL_HOST");
     e.mysqlPuerto = puerto("VEK_MYSQL_PORT");
@@ -157,16 +138,14 @@ ServidoresPrueba ServidoresPrueba::leeEntorno()
     return e;
 }
 
-const ServidoresPrueba& ServidoresPrueba::entorno()
-{
+const ServidoresPrueba& ServidoresPrueba::entorno() {
     static const ServidoresPrueba e = leeEntorno();
     return e;
 }
 
 bool ServidoresPrueba::disponibles() const { return motivo().isEmpty(); }
 
-QString ServidoresPrueba::motivo() const
-{
+QString ServidoresPrueba::motivo() const {
     QStringList faltan;
     if (mysqlHost.isEmpty()) faltan << QStringLiteral("VEK_MYSQL_HOST");
     if (mysqlPuerto <= 0) faltan << QStringLiteral("VEK_MYSQL_PORT");
@@ -180,8 +159,9 @@ QString ServidoresPrueba::motivo() const
     if (raizWeb.isEmpty()) faltan << QStringLiteral("VEK_WEB_ROOT");
     if (httpPuerto <= 0) faltan << QStringLiteral("VEK_HTTP_PORT");
     if (!faltan.isEmpty())
-        return QStringLiteral("test servers not available (%1 not set; start them with "
-                              "scripts/test-servers.sh start DIR and source DIR/env.sh)")
+        return QStringLiteral(
+                   "test servers not available (%1 not set; start them with "
+                   "scripts/test-servers.sh start DIR and source DIR/env.sh)")
             .arg(faltan.join(QStringLiteral(", ")));
     if (!QDir(raizWeb).exists())
         return QStringLiteral("test servers not available (VEK_WEB_ROOT %1 does not exist)")
@@ -191,8 +171,7 @@ QString ServidoresPrueba::motivo() const
 
 // ---------------------------------------------------------------- MySQL
 
-QString NombreUnicoPrueba(const QString& raiz)
-{
+QString NombreUnicoPrueba(const QString& raiz) {
     static int contador = 0;
     return QStringLiteral("%1_%2_%3_%4")
         .arg(raiz)
@@ -201,8 +180,7 @@ QString NombreUnicoPrueba(const QString& raiz)
         .arg(QRandomGenerator::global()->bounded(1000000));
 }
 
-QString CreaTiendaMySQL(int nivel, const QString& prefijo)
-{
+QString CreaTiendaMySQL(int nivel, const QString& prefijo) {
     const ServidoresPrueba& e = ServidoresPrueba::entorno();
     if (nivel != 0 && nivel != 1)
         falla(QStringLiteral("creating a test shop"),
@@ -219,8 +197,7 @@ QString CreaTiendaMySQL(int nivel, const QString& prefijo)
             QStringLiteral("creating test shop database"));
     try {
         for (const QString& tabla : tablasDe(plantilla)) {
-            if (!tabla.startsWith(QStringLiteral("ps_")))
-                continue;
+            if (!tabla.startsWith(QStringLiteral("ps_"))) continue;
             const QString sinPrefijo = tabla.mid(3);
             const QString destino = prefijo + sinPrefijo;
             ejecuta(QStringLiteral("CREATE TABLE `%1`.`%2` LIKE `%3`.`%4`")
@@ -240,40 +217,35 @@ QString CreaTiendaMySQL(int nivel, const QString& prefijo)
     return nueva;
 }
 
-void BorraTiendaMySQL(const QString& baseDatos)
-{
+void BorraTiendaMySQL(const QString& baseDatos) {
     exigeIdentificador(baseDatos, QStringLiteral("dropping a test shop"));
     ejecuta(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(baseDatos),
             QStringLiteral("dropping test shop database"));
 }
 
-QString CadenaConexionTienda(const QString& baseDatos)
-{
+QString CadenaConexionTienda(const QString& baseDatos) {
     const ServidoresPrueba& e = ServidoresPrueba::entorno();
-    return QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=%1;Port=%2;Database=%3;"
-                          "User=%4;Password=%5;Option=3;")
+    return QStringLiteral(
+               "Driver={MySQL ODBC 5.1 Driver};Server=%1;Port=%2;Database=%3;"
+               "User=%4;Password=%5;Option=3;")
         .arg(e.mysqlHost)
         .arg(e.mysqlPuerto)
         .arg(baseDatos, e.mysqlUsuario, e.mysqlClave);
 }
 
-QVariant ValorMySQL(const QString& baseDatos, const QString& sql)
-{
+QVariant ValorMySQL(const QString& baseDatos, const QString& sql) {
     usa(baseDatos);
     QSqlQuery q = ejecuta(sql, QStringLiteral("querying test database %1").arg(baseDatos));
-    if (!q.next())
-        return QVariant();
+    if (!q.next()) return QVariant();
     return q.value(0);
 }
 
-void EjecutaMySQL(const QString& baseDatos, const QString& sql)
-{
+void EjecutaMySQL(const QString& baseDatos, const QString& sql) {
     usa(baseDatos);
     ejecuta(sql, QStringLiteral("running a statement on test database %1").arg(baseDatos));
 }
 
-int CuentaFilas(const QString& baseDatos, const QString& tabla)
-{
+int CuentaFilas(const QString& baseDatos, const QString& tabla) {
     exigeIdentificador(baseDatos, QStringLiteral("counting rows"));
     exigeIdentificador(tabla, QStringLiteral("counting rows"));
     QSqlQuery q = ejecuta(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(baseDatos, tabla),
@@ -284,11 +256,9 @@ int CuentaFilas(const QString& baseDatos, const QString& tabla)
 
 // ---------------------------------------------------------------- web folder
 
-QString CreaCarpetaTienda(const QString& nombre, const QString& baseDatos, const QString& prefijo)
-{
+QString CreaCarpetaTienda(const QString& nombre, const QString& baseDatos, const QString& prefijo) {
     const ServidoresPrueba& e = ServidoresPrueba::entorno();
-    if (!e.disponibles())
-        falla(QStringLiteral("test servers"), e.motivo());
+    if (!e.disponibles()) falla(QStringLiteral("test servers"), e.motivo());
     exigeIdentificador(nombre, QStringLiteral("creating a shop web folder"));
     exigeIdentificador(baseDatos, QStringLiteral("creating a shop web folder"));
     exigeIdentificador(prefijo, QStringLiteral("creating a shop web folder"));
@@ -296,16 +266,16 @@ QString CreaCarpetaTienda(const QString& nombre, const QString& baseDatos, const
     // The shop's own version goes into _PS_VERSION_ as the installer writes it.
     QString version = QStringLiteral("1.6.0.14");
     const QVariant v = ValorMySQL(
-        baseDatos,
-        QStringLiteral("SELECT value FROM `%1configuration` WHERE name='PS_VERSION_DB'").arg(prefijo));
-    if (!v.isNull() && !v.toString().isEmpty())
-        version = v.toString();
+        baseDatos, QStringLiteral("SELECT value FROM `%1configuration` WHERE name='PS_VERSION_DB'")
+                       .arg(prefijo));
+    if (!v.isNull() && !v.toString().isEmpty()) version = v.toString();
 
     const QString ruta = QDir(e.raizWeb).filePath(nombre);
     QDir(ruta).removeRecursively();
     QDir raiz(ruta);
-    for (const char* sub : {"config", "img/p", "img/c", "img/tmp", "download", "cache/smarty/compile",
-                            "cache/smarty/cache", "cache/cachefs", "upload"})
+    for (const char* sub :
+         {"config", "img/p", "img/c", "img/tmp", "download", "cache/smarty/compile",
+          "cache/smarty/cache", "cache/cachefs", "upload"})
         if (!raiz.mkpath(QString::fromLatin1(sub)))
             falla(QStringLiteral("creating shop web folder %1").arg(ruta),
                   QStringLiteral("cannot make %1").arg(QString::fromLatin1(sub)));
@@ -313,8 +283,8 @@ QString CreaCarpetaTienda(const QString& nombre, const QString& baseDatos, const
     QString php;
     QTextStream s(&php);
     s << "<?php\n"
-      << "define('_DB_SERVER_', " << literalPhp(QStringLiteral("%1:%2").arg(e.mysqlHost).arg(e.mysqlPuerto))
-      << ");\n"
+      << "define('_DB_SERVER_', "
+      << literalPhp(QStringLiteral("%1:%2").arg(e.mysqlHost).arg(e.mysqlPuerto)) << ");\n"
       << "define('_DB_NAME_', " << literalPhp(baseDatos) << ");\n"
       << "define('_DB_USER_', " << literalPhp(e.mysqlUsuario) << ");\n"
       << "define('_DB_PASSWD_', " << literalPhp(e.mysqlClave) << ");\n"
@@ -341,26 +311,26 @@ QString CreaCarpetaTienda(const QString& nombre, const QString& baseDatos, const
     return ruta;
 }
 
-void BorraCarpetaTienda(const QString& nombre)
-{
+void BorraCarpetaTienda(const QString& nombre) {
     const ServidoresPrueba& e = ServidoresPrueba::entorno();
     exigeIdentificador(nombre, QStringLiteral("removing a shop web folder"));
-    if (e.raizWeb.isEmpty())
-        return;
+    if (e.raizWeb.isEmpty()) return;
     QDir(QDir(e.raizWeb).filePath(nombre)).removeRecursively();
 }
 
-QString CarpetaFtpTienda(const QString& nombre) { return QLatin1Char('/') + nombre + QLatin1Char('/'); }
+QString CarpetaFtpTienda(const QString& nombre) {
+    return QLatin1Char('/') + nombre + QLatin1Char('/');
+}
 
-QString DireccionWebTienda(const QString& nombre)
-{
-    return QStringLiteral("http://127.0.0.1:%1/%2/").arg(ServidoresPrueba::entorno().httpPuerto).arg(nombre);
+QString DireccionWebTienda(const QString& nombre) {
+    return QStringLiteral("http://127.0.0.1:%1/%2/")
+        .arg(ServidoresPrueba::entorno().httpPuerto)
+        .arg(nombre);
 }
 
 // ---------------------------------------------------------------- TiendaPrueba
 
-TiendaPrueba::TiendaPrueba(int nivel, const QString& prefijo) : prefijo_(prefijo)
-{
+TiendaPrueba::TiendaPrueba(int nivel, const QString& prefijo) : prefijo_(prefijo) {
     baseDatos_ = CreaTiendaMySQL(nivel, prefijo);
     nombre_ = NombreUnicoPrueba(QStringLiteral("web"));
     try {
@@ -371,8 +341,7 @@ TiendaPrueba::TiendaPrueba(int nivel, const QString& prefijo) : prefijo_(prefijo
     }
 }
 
-TiendaPrueba::~TiendaPrueba()
-{
+TiendaPrueba::~TiendaPrueba() {
     // A destructor must not throw: a server gone at the end of a test leaves
     // its database behind, and the server's folder goes with the test run.
     try {

@@ -88,7 +88,7 @@ class TiendaPrueba;
 void ApuntaParametrosATienda(const TiendaPrueba& tienda);
 
 class TiendaPrueba {
-public:
+  public:
     explicit TiendaPrueba(int nivel, const QString& prefijo = QStringLiteral("ps_"));
     ~TiendaPrueba();
     TiendaPrueba(const TiendaPrueba&) = delete;
@@ -102,6 +102,6 @@ public:
     QString carpetaFtp() const { return CarpetaFtpTienda(nombre_); }
     QString direccionWeb() const { return DireccionWebTienda(nombre_); }
 
-private:
+  private:
     QString baseDatos_, nombre_, carpeta_, prefijo_;
 };

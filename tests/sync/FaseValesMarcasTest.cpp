@@ -1,26 +1,27 @@
 // Discount vouchers to cart rules, and manufacturers from the brand group.
 
-#include "test_fase_entorno.h"
+#include "EntornoFase.h"
 
 namespace {
 
 class FaseVales : public EntornoFase {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         EntornoFase::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ErpEjecuta(QStringLiteral("CREATE TABLE VALESDTO (CODVALE VARCHAR(20), ESTADO VARCHAR(1), CODCLIENTE VARCHAR(10), "
-                                  "CODARTICULOVALE VARCHAR(20), TIPODTO VARCHAR(1), VALOR DOUBLE, FECHADESDE DATETIME, "
-                                  "FECHAHASTA DATETIME, DESCRIPCION VARCHAR(100), NUSOS INTEGER)"));
-        ErpEjecuta(QStringLiteral("CREATE TABLE D_ALBCLI (CODARTICULO VARCHAR(20), NSERIE VARCHAR(20))"));
+        if (IsSkipped() || HasFatalFailure()) return;
+        ErpEjecuta(QStringLiteral(
+            "CREATE TABLE VALESDTO (CODVALE VARCHAR(20), ESTADO VARCHAR(1), CODCLIENTE "
+            "VARCHAR(10), "
+            "CODARTICULOVALE VARCHAR(20), TIPODTO VARCHAR(1), VALOR DOUBLE, FECHADESDE DATETIME, "
+            "FECHAHASTA DATETIME, DESCRIPCION VARCHAR(100), NUSOS INTEGER)"));
+        ErpEjecuta(
+            QStringLiteral("CREATE TABLE D_ALBCLI (CODARTICULO VARCHAR(20), NSERIE VARCHAR(20))"));
     }
 
-    void Vale(const QString& codigo, const QString& estado, const QString& cliente, const QString& tipo,
-              const QString& valor, const QString& descripcion)
-    {
-        ErpEjecuta(QStringLiteral("INSERT INTO VALESDTO VALUES (%1,%2,%3,'VALE',%4,%5,#2024-01-01#,#2024-12-31#,%6,3)")
+    void Vale(const QString& codigo, const QString& estado, const QString& cliente,
+              const QString& tipo, const QString& valor, const QString& descripcion) {
+        ErpEjecuta(QStringLiteral("INSERT INTO VALESDTO VALUES "
+                                  "(%1,%2,%3,'VALE',%4,%5,#2024-01-01#,#2024-12-31#,%6,3)")
                        .arg(LiteralAccess(codigo), LiteralAccess(estado),
                             cliente.isEmpty() ? QStringLiteral("NULL") : LiteralAccess(cliente),
                             tipo.isEmpty() ? QStringLiteral("NULL") : LiteralAccess(tipo), valor,
@@ -28,10 +29,10 @@ protected:
     }
 };
 
-TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene)
-{
+TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene) {
     gConexionTienda->Execute(QStringLiteral(
-        "INSERT INTO ps_cart_rule (id_cart_rule,code,date_from,date_to,date_add,date_upd) VALUES (57,'V7',NOW(),NOW(),NOW(),NOW())"));
+        "INSERT INTO ps_cart_rule (id_cart_rule,code,date_from,date_to,date_add,date_upd) VALUES "
+        "(57,'V7',NOW(),NOW(),NOW(),NOW())"));
     Vale("V1", "1", "", "D", "10", "Diez por ciento");
     Vale("V2", "1", "", "I", "15.5", "Vale 'especial' \\ & cía");
     Vale("V3", "1", "", "X", "5", "Tipo desconocido");
@@ -45,14 +46,19 @@ TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene)
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 
     EXPECT_EQ(FilasTienda(QStringLiteral(
-                  "SELECT code,reduction_percent*1e0,reduction_amount*1e0,minimum_amount*1e0,quantity,quantity_per_user,partial_use,"
-                  "active,DATE_FORMAT(date_from,'%Y-%m-%d'),DATE_FORMAT(date_to,'%Y-%m-%d'),description FROM ps_cart_rule WHERE id_cart_rule>57 ORDER BY code")),
+                  "SELECT "
+                  "code,reduction_percent*1e0,reduction_amount*1e0,minimum_amount*1e0,quantity,"
+                  "quantity_per_user,partial_use,"
+                  "active,DATE_FORMAT(date_from,'%Y-%m-%d'),DATE_FORMAT(date_to,'%Y-%m-%d'),"
+                  "description FROM ps_cart_rule WHERE id_cart_rule>57 ORDER BY code")),
               QStringList({"V1|10|0|0|3|1|1|1|2024-01-01|2024-12-31|Diez por ciento",
                            "V2|0|15.5|15.5|3|1|1|1|2024-01-01|2024-12-31|Vale 'especial' \\ & cía",
                            "V3|0|0|5|3|1|1|1|2024-01-01|2024-12-31|Tipo desconocido"}));
-    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_cart_rule WHERE id_cart_rule IN (58,59,60)").toInt(), 3);
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT l.id_lang,l.name FROM ps_cart_rule_lang l JOIN ps_cart_rule r "
-                                         "ON r.id_cart_rule=l.id_cart_rule WHERE r.code='V2' ORDER BY 1")),
+    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_cart_rule WHERE id_cart_rule IN (58,59,60)").toInt(),
+              3);
+    EXPECT_EQ(FilasTienda(QStringLiteral(
+                  "SELECT l.id_lang,l.name FROM ps_cart_rule_lang l JOIN ps_cart_rule r "
+                  "ON r.id_cart_rule=l.id_cart_rule WHERE r.code='V2' ORDER BY 1")),
               QStringList({"1|Vale 'especial' \\ & cía", "2|Vale 'especial' \\ & cía"}));
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_cart_rule_lang").toInt(), 6);
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_cart_rule WHERE code='V7'").toInt(), 1);
@@ -67,15 +73,14 @@ TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene)
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
 }
 
-TEST_P(FaseVales, ConLaTablaVaciaElPrimerValeTomaElDos)
-{
+TEST_P(FaseVales, ConLaTablaVaciaElPrimerValeTomaElDos) {
     Vale("V1", "1", "", "D", "10", "Uno");
     SincronizaValesDescuento(*servicios);
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_cart_rule,code FROM ps_cart_rule")), QStringList({"2|V1"}));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_cart_rule,code FROM ps_cart_rule")),
+              QStringList({"2|V1"}));
 }
 
-TEST_P(FaseVales, SinCandidatosNoSeEnviaNada)
-{
+TEST_P(FaseVales, SinCandidatosNoSeEnviaNada) {
     Vale("V6", "0", "", "D", "10", "Anulado");
     SincronizaValesDescuento(*servicios);
     EXPECT_TRUE(lotes.empty());
@@ -83,43 +88,48 @@ TEST_P(FaseVales, SinCandidatosNoSeEnviaNada)
 }
 
 class FaseMarcas : public EntornoFase {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         EntornoFase::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ErpEjecuta(QStringLiteral("CREATE TABLE M_GRUPART (CODGRUPO INTEGER, DESCRIPCION VARCHAR(50), PARTICIPA INTEGER)"));
+        if (IsSkipped() || HasFatalFailure()) return;
+        ErpEjecuta(
+            QStringLiteral("CREATE TABLE M_GRUPART (CODGRUPO INTEGER, DESCRIPCION VARCHAR(50), "
+                           "PARTICIPA INTEGER)"));
         ErpEjecuta(QStringLiteral("INSERT INTO M_GRUPART VALUES (5,'Marca A & B',2)"));
         ErpEjecuta(QStringLiteral("INSERT INTO M_GRUPART VALUES (6,'O''Brien \\ Co',2)"));
         ErpEjecuta(QStringLiteral("INSERT INTO M_GRUPART VALUES (7,NULL,2)"));
         ErpEjecuta(QStringLiteral("INSERT INTO M_GRUPART VALUES (8,'Otro nivel',3)"));
         gConexionTienda->Execute(QStringLiteral(
-            "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) VALUES (99,'A mano',NOW(),NOW(),1)"));
+            "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) VALUES "
+            "(99,'A mano',NOW(),NOW(),1)"));
         gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_manufacturer_shop VALUES (99,1)"));
     }
 };
 
-TEST_P(FaseMarcas, LosFabricantesSeSustituyenPorLasMarcasDelGrupo)
-{
+TEST_P(FaseMarcas, LosFabricantesSeSustituyenPorLasMarcasDelGrupo) {
     EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_manufacturer,name,active,DATE(date_add)=CURDATE() FROM ps_manufacturer ORDER BY 1")),
-              QStringList({"5|Marca A & B|1|1", "6|O'Brien \\ Co|1|1", "7||1|1"}));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_manufacturer,id_shop FROM ps_manufacturer_shop ORDER BY 1")),
+    EXPECT_EQ(
+        FilasTienda(QStringLiteral("SELECT id_manufacturer,name,active,DATE(date_add)=CURDATE() "
+                                   "FROM ps_manufacturer ORDER BY 1")),
+        QStringList({"5|Marca A & B|1|1", "6|O'Brien \\ Co|1|1", "7||1|1"}));
+    EXPECT_EQ(FilasTienda(QStringLiteral(
+                  "SELECT id_manufacturer,id_shop FROM ps_manufacturer_shop ORDER BY 1")),
               QStringList({"5|1", "6|1", "7|1"}));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_lang,description,short_description,meta_title,meta_keywords,meta_description "
-                                         "FROM ps_manufacturer_lang WHERE id_manufacturer=6 ORDER BY 1")),
-              QStringList({"1|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co",
-                           "2|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co"}));
+    EXPECT_EQ(
+        FilasTienda(QStringLiteral(
+            "SELECT "
+            "id_lang,description,short_description,meta_title,meta_keywords,meta_description "
+            "FROM ps_manufacturer_lang WHERE id_manufacturer=6 ORDER BY 1")),
+        QStringList({"1|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co",
+                     "2|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co|O'Brien \\ Co"}));
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_manufacturer_lang").toInt(), 6);
     EXPECT_EQ(Log().first(), QStringLiteral("CARGANDO MARCAS FABRICANTES"));
     ASSERT_EQ(lotes.size(), 1u);
     EXPECT_EQ(lotes[0].proceso, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
 }
 
-TEST_P(FaseMarcas, UnNivelSinGruposVaciaLosFabricantes)
-{
+TEST_P(FaseMarcas, UnNivelSinGruposVaciaLosFabricantes) {
     gGrupoMarcas = QStringLiteral("9");
     ActualizaMarcas(*servicios);
     for (const char* t : {"ps_manufacturer", "ps_manufacturer_lang", "ps_manufacturer_shop"}) {
@@ -129,8 +139,7 @@ TEST_P(FaseMarcas, UnNivelSinGruposVaciaLosFabricantes)
     EXPECT_EQ(lotes.size(), 1u);
 }
 
-TEST_P(FaseMarcas, UnNivelQueNoEsNumeroNoTocaLaTienda)
-{
+TEST_P(FaseMarcas, UnNivelQueNoEsNumeroNoTocaLaTienda) {
     gGrupoMarcas = QStringLiteral("MARCAS");
     EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::NoEjecutado);
     EXPECT_TRUE(lotes.empty());

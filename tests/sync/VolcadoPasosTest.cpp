@@ -15,7 +15,7 @@ namespace {
 
 struct Grabadora {
     QStringList pasos;
-    QHash<QString, bool> casillas;  // overrides of the design values
+    QHash<QString, bool> casillas;       // overrides of the design values
     QHash<QString, QString> respuestas;  // page replies by URL
     bool subidasFallan = false;
 
@@ -35,7 +35,10 @@ struct Grabadora {
         r.RegistraLog = [this](const QString& t) { anota("log " + t); };
         r.AbrirFTP = [this] { anota("AbrirFTP"); };
         r.CierraFTP = [this] { anota("CierraFTP"); };
-        r.SubirFicherosScripts = [this] { anota("SubirFicherosScripts"); return true; };
+        r.SubirFicherosScripts = [this] {
+            anota("SubirFicherosScripts");
+            return true;
+        };
         r.BorraCachePrestashop = [this] { anota("BorraCache"); };
         r.EjecutaPHP = [this](const QString& f, const QString& p) {
             anota("EjecutaPHP " + QFileInfo(f).fileName() + " | " + p);
@@ -61,30 +64,51 @@ struct Grabadora {
             anota("LeeVersionTienda");
             return QStringLiteral("1.6.1.24");
         };
-        f.ActualizaMarcas = [this] { anota("ActualizaMarcas"); return ResultadoRemoto::Ejecutado; };
-        f.SincronizaValesDescuento = [this] { anota("Vales"); return ResultadoRemoto::Ejecutado; };
+        f.ActualizaMarcas = [this] {
+            anota("ActualizaMarcas");
+            return ResultadoRemoto::Ejecutado;
+        };
+        f.SincronizaValesDescuento = [this] {
+            anota("Vales");
+            return ResultadoRemoto::Ejecutado;
+        };
         f.BorraArticulosNoEstan = [this](const QString& e, const QString& t, bool a, bool b,
                                          const std::function<void(double)>&) {
             anota(QString("BorraArticulosNoEstan %1 %2 %3 %4").arg(e, t).arg(a).arg(b));
             return ResultadoRemoto::Ejecutado;
         };
-        f.CargaAtributos = [this](const QString& t) { anota("CargaAtributos " + t); return ResultadoRemoto::Ejecutado; };
+        f.CargaAtributos = [this](const QString& t) {
+            anota("CargaAtributos " + t);
+            return ResultadoRemoto::Ejecutado;
+        };
         f.RefrescaConexionTienda = [this] { anota("RefrescaConexion"); };
         f.CargaFamilias = [this](const QString& e, const QString& t, bool todos, bool fotos) {
             anota(QString("CargaFamilias %1 %2 %3 %4").arg(e, t).arg(todos).arg(fotos));
             return ResultadoRemoto::Ejecutado;
         };
         f.ReabreConexionTienda = [this] { anota("ReabreConexion"); };
-        f.RecorreArticulos = [this](VolcadoPrestashop&) { anota("Articulos"); return ResultadoRemoto::Ejecutado; };
-        f.FotosFamilias = [this](VolcadoPrestashop&) { anota("FotosFamilias"); return ResultadoRemoto::Ejecutado; };
-        f.SubeAdjuntos = [this](VolcadoPrestashop&) { anota("Adjuntos"); return ResultadoRemoto::Ejecutado; };
-        f.FotosArticulos = [this](VolcadoPrestashop&) { anota("FotosArticulos"); return ResultadoRemoto::Ejecutado; };
+        f.RecorreArticulos = [this](VolcadoPrestashop&) {
+            anota("Articulos");
+            return ResultadoRemoto::Ejecutado;
+        };
+        f.FotosFamilias = [this](VolcadoPrestashop&) {
+            anota("FotosFamilias");
+            return ResultadoRemoto::Ejecutado;
+        };
+        f.SubeAdjuntos = [this](VolcadoPrestashop&) {
+            anota("Adjuntos");
+            return ResultadoRemoto::Ejecutado;
+        };
+        f.FotosArticulos = [this](VolcadoPrestashop&) {
+            anota("FotosArticulos");
+            return ResultadoRemoto::Ejecutado;
+        };
         return f;
     }
 };
 
 class VolcadoPasos : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkdir("PHPSHOP");
@@ -129,10 +153,10 @@ protected:
     Grabadora g;
 };
 
-const QStringList kPreparacion = {"RecreaTablaArtic", "pestañas off", "AbrirFTP", "SubirFicherosScripts",
-                                  "BorraCache", "progreso on", "CompruebaColumnaFamilia", "LeeVersionTienda"};
+const QStringList kPreparacion = {"RecreaTablaArtic",        "pestañas off",    "AbrirFTP",
+                                  "SubirFicherosScripts",    "BorraCache",      "progreso on",
+                                  "CompruebaColumnaFamilia", "LeeVersionTienda"};
 const QStringList kCierre = {"BorraCache", "CierraFTP", "progreso off", "pestañas on", "cierra"};
-
 
 QStringList Une(std::initializer_list<QStringList> partes) {
     QStringList r;
@@ -143,12 +167,15 @@ QStringList Une(std::initializer_list<QStringList> partes) {
 QStringList IndicesYFotos() {
     QStringList r{"Pagina http://tienda/i1"};
     for (int i = 0; i < 10; ++i) r << "Pagina http://tienda/i2";
-    r << "AbrirFTP" << "Borrar imgborra.txt" << "Subir imgborra.txt -> /tienda/"
+    r << "AbrirFTP"
+      << "Borrar imgborra.txt"
+      << "Subir imgborra.txt -> /tienda/"
       << "Pagina http://tienda/borraimg.php?sufijofoto=_f";
     return r;
 }
 
-const QString kFlush = "EjecutaPHP sentencias.sql | EJECUTANDO REMOTAMENTE Actualización de familias ...Fin";
+const QString kFlush =
+    "EjecutaPHP sentencias.sql | EJECUTANDO REMOTAMENTE Actualización de familias ...Fin";
 
 }  // namespace
 
@@ -180,15 +207,16 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
         {"families only: tree and family pictures, no article uploads",
          {"F", "", "", true, false, false, false},
          Une({kPreparacion,
-              {"CargaAtributos F", "RefrescaConexion", "CargaFamilias 000007 F 0 1", kFlush, "ReabreConexion",
-               "Articulos"},
+              {"CargaAtributos F", "RefrescaConexion", "CargaFamilias 000007 F 0 1", kFlush,
+               "ReabreConexion", "Articulos"},
               fotosSinLista,
               {"FotosFamilias", "BorraCache"},
               kCierre})},
         {"stock: no removal, no tree, no search index, no picture removal",
          {"S", "", "", false, false, false, true},
          Une({kPreparacion,
-              {"CargaAtributos S", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos", "BorraCache"},
+              {"CargaAtributos S", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos",
+               "BorraCache"},
               kCierre})},
         {"vouchers: straight from the version read to the close",
          {"V", "", "", true, true, true, true},
@@ -210,17 +238,30 @@ TEST_F(VolcadoPasos, LasCasillasDecidenSusPasosAlLlegarAEllos) {
         QStringList presentes, ausentes;
     };
     const std::vector<Caso> casos = {
-        {"range run with the removal box ticked removes", "A", {{"ChkEliminarArticNoEstan", true}},
-         {"BorraArticulosNoEstan 000007 A 1 0"}, {}},
-        {"all-changes run with its removal box unticked keeps the products", "T",
-         {{"ChkTodosArticulosNoEstan", false}}, {}, {"BorraArticulosNoEstan 000007 T 0 1"}},
-        {"SOLOARTIC: families box unticked skips the tree", "T", {{"ChkTodosFam", false}}, {},
+        {"range run with the removal box ticked removes",
+         "A",
+         {{"ChkEliminarArticNoEstan", true}},
+         {"BorraArticulosNoEstan 000007 A 1 0"},
+         {}},
+        {"all-changes run with its removal box unticked keeps the products",
+         "T",
+         {{"ChkTodosArticulosNoEstan", false}},
+         {},
+         {"BorraArticulosNoEstan 000007 T 0 1"}},
+        {"SOLOARTIC: families box unticked skips the tree",
+         "T",
+         {{"ChkTodosFam", false}},
+         {},
          {"CargaFamilias 000007 T 1 1", "CargaFamilias 000007 T 0 1"}},
-        {"search index box unticked: no index request, pictures still removed", "T",
-         {{"ChkRegenerarIndicesBusqueda", false}}, {"Pagina http://tienda/borraimg.php?sufijofoto=_f"},
+        {"search index box unticked: no index request, pictures still removed",
+         "T",
+         {{"ChkRegenerarIndicesBusqueda", false}},
+         {"Pagina http://tienda/borraimg.php?sufijofoto=_f"},
          {"Pagina http://tienda/i1", "Pagina http://tienda/i2"}},
-        {"the articles tab's removal box does not count for an all-changes run", "T",
-         {{"ChkEliminarArticNoEstan", true}, {"ChkTodosArticulosNoEstan", false}}, {},
+        {"the articles tab's removal box does not count for an all-changes run",
+         "T",
+         {{"ChkEliminarArticNoEstan", true}, {"ChkTodosArticulosNoEstan", false}},
+         {},
          {"BorraArticulosNoEstan 000007 T 1 0", "BorraArticulosNoEstan 000007 T 0 1"}},
     };
     for (const auto& c : casos) {
@@ -245,7 +286,9 @@ TEST_F(VolcadoPasos, ConfiguradorYMarcasSoloCuandoLaEmpresaLosTiene) {
 }
 
 TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
-    for (const char* f : {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"}) escribe(f);
+    for (const char* f :
+         {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"})
+        escribe(f);
     gFotosArticulos = QVector<FotoPendiente>(5);
     gNumFotosArticulos = 4;
     gNumAdjuntos = 3;
@@ -255,7 +298,8 @@ TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
         // What a previous run left must be gone once the set-up is done.
     };
     v.Fases.CompruebaColumnaFamilia = [&] {
-        for (const char* f : {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"})
+        for (const char* f :
+             {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"})
             EXPECT_FALSE(QFile::exists(dir.filePath(f))) << f;
         EXPECT_EQ(gFotosArticulos.size(), 1);
         EXPECT_EQ(gFotosFamilias.size(), 1);
@@ -279,7 +323,8 @@ TEST_F(VolcadoPasos, UnFicheroDeTrabajoQueNoSePuedeBorrarNoSeEnviaDeNuevo) {
         ASSERT_TRUE(QDir(dir.path()).mkpath(QString(f) + "/antiguo"));
         EXPECT_EQ(corre({"T", "", "", true, true, true, true}), ResultadoRemoto::NoEjecutado);
         EXPECT_EQ(pasos(), Une({kPreparacion.mid(0, 6), kCierre}));
-        EXPECT_TRUE(logs().contains("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO " + dir.filePath(f)))
+        EXPECT_TRUE(
+            logs().contains("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO " + dir.filePath(f)))
             << logs().join("\n").toStdString();
         ASSERT_TRUE(QDir(dir.filePath(f)).removeRecursively());
     }
@@ -288,9 +333,11 @@ TEST_F(VolcadoPasos, UnFicheroDeTrabajoQueNoSePuedeBorrarNoSeEnviaDeNuevo) {
 TEST_F(VolcadoPasos, LasLineasDelRegistroDelMarco) {
     corre({"S", "", "", false, false, false, true});
     const QString ast(33, '*');
-    const QStringList esperado = {ast, "INICIO VUELCO DATOS A PRESTASHOP ", ast,
-                                  "ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB...",
-                                  ast, "FIN VUELCO DATOS A PRESTASHOP ", ast, "\r\n", "\r\n"};
+    const QStringList esperado = {ast,   "INICIO VUELCO DATOS A PRESTASHOP ",
+                                  ast,   "ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB...",
+                                  ast,   "FIN VUELCO DATOS A PRESTASHOP ",
+                                  ast,   "\r\n",
+                                  "\r\n"};
     EXPECT_EQ(logs(), esperado);
 }
 
@@ -298,7 +345,8 @@ TEST_F(VolcadoPasos, FicheroFinalDeLaEmpresaSeEnviaTalCual) {
     escribe("PHPSHOP/000007finalizar.sql", "UPDATE ps_product SET active=1||\r\n");
     corre({"S", "", "", false, false, false, true});
     const QStringList p = pasos();
-    const int i = p.indexOf("EjecutaPHP 000007finalizar.sql | EJECUTANDO REMOTAMENTE Sentencias final de proceso");
+    const int i = p.indexOf(
+        "EjecutaPHP 000007finalizar.sql | EJECUTANDO REMOTAMENTE Sentencias final de proceso");
     ASSERT_GE(i, 0) << p.join("\n").toStdString();
     EXPECT_EQ(p.at(i + 1), "BorraCache");
     QFile f(dir.filePath("PHPSHOP/000007finalizar.sql"));
@@ -318,14 +366,27 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
     const QString url = "http://tienda/borraimg.php?sufijofoto=_f";
     const std::vector<Caso> casos = {
         {"list uploaded, script fine", true, "OK", {}, ResultadoRemoto::Ejecutado},
-        {"no list written: upload fails, reconnect, still requested", false, "OK",
-         {"ERROR SUBIENDO FICHERO imgborra.txt"}, ResultadoRemoto::Ejecutado},
-        {"a written list that did not arrive leaves old pictures behind", true, "OK",
-         {"ERROR SUBIENDO FICHERO imgborra.txt"}, ResultadoRemoto::NoEjecutado, true},
-        {"script reports failed statements", true, "Error al ejecutar consulta: DELETE ...",
-         {"ERRORES Eliminando Artículos"}, ResultadoRemoto::ConErrores},
-        {"no answer from the server is a failure, not a success", true, "<sin respuesta>",
-         {"ERROR: SIN RESPUESTA DE borraimg.php HTTP 500"}, ResultadoRemoto::NoEjecutado},
+        {"no list written: upload fails, reconnect, still requested",
+         false,
+         "OK",
+         {"ERROR SUBIENDO FICHERO imgborra.txt"},
+         ResultadoRemoto::Ejecutado},
+        {"a written list that did not arrive leaves old pictures behind",
+         true,
+         "OK",
+         {"ERROR SUBIENDO FICHERO imgborra.txt"},
+         ResultadoRemoto::NoEjecutado,
+         true},
+        {"script reports failed statements",
+         true,
+         "Error al ejecutar consulta: DELETE ...",
+         {"ERRORES Eliminando Artículos"},
+         ResultadoRemoto::ConErrores},
+        {"no answer from the server is a failure, not a success",
+         true,
+         "<sin respuesta>",
+         {"ERROR: SIN RESPUESTA DE borraimg.php HTTP 500"},
+         ResultadoRemoto::NoEjecutado},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -371,7 +432,8 @@ TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
         ResultadoRemoto familias, articulos, esperado;
     };
     const std::vector<Caso> casos = {
-        {"all batches ran", ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado},
+        {"all batches ran", ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado,
+         ResultadoRemoto::Ejecutado},
         {"a family batch with errors", ResultadoRemoto::ConErrores, ResultadoRemoto::Ejecutado,
          ResultadoRemoto::ConErrores},
         {"an article batch never ran", ResultadoRemoto::ConErrores, ResultadoRemoto::NoEjecutado,
@@ -381,7 +443,9 @@ TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
         SCOPED_TRACE(c.porque);
         VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
         v.Carpeta = dir.path();
-        v.Fases.CargaFamilias = [&](const QString&, const QString&, bool, bool) { return c.familias; };
+        v.Fases.CargaFamilias = [&](const QString&, const QString&, bool, bool) {
+            return c.familias;
+        };
         v.Fases.RecorreArticulos = [&](VolcadoPrestashop&) { return c.articulos; };
         EXPECT_EQ(v.Ejecuta({"T", "", "", false, false, false, false}), c.esperado);
     }

@@ -23,15 +23,23 @@ TEST(CadenaConexion, FormasQueConstruyeElPrograma) {
         const char* clave;
     };
     const std::vector<Caso> casos = {
-        {"Jet string", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/datos/BDLOCAL.mdb", true, "/datos/BDLOCAL.mdb", "", 3306, "", "", ""},
-        {"Jet with a path in backslashes and blanks", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Mis datos\\BD01.MDB;", true,
+        {"Jet string", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/datos/BDLOCAL.mdb", true,
+         "/datos/BDLOCAL.mdb", "", 3306, "", "", ""},
+        {"Jet with a path in backslashes and blanks",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Mis datos\\BD01.MDB;", true,
          "C:\\Mis datos\\BD01.MDB", "", 3306, "", "", ""},
-        {"MySQL ODBC string", "Driver={MySQL ODBC 5.1 Driver};Server=shop.example;Port=3307;Database=tienda;User=u1;Password=s3;Option=3",
+        {"MySQL ODBC string",
+         "Driver={MySQL ODBC 5.1 "
+         "Driver};Server=shop.example;Port=3307;Database=tienda;User=u1;Password=s3;Option=3",
          false, "", "shop.example", 3307, "tienda", "u1", "s3"},
-        {"Uid/Pwd synonyms, other order and case", "option=3;PWD=a;b;uid=yo;DATABASE=db;SERVER=127.0.0.1;driver={MySQL ODBC 5.1 Driver}",
+        {"Uid/Pwd synonyms, other order and case",
+         "option=3;PWD=a;b;uid=yo;DATABASE=db;SERVER=127.0.0.1;driver={MySQL ODBC 5.1 Driver}",
          false, "", "127.0.0.1", 3306, "db", "yo", "a"},
-        {"a password in braces may hold ;", "Driver={MySQL ODBC 5.1 Driver};Server=h;Password={x;y};User=u", false, "", "h", 3306, "", "u", "x;y"},
-        {"no server means localhost", "Driver={MySQL ODBC 5.1 Driver};Database=d", false, "", "localhost", 3306, "d", "", ""},
+        {"a password in braces may hold ;",
+         "Driver={MySQL ODBC 5.1 Driver};Server=h;Password={x;y};User=u", false, "", "h", 3306, "",
+         "u", "x;y"},
+        {"no server means localhost", "Driver={MySQL ODBC 5.1 Driver};Database=d", false, "",
+         "localhost", 3306, "d", "", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -60,10 +68,12 @@ TEST(CadenaConexion, ErroresNoMuestranLaClave) {
             db::ParseConnectionString(QString::fromUtf8(m));
             ADD_FAILURE() << "must be refused";
         } catch (const db::DbException& e) {
-            EXPECT_FALSE(e.error().description.contains("secreta99")) << e.error().description.toStdString();
+            EXPECT_FALSE(e.error().description.contains("secreta99"))
+                << e.error().description.toStdString();
         }
     }
-    EXPECT_EQ(db::MaskPassword(QStringLiteral("Server=a;Pwd=x1;User=u;password=y")), "Server=a;Pwd=****;User=u;password=****");
+    EXPECT_EQ(db::MaskPassword(QStringLiteral("Server=a;Pwd=x1;User=u;password=y")),
+              "Server=a;Pwd=****;User=u;password=****");
 }
 
 TEST(AbrirERP, FicherosQueNoSeAbren) {
@@ -98,12 +108,13 @@ TEST(AbrirERP, FicherosQueNoSeAbren) {
             con.Open(BaseTemporal::CadenaJet(c.fichero));
             ADD_FAILURE() << "must not open";
         } catch (const db::DbException& e) {
-            EXPECT_TRUE(e.error().description.contains(QString::fromUtf8(c.dice))) << e.error().description.toStdString();
+            EXPECT_TRUE(e.error().description.contains(QString::fromUtf8(c.dice)))
+                << e.error().description.toStdString();
             EXPECT_TRUE(e.error().description.contains(c.fichero));
         }
         EXPECT_FALSE(con.IsOpen());
     }
-    EXPECT_FALSE(QFile::exists(falta));  // opening never creates the file
+    EXPECT_FALSE(QFile::exists(falta));                      // opening never creates the file
     EXPECT_THROW(jet::CreaBaseDatos(jet), db::DbException);  // nor overwrites one
 }
 
@@ -142,22 +153,27 @@ TEST(ObjetosAccess, ConsultaGuardadaVinculoYEsquema) {
     {
         db::Connection c;
         c.Open(BaseTemporal::CadenaJet(origen));
-        c.Execute(QStringLiteral("CREATE TABLE M_EMPRESA (CODEMPRESA TEXT(6) PRIMARY KEY, NOMBRE TEXT(40))"));
+        c.Execute(QStringLiteral(
+            "CREATE TABLE M_EMPRESA (CODEMPRESA TEXT(6) PRIMARY KEY, NOMBRE TEXT(40))"));
         c.Execute(QStringLiteral("INSERT INTO M_EMPRESA VALUES ('000001', 'Uno')"));
     }
-    b.Ejecuta({"CREATE TABLE ARTICULOS (COD TEXT(10), PVP DOUBLE)", "INSERT INTO ARTICULOS VALUES ('A', 1)",
-               "INSERT INTO ARTICULOS VALUES ('B', 2)", "CREATE TABLE HIST (N LONG)"});
-    jet::GuardaConsulta(b.con(), QStringLiteral("qryCaros"), QStringLiteral("SELECT * FROM ARTICULOS WHERE PVP > 1"));
-    jet::GuardaConsulta(b.con(), QStringLiteral("qryAnota"), QStringLiteral("INSERT INTO HIST (N) VALUES (7)"));
+    b.Ejecuta({"CREATE TABLE ARTICULOS (COD TEXT(10), PVP DOUBLE)",
+               "INSERT INTO ARTICULOS VALUES ('A', 1)", "INSERT INTO ARTICULOS VALUES ('B', 2)",
+               "CREATE TABLE HIST (N LONG)"});
+    jet::GuardaConsulta(b.con(), QStringLiteral("qryCaros"),
+                        QStringLiteral("SELECT * FROM ARTICULOS WHERE PVP > 1"));
+    jet::GuardaConsulta(b.con(), QStringLiteral("qryAnota"),
+                        QStringLiteral("INSERT INTO HIST (N) VALUES (7)"));
     jet::VinculaTabla(b.con(), QStringLiteral("EMPRESAS"), origen, QStringLiteral("M_EMPRESA"));
 
-    EXPECT_EQ(b.Columna(QStringLiteral("qryCaros")), "B");                       // a bare name runs the query
-    EXPECT_EQ(b.Columna(QStringLiteral("SELECT COD FROM qryCaros")), "B");       // and reads as a table
-    EXPECT_EQ(b.con().Execute(QStringLiteral("[qryAnota]")), 1);                 // an action query by name
+    EXPECT_EQ(b.Columna(QStringLiteral("qryCaros")), "B");  // a bare name runs the query
+    EXPECT_EQ(b.Columna(QStringLiteral("SELECT COD FROM qryCaros")), "B");  // and reads as a table
+    EXPECT_EQ(b.con().Execute(QStringLiteral("[qryAnota]")), 1);  // an action query by name
     EXPECT_EQ(b.Valor(QStringLiteral("SELECT N FROM HIST")).toInt(), 7);
     EXPECT_EQ(b.Columna(QStringLiteral("SELECT NOMBRE FROM EMPRESAS")), "Uno");
     b.con().Execute(QStringLiteral("UPDATE EMPRESAS SET NOMBRE='Dos' WHERE CODEMPRESA='000001'"));
-    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM EMPRESAS"), db::adOpenDynamic, db::adLockOptimistic);
+    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM EMPRESAS"), db::adOpenDynamic,
+                                    db::adLockOptimistic);
     rs->Fields("NOMBRE").setValue(QStringLiteral("Tres"));
     rs->Update();
     {
@@ -171,7 +187,8 @@ TEST(ObjetosAccess, ConsultaGuardadaVinculoYEsquema) {
         const char* nombre;
         const char* tipo;
     };
-    const std::vector<Fila> esperadas = {{"ARTICULOS", "TABLE"}, {"empresas", "LINK"}, {"HIST", "TABLE"}, {"QRYCAROS", "VIEW"}};
+    const std::vector<Fila> esperadas = {
+        {"ARTICULOS", "TABLE"}, {"empresas", "LINK"}, {"HIST", "TABLE"}, {"QRYCAROS", "VIEW"}};
     for (const Fila& f : esperadas) {
         SCOPED_TRACE(f.nombre);
         const auto filas = b.con().OpenSchemaTables(QString::fromUtf8(f.nombre));
@@ -187,23 +204,31 @@ TEST(ObjetosAccess, ConsultaGuardadaVinculoYEsquema) {
     // A new connection on the same file finds the link and the queries again.
     db::Connection otraVez;
     otraVez.Open(BaseTemporal::CadenaJet(b.fichero()));
-    EXPECT_EQ(otraVez.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM EMPRESAS"))->Value(0).toInt(), 1);
+    EXPECT_EQ(
+        otraVez.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM EMPRESAS"))->Value(0).toInt(),
+        1);
     EXPECT_EQ(otraVez.OpenRecordset(QStringLiteral("qryCaros"))->RecordCount(), 1);
 }
 
 TEST(ObjetosAccess, ColumnasDuplicadasLlevanSuOrigen) {
     BaseTemporal b;
-    b.Ejecuta({"CREATE TABLE PS_CONF_ART_VAL (CODARTICULO TEXT(10), CODCATEGORIA TEXT(5), VALOR TEXT(5), SECUENCIA LONG, "
-               "INC_PVP2 DOUBLE, PESO DOUBLE)",
-               "INSERT INTO PS_CONF_ART_VAL VALUES ('A1','COL','R',1,1,0.5)",
-               "INSERT INTO PS_CONF_ART_VAL VALUES ('A1','COL','V',2,2,0)",
-               "INSERT INTO PS_CONF_ART_VAL VALUES ('A1','TAL','L',1,10,1)",
-               "CREATE TABLE M_ART (CODARTICULO TEXT(10), NOMBRE TEXT(20))", "INSERT INTO M_ART VALUES ('A1','Camisa')"});
+    b.Ejecuta(
+        {"CREATE TABLE PS_CONF_ART_VAL (CODARTICULO TEXT(10), CODCATEGORIA TEXT(5), VALOR TEXT(5), "
+         "SECUENCIA LONG, "
+         "INC_PVP2 DOUBLE, PESO DOUBLE)",
+         "INSERT INTO PS_CONF_ART_VAL VALUES ('A1','COL','R',1,1,0.5)",
+         "INSERT INTO PS_CONF_ART_VAL VALUES ('A1','COL','V',2,2,0)",
+         "INSERT INTO PS_CONF_ART_VAL VALUES ('A1','TAL','L',1,10,1)",
+         "CREATE TABLE M_ART (CODARTICULO TEXT(10), NOMBRE TEXT(20))",
+         "INSERT INTO M_ART VALUES ('A1','Camisa')"});
     // The combination query of the dump, as it is sent.
     auto rs = b.con().OpenRecordset(QStringLiteral(
-        "SELECT 2 AS CUANTASCAT,0 + T001.INC_PVP2 + T002.INC_PVP2 AS INC_PVP_COMBINA,0 + T001.PESO + T002.PESO AS "
-        "PESO_COMBINA,* FROM (SELECT * FROM PS_CONF_ART_VAL WHERE CODCATEGORIA='COL' AND CODARTICULO='A1' ORDER BY "
-        "SECUENCIA,CODCATEGORIA,VALOR) AS T001 , (SELECT * FROM PS_CONF_ART_VAL WHERE CODCATEGORIA='TAL' AND "
+        "SELECT 2 AS CUANTASCAT,0 + T001.INC_PVP2 + T002.INC_PVP2 AS INC_PVP_COMBINA,0 + T001.PESO "
+        "+ T002.PESO AS "
+        "PESO_COMBINA,* FROM (SELECT * FROM PS_CONF_ART_VAL WHERE CODCATEGORIA='COL' AND "
+        "CODARTICULO='A1' ORDER BY "
+        "SECUENCIA,CODCATEGORIA,VALOR) AS T001 , (SELECT * FROM PS_CONF_ART_VAL WHERE "
+        "CODCATEGORIA='TAL' AND "
         "CODARTICULO='A1' ORDER BY SECUENCIA,CODCATEGORIA,VALOR) AS T002 ORDER BY "
         "T001.SECUENCIA,T001.CODCATEGORIA,T001.VALOR,T002.SECUENCIA,T002.CODCATEGORIA,T002.VALOR"));
     ASSERT_EQ(rs->RecordCount(), 2);
@@ -213,8 +238,9 @@ TEST(ObjetosAccess, ColumnasDuplicadasLlevanSuOrigen) {
     EXPECT_DOUBLE_EQ(rs->Value("INC_PVP_COMBINA").toDouble(), 11);
     EXPECT_FALSE(rs->HasField("VALOR"));
 
-    auto j = b.con().OpenRecordset(QStringLiteral(
-        "SELECT * FROM (M_ART a INNER JOIN PS_CONF_ART_VAL ON a.CODARTICULO = PS_CONF_ART_VAL.CODARTICULO) WHERE VALOR='L'"));
+    auto j = b.con().OpenRecordset(
+        QStringLiteral("SELECT * FROM (M_ART a INNER JOIN PS_CONF_ART_VAL ON a.CODARTICULO = "
+                       "PS_CONF_ART_VAL.CODARTICULO) WHERE VALOR='L'"));
     EXPECT_EQ(j->Value("a.CODARTICULO").toString(), "A1");
     EXPECT_EQ(j->Value("PS_CONF_ART_VAL.CODARTICULO").toString(), "A1");
     EXPECT_EQ(j->Value("NOMBRE").toString(), "Camisa");  // a name found once keeps its plain form

@@ -8,20 +8,23 @@
 namespace {
 
 class Recordset : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        b.Ejecuta({"CREATE TABLE ART (COD TEXT(10) PRIMARY KEY, NOMBRE TEXT(30), PVP DOUBLE, ALTA DATETIME, WEB YESNO)",
-                   "INSERT INTO ART VALUES ('A1', 'Mesa', 100, #1/10/2019#, True)",
-                   "INSERT INTO ART VALUES ('A2', 'silla', 25.5, #2/10/2019#, False)",
-                   "INSERT INTO ART VALUES ('A3', 'Sillón', 300, #3/10/2019#, True)",
-                   "INSERT INTO ART VALUES ('B1', 'Lámpara', 25.5, NULL, False)"});
+        b.Ejecuta(
+            {"CREATE TABLE ART (COD TEXT(10) PRIMARY KEY, NOMBRE TEXT(30), PVP DOUBLE, ALTA "
+             "DATETIME, WEB YESNO)",
+             "INSERT INTO ART VALUES ('A1', 'Mesa', 100, #1/10/2019#, True)",
+             "INSERT INTO ART VALUES ('A2', 'silla', 25.5, #2/10/2019#, False)",
+             "INSERT INTO ART VALUES ('A3', 'Sillón', 300, #3/10/2019#, True)",
+             "INSERT INTO ART VALUES ('B1', 'Lámpara', 25.5, NULL, False)"});
     }
     QString Codigos(db::RecordsetPtr rs) {
         QStringList c;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) c.append(rs->Value("cod").toString());
         return c.join(QLatin1Char('|'));
     }
-    db::RecordsetPtr Abre(const char* sql = "SELECT * FROM ART ORDER BY COD", db::LockType l = db::adLockOptimistic) {
+    db::RecordsetPtr Abre(const char* sql = "SELECT * FROM ART ORDER BY COD",
+                          db::LockType l = db::adLockOptimistic) {
         return b.con().OpenRecordset(QString::fromUtf8(sql), db::adOpenDynamic, l);
     }
     BaseTemporal b;
@@ -79,7 +82,7 @@ TEST_F(Recordset, FindConLasReglasDeTipo) {
         const char* criterio;
         long salto;
         db::SearchDirection dir;
-        long desde;  // AbsolutePosition before the search
+        long desde;            // AbsolutePosition before the search
         const char* esperado;  // code found, or "EOF" / "BOF"
     };
     const std::vector<Caso> casos = {
@@ -134,7 +137,7 @@ TEST_F(Recordset, FiltroYOrden) {
     }
     const std::vector<std::pair<const char*, const char*>> ordenes = {
         {"PVP DESC, COD", "A3|A1|A2|B1"},
-        {"NOMBRE", "B1|A1|A2|A3"},  // accents ignored: lámpara, mesa, silla, sillón
+        {"NOMBRE", "B1|A1|A2|A3"},     // accents ignored: lámpara, mesa, silla, sillón
         {"ALTA DESC", "A3|A2|A1|B1"},  // null sorts first, so last when descending
         {"[PVP] ASC, COD DESC", "B1|A2|A1|A3"},
     };
@@ -178,12 +181,13 @@ TEST_F(Recordset, AltaModificacionYBajaSeEscribenEnLaTabla) {
     rs->Fields("WEB").setValue(true);
     rs->Update();
     EXPECT_EQ(rs->RecordCount(), 5);
-    EXPECT_EQ(b.Valor("SELECT NOMBRE FROM ART WHERE COD='C1'").toString(), QStringLiteral("O'Brien & Cía"));
+    EXPECT_EQ(b.Valor("SELECT NOMBRE FROM ART WHERE COD='C1'").toString(),
+              QStringLiteral("O'Brien & Cía"));
     EXPECT_EQ(b.Valor("SELECT COUNT(*) FROM ART WHERE WEB=True AND ALTA=#5/6/2020#").toInt(), 1);
 
     rs->MoveFirst();
     rs->Fields("PVP").setValue(QVariant());  // Null written as Null
-    rs->MoveNext();                           // moving saves the edit, as ADO does
+    rs->MoveNext();                          // moving saves the edit, as ADO does
     EXPECT_TRUE(b.Valor("SELECT PVP FROM ART WHERE COD='A1'").isNull());
     EXPECT_EQ(rs->Value("COD").toString(), "A2");
 
@@ -196,13 +200,15 @@ TEST_F(Recordset, AltaModificacionYBajaSeEscribenEnLaTabla) {
     rs->Fields("NOMBRE").setValue(QStringLiteral("cambiado"));
     rs->CancelUpdate();
     EXPECT_EQ(rs->Value("NOMBRE").toString(), QStringLiteral("Sillón"));
-    EXPECT_EQ(b.Valor("SELECT NOMBRE FROM ART WHERE COD='A3'").toString(), QStringLiteral("Sillón"));
+    EXPECT_EQ(b.Valor("SELECT NOMBRE FROM ART WHERE COD='A3'").toString(),
+              QStringLiteral("Sillón"));
 }
 
 TEST_F(Recordset, SinClaveSeUsanTodosLosValoresYNuncaDosFilas) {
-    b.Ejecuta({"CREATE TABLE L (A TEXT(5), N LONG)", "INSERT INTO L VALUES ('x', 1)", "INSERT INTO L VALUES ('x', 1)",
-               "INSERT INTO L VALUES ('y', NULL)"});
-    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM L ORDER BY A"), db::adOpenDynamic, db::adLockOptimistic);
+    b.Ejecuta({"CREATE TABLE L (A TEXT(5), N LONG)", "INSERT INTO L VALUES ('x', 1)",
+               "INSERT INTO L VALUES ('x', 1)", "INSERT INTO L VALUES ('y', NULL)"});
+    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM L ORDER BY A"), db::adOpenDynamic,
+                                    db::adLockOptimistic);
     rs->MoveLast();
     rs->Fields("N").setValue(5);  // found by A='y' AND N IS NULL
     rs->Update();

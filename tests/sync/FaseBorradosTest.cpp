@@ -1,11 +1,10 @@
 // Removal of the shop products that left the ERP.
 
-#include "test_fase_entorno.h"
+#include "EntornoFase.h"
 
 namespace {
 
-TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo)
-{
+TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo) {
     QTemporaryDir dir;
     ServiciosWeb s;
     s.RutaLog = dir.filePath(QStringLiteral("log.txt"));
@@ -17,15 +16,14 @@ TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo)
     for (const auto& c : cerradas) {
         SCOPED_TRACE(c.tipo);
         // No connection is open: a gate that let the step through would fail here.
-        EXPECT_EQ(BorraArticulosNoEstan(s, QStringLiteral("000001"), QString::fromLatin1(c.tipo), c.chkArticulos,
-                                        c.chkTodos),
+        EXPECT_EQ(BorraArticulosNoEstan(s, QStringLiteral("000001"), QString::fromLatin1(c.tipo),
+                                        c.chkArticulos, c.chkTodos),
                   ResultadoRemoto::Ejecutado);
         EXPECT_FALSE(QFile::exists(s.RutaLog));
     }
 }
 
-TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion)
-{
+TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
     struct Caso {
         const char* porque;
         bool conFichero;
@@ -36,11 +34,12 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion)
         {"statements applied", true, ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado, ""},
         {"statements refused", true, ResultadoRemoto::ConErrores, ResultadoRemoto::ConErrores,
          "LOTE EJECUTADO CON ERRORES: LOTE"},
-        {"statements lost on the way", true, ResultadoRemoto::NoEjecutado, ResultadoRemoto::NoEjecutado,
-         "LOTE NO EJECUTADO: LOTE"},
+        {"statements lost on the way", true, ResultadoRemoto::NoEjecutado,
+         ResultadoRemoto::NoEjecutado, "LOTE NO EJECUTADO: LOTE"},
         // Every examined row needed nothing: the request still goes, but no
         // statement was lost when the absent file could not be uploaded.
-        {"no statements to send", false, ResultadoRemoto::NoEjecutado, ResultadoRemoto::Ejecutado, ""},
+        {"no statements to send", false, ResultadoRemoto::NoEjecutado, ResultadoRemoto::Ejecutado,
+         ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -64,7 +63,8 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion)
         EXPECT_EQ(enviados, 1);
         EXPECT_FALSE(QFile::exists(s.RutaSentencias));
         QFile log(s.RutaLog);
-        const QString escrito = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+        const QString escrito =
+            log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
         if (*c.linea)
             EXPECT_TRUE(escrito.contains(QLatin1String(c.linea))) << escrito.toStdString();
         else
@@ -72,8 +72,7 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion)
     }
 }
 
-TEST(NumeroEmpresa, CodigoLeidoComoNumero)
-{
+TEST(NumeroEmpresa, CodigoLeidoComoNumero) {
     EXPECT_EQ(NumeroEmpresa(QStringLiteral("000001")), std::optional<qint16>(1));
     EXPECT_EQ(NumeroEmpresa(QStringLiteral("000120")), std::optional<qint16>(120));
     EXPECT_EQ(NumeroEmpresa(QStringLiteral("EMP01")), std::nullopt);
@@ -81,14 +80,13 @@ TEST(NumeroEmpresa, CodigoLeidoComoNumero)
 }
 
 class FaseBorrados : public EntornoFase {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         EntornoFase::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ErpEjecuta(QStringLiteral("CREATE TABLE M_ARTICULO (CODARTICULO VARCHAR(20), ACTIVOWEB VARCHAR(1), "
-                                  "EMPRESASWEB VARCHAR(50), TIPOARTIC VARCHAR(2))"));
+        if (IsSkipped() || HasFatalFailure()) return;
+        ErpEjecuta(QStringLiteral(
+            "CREATE TABLE M_ARTICULO (CODARTICULO VARCHAR(20), ACTIVOWEB VARCHAR(1), "
+            "EMPRESASWEB VARCHAR(50), TIPOARTIC VARCHAR(2))"));
         ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('A1','S',NULL,NULL)"));
         ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('A2','S',NULL,'OB')"));
         ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('A3','N',',3,1,',NULL)"));
@@ -96,62 +94,93 @@ protected:
         ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('O''B','S',NULL,NULL)"));
     }
 
-    void Producto(int id, const QString& ref, QList<int> imagenes)
-    {
+    void Producto(int id, const QString& ref, QList<int> imagenes) {
         auto t = [&](const QString& s) { gConexionTienda->Execute(s); };
         const QString i = QString::number(id);
-        t(QStringLiteral("INSERT INTO ps_product (id_product,reference,supplier_reference) VALUES (%1,%2,'PROV%1')")
+        t(QStringLiteral("INSERT INTO ps_product (id_product,reference,supplier_reference) VALUES "
+                         "(%1,%2,'PROV%1')")
               .arg(i, LiteralMySQL(ref)));
         t(QStringLiteral("INSERT INTO ps_product_shop (id_product,id_shop) VALUES (%1,1)").arg(i));
-        t(QStringLiteral("INSERT INTO ps_product_lang (id_product,id_shop,id_lang,name) VALUES (%1,1,1,'P')").arg(i));
-        t(QStringLiteral("INSERT INTO ps_category_product (id_category,id_product) VALUES (2,%1)").arg(i));
+        t(QStringLiteral(
+              "INSERT INTO ps_product_lang (id_product,id_shop,id_lang,name) VALUES (%1,1,1,'P')")
+              .arg(i));
+        t(QStringLiteral("INSERT INTO ps_category_product (id_category,id_product) VALUES (2,%1)")
+              .arg(i));
         t(QStringLiteral("INSERT INTO ps_specific_price (id_product,price) VALUES (%1,1)").arg(i));
         t(QStringLiteral("INSERT INTO ps_product_tag (id_product,id_tag) VALUES (%1,1)").arg(i));
         const QString comb = i + QStringLiteral("00001");
-        t(QStringLiteral("INSERT INTO ps_product_attribute (id_product_attribute,id_product) VALUES (%1,%2)").arg(comb, i));
-        t(QStringLiteral("INSERT INTO ps_product_attribute_combination (id_attribute,id_product_attribute) VALUES (1001,%1)").arg(comb));
+        t(QStringLiteral(
+              "INSERT INTO ps_product_attribute (id_product_attribute,id_product) VALUES (%1,%2)")
+              .arg(comb, i));
+        t(QStringLiteral("INSERT INTO ps_product_attribute_combination "
+                         "(id_attribute,id_product_attribute) VALUES (1001,%1)")
+              .arg(comb));
         t(gVersionPrestashop > 0
-              ? QStringLiteral("INSERT INTO ps_product_attribute_shop (id_product,id_product_attribute,id_shop) VALUES (%2,%1,1)").arg(comb, i)
-              : QStringLiteral("INSERT INTO ps_product_attribute_shop (id_product_attribute,id_shop) VALUES (%1,1)").arg(comb));
-        t(QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,id_image) VALUES (%1,0)").arg(comb));
-        t(QStringLiteral("INSERT INTO ps_stock_available (id_product,id_product_attribute,id_shop,id_shop_group,quantity) VALUES (%1,0,1,0,5)").arg(i));
+              ? QStringLiteral("INSERT INTO ps_product_attribute_shop "
+                               "(id_product,id_product_attribute,id_shop) VALUES (%2,%1,1)")
+                    .arg(comb, i)
+              : QStringLiteral("INSERT INTO ps_product_attribute_shop "
+                               "(id_product_attribute,id_shop) VALUES (%1,1)")
+                    .arg(comb));
+        t(QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,id_image) "
+                         "VALUES (%1,0)")
+              .arg(comb));
+        t(QStringLiteral("INSERT INTO ps_stock_available "
+                         "(id_product,id_product_attribute,id_shop,id_shop_group,quantity) VALUES "
+                         "(%1,0,1,0,5)")
+              .arg(i));
         bool primera = true;
         for (int img : imagenes) {
             const QString n = QString::number(img);
-            const QString cover = primera ? QStringLiteral("1") : (gVersionPrestashop > 0 ? QStringLiteral("NULL") : QStringLiteral("0"));
-            t(QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) VALUES (%1,%2,1,%3)").arg(n, i, cover));
-            t(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (%1,1,'')").arg(n));
+            const QString cover =
+                primera ? QStringLiteral("1")
+                        : (gVersionPrestashop > 0 ? QStringLiteral("NULL") : QStringLiteral("0"));
+            t(QStringLiteral(
+                  "INSERT INTO ps_image (id_image,id_product,position,cover) VALUES (%1,%2,1,%3)")
+                  .arg(n, i, cover));
+            t(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (%1,1,'')")
+                  .arg(n));
             t(gVersionPrestashop > 0
-                  ? QStringLiteral("INSERT INTO ps_image_shop (id_image,id_product,id_shop,cover) VALUES (%1,%2,1,%3)").arg(n, i, cover)
-                  : QStringLiteral("INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (%1,1,%2)").arg(n, cover));
+                  ? QStringLiteral("INSERT INTO ps_image_shop (id_image,id_product,id_shop,cover) "
+                                   "VALUES (%1,%2,1,%3)")
+                        .arg(n, i, cover)
+                  : QStringLiteral(
+                        "INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (%1,1,%2)")
+                        .arg(n, cover));
             primera = false;
         }
     }
 
     // Rows a product still has in each table the removal clears.
-    QStringList FilasDe(int id)
-    {
+    QStringList FilasDe(int id) {
         const QString i = QString::number(id);
-        const QString comb = QStringLiteral("LEFT(id_product_attribute,CHAR_LENGTH(id_product_attribute)-5)='%1'").arg(i);
+        const QString comb =
+            QStringLiteral("LEFT(id_product_attribute,CHAR_LENGTH(id_product_attribute)-5)='%1'")
+                .arg(i);
         QStringList quedan;
         const QStringList consultas = {
-            "ps_product WHERE id_product=" + i, "ps_product_shop WHERE id_product=" + i,
-            "ps_product_lang WHERE id_product=" + i, "ps_category_product WHERE id_product=" + i,
-            "ps_specific_price WHERE id_product=" + i, "ps_product_attribute WHERE id_product=" + i,
-            "ps_product_attribute_combination WHERE " + comb, "ps_product_attribute_shop WHERE " + comb,
-            "ps_product_tag WHERE id_product=" + i, "ps_stock_available WHERE id_product=" + i,
-            "ps_product_attribute_image WHERE " + comb, "ps_image WHERE id_product=" + i,
-            "ps_image_lang WHERE id_image IN (SELECT id_image FROM ps_image WHERE id_product=" + i + ")",
+            "ps_product WHERE id_product=" + i,
+            "ps_product_shop WHERE id_product=" + i,
+            "ps_product_lang WHERE id_product=" + i,
+            "ps_category_product WHERE id_product=" + i,
+            "ps_specific_price WHERE id_product=" + i,
+            "ps_product_attribute WHERE id_product=" + i,
+            "ps_product_attribute_combination WHERE " + comb,
+            "ps_product_attribute_shop WHERE " + comb,
+            "ps_product_tag WHERE id_product=" + i,
+            "ps_stock_available WHERE id_product=" + i,
+            "ps_product_attribute_image WHERE " + comb,
+            "ps_image WHERE id_product=" + i,
+            "ps_image_lang WHERE id_image IN (SELECT id_image FROM ps_image WHERE id_product=" + i +
+                ")",
         };
         for (const QString& c : consultas)
-            if (Tienda("SELECT COUNT(*) FROM " + c).toInt() > 0)
-                quedan << c;
+            if (Tienda("SELECT COUNT(*) FROM " + c).toInt() > 0) quedan << c;
         return quedan;
     }
 };
 
-TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas)
-{
+TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     Producto(10, "A1", {100, 101, 102});  // stays: three examinations
     Producto(11, "A2", {40, 41});         // obsolete type OB: removed
     Producto(12, "", {});                 // no reference: removed
@@ -159,7 +188,8 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas)
     Producto(14, "A4", {});               // neither letter nor company
     Producto(15, "O'B", {});              // a quote in the reference is looked up as it is
 
-    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"), true, false),
+    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"), true,
+                                    false),
               ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 
@@ -172,13 +202,15 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas)
         EXPECT_EQ(FilasDe(queda).size(), 13 - (queda == 10 ? 0 : 2));  // 13 and 15 have no image
     }
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_image_shop WHERE id_image IN (40,41)").toInt(), 0);
-    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_image_shop WHERE id_image IN (100,101,102)").toInt(), 3);
+    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_image_shop WHERE id_image IN (100,101,102)").toInt(),
+              3);
 
     EXPECT_EQ(Lineas(servicios->RutaImgBorra),
               QStringList({"img/p/40.jpg;", "img/p/4/0/40.jpg;", "img/p/4/0/40-*.jpg;",
                            "img/p/41.jpg;", "img/p/4/1/41.jpg;", "img/p/4/1/41-*.jpg;"}));
-    EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan...", "Borrando Artículo 11 / PROV11",
-                                  "Borrando Artículo 12 / PROV12", "Borrando Artículo 14 / PROV14"}));
+    EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan...",
+                                  "Borrando Artículo 11 / PROV11", "Borrando Artículo 12 / PROV12",
+                                  "Borrando Artículo 14 / PROV14"}));
     // 3 + 1 + 1 + 1 + 1 + 1 examinations, one batch.
     ASSERT_EQ(lotes.size(), 1u);
     EXPECT_EQ(lotes[0].proceso, QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...8)"));
@@ -186,32 +218,30 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas)
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
 }
 
-TEST_P(FaseBorrados, LotesCadaCienExamenes)
-{
+TEST_P(FaseBorrados, LotesCadaCienExamenes) {
     // 250 products that stay, each with no image: batches at 100, 200 and 250.
     for (int i = 1; i <= 250; ++i) {
         ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('X%1','S',NULL,NULL)").arg(i));
-        gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product (id_product,reference) VALUES (%1,'X%1')").arg(i));
+        gConexionTienda->Execute(
+            QStringLiteral("INSERT INTO ps_product (id_product,reference) VALUES (%1,'X%1')")
+                .arg(i));
     }
     BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"), false, true);
     QStringList procesos;
-    for (const auto& l : lotes)
-        procesos << l.proceso;
+    for (const auto& l : lotes) procesos << l.proceso;
     EXPECT_EQ(procesos, QStringList({"EJECUTANDO REMOTAMENTE Borrando artículos (...100)",
                                      "EJECUTANDO REMOTAMENTE Borrando artículos (...200)",
                                      "EJECUTANDO REMOTAMENTE Borrando artículos (...250)"}));
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product").toInt(), 250);
 }
 
-TEST_P(FaseBorrados, TiendaVaciaSoloLaLineaInicial)
-{
+TEST_P(FaseBorrados, TiendaVaciaSoloLaLineaInicial) {
     BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"), true, false);
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan..."}));
 }
 
-TEST_P(FaseBorrados, UnCodigoDeEmpresaQueNoEsNumeroNoBorraNada)
-{
+TEST_P(FaseBorrados, UnCodigoDeEmpresaQueNoEsNumeroNoBorraNada) {
     // A3 is published for company 1 only through its list: without a number
     // to look for, it would have looked gone.
     Producto(13, "A3", {50});
@@ -220,13 +250,16 @@ TEST_P(FaseBorrados, UnCodigoDeEmpresaQueNoEsNumeroNoBorraNada)
         SCOPED_TRACE(codigo);
         lotes.clear();
         QFile::remove(servicios->RutaLog);
-        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QString::fromLatin1(codigo), QStringLiteral("T"), false, true),
+        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QString::fromLatin1(codigo),
+                                        QStringLiteral("T"), false, true),
                   ResultadoRemoto::NoEjecutado);
         EXPECT_TRUE(lotes.empty());
         EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
         EXPECT_FALSE(QFile::exists(servicios->RutaImgBorra));
-        EXPECT_EQ(Log(), QStringList({QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '%1' NO ES UN NÚMERO. "
-                                                     "NO SE BORRA NINGÚN ARTÍCULO").arg(QLatin1String(codigo))}));
+        EXPECT_EQ(Log(),
+                  QStringList({QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '%1' NO ES UN NÚMERO. "
+                                              "NO SE BORRA NINGÚN ARTÍCULO")
+                                   .arg(QLatin1String(codigo))}));
         EXPECT_EQ(FilasDe(13).size(), 13);
         EXPECT_EQ(FilasDe(14).size(), 11);
     }

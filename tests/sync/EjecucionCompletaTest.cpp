@@ -5,8 +5,9 @@
 // status, its run log and what the shop and the company database hold after it.
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -19,11 +20,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/text/Texto.h"
 #include "shell/Ventanas.h"
@@ -34,9 +32,10 @@ namespace {
 
 const QString kEmpresa = QStringLiteral("000001");
 const QString kAsteriscos = QStringLiteral("*********************************");
-const QStringList kScripts = {QStringLiteral("ejecuta.php"),  QStringLiteral("dimensiona.php"),
-                              QStringLiteral("borraimg.php"), QStringLiteral("creapath.php"),
-                              QStringLiteral("borracache.php"), QStringLiteral("borraimgobsoletas.php")};
+const QStringList kScripts = {
+    QStringLiteral("ejecuta.php"),    QStringLiteral("dimensiona.php"),
+    QStringLiteral("borraimg.php"),   QStringLiteral("creapath.php"),
+    QStringLiteral("borracache.php"), QStringLiteral("borraimgobsoletas.php")};
 
 // The product the ERP no longer publishes ("MARTILLO NO WEB" is ACTIVOWEB 'N')
 // and one it still publishes, which must survive the removal.
@@ -89,7 +88,9 @@ int PuertoCerrado() {
     return puerto;
 }
 
-QString Lista(const QStringList& l) { return l.join(QStringLiteral("\n  ")).prepend(QStringLiteral("\n  ")); }
+QString Lista(const QStringList& l) {
+    return l.join(QStringLiteral("\n  ")).prepend(QStringLiteral("\n  "));
+}
 
 struct Ejecucion {
     bool termino = false;
@@ -102,21 +103,25 @@ struct Categoria {
 };
 
 class EjecucionCompleta : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     void SetUp() override {
         if (!ServidoresPrueba::entorno().disponibles())
             GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
         HayAplicacion();
         programa_ = RutaPrograma();
-        ASSERT_TRUE(QFileInfo(programa_).isExecutable()) << "build veklumar first: " << programa_.toStdString();
+        ASSERT_TRUE(QFileInfo(programa_).isExecutable())
+            << "build veklumar first: " << programa_.toStdString();
         ASSERT_TRUE(trabajo_.isValid() && datos_.isValid());
         tienda_ = std::make_unique<TiendaPrueba>(GetParam());
-        ASSERT_TRUE(CopiaCarpeta(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP"), trabajo_.filePath(QStringLiteral("PHPSHOP"))));
+        ASSERT_TRUE(CopiaCarpeta(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP"),
+                                 trabajo_.filePath(QStringLiteral("PHPSHOP"))));
         ASSERT_TRUE(QDir(trabajo_.path()).mkdir(QStringLiteral("HISTORICOWEB")));
 
-        CreaListaEmpresas(datos_.path(), {{kEmpresa, QStringLiteral("EMPRESA SINCRONIZADA, S.L.")}});
+        CreaListaEmpresas(datos_.path(),
+                          {{kEmpresa, QStringLiteral("EMPRESA SINCRONIZADA, S.L.")}});
         empresa_ = CreaBaseEmpresa(datos_.path(), kEmpresa);
-        EjecutaGuionEnEmpresa(empresa_, LeeFichero(QStringLiteral(VEK_FIXTURES_DIR "/empresa_sync.sql")));
+        EjecutaGuionEnEmpresa(empresa_,
+                              LeeFichero(QStringLiteral(VEK_FIXTURES_DIR "/empresa_sync.sql")));
         PonParametros(tienda_->direccionWeb());
         SiembraTienda();
         // The picture of family 10, which its category shows.
@@ -124,7 +129,8 @@ protected:
         foto.fill(Qt::darkGreen);
         const QString ruta = datos_.filePath(QStringLiteral("herramientas.jpg"));
         ASSERT_TRUE(foto.save(ruta, "JPG"));
-        EjecutaEnEmpresa(empresa_, QStringLiteral("UPDATE M_FAMILIA SET FOTO='%1' WHERE CLAVE='10'").arg(ruta));
+        EjecutaEnEmpresa(
+            empresa_, QStringLiteral("UPDATE M_FAMILIA SET FOTO='%1' WHERE CLAVE='10'").arg(ruta));
     }
 
     void TearDown() override { tienda_.reset(); }
@@ -133,24 +139,45 @@ protected:
     // shop languages 1 (default) and 2 and the brand level 1.
     void PonParametros(const QString& web) {
         const ServidoresPrueba& s = ServidoresPrueba::entorno();
-        auto lit = [](const QString& t) { return QStringLiteral("'") + QString(t).replace('\'', "''") + '\''; };
-        const QStringList valores = {
-            lit(kEmpresa), lit(QStringLiteral("EMPRESA SINCRONIZADA, S.L.")), QStringLiteral("False"),
-            lit(s.mysqlUsuario), lit(s.mysqlClave), lit(QString::number(s.mysqlPuerto)), lit(tienda_->baseDatos()),
-            lit(s.mysqlHost), lit(s.ftpUsuario), lit(s.ftpClave), lit(QString::number(s.ftpPuerto)),
-            lit(QStringLiteral("127.0.0.1")), lit(QStringLiteral("ps_")), lit(tienda_->carpetaFtp()), lit(web),
-            lit(QStringLiteral("M_ARTIC")), lit(QStringLiteral("M_FAMILIA")), lit(QStringLiteral("S")),
-            lit(QStringLiteral("01")), lit(QStringLiteral("1")), QString::number(GetParam()), QStringLiteral("1")};
-        EjecutaEnEmpresa(empresa_,
-                         QStringLiteral("INSERT INTO M_EMPRESA (CODEMPRESA, Descripcion, PS_MODOCONFIGURADOR, User_Bd, "
-                                        "Pass_Bd, Puerto_Bd, Nombre_Bd, Server_Bd, User_Ftp, Pass_Ftp, Puerto_Ftp, "
-                                        "Server_Ftp, PS_PREFIJO, Carpeta_tienda, WWW, PS_TABLAARTIC, PS_TABLAFAM, "
-                                        "CADACTIVOWEB, PSAlmacenes, PSGrupoMarcas, PS_VERSION, PS_IDIOMA) VALUES (") +
-                             valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+        auto lit = [](const QString& t) {
+            return QStringLiteral("'") + QString(t).replace('\'', "''") + '\'';
+        };
+        const QStringList valores = {lit(kEmpresa),
+                                     lit(QStringLiteral("EMPRESA SINCRONIZADA, S.L.")),
+                                     QStringLiteral("False"),
+                                     lit(s.mysqlUsuario),
+                                     lit(s.mysqlClave),
+                                     lit(QString::number(s.mysqlPuerto)),
+                                     lit(tienda_->baseDatos()),
+                                     lit(s.mysqlHost),
+                                     lit(s.ftpUsuario),
+                                     lit(s.ftpClave),
+                                     lit(QString::number(s.ftpPuerto)),
+                                     lit(QStringLiteral("127.0.0.1")),
+                                     lit(QStringLiteral("ps_")),
+                                     lit(tienda_->carpetaFtp()),
+                                     lit(web),
+                                     lit(QStringLiteral("M_ARTIC")),
+                                     lit(QStringLiteral("M_FAMILIA")),
+                                     lit(QStringLiteral("S")),
+                                     lit(QStringLiteral("01")),
+                                     lit(QStringLiteral("1")),
+                                     QString::number(GetParam()),
+                                     QStringLiteral("1")};
+        EjecutaEnEmpresa(
+            empresa_,
+            QStringLiteral(
+                "INSERT INTO M_EMPRESA (CODEMPRESA, Descripcion, PS_MODOCONFIGURADOR, User_Bd, "
+                "Pass_Bd, Puerto_Bd, Nombre_Bd, Server_Bd, User_Ftp, Pass_Ftp, Puerto_Ftp, "
+                "Server_Ftp, PS_PREFIJO, Carpeta_tienda, WWW, PS_TABLAARTIC, PS_TABLAFAM, "
+                "CADACTIVOWEB, PSAlmacenes, PSGrupoMarcas, PS_VERSION, PS_IDIOMA) VALUES (") +
+                valores.join(QLatin1Char(',')) + QLatin1Char(')'));
         for (int idioma : {1, 2})
-            EjecutaEnEmpresa(empresa_, QStringLiteral("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA) VALUES ('%1', %2)")
-                                           .arg(kEmpresa)
-                                           .arg(idioma));
+            EjecutaEnEmpresa(
+                empresa_,
+                QStringLiteral("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA) VALUES ('%1', %2)")
+                    .arg(kEmpresa)
+                    .arg(idioma));
     }
 
     void Shop(const QString& sql) { EjecutaMySQL(tienda_->baseDatos(), sql); }
@@ -164,39 +191,63 @@ protected:
     void Producto(int id, const QString& ref, const QList<int>& imagenes) {
         const bool v161 = GetParam() > 0;
         const QString i = QString::number(id), comb = i + QStringLiteral("00001");
-        Shop(QStringLiteral("INSERT INTO ps_product (id_product,reference,supplier_reference,date_upd) "
-                            "VALUES (%1,'%2','PROV%1','2020-01-01 00:00:00')")
+        Shop(QStringLiteral(
+                 "INSERT INTO ps_product (id_product,reference,supplier_reference,date_upd) "
+                 "VALUES (%1,'%2','PROV%1','2020-01-01 00:00:00')")
                  .arg(i, ref));
-        Shop(QStringLiteral("INSERT INTO ps_product_shop (id_product,id_shop) VALUES (%1,1)").arg(i));
-        Shop(QStringLiteral("INSERT INTO ps_product_lang (id_product,id_shop,id_lang,name) VALUES (%1,1,1,'P')").arg(i));
-        Shop(QStringLiteral("INSERT INTO ps_category_product (id_category,id_product) VALUES (2,%1)").arg(i));
-        Shop(QStringLiteral("INSERT INTO ps_specific_price (id_product,price) VALUES (%1,1)").arg(i));
+        Shop(QStringLiteral("INSERT INTO ps_product_shop (id_product,id_shop) VALUES (%1,1)")
+                 .arg(i));
+        Shop(
+            QStringLiteral(
+                "INSERT INTO ps_product_lang (id_product,id_shop,id_lang,name) VALUES (%1,1,1,'P')")
+                .arg(i));
+        Shop(
+            QStringLiteral("INSERT INTO ps_category_product (id_category,id_product) VALUES (2,%1)")
+                .arg(i));
+        Shop(QStringLiteral("INSERT INTO ps_specific_price (id_product,price) VALUES (%1,1)")
+                 .arg(i));
         Shop(QStringLiteral("INSERT INTO ps_product_tag (id_product,id_tag) VALUES (%1,1)").arg(i));
-        Shop(QStringLiteral("INSERT INTO ps_product_attribute (id_product_attribute,id_product) VALUES (%1,%2)").arg(comb, i));
-        Shop(QStringLiteral("INSERT INTO ps_product_attribute_combination (id_attribute,id_product_attribute) "
-                            "VALUES (1001,%1)")
+        Shop(
+            QStringLiteral(
+                "INSERT INTO ps_product_attribute (id_product_attribute,id_product) VALUES (%1,%2)")
+                .arg(comb, i));
+        Shop(QStringLiteral(
+                 "INSERT INTO ps_product_attribute_combination (id_attribute,id_product_attribute) "
+                 "VALUES (1001,%1)")
                  .arg(comb));
-        Shop(v161 ? QStringLiteral("INSERT INTO ps_product_attribute_shop (id_product,id_product_attribute,id_shop) "
+        Shop(v161 ? QStringLiteral("INSERT INTO ps_product_attribute_shop "
+                                   "(id_product,id_product_attribute,id_shop) "
                                    "VALUES (%2,%1,1)")
                         .arg(comb, i)
-                  : QStringLiteral("INSERT INTO ps_product_attribute_shop (id_product_attribute,id_shop) VALUES (%1,1)")
+                  : QStringLiteral("INSERT INTO ps_product_attribute_shop "
+                                   "(id_product_attribute,id_shop) VALUES (%1,1)")
                         .arg(comb));
-        Shop(QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,id_image) VALUES (%1,%2)")
+        Shop(QStringLiteral("INSERT INTO ps_product_attribute_image "
+                            "(id_product_attribute,id_image) VALUES (%1,%2)")
                  .arg(comb)
                  .arg(imagenes.value(0)));
-        Shop(QStringLiteral("INSERT INTO ps_stock_available (id_product,id_product_attribute,id_shop,id_shop_group,"
+        Shop(QStringLiteral("INSERT INTO ps_stock_available "
+                            "(id_product,id_product_attribute,id_shop,id_shop_group,"
                             "quantity) VALUES (%1,0,1,0,5),(%1,%2,1,0,3)")
                  .arg(i, comb));
         bool primera = true;
         for (int img : imagenes) {
             const QString n = QString::number(img);
-            const QString cover = primera ? QStringLiteral("1") : (v161 ? QStringLiteral("NULL") : QStringLiteral("0"));
-            Shop(QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) VALUES (%1,%2,1,%3)")
-                     .arg(n, i, cover));
-            Shop(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (%1,1,'')").arg(n));
-            Shop(v161 ? QStringLiteral("INSERT INTO ps_image_shop (id_image,id_product,id_shop,cover) VALUES (%1,%2,1,%3)")
+            const QString cover = primera ? QStringLiteral("1")
+                                          : (v161 ? QStringLiteral("NULL") : QStringLiteral("0"));
+            Shop(
+                QStringLiteral(
+                    "INSERT INTO ps_image (id_image,id_product,position,cover) VALUES (%1,%2,1,%3)")
+                    .arg(n, i, cover));
+            Shop(QStringLiteral(
+                     "INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (%1,1,'')")
+                     .arg(n));
+            Shop(v161 ? QStringLiteral("INSERT INTO ps_image_shop "
+                                       "(id_image,id_product,id_shop,cover) VALUES (%1,%2,1,%3)")
                             .arg(n, i, cover)
-                      : QStringLiteral("INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (%1,1,%2)").arg(n, cover));
+                      : QStringLiteral(
+                            "INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (%1,1,%2)")
+                            .arg(n, cover));
             for (const QString& f : FicherosImagen(img)) {
                 QDir().mkpath(QFileInfo(f).absolutePath());
                 QFile fichero(f);
@@ -213,20 +264,26 @@ protected:
         const QString n = QString::number(img);
         QStringList digitos;
         for (QChar c : n) digitos << QString(c);
-        const QString carpeta = tienda_->carpeta() + QStringLiteral("/img/p/") + digitos.join('/') + '/';
+        const QString carpeta =
+            tienda_->carpeta() + QStringLiteral("/img/p/") + digitos.join('/') + '/';
         return {tienda_->carpeta() + QStringLiteral("/img/p/") + n + QStringLiteral(".jpg"),
-                carpeta + n + QStringLiteral(".jpg"), carpeta + n + QStringLiteral("-home_default.jpg")};
+                carpeta + n + QStringLiteral(".jpg"),
+                carpeta + n + QStringLiteral("-home_default.jpg")};
     }
 
     void SiembraTienda() {
-        Shop(QStringLiteral("INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) "
-                            "VALUES (7,'FABRICANTE VIEJO',NOW(),NOW(),1)"));
-        Shop(QStringLiteral("INSERT INTO ps_manufacturer_lang (id_manufacturer,id_lang) VALUES (7,1),(7,2)"));
-        Shop(QStringLiteral("INSERT INTO ps_manufacturer_shop (id_manufacturer,id_shop) VALUES (7,1)"));
+        Shop(QStringLiteral(
+            "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) "
+            "VALUES (7,'FABRICANTE VIEJO',NOW(),NOW(),1)"));
+        Shop(QStringLiteral(
+            "INSERT INTO ps_manufacturer_lang (id_manufacturer,id_lang) VALUES (7,1),(7,2)"));
+        Shop(QStringLiteral(
+            "INSERT INTO ps_manufacturer_shop (id_manufacturer,id_shop) VALUES (7,1)"));
         Producto(kIdVigente, kRefVigente, {kImagenVigente});
         Producto(kIdRetirado, kRefRetirado, kImagenesRetirado);
         // A compiled template the cache clear must remove.
-        const QString cache = tienda_->carpeta() + QStringLiteral("/cache/smarty/compile/plantilla.tpl.php");
+        const QString cache =
+            tienda_->carpeta() + QStringLiteral("/cache/smarty/compile/plantilla.tpl.php");
         QDir().mkpath(QFileInfo(cache).absolutePath());
         QFile f(cache);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -257,7 +314,8 @@ protected:
     // The day's run log, texts without their "[date time] " stamp.
     QStringList Log() const {
         QStringList lineas;
-        QDirIterator it(trabajo_.filePath(QStringLiteral("HISTORICOWEB")), {QStringLiteral("*VUELCOPRESTASHOP.TXT")});
+        QDirIterator it(trabajo_.filePath(QStringLiteral("HISTORICOWEB")),
+                        {QStringLiteral("*VUELCOPRESTASHOP.TXT")});
         while (it.hasNext()) {
             QFile f(it.next());
             if (!f.open(QIODevice::ReadOnly)) continue;
@@ -271,7 +329,8 @@ protected:
 
     QMap<QString, Categoria> Categorias() {
         QMap<QString, Categoria> r;
-        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("categorias"));
+        QSqlDatabase bd =
+            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("categorias"));
         {
             const ServidoresPrueba& s = ServidoresPrueba::entorno();
             bd.setHostName(s.mysqlHost);
@@ -281,11 +340,14 @@ protected:
             bd.setDatabaseName(tienda_->baseDatos());
             EXPECT_TRUE(bd.open());
             QSqlQuery q(bd);
-            q.exec(QStringLiteral("SELECT IFNULL(vek_familia, CONCAT('#', id_category)), id_category, id_parent, nleft, "
-                                  "nright, level_depth FROM ps_category"));
+            q.exec(
+                QStringLiteral("SELECT IFNULL(vek_familia, CONCAT('#', id_category)), id_category, "
+                               "id_parent, nleft, "
+                               "nright, level_depth FROM ps_category"));
             while (q.next())
-                r[q.value(0).toString()] = {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                                            q.value(4).toInt(), q.value(5).toInt()};
+                r[q.value(0).toString()] = {q.value(1).toInt(), q.value(2).toInt(),
+                                            q.value(3).toInt(), q.value(4).toInt(),
+                                            q.value(5).toInt()};
             bd.close();
         }
         bd = QSqlDatabase();
@@ -296,12 +358,14 @@ protected:
     QStringList TablasTrabajo() const {
         QStringList tablas;
         {
-            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trabajo"));
+            QSqlDatabase bd =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trabajo"));
             bd.setDatabaseName(empresa_);
             bd.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             EXPECT_TRUE(bd.open());
             QSqlQuery q(bd);
-            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE upper(name) LIKE 'WVEKLUMAR_ARTIC%'"));
+            q.exec(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE upper(name) LIKE 'WVEKLUMAR_ARTIC%'"));
             while (q.next()) tablas << q.value(0).toString();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("trabajo"));
@@ -312,35 +376,48 @@ protected:
         // The frame's banners and phase lines, in the frame's order (a line
         // ending in "*" stands for any line starting with the rest).
         const QStringList orden = {
-            kAsteriscos, QStringLiteral("INICIO VUELCO DATOS A PRESTASHOP "), kAsteriscos,
-            QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"), QStringLiteral("CARGANDO MARCAS FABRICANTES"),
-            QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"), QStringLiteral("Comprobando articulos que ya no estan..."),
-            QStringLiteral("Borrando Artículo ") + QString::number(kIdRetirado) + QStringLiteral(" / PROV901"),
+            kAsteriscos,
+            QStringLiteral("INICIO VUELCO DATOS A PRESTASHOP "),
+            kAsteriscos,
+            QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"),
+            QStringLiteral("CARGANDO MARCAS FABRICANTES"),
+            QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"),
+            QStringLiteral("Comprobando articulos que ya no estan..."),
+            QStringLiteral("Borrando Artículo ") + QString::number(kIdRetirado) +
+                QStringLiteral(" / PROV901"),
             QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...*"),
             QStringLiteral("Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."),
             QStringLiteral("CARGANDO TABLA ATRIBUTOS Y VALORES"),
             QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de atributos"),
             QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de combinaciones"),
-            QStringLiteral("CARGANDO FAMILIAS"), QStringLiteral("Recopilando información de categorías"),
-            QStringLiteral("Actualizando Familia 10"), QStringLiteral("Actualizando Familia 200101"),
+            QStringLiteral("CARGANDO FAMILIAS"),
+            QStringLiteral("Recopilando información de categorías"),
+            QStringLiteral("Actualizando Familia 10"),
+            QStringLiteral("Actualizando Familia 200101"),
             QStringLiteral("ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB..."),
             QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin"),
             QStringLiteral("Actualizando y modificando articulos"),
             QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de artículos (...25)"),
             QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de artículos (...50)"),
             QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de artículos (...-3)"),
-            QStringLiteral("REGENERANDO INDICES DE BÚSQUEDA..."), QStringLiteral("ELIMINANDO FOTOS ANTIGUAS..."),
-            QStringLiteral("SUBIENDO FOTOS FAMILIAS..."), QStringLiteral("Subiendo imagen *"),
-            QStringLiteral("Dimensionando rango de familias subidas"), QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"),
-            QStringLiteral("SUBIENDO FOTOS ARTICULOS..."), QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"), kAsteriscos,
-            QStringLiteral("FIN VUELCO DATOS A PRESTASHOP "), kAsteriscos};
+            QStringLiteral("REGENERANDO INDICES DE BÚSQUEDA..."),
+            QStringLiteral("ELIMINANDO FOTOS ANTIGUAS..."),
+            QStringLiteral("SUBIENDO FOTOS FAMILIAS..."),
+            QStringLiteral("Subiendo imagen *"),
+            QStringLiteral("Dimensionando rango de familias subidas"),
+            QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"),
+            QStringLiteral("SUBIENDO FOTOS ARTICULOS..."),
+            QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"),
+            kAsteriscos,
+            QStringLiteral("FIN VUELCO DATOS A PRESTASHOP "),
+            kAsteriscos};
         int i = 0;
         for (const QString& esperada : orden) {
             const bool prefijo = esperada.endsWith('*');
             const QString texto = prefijo ? esperada.chopped(1) : esperada;
             while (i < log.size() && !(prefijo ? log[i].startsWith(texto) : log[i] == texto)) ++i;
-            ASSERT_LT(i, log.size()) << "missing, or out of order: \"" << texto.toStdString() << "\"\nlog:"
-                                     << Lista(log).toStdString();
+            ASSERT_LT(i, log.size()) << "missing, or out of order: \"" << texto.toStdString()
+                                     << "\"\nlog:" << Lista(log).toStdString();
             ++i;
         }
     }
@@ -348,10 +425,13 @@ protected:
     void CompruebaCategorias(const QMap<QString, Categoria>& cats) {
         // Published families and the family each hangs from ("" = home). 1002
         // is not published: its child hangs from 10.
-        const QMap<QString, QString> padres = {{"10", ""},       {"1001", "10"},  {"100101", "1001"}, {"100201", "10"},
-                                               {"20", ""},       {"2001", "20"},  {"200101", "2001"}};
-        const Categoria raiz = cats.value(QStringLiteral("#1")), inicio = cats.value(QStringLiteral("#2"));
-        EXPECT_EQ(cats.size(), padres.size() + 2) << "only the root, home and the published families";
+        const QMap<QString, QString> padres = {
+            {"10", ""}, {"1001", "10"}, {"100101", "1001"}, {"100201", "10"},
+            {"20", ""}, {"2001", "20"}, {"200101", "2001"}};
+        const Categoria raiz = cats.value(QStringLiteral("#1")),
+                        inicio = cats.value(QStringLiteral("#2"));
+        EXPECT_EQ(cats.size(), padres.size() + 2)
+            << "only the root, home and the published families";
         EXPECT_EQ(raiz.nleft, 1);
         EXPECT_EQ(inicio.nleft, 2);
         EXPECT_EQ(raiz.nright, 2 * cats.size());
@@ -379,10 +459,12 @@ protected:
             EXPECT_EQ(Cuenta(QStringLiteral("ps_category_lang WHERE id_category=") + id), 2);
             EXPECT_EQ(Cuenta(QStringLiteral("ps_category_shop WHERE id_category=") + id), 1);
         }
-        EXPECT_EQ(ValorShop(QStringLiteral("SELECT name FROM ps_category_lang WHERE id_lang=1 AND id_category=") +
-                            QString::number(cats.value(QStringLiteral("20")).id))
-                      .toString(),
-                  QStringLiteral("JARDIN & RIEGO"));
+        EXPECT_EQ(
+            ValorShop(QStringLiteral(
+                          "SELECT name FROM ps_category_lang WHERE id_lang=1 AND id_category=") +
+                      QString::number(cats.value(QStringLiteral("20")).id))
+                .toString(),
+            QStringLiteral("JARDIN & RIEGO"));
     }
 
     void CompruebaAtributos() {
@@ -393,12 +475,17 @@ protected:
         EXPECT_EQ(Cuenta(QStringLiteral("ps_attribute")), atributos.size());
         for (int g : grupos) {
             const QString id = QString::number(g);
-            EXPECT_EQ(Cuenta(QStringLiteral("ps_attribute_group_lang WHERE id_attribute_group=") + id), 2) << g;
-            EXPECT_EQ(Cuenta(QStringLiteral("ps_attribute_group_shop WHERE id_attribute_group=") + id), 1) << g;
+            EXPECT_EQ(
+                Cuenta(QStringLiteral("ps_attribute_group_lang WHERE id_attribute_group=") + id), 2)
+                << g;
+            EXPECT_EQ(
+                Cuenta(QStringLiteral("ps_attribute_group_shop WHERE id_attribute_group=") + id), 1)
+                << g;
         }
         for (int a : atributos) {
             const QString id = QString::number(a);
-            EXPECT_EQ(Cuenta(QStringLiteral("ps_attribute WHERE id_attribute_group=%1 AND id_attribute=%2")
+            EXPECT_EQ(Cuenta(QStringLiteral(
+                                 "ps_attribute WHERE id_attribute_group=%1 AND id_attribute=%2")
                                  .arg(a / 1000)
                                  .arg(a)),
                       1)
@@ -406,19 +493,28 @@ protected:
             EXPECT_EQ(Cuenta(QStringLiteral("ps_attribute_lang WHERE id_attribute=") + id), 2) << a;
             EXPECT_EQ(Cuenta(QStringLiteral("ps_attribute_shop WHERE id_attribute=") + id), 1) << a;
         }
-        EXPECT_EQ(ValorShop(QStringLiteral("SELECT name FROM ps_attribute_lang WHERE id_lang=2 AND id_attribute=1003"))
-                      .toString(),
-                  QStringLiteral("ROJO & NEGRO"));
+        EXPECT_EQ(
+            ValorShop(
+                QStringLiteral(
+                    "SELECT name FROM ps_attribute_lang WHERE id_lang=2 AND id_attribute=1003"))
+                .toString(),
+            QStringLiteral("ROJO & NEGRO"));
     }
 
     void CompruebaMarcas() {
         EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer")), 2);
-        EXPECT_EQ(ValorShop(QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer=501")).toString(),
-                  QStringLiteral("MARCA UNO"));
-        EXPECT_EQ(ValorShop(QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer=502")).toString(),
-                  QStringLiteral("MARCA DOS & CIA"));
-        EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer_lang WHERE id_manufacturer IN (501,502)")), 4);
-        EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer_shop WHERE id_manufacturer IN (501,502)")), 2);
+        EXPECT_EQ(
+            ValorShop(QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer=501"))
+                .toString(),
+            QStringLiteral("MARCA UNO"));
+        EXPECT_EQ(
+            ValorShop(QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer=502"))
+                .toString(),
+            QStringLiteral("MARCA DOS & CIA"));
+        EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer_lang WHERE id_manufacturer IN (501,502)")),
+                  4);
+        EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer_shop WHERE id_manufacturer IN (501,502)")),
+                  2);
         EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer_lang WHERE id_manufacturer=7")), 0);
         EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer_shop WHERE id_manufacturer=7")), 0);
     }
@@ -430,11 +526,15 @@ protected:
         for (int n : imagenes) imgs << QString::number(n);
         const QString enImagenes = QStringLiteral(" WHERE id_image IN (") + imgs.join(',') + ')';
         QMap<QString, int> filas;
-        for (const char* t : {"ps_product", "ps_product_shop", "ps_product_lang", "ps_category_product",
-                              "ps_specific_price", "ps_product_attribute", "ps_product_tag", "ps_stock_available"})
-            filas[QLatin1String(t)] = Cuenta(QLatin1String(t) + QStringLiteral(" WHERE id_product=") + i);
-        for (const char* t : {"ps_product_attribute_combination", "ps_product_attribute_shop", "ps_product_attribute_image"})
-            filas[QLatin1String(t)] = Cuenta(QLatin1String(t) + QStringLiteral(" WHERE id_product_attribute=") + comb);
+        for (const char* t :
+             {"ps_product", "ps_product_shop", "ps_product_lang", "ps_category_product",
+              "ps_specific_price", "ps_product_attribute", "ps_product_tag", "ps_stock_available"})
+            filas[QLatin1String(t)] =
+                Cuenta(QLatin1String(t) + QStringLiteral(" WHERE id_product=") + i);
+        for (const char* t : {"ps_product_attribute_combination", "ps_product_attribute_shop",
+                              "ps_product_attribute_image"})
+            filas[QLatin1String(t)] =
+                Cuenta(QLatin1String(t) + QStringLiteral(" WHERE id_product_attribute=") + comb);
         for (const char* t : {"ps_image", "ps_image_lang", "ps_image_shop"})
             filas[QLatin1String(t)] = Cuenta(QLatin1String(t) + enImagenes);
         return filas;
@@ -454,21 +554,28 @@ protected:
             const QString n = QString::number(img);
             QStringList digitos;
             for (QChar c : n) digitos << QString(c);
-            for (const QString& linea : {QStringLiteral("img/p/") + n + QStringLiteral(".jpg;"),
-                                         QStringLiteral("img/p/") + digitos.join('/') + '/' + n + QStringLiteral(".jpg;"),
-                                         QStringLiteral("img/p/") + digitos.join('/') + '/' + n + QStringLiteral("-*.jpg;")})
-                EXPECT_TRUE(lista.split(QStringLiteral("\r\n")).contains(linea)) << linea.toStdString();
+            for (const QString& linea :
+                 {QStringLiteral("img/p/") + n + QStringLiteral(".jpg;"),
+                  QStringLiteral("img/p/") + digitos.join('/') + '/' + n + QStringLiteral(".jpg;"),
+                  QStringLiteral("img/p/") + digitos.join('/') + '/' + n +
+                      QStringLiteral("-*.jpg;")})
+                EXPECT_TRUE(lista.split(QStringLiteral("\r\n")).contains(linea))
+                    << linea.toStdString();
             // The list reached the shop and its pictures went.
-            for (const QString& f : FicherosImagen(img)) EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+            for (const QString& f : FicherosImagen(img))
+                EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
         }
-        EXPECT_FALSE(lista.contains(QStringLiteral("/") + QString::number(kImagenVigente) + QStringLiteral(".jpg")));
-        for (const QString& f : FicherosImagen(kImagenVigente)) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+        EXPECT_FALSE(lista.contains(QStringLiteral("/") + QString::number(kImagenVigente) +
+                                    QStringLiteral(".jpg")));
+        for (const QString& f : FicherosImagen(kImagenVigente))
+            EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     }
 
     // The family picture is on the server as its category's, with the
     // category sizes made from it.
     void CompruebaFotoFamilia(const QMap<QString, Categoria>& cats) {
-        const QString base = tienda_->carpeta() + QStringLiteral("/img/c/") + QString::number(cats.value("10").id);
+        const QString base =
+            tienda_->carpeta() + QStringLiteral("/img/c/") + QString::number(cats.value("10").id);
         EXPECT_TRUE(QFile::exists(base + QStringLiteral(".jpg"))) << base.toStdString();
         for (const char* tipo : {"-category_default.jpg", "-medium_default.jpg"})
             EXPECT_TRUE(QFile::exists(base + QLatin1String(tipo))) << base.toStdString() << tipo;
@@ -476,9 +583,11 @@ protected:
 
     void CompruebaServidor() {
         for (const QString& s : kScripts)
-            EXPECT_EQ(LeeFichero(tienda_->carpeta() + '/' + s), LeeFichero(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + s))
+            EXPECT_EQ(LeeFichero(tienda_->carpeta() + '/' + s),
+                      LeeFichero(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + s))
                 << s.toStdString();
-        EXPECT_FALSE(QFile::exists(tienda_->carpeta() + QStringLiteral("/cache/smarty/compile/plantilla.tpl.php")))
+        EXPECT_FALSE(QFile::exists(tienda_->carpeta() +
+                                   QStringLiteral("/cache/smarty/compile/plantilla.tpl.php")))
             << "the cache was not cleared";
         // No secret and no batch is left behind on either side.
         for (const QString& f : {tienda_->carpeta() + QStringLiteral("/bdlumar.ccc"),
@@ -499,10 +608,13 @@ TEST_P(EjecucionCompleta, AScheduledRunPublishesTheCatalogueAndEndsWithStatusZer
     const QStringList log = Log();
     EXPECT_EQ(e.estado, 0) << e.error.toStdString() << Lista(log).toStdString();
     CompruebaOrdenDelLog(log);
-    for (const char* fallo : {"ERRORES EJECUTANDO SENTENCIAS", "ERROR AL CONECTAR A LA BASE DE DATOS", "LOTE NO EJECUTADO",
-                              "LOTE EJECUTADO CON ERRORES", "No se ha podido conectar con el servidor ftp",
-                              "ERROR SUBIENDO FICHERO imgborra.txt", "ERRORES Eliminando Artículos"})
-        EXPECT_FALSE(log.join('\n').contains(QString::fromUtf8(fallo))) << fallo << Lista(log).toStdString();
+    for (const char* fallo :
+         {"ERRORES EJECUTANDO SENTENCIAS", "ERROR AL CONECTAR A LA BASE DE DATOS",
+          "LOTE NO EJECUTADO", "LOTE EJECUTADO CON ERRORES",
+          "No se ha podido conectar con el servidor ftp", "ERROR SUBIENDO FICHERO imgborra.txt",
+          "ERRORES Eliminando Artículos"})
+        EXPECT_FALSE(log.join('\n').contains(QString::fromUtf8(fallo)))
+            << fallo << Lista(log).toStdString();
 
     const QMap<QString, Categoria> primera = Categorias();
     CompruebaCategorias(primera);
@@ -518,10 +630,13 @@ TEST_P(EjecucionCompleta, AScheduledRunPublishesTheCatalogueAndEndsWithStatusZer
     const Ejecucion otra = Ejecuta();
     ASSERT_TRUE(otra.termino);
     EXPECT_EQ(otra.estado, 0) << otra.error.toStdString();
-    EXPECT_EQ(ValorShop(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema=DATABASE() "
-                                       "AND table_name='ps_category' AND column_name='vek_familia'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        ValorShop(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema=DATABASE() "
+                "AND table_name='ps_category' AND column_name='vek_familia'"))
+            .toInt(),
+        1);
     const QMap<QString, Categoria> segunda = Categorias();
     ASSERT_EQ(segunda.keys(), primera.keys());
     for (const QString& familia : primera.keys())
@@ -553,9 +668,11 @@ TEST_P(EjecucionCompleta, AShopThatCannotBeReachedEndsTheRunWithAFailureStatusAn
         const QStringList log = Log();
         EXPECT_EQ(e.estado, kSalidaNoEjecutado) << Lista(log).toStdString();
         for (const QString& l : c.lineas)
-            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& x) { return x.startsWith(l); }))
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                    [&](const QString& x) { return x.startsWith(l); }))
                 << l.toStdString() << Lista(log).toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("FIN VUELCO DATOS A PRESTASHOP "))) << Lista(log).toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("FIN VUELCO DATOS A PRESTASHOP ")))
+            << Lista(log).toStdString();
         // Nothing reached the shop's database: what it held is still there.
         EXPECT_EQ(FilasProducto(kIdRetirado, kImagenesRetirado), antes);
         EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer WHERE id_manufacturer=7")), 1);

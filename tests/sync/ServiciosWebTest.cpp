@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <vector>
 
@@ -51,7 +50,7 @@ QByteArray Lee(const QString& ruta) {
 // HISTORICOWEB for the log) made the current directory, and a shop on the
 // test servers with the company parameters pointing at it.
 class ServiciosPrueba : public ::testing::Test {
-protected:
+  protected:
     void Prepara(int nivel) {
         const auto& e = ServidoresPrueba::entorno();
         if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
@@ -86,7 +85,9 @@ protected:
             r << (l.startsWith('[') ? l.mid(22) : l);
         return r;
     }
-    QString EnTienda(const QString& nombre) const { return QDir(tienda->carpeta()).filePath(nombre); }
+    QString EnTienda(const QString& nombre) const {
+        return QDir(tienda->carpeta()).filePath(nombre);
+    }
     QString Local(const QString& nombre) const { return trabajo.filePath(nombre); }
 
     QTemporaryDir trabajo;
@@ -105,20 +106,25 @@ TEST_P(EjecucionRemota, BatchRunsEveryStatementReportsTheFailingOneAndLeavesNoSe
         "INSERT INTO ps_manufacturer (id_manufacturer, name, date_add, date_upd, active)\r\n"
         "VALUES (900, 'Multi', NOW(), NOW(), 1)||\r\n"
         "INSERT INTO ps_no_existe (id) VALUES (1)||\r\n"
-        "INSERT INTO ps_manufacturer (id_manufacturer, name, date_add, date_upd, active) VALUES (901, " +
+        "INSERT INTO ps_manufacturer (id_manufacturer, name, date_add, date_upd, active) VALUES "
+        "(901, " +
         texto::ACp1252(LiteralMySQL(valor)) + ", NOW(), NOW(), 1)||\r\n";
     Escribe(Local(QStringLiteral("sentencias.sql")), sentencias);
     web->AbrirFTP();
     ASSERT_TRUE(web->SubirFicherosScripts());
 
-    const ResultadoRemoto r =
-        web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("EJECUTANDO REMOTAMENTE prueba"));
+    const ResultadoRemoto r = web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")),
+                                              QStringLiteral("EJECUTANDO REMOTAMENTE prueba"));
 
     EXPECT_EQ(r, ResultadoRemoto::ConErrores);
     const QString bd = tienda->baseDatos();
-    EXPECT_EQ(ValorMySQL(bd, QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer = 900")).toString(),
+    EXPECT_EQ(ValorMySQL(bd, QStringLiteral(
+                                 "SELECT name FROM ps_manufacturer WHERE id_manufacturer = 900"))
+                  .toString(),
               QStringLiteral("Multi"));
-    EXPECT_EQ(ValorMySQL(bd, QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer = 901")).toString(),
+    EXPECT_EQ(ValorMySQL(bd, QStringLiteral(
+                                 "SELECT name FROM ps_manufacturer WHERE id_manufacturer = 901"))
+                  .toString(),
               valor);
     const QStringList lineas = LineasLog();
     ASSERT_GE(lineas.size(), 5) << qPrintable(Log());
@@ -126,18 +132,23 @@ TEST_P(EjecucionRemota, BatchRunsEveryStatementReportsTheFailingOneAndLeavesNoSe
     EXPECT_EQ(lineas[1], QStringLiteral("EJECUTANDO REMOTAMENTE prueba"));
     EXPECT_EQ(lineas[2], QStringLiteral("ERRORES EJECUTANDO SENTENCIAS"));
     EXPECT_TRUE(lineas[3].isEmpty() || lineas[3].startsWith(' ')) << qPrintable(lineas[3]);
-    EXPECT_TRUE(Log().contains(QStringLiteral("\r\n        Error al ejecutar consulta: INSERT INTO ps_no_existe (id) VALUES (1)\r\n        ")))
+    EXPECT_TRUE(
+        Log().contains(QStringLiteral("\r\n        Error al ejecutar consulta: INSERT INTO "
+                                      "ps_no_existe (id) VALUES (1)\r\n        ")))
         << qPrintable(Log());
     EXPECT_FALSE(Log().contains(QStringLiteral("Multi")));
     EXPECT_FALSE(Log().contains(gClaveBD));
     EXPECT_FALSE(QFile::exists(Local(QStringLiteral("PHPSHOP/bdlumar.ccc"))));
-    EXPECT_TRUE(QFile::exists(Local(QStringLiteral("sentencias.sql")))) << "the caller deletes its own file";
+    EXPECT_TRUE(QFile::exists(Local(QStringLiteral("sentencias.sql"))))
+        << "the caller deletes its own file";
     EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
     EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(NivelesTienda, EjecucionRemota, ::testing::Values(0, 1),
-                         [](const auto& i) { return i.param == 0 ? "PrestaShop1600" : "PrestaShop1610"; });
+                         [](const auto& i) {
+                             return i.param == 0 ? "PrestaShop1600" : "PrestaShop1610";
+                         });
 
 TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
     Prepara(1);
@@ -146,8 +157,10 @@ TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
     Escribe(Local(QStringLiteral("final.sql")), "DELETE FROM ps_manufacturer||\r\n");
     web->AbrirFTP();
     ASSERT_TRUE(web->SubirFicherosScripts());
-    EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("final.sql")), QStringLiteral("P")), ResultadoRemoto::NoEjecutado);
-    EXPECT_EQ(LineasLog(), (QStringList{"SUBIENDO FICHERO final.sql", "P", "ERROR AL CONECTAR A LA BASE DE DATOS"}));
+    EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("final.sql")), QStringLiteral("P")),
+              ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(LineasLog(), (QStringList{"SUBIENDO FICHERO final.sql", "P",
+                                        "ERROR AL CONECTAR A LA BASE DE DATOS"}));
     EXPECT_FALSE(Log().contains(gClaveBD));
     EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
     EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
@@ -164,19 +177,28 @@ TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
     };
     const QString k8 = QStringLiteral("\r\n        ");
     const std::vector<Caso> casos = {
-        {"success is silent", QStringLiteral("Sentencias ejecutadas: 3"), ResultadoRemoto::Ejecutado, {}},
+        {"success is silent",
+         QStringLiteral("Sentencias ejecutadas: 3"),
+         ResultadoRemoto::Ejecutado,
+         {}},
         {"an empty reply counts as an answer", QString(), ResultadoRemoto::Ejecutado, {}},
-        {"connection text in another case is not recognised", QStringLiteral("no se puede conectar con mysql"),
-         ResultadoRemoto::Ejecutado, {}},
+        {"connection text in another case is not recognised",
+         QStringLiteral("no se puede conectar con mysql"),
+         ResultadoRemoto::Ejecutado,
+         {}},
         {"both texts log both messages",
-         QStringLiteral("No se puede conectar con Mysql<br>Error al ejecutar consulta: x"), ResultadoRemoto::NoEjecutado,
+         QStringLiteral("No se puede conectar con Mysql<br>Error al ejecutar consulta: x"),
+         ResultadoRemoto::NoEjecutado,
          {"ERROR AL CONECTAR A LA BASE DE DATOS", "ERRORES EJECUTANDO SENTENCIAS",
           k8 + "No se puede conectar con Mysql" + k8 + "Error al ejecutar consulta: x"}},
         {"breaks and <br> become indented lines",
-         QStringLiteral("Error al ejecutar consulta: uno<br>dos\r\ntres"), ResultadoRemoto::ConErrores,
-         {"ERRORES EJECUTANDO SENTENCIAS", k8 + "Error al ejecutar consulta: uno" + k8 + "dos" + k8 + "tres"}},
+         QStringLiteral("Error al ejecutar consulta: uno<br>dos\r\ntres"),
+         ResultadoRemoto::ConErrores,
+         {"ERRORES EJECUTANDO SENTENCIAS",
+          k8 + "Error al ejecutar consulta: uno" + k8 + "dos" + k8 + "tres"}},
         {"a password in the reply is masked",
-         QStringLiteral("Error al ejecutar consulta: ") + gClaveBD, ResultadoRemoto::ConErrores,
+         QStringLiteral("Error al ejecutar consulta: ") + gClaveBD,
+         ResultadoRemoto::ConErrores,
          {"ERRORES EJECUTANDO SENTENCIAS", k8 + "Error al ejecutar consulta: ********"}},
     };
     Escribe(Local(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
@@ -192,7 +214,8 @@ TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
         web->RutaLog.clear();
         QListWidget lista;
         web->LstEstado = &lista;
-        EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")), c.resultado);
+        EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
+                  c.resultado);
         web->LstEstado = nullptr;
         for (int i = 2; i < lista.count(); ++i) textos << lista.item(i)->text().mid(22);
         EXPECT_EQ(textos, c.lineas);
@@ -209,7 +232,8 @@ TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecute
         QString sitio, nombrado;  // the address as the log must name it
     };
     const std::vector<Caso> casos = {
-        {"nobody listens", QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("http://127.0.0.1:1/ejecuta.php")},
+        {"nobody listens", QStringLiteral("http://127.0.0.1:1/"),
+         QStringLiteral("http://127.0.0.1:1/ejecuta.php")},
         {"the password of a protected site stays out of the log",
          QStringLiteral("http://tienda:Secreta-5521@127.0.0.1:1/"),
          QStringLiteral("http://tienda:********@127.0.0.1:1/ejecuta.php")},
@@ -225,11 +249,13 @@ TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecute
         web->BorraCachePrestashop();
         const QStringList lineas = LineasLog();
         ASSERT_EQ(lineas.size(), 5) << qPrintable(Log());
-        EXPECT_TRUE(lineas[2].startsWith(QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + c.nombrado))
+        EXPECT_TRUE(lineas[2].startsWith(
+            QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + c.nombrado))
             << qPrintable(lineas[2]);
         EXPECT_EQ(lineas[3], QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
-        EXPECT_TRUE(lineas[4].startsWith(QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
-                                         c.sitio.left(7)));
+        EXPECT_TRUE(lineas[4].startsWith(
+            QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
+            c.sitio.left(7)));
         EXPECT_FALSE(Log().contains(QStringLiteral("Secreta-5521")));
         EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
         EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
@@ -242,13 +268,16 @@ TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops)
     gPuertoFtp = QStringLiteral("1");
     Escribe(Local(QStringLiteral("PHPSHOP/bdlumar.ccc")), "viejo\r\nviejo\r\nviejo\r\nviejo\r\n");
     web->AbrirFTP();
-    EXPECT_EQ(web->EjecutaPHP(QStringLiteral("no-existe.sql"), QStringLiteral("P")), ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(web->EjecutaPHP(QStringLiteral("no-existe.sql"), QStringLiteral("P")),
+              ResultadoRemoto::NoEjecutado);
     EXPECT_FALSE(web->SubirFicherosScripts());
     const QString cred = Local(QStringLiteral("PHPSHOP/bdlumar.ccc"));
-    EXPECT_EQ(LineasLog(), (QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1", "SUBIENDO FICHERO ",
-                                        "Error subiendo fichero " + cred, "ERROR SUBIENDO FICHERO bdlumar.ccc",
-                                        "Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
-                                        "ERROR SUBIENDO FICHERO ejecuta.php"}));
+    EXPECT_EQ(
+        LineasLog(),
+        (QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1", "SUBIENDO FICHERO ",
+                     "Error subiendo fichero " + cred, "ERROR SUBIENDO FICHERO bdlumar.ccc",
+                     "Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
+                     "ERROR SUBIENDO FICHERO ejecuta.php"}));
     EXPECT_FALSE(QFile::exists(cred));
     EXPECT_FALSE(Log().contains(gClaveFtp));
 }
@@ -256,12 +285,14 @@ TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops)
 TEST_F(ServiciosPrueba, APortThatIsNotANumberIsAFailedConnection) {
     Prepara(1);
     if (IsSkipped()) return;
-    for (const QString& puerto : {QStringLiteral("veintiuno"), QStringLiteral("70000"), QStringLiteral("-5")}) {
+    for (const QString& puerto :
+         {QStringLiteral("veintiuno"), QStringLiteral("70000"), QStringLiteral("-5")}) {
         SCOPED_TRACE(qPrintable(puerto));
         gPuertoFtp = puerto;
         QFile::remove(web->RutaLog);
         web->AbrirFTP();
-        EXPECT_EQ(LineasLog(), QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1"});
+        EXPECT_EQ(LineasLog(),
+                  QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1"});
     }
 }
 
@@ -274,29 +305,36 @@ TEST_F(ServiciosPrueba, ScriptsAreUploadedInOrderAndTheFirstFailureStopsTheRest)
     EXPECT_FALSE(web->SubirFicherosScripts());
     for (const QString& s : kScripts) {
         SCOPED_TRACE(qPrintable(s));
-        const QByteArray esperado = s == QLatin1String("creapath.php") || s == QLatin1String("borracache.php") ||
-                                            s == QLatin1String("borraimgobsoletas.php")
-                                        ? (s == QLatin1String("creapath.php") ? QByteArray() : QByteArray("viejo"))
-                                        : Lee(Local(QStringLiteral("PHPSHOP/") + s));
+        const QByteArray esperado =
+            s == QLatin1String("creapath.php") || s == QLatin1String("borracache.php") ||
+                    s == QLatin1String("borraimgobsoletas.php")
+                ? (s == QLatin1String("creapath.php") ? QByteArray() : QByteArray("viejo"))
+                : Lee(Local(QStringLiteral("PHPSHOP/") + s));
         EXPECT_EQ(Lee(EnTienda(s)), esperado);
     }
-    EXPECT_EQ(LineasLog(), (QStringList{"Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/creapath.php")),
+    EXPECT_EQ(LineasLog(), (QStringList{"Error subiendo fichero " +
+                                            Local(QStringLiteral("PHPSHOP/creapath.php")),
                                         "ERROR SUBIENDO FICHERO creapath.php"}));
 }
 
-TEST_F(ServiciosPrueba, UploadIntoAMissingFolderGoesToTheCurrentOneAndDeletingMissingFilesIsSilent) {
+TEST_F(ServiciosPrueba,
+       UploadIntoAMissingFolderGoesToTheCurrentOneAndDeletingMissingFilesIsSilent) {
     Prepara(1);
     if (IsSkipped()) return;
     Escribe(Local(QStringLiteral("a.txt")), "contenido");
     web->AbrirFTP();
-    ASSERT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("a.txt"), gCarpetaTienda));
-    EXPECT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("b.txt"), QStringLiteral("/no/hay/")));
+    ASSERT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("a.txt"),
+                                     gCarpetaTienda));
+    EXPECT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("b.txt"),
+                                     QStringLiteral("/no/hay/")));
     EXPECT_EQ(Lee(EnTienda(QStringLiteral("b.txt"))), QByteArray("contenido"));
-    EXPECT_FALSE(web->SubirFicheroWeb(Local(QStringLiteral("falta.txt")), QStringLiteral("c.txt"), gCarpetaTienda));
+    EXPECT_FALSE(web->SubirFicheroWeb(Local(QStringLiteral("falta.txt")), QStringLiteral("c.txt"),
+                                      gCarpetaTienda));
     web->BorrarFicheroWeb(gCarpetaTienda + QStringLiteral("no-esta.txt"));
     web->BorrarFicheroWeb(gCarpetaTienda + QStringLiteral("a.txt"));
     EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("a.txt"))));
-    EXPECT_EQ(LineasLog(), QStringList{"Error subiendo fichero " + Local(QStringLiteral("falta.txt"))});
+    EXPECT_EQ(LineasLog(),
+              QStringList{"Error subiendo fichero " + Local(QStringLiteral("falta.txt"))});
 }
 
 TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
@@ -305,7 +343,8 @@ TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
     QDir().mkpath(dir.filePath(QStringLiteral("HISTORICOWEB")));
     const QString ruta = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));
     const std::vector<std::pair<const char*, QString>> casos = {
-        {"SQL words and symbols are not translated", QStringLiteral("SELECT TOP 5 * FROM ps_x WHERE a = 'b' & \"c\" 50%")},
+        {"SQL words and symbols are not translated",
+         QStringLiteral("SELECT TOP 5 * FROM ps_x WHERE a = 'b' & \"c\" 50%")},
         {"accented capitals", QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP")},
         {"blanks kept at both ends", QStringLiteral("  Intento 1  ")},
     };

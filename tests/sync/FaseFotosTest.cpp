@@ -19,7 +19,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 class FaseFotos : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         gCarpetaTienda = QStringLiteral("/tienda/");
@@ -49,14 +49,16 @@ protected:
         r.RegistraLog = [this](const QString& t) { pasos << QStringLiteral("log ") + t; };
         r.AbrirFTP = [this] { pasos << QStringLiteral("AbrirFTP"); };
         r.BorrarFicheroWeb = [this](const QString& f) { pasos << QStringLiteral("Borrar ") + f; };
-        r.SubirFicheroWeb = [this](const QString& local, const QString& nombre, const QString& carpeta) {
+        r.SubirFicheroWeb = [this](const QString& local, const QString& nombre,
+                                   const QString& carpeta) {
             const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
             pasos << QStringLiteral("Subir %1 -> %2%3").arg(nombre, carpeta, sube ? "" : " FALLA");
             // What the shop would receive of a list: its lines at this moment.
             if (sube && nombre.endsWith(QStringLiteral(".txt"))) {
                 QFile f(local);
                 f.open(QIODevice::ReadOnly);
-                listas << texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                listas << texto::DeCp1252(f.readAll())
+                              .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             }
             return sube;
         };
@@ -73,7 +75,8 @@ protected:
         v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         const ResultadoRemoto res = fase(v);
-        EXPECT_FALSE(QFile::exists(v.RutaImgFam) || QFile::exists(v.RutaImgArt)) << "a list stayed behind";
+        EXPECT_FALSE(QFile::exists(v.RutaImgFam) || QFile::exists(v.RutaImgArt))
+            << "a list stayed behind";
         return res;
     }
 
@@ -100,8 +103,10 @@ TEST(LineaImgArt, FinalPathPaddedToFiftyThenWhereThePictureWasUploaded) {
     };
     const std::vector<Caso> casos = {
         {"a four-digit id", "4567.jpg",
-         QStringLiteral("img/p/") + QStringLiteral("4/5/6/7/4567.jpg").leftJustified(50) + "img/p/4567.jpg;"},
-        {"a one-digit id", "7.jpg", QStringLiteral("img/p/") + QStringLiteral("7/7.jpg").leftJustified(50) + "img/p/7.jpg;"},
+         QStringLiteral("img/p/") + QStringLiteral("4/5/6/7/4567.jpg").leftJustified(50) +
+             "img/p/4567.jpg;"},
+        {"a one-digit id", "7.jpg",
+         QStringLiteral("img/p/") + QStringLiteral("7/7.jpg").leftJustified(50) + "img/p/7.jpg;"},
         // 26 digits make a folder path of 51 characters: the field keeps 50.
         {"a path longer than the field", "12345678901234567890123456.jpg",
          QStringLiteral("img/p/1/2/3/4/5/6/7/8/9/0/1/2/3/4/5/6/7/8/9/0/1/2/3/4/5/") +
@@ -120,7 +125,8 @@ TEST_F(FaseFotos, SixteenFamilyPicturesGoInTwoListsOfFifteenAndOne) {
     EXPECT_EQ(pasos.value(0), QStringLiteral("log SUBIENDO FOTOS FAMILIAS..."));
     EXPECT_EQ(Filtra(QStringLiteral("Subir 3.jpg")), QStringList{"Subir 3.jpg -> /tienda/img/c/"});
     EXPECT_EQ(Filtra(QStringLiteral("log Subiendo imagen ")).size(), 16);
-    const QString dimensiona = QStringLiteral("Pagina http://tienda/dimensiona.php?fichero=imgfam.txt&sufijofoto=_default");
+    const QString dimensiona = QStringLiteral(
+        "Pagina http://tienda/dimensiona.php?fichero=imgfam.txt&sufijofoto=_default");
     EXPECT_EQ(Filtra(QStringLiteral("Pagina ")), (QStringList{dimensiona, dimensiona}));
     ASSERT_EQ(listas.size(), 2);
     EXPECT_EQ(listas[0].size(), 15);
@@ -129,8 +135,8 @@ TEST_F(FaseFotos, SixteenFamilyPicturesGoInTwoListsOfFifteenAndOne) {
     // Each list replaces the one before on the server, and a fresh connection follows.
     const int i = pasos.indexOf(dimensiona);
     EXPECT_EQ(pasos.mid(i - 3, 5),
-              (QStringList{"Borrar imgfam.txt", "Subir imgfam.txt -> /tienda/", "log Dimensionando rango de familias subidas",
-                           dimensiona, "AbrirFTP"}));
+              (QStringList{"Borrar imgfam.txt", "Subir imgfam.txt -> /tienda/",
+                           "log Dimensionando rango de familias subidas", dimensiona, "AbrirFTP"}));
 }
 
 TEST_F(FaseFotos, OnlyThePlaceholderSendsNothing) {
@@ -148,13 +154,29 @@ TEST_F(FaseFotos, FailuresAreLoggedTheListStillNamesThePictureAndTheRunKnows) {
         QStringList lineas;  // log lines the failure leaves
     };
     const std::vector<Caso> casos = {
-        {"a picture whose file is missing needs a person", false, {}, true, ResultadoRemoto::ConErrores,
+        {"a picture whose file is missing needs a person",
+         false,
+         {},
+         true,
+         ResultadoRemoto::ConErrores,
          {"log ERROR SUBIENDO FICHERO "}},
-        {"a transfer that broke: another run may do it", true, {"20.jpg"}, true, ResultadoRemoto::NoEjecutado,
+        {"a transfer that broke: another run may do it",
+         true,
+         {"20.jpg"},
+         true,
+         ResultadoRemoto::NoEjecutado,
          {"log ERROR SUBIENDO FICHERO "}},
-        {"the list never reached the shop", true, {"imgart.txt"}, true, ResultadoRemoto::NoEjecutado,
+        {"the list never reached the shop",
+         true,
+         {"imgart.txt"},
+         true,
+         ResultadoRemoto::NoEjecutado,
          {"log ERROR SUBIENDO FICHERO imgart.txt"}},
-        {"the resize request got no answer", true, {}, false, ResultadoRemoto::NoEjecutado,
+        {"the resize request got no answer",
+         true,
+         {},
+         false,
+         ResultadoRemoto::NoEjecutado,
          {"log ERROR: SIN RESPUESTA DE dimensiona.php sin conexión"}},
     };
     for (const Caso& c : casos) {
@@ -167,7 +189,9 @@ TEST_F(FaseFotos, FailuresAreLoggedTheListStillNamesThePictureAndTheRunKnows) {
         gFotosArticulos.append(Foto(20, c.existe));
         gFotosArticulos.append(Foto(21));
         EXPECT_EQ(Ejecuta(&SubeFotosArticulos), c.esperado);
-        for (const QString& l : c.lineas) EXPECT_FALSE(Filtra(l).isEmpty()) << l.toStdString() << "\n" << pasos.join('\n').toStdString();
+        for (const QString& l : c.lineas)
+            EXPECT_FALSE(Filtra(l).isEmpty()) << l.toStdString() << "\n"
+                                              << pasos.join('\n').toStdString();
         // The phase goes on to the next picture and still asks for the resize.
         EXPECT_EQ(Filtra(QStringLiteral("Subir 21.jpg")).size(), 1);
         EXPECT_EQ(Filtra(QStringLiteral("Pagina ")).size(), 1);
@@ -183,7 +207,7 @@ TEST_F(FaseFotos, FailuresAreLoggedTheListStillNamesThePictureAndTheRunKnows) {
 // highest one or from a document it already has, and the statements the phase
 // sends are executed there to see the rows they leave.
 class FaseAdjuntos : public FaseFotos {
-protected:
+  protected:
     void SetUp() override {
         if (!ServidoresPrueba::entorno().disponibles())
             GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
@@ -211,7 +235,8 @@ protected:
         f.write(contenido);
         return ruta;
     }
-    void Pide(const QString& ruta, qint32 producto, const QString& descripcion = QStringLiteral("Ficha")) {
+    void Pide(const QString& ruta, qint32 producto,
+              const QString& descripcion = QStringLiteral("Ficha")) {
         gAdjuntos.append({QStringLiteral("A%1").arg(producto), producto, ruta, descripcion});
     }
 
@@ -222,7 +247,8 @@ protected:
         r.RegistraLog = [this](const QString& t) { pasos << QStringLiteral("log ") + t; };
         r.AbrirFTP = [this] { pasos << QStringLiteral("AbrirFTP"); };
         r.BorrarFicheroWeb = [this](const QString& f) { pasos << QStringLiteral("Borrar ") + f; };
-        r.SubirFicheroWeb = [this](const QString& local, const QString& nombre, const QString& carpeta) {
+        r.SubirFicheroWeb = [this](const QString& local, const QString& nombre,
+                                   const QString& carpeta) {
             const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
             pasos << QStringLiteral("Subir %1 -> %2%3").arg(nombre, carpeta, sube ? "" : " FALLA");
             return sube;
@@ -231,7 +257,8 @@ protected:
             pasos << QStringLiteral("EjecutaPHP ") + proceso;
             QFile f(fichero);
             if (!f.open(QIODevice::ReadOnly)) return ResultadoRemoto::NoEjecutado;
-            sentencias = texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            sentencias =
+                texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             for (QString s : sentencias) EjecutaSQL(s.chopped(2), gConexionTienda);
             return ResultadoRemoto::Ejecutado;
         };
@@ -260,9 +287,10 @@ protected:
 
 TEST_F(FaseAdjuntos, EachDocumentOnceWithItsIdAndALinkPerProduct) {
     // The shop knows one document already (id 7) and its highest id is 9.
-    EjecutaSQL(QStringLiteral("INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime) VALUES "
-                              "(7,'b.pdf','b.pdf',1,'") + dir.filePath("b.pdf") +
-                   QStringLiteral("'),(9,'z.pdf','z.pdf',1,'/otra/z.pdf')"),
+    EjecutaSQL(QStringLiteral(
+                   "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime) VALUES "
+                   "(7,'b.pdf','b.pdf',1,'") +
+                   dir.filePath("b.pdf") + QStringLiteral("'),(9,'z.pdf','z.pdf',1,'/otra/z.pdf')"),
                gConexionTienda);
     const QString a = Documento(QStringLiteral("ficha d'uso.pdf"), "12345");
     const QString b = Documento(QStringLiteral("b.pdf"));
@@ -275,43 +303,59 @@ TEST_F(FaseAdjuntos, EachDocumentOnceWithItsIdAndALinkPerProduct) {
     EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
 
     EXPECT_EQ(pasos.mid(0, 2), (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP"}));
-    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
-              (QStringList{"Subir ficha d'uso.pdf -> /tienda/download/", "Subir b.pdf -> /tienda/download/",
-                           "Subir c.pdf -> /tienda/download/"}));
-    EXPECT_EQ(Filtra(QStringLiteral("Borrar ")).value(0), QStringLiteral("Borrar download/ficha d'uso.pdf"));
-    EXPECT_EQ(pasos.last(), QStringLiteral("EjecutaPHP EJECUTANDO REMOTAMENTE actualización de adjuntos"));
+    EXPECT_EQ(
+        Filtra(QStringLiteral("Subir ")),
+        (QStringList{"Subir ficha d'uso.pdf -> /tienda/download/",
+                     "Subir b.pdf -> /tienda/download/", "Subir c.pdf -> /tienda/download/"}));
+    EXPECT_EQ(Filtra(QStringLiteral("Borrar ")).value(0),
+              QStringLiteral("Borrar download/ficha d'uso.pdf"));
+    EXPECT_EQ(pasos.last(),
+              QStringLiteral("EjecutaPHP EJECUTANDO REMOTAMENTE actualización de adjuntos"));
     // Four passes (three documents and the one that finds none) of six elements, and one before.
     EXPECT_EQ(reaperturas, 1 + 4 * 6);
     EXPECT_EQ(sentencias.value(0),
-              QStringLiteral("INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES "
-                             "(10,'ficha d''uso.pdf','ficha d''uso.pdf',5,'") +
+              QStringLiteral(
+                  "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES "
+                  "(10,'ficha d''uso.pdf','ficha d''uso.pdf',5,'") +
                   QString(a).replace("'", "''") + QStringLiteral("')||"));
 
-    EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,file_name,file_size FROM ps_attachment ORDER BY 1")),
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "SELECT id_attachment,file_name,file_size FROM ps_attachment ORDER BY 1")),
               (QStringList{"7|b.pdf|8", "9|z.pdf|1", "10|ficha d'uso.pdf|5", "11|c.pdf|8"}));
-    EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,id_lang,description FROM ps_attachment_lang "
-                                   "WHERE id_attachment=10 ORDER BY 2")),
-              (QStringList{"10|1|Manual d'uso", "10|2|Manual d'uso"}));
-    EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,id_product FROM ps_product_attachment ORDER BY 2")),
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT id_attachment,id_lang,description FROM ps_attachment_lang "
+                             "WHERE id_attachment=10 ORDER BY 2")),
+        (QStringList{"10|1|Manual d'uso", "10|2|Manual d'uso"}));
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "SELECT id_attachment,id_product FROM ps_product_attachment ORDER BY 2")),
               (QStringList{"10|10", "7|11", "10|12", "11|13", "10|14"}));
-    for (const AdjuntoPendiente& e : gAdjuntos) EXPECT_TRUE(e.Ruta.isEmpty()) << e.CodArticulo.toStdString();
+    for (const AdjuntoPendiente& e : gAdjuntos)
+        EXPECT_TRUE(e.Ruta.isEmpty()) << e.CodArticulo.toStdString();
 }
 
 TEST_F(FaseAdjuntos, WhatEachKindOfListLeavesInTheLogAndTheOutcome) {
     struct Caso {
         const char* porque;
-        bool faltaB;           // b.pdf missing on this machine
-        QStringList fallan;    // uploads that fail
+        bool faltaB;         // b.pdf missing on this machine
+        QStringList fallan;  // uploads that fail
         ResultadoRemoto esperado;
-        QStringList lineas;    // log lines expected
-        QStringList enlaces;   // ps_product_attachment rows left
+        QStringList lineas;   // log lines expected
+        QStringList enlaces;  // ps_product_attachment rows left
     };
     const std::vector<Caso> casos = {
         {"two documents that go well", false, {}, ResultadoRemoto::Ejecutado, {}, {"1|20", "2|21"}},
-        {"a document missing here is left out with its link; the other goes", true, {}, ResultadoRemoto::ConErrores,
-         {"log ERROR: NO EXISTE EL FICHERO ADJUNTO "}, {"1|20"}},
-        {"an upload that broke is logged and the connection rebuilt", false, {"b.pdf"},
-         ResultadoRemoto::NoEjecutado, {"log ERROR SUBIENDO FICHERO "}, {"1|20", "2|21"}},
+        {"a document missing here is left out with its link; the other goes",
+         true,
+         {},
+         ResultadoRemoto::ConErrores,
+         {"log ERROR: NO EXISTE EL FICHERO ADJUNTO "},
+         {"1|20"}},
+        {"an upload that broke is logged and the connection rebuilt",
+         false,
+         {"b.pdf"},
+         ResultadoRemoto::NoEjecutado,
+         {"log ERROR SUBIENDO FICHERO "},
+         {"1|20", "2|21"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -335,7 +379,8 @@ TEST_F(FaseAdjuntos, WhatEachKindOfListLeavesInTheLogAndTheOutcome) {
             const int i = pasos.indexOf(QStringLiteral("log ERROR SUBIENDO FICHERO ") + b);
             EXPECT_EQ(pasos.value(i + 1), QStringLiteral("AbrirFTP"));
         }
-        EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,id_product FROM ps_product_attachment ORDER BY 2")),
+        EXPECT_EQ(Filas(QStringLiteral(
+                      "SELECT id_attachment,id_product FROM ps_product_attachment ORDER BY 2")),
                   c.enlaces);
         EXPECT_EQ(Filtra(QStringLiteral("EjecutaPHP ")).size(), 1);
     }

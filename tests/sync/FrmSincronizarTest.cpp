@@ -36,7 +36,7 @@ struct Ventana : FrmSincronizar {
 };
 
 class FrmSincronizarTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!HayAplicacion()) GTEST_SKIP() << "another test made a non-widget application first";
         gServidorBD = "127.0.0.1";
@@ -94,9 +94,11 @@ TEST_F(FrmSincronizarTest, ControlesConSuTextoYValorDeDiseno) {
         {"CmdSincronizarFamilias", 1, "Sincronizar sólo familias"},
         {"ChkFamFotos", 1, "Subir fotos"},
         {"Label3", 2,
-         "Se sincronizarán familias y sólo los artículos que hayan tenido cambios desde la última actualización"},
+         "Se sincronizarán familias y sólo los artículos que hayan tenido cambios desde la última "
+         "actualización"},
         {"CmdSincronizaTodo", 2, "Sincronizar todos los cambios"},
-        {"ChkTodosFam", 2, "SUBIR FAMILIAS (OJO, si se desmarca las familias no han debido tener cambios)."},
+        {"ChkTodosFam", 2,
+         "SUBIR FAMILIAS (OJO, si se desmarca las familias no han debido tener cambios)."},
         {"ChkTFamFotos", 2, "Subir Fotos Familias"},
         {"ChkTArtFotos", 2, "Subir fotos Artículos"},
         {"ChkTAdjuntos", 2, "Subir Adjuntos"},
@@ -106,7 +108,8 @@ TEST_F(FrmSincronizarTest, ControlesConSuTextoYValorDeDiseno) {
         {"CmdValesDto", 3, "Actualizar Vales de Descuento"},
         {"CmdStock", 3, "Actualizar STOCK"},
         {"ChkRegenerarIndicesBusqueda", -1,
-         "Regenerar índices de búsqueda al finalizar (Esta opción es más lenta, pero necesaria para las búsquedas en "
+         "Regenerar índices de búsqueda al finalizar (Esta opción es más lenta, pero necesaria "
+         "para las búsquedas en "
          "la web)"},
     };
     auto* tabs = control<QTabWidget>("SSTab1");
@@ -152,7 +155,8 @@ TEST_F(FrmSincronizarTest, CargaAbreLaTiendaYFijaElRegistro) {
     w->setTag("");
     ASSERT_EQ(cadenas.size(), 1);
     EXPECT_EQ(cadenas.first(),
-              "Driver={MySQL ODBC 5.1 Driver};Server=127.0.0.1;Port=3307;Database=tienda;User=usr;Password=cl;ave;"
+              "Driver={MySQL ODBC 5.1 "
+              "Driver};Server=127.0.0.1;Port=3307;Database=tienda;User=usr;Password=cl;ave;"
               "Option=3;");
     EXPECT_EQ(gCadenaConexion, cadenas.first());
     EXPECT_EQ(gTipoBD, "MYSQL");
@@ -273,7 +277,10 @@ struct RemotoLimpieza {
         RemotoVolcado r;
         r.RegistraLog = [this](const QString& t) { log << t; };
         r.AbrirFTP = [this] { log << "<AbrirFTP>"; };
-        r.SubirFicherosScripts = [this] { log << "<Scripts>"; return true; };
+        r.SubirFicherosScripts = [this] {
+            log << "<Scripts>";
+            return true;
+        };
         r.LeePagina = [this](const QString& url) {
             const QString prefijo = "http://tienda/borraimgobsoletas.php?cienmil=";
             EXPECT_TRUE(url.startsWith(prefijo)) << url.toStdString();
@@ -297,28 +304,38 @@ TEST(BorraImagenesObsoletas, NueveBloquesHastaConcluido) {
         int cedidas;
     };
     const std::vector<Caso> casos = {
-        {"every block finishes at once", [](int, int) { return QString("ok CONCLUIDO"); },
-         {"Comenzando bloque 3 / 9", "Finalizado bloque 3 / 9"}, true, 9},
-        {"block 3 times out twice", [](int n, int k) { return n == 3 && k < 3 ? QString() : QString("CONCLUIDO"); },
+        {"every block finishes at once",
+         [](int, int) { return QString("ok CONCLUIDO"); },
+         {"Comenzando bloque 3 / 9", "Finalizado bloque 3 / 9"},
+         true,
+         9},
+        {"block 3 times out twice",
+         [](int n, int k) { return n == 3 && k < 3 ? QString() : QString("CONCLUIDO"); },
          {"Comenzando bloque 3 / 9", "....... Intento 1, tiempo agotado. Relanzando...",
           "....... Intento 2, tiempo agotado. Relanzando...", "Finalizado bloque 3 / 9"},
-         true, 11},
+         true,
+         11},
         {"lower case only is not accepted; the block is given up at the bound",
          [](int n, int) { return n == 3 ? QString("concluido") : QString("CONCLUIDO"); },
          {"Comenzando bloque 3 / 9", "....... Intento 1, tiempo agotado. Relanzando...",
-          "....... Intento 2, tiempo agotado. Relanzando...", "....... Intento 3, tiempo agotado. Relanzando...",
+          "....... Intento 2, tiempo agotado. Relanzando...",
+          "....... Intento 3, tiempo agotado. Relanzando...",
           "ERROR: EL BLOQUE 3 / 9 NO HA CONCLUIDO TRAS 3 INTENTOS. SE CONTINÚA CON EL SIGUIENTE"},
-         false, 11},
+         false,
+         11},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         RemotoLimpieza r;
         r.responde = c.responde;
         RemotoVolcado remoto = r.remoto();
-        EXPECT_EQ(BorraImagenesObsoletas(remoto, [&] { ++r.cedidas; }, 3), c.todos);
+        EXPECT_EQ(BorraImagenesObsoletas(
+                      remoto, [&] { ++r.cedidas; }, 3),
+                  c.todos);
         ASSERT_GE(r.log.size(), 8);
         EXPECT_EQ(r.log.mid(0, 5),
-                  QStringList({ast, "INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS", ast, "<AbrirFTP>", "<Scripts>"}));
+                  QStringList({ast, "INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS", ast,
+                               "<AbrirFTP>", "<Scripts>"}));
         const int i = r.log.indexOf("Comenzando bloque 3 / 9");
         ASSERT_GE(i, 0);
         EXPECT_EQ(r.log.mid(i, c.bloque3.size()), c.bloque3);

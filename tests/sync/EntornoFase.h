@@ -15,15 +15,12 @@
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
 #include "platform/text/Texto.h"
+#include "support/Apoyo.h"
 #include "support/Servidores.h"
 #include "sync/Fases.h"
-#include "support/Apoyo.h"
 
 // Failures print texts, not bytes.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct LoteEnviado {
     QString proceso;
@@ -32,9 +29,8 @@ struct LoteEnviado {
 };
 
 class EntornoFase : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         if (!ServidoresPrueba::entorno().disponibles())
             GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
         ASSERT_TRUE(dir.isValid());
@@ -57,21 +53,17 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         gEjecutorLotes = nullptr;
-        if (gConexionTienda)
-            gConexionTienda->Close();
-        if (gConexionLocal)
-            gConexionLocal->Close();
+        if (gConexionTienda) gConexionTienda->Close();
+        if (gConexionLocal) gConexionLocal->Close();
         gConexionTienda.reset();
         gConexionLocal.reset();
         servicios.reset();
         tienda.reset();
     }
 
-    void PonParametros()
-    {
+    void PonParametros() {
         gTipoBD = QStringLiteral("MYSQL");
         gPrefijoTablas = QStringLiteral("ps_");
         gVersionPrestashop = static_cast<qint16>(GetParam());
@@ -91,8 +83,7 @@ protected:
 
     // The statements of the file, run one by one on the shop as the shop-side
     // script does: a failing one is noted and the next one runs.
-    ResultadoRemoto EjecutaEnTienda(const QString& fichero, const QString& proceso)
-    {
+    ResultadoRemoto EjecutaEnTienda(const QString& fichero, const QString& proceso) {
         LoteEnviado lote;
         lote.proceso = proceso;
         QFile f(fichero);
@@ -100,15 +91,14 @@ protected:
             const QString texto = texto::DeCp1252(f.readAll());
             for (QString s : texto.split(QStringLiteral("||\r\n"), Qt::SkipEmptyParts)) {
                 s = s.trimmed();
-                if (s.endsWith(QStringLiteral("||")))
-                    s.chop(2);
-                if (s.isEmpty())
-                    continue;
+                if (s.endsWith(QStringLiteral("||"))) s.chop(2);
+                if (s.isEmpty()) continue;
                 lote.sentencias << s;
                 try {
                     gConexionTienda->Execute(s);
                 } catch (const db::DbException& e) {
-                    lote.errores << e.error().description + QStringLiteral(" [") + s + QLatin1Char(']');
+                    lote.errores << e.error().description + QStringLiteral(" [") + s +
+                                        QLatin1Char(']');
                 }
             }
         }
@@ -118,8 +108,7 @@ protected:
 
     void ErpEjecuta(const QString& sql) { gConexionLocal->Execute(sql); }
 
-    QVariant Tienda(const QString& sql)
-    {
+    QVariant Tienda(const QString& sql) {
         auto rs = gConexionTienda->OpenRecordset(sql);
         return rs->Eof() ? QVariant() : rs->Value(0);
     }
@@ -128,33 +117,26 @@ protected:
     QStringList FilasTienda(const QString& sql) { return FilasTexto(*gConexionTienda, sql); }
 
     // Log texts without their "[date time] " prefix.
-    QStringList Log() const
-    {
+    QStringList Log() const {
         QStringList lineas;
         QFile f(servicios->RutaLog);
-        if (!f.open(QIODevice::ReadOnly))
-            return lineas;
+        if (!f.open(QIODevice::ReadOnly)) return lineas;
         for (const QString& l : texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"))) {
             const int fin = l.indexOf(QStringLiteral("] "));
-            if (l.startsWith(QLatin1Char('[')) && fin > 0)
-                lineas << l.mid(fin + 2);
+            if (l.startsWith(QLatin1Char('[')) && fin > 0) lineas << l.mid(fin + 2);
         }
         return lineas;
     }
 
-    QStringList Lineas(const QString& ruta) const
-    {
+    QStringList Lineas(const QString& ruta) const {
         QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
+        if (!f.open(QIODevice::ReadOnly)) return {};
         return texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
-    QStringList ErroresDeLotes() const
-    {
+    QStringList ErroresDeLotes() const {
         QStringList e;
-        for (const auto& l : lotes)
-            e << l.errores;
+        for (const auto& l : lotes) e << l.errores;
         return e;
     }
 
@@ -164,7 +146,6 @@ protected:
     std::vector<LoteEnviado> lotes;
 };
 
-inline std::string NivelTienda(const ::testing::TestParamInfo<int>& i)
-{
+inline std::string NivelTienda(const ::testing::TestParamInfo<int>& i) {
     return i.param == 0 ? "Tienda1600" : "Tienda1610";
 }

@@ -11,9 +11,10 @@
 namespace {
 
 class MySQL : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles()) GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
+        if (!ServidoresPrueba::entorno().disponibles())
+            GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
         base = CreaTiendaMySQL(1);
         con.Open(CadenaConexionTienda(base));
     }
@@ -27,10 +28,12 @@ protected:
 
 TEST_F(MySQL, SesionSinModoEstrictoYEnUtf8) {
     EXPECT_FALSE(con.IsAccess());
-    EXPECT_EQ(con.OpenRecordset(QStringLiteral("SELECT @@SESSION.sql_mode"))->Value(0).toString(), QString());
+    EXPECT_EQ(con.OpenRecordset(QStringLiteral("SELECT @@SESSION.sql_mode"))->Value(0).toString(),
+              QString());
     con.Execute(QStringLiteral("CREATE TABLE t_texto (id INT PRIMARY KEY, txt VARCHAR(50))"));
     con.Execute(QStringLiteral("INSERT INTO t_texto VALUES (1, 'Ñandú € ´')"));
-    EXPECT_EQ(con.OpenRecordset(QStringLiteral("SELECT txt FROM t_texto"))->Value(0).toString(), QStringLiteral("Ñandú € ´"));
+    EXPECT_EQ(con.OpenRecordset(QStringLiteral("SELECT txt FROM t_texto"))->Value(0).toString(),
+              QStringLiteral("Ñandú € ´"));
     // Without strict mode a too long text is cut, as the shop expects.
     EXPECT_EQ(con.Execute(QStringLiteral("UPDATE t_texto SET txt=REPEAT('x', 80) WHERE id=1")), 1);
     EXPECT_EQ(con.Execute(QStringLiteral("UPDATE t_texto SET txt='y' WHERE id=99")), 0);
@@ -58,8 +61,9 @@ TEST_F(MySQL, CodigosDeTipoDeLosCampos) {
 }
 
 TEST_F(MySQL, RecordsetActualizableEscribeEnLaTabla) {
-    auto rs = con.OpenRecordset(QStringLiteral("SELECT * FROM ps_configuration WHERE name='VEK_PRUEBA'"), db::adOpenDynamic,
-                                db::adLockOptimistic);
+    auto rs =
+        con.OpenRecordset(QStringLiteral("SELECT * FROM ps_configuration WHERE name='VEK_PRUEBA'"),
+                          db::adOpenDynamic, db::adLockOptimistic);
     ASSERT_TRUE(rs->Updatable());
     rs->AddNew();
     rs->Fields("name").setValue(QStringLiteral("VEK_PRUEBA"));
@@ -68,13 +72,21 @@ TEST_F(MySQL, RecordsetActualizableEscribeEnLaTabla) {
     rs->Fields("date_upd").setValue(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
     rs->Update();
     EXPECT_GT(rs->Value("id_configuration").toLongLong(), 0);  // numbered by the server
-    EXPECT_EQ(ValorMySQL(base, QStringLiteral("SELECT value FROM ps_configuration WHERE name='VEK_PRUEBA'")).toString(),
+    EXPECT_EQ(ValorMySQL(base, QStringLiteral(
+                                   "SELECT value FROM ps_configuration WHERE name='VEK_PRUEBA'"))
+                  .toString(),
               QStringLiteral("O'Reilly \\ 1"));
     rs->Fields("value").setValue(QStringLiteral("2"));
     rs->Update();
-    EXPECT_EQ(ValorMySQL(base, QStringLiteral("SELECT value FROM ps_configuration WHERE name='VEK_PRUEBA'")).toString(), "2");
+    EXPECT_EQ(ValorMySQL(base, QStringLiteral(
+                                   "SELECT value FROM ps_configuration WHERE name='VEK_PRUEBA'"))
+                  .toString(),
+              "2");
     rs->Delete();
-    EXPECT_EQ(ValorMySQL(base, QStringLiteral("SELECT COUNT(*) FROM ps_configuration WHERE name='VEK_PRUEBA'")).toInt(), 0);
+    EXPECT_EQ(ValorMySQL(base, QStringLiteral(
+                                   "SELECT COUNT(*) FROM ps_configuration WHERE name='VEK_PRUEBA'"))
+                  .toInt(),
+              0);
 }
 
 TEST_F(MySQL, EsquemaDeTablas) {
@@ -87,9 +99,14 @@ TEST_F(MySQL, EsquemaDeTablas) {
 TEST_F(MySQL, FallosDeConexionSinClave) {
     const ServidoresPrueba& s = ServidoresPrueba::entorno();
     const std::vector<QString> cadenas = {
-        QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=%1;Port=%2;Database=%3;User=%4;Password=clave_mala_123;Option=3")
-            .arg(s.mysqlHost).arg(s.mysqlPuerto).arg(base, s.mysqlUsuario),
-        QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=127.0.0.1;Port=1;Database=x;User=u;Password=clave_mala_123"),
+        QStringLiteral(
+            "Driver={MySQL ODBC 5.1 "
+            "Driver};Server=%1;Port=%2;Database=%3;User=%4;Password=clave_mala_123;Option=3")
+            .arg(s.mysqlHost)
+            .arg(s.mysqlPuerto)
+            .arg(base, s.mysqlUsuario),
+        QStringLiteral("Driver={MySQL ODBC 5.1 "
+                       "Driver};Server=127.0.0.1;Port=1;Database=x;User=u;Password=clave_mala_123"),
     };
     for (const QString& c : cadenas) {
         SCOPED_TRACE(db::MaskPassword(c).toStdString());
@@ -109,7 +126,10 @@ TEST_F(MySQL, SentenciasVaciasOMalCerradasDanUnError) {
     con.Execute(QStringLiteral("CREATE TABLE t_una (id INT PRIMARY KEY, txt VARCHAR(40))"));
     // A second statement is refused before anything runs, as on the ERP.
     const std::vector<const char*> casos = {
-        "", "   ", "SELECT 'abc", "SELECT `id_product FROM ps_product",
+        "",
+        "   ",
+        "SELECT 'abc",
+        "SELECT `id_product FROM ps_product",
         "INSERT INTO t_una VALUES (1, 'a'); DROP TABLE t_una",
         "INSERT INTO t_una VALUES (1, 'a\\\\'); DROP TABLE t_una",
         "INSERT INTO t_una VALUES (1, 'a') /* x */; DROP TABLE t_una",
@@ -132,16 +152,20 @@ TEST_F(MySQL, SentenciasVaciasOMalCerradasDanUnError) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(con.Execute(QString::fromUtf8(sql)), 1);
     }
-    EXPECT_EQ(ValorMySQL(base, QStringLiteral("SELECT GROUP_CONCAT(txt ORDER BY id SEPARATOR '|') FROM t_una")).toString(),
+    EXPECT_EQ(ValorMySQL(base, QStringLiteral(
+                                   "SELECT GROUP_CONCAT(txt ORDER BY id SEPARATOR '|') FROM t_una"))
+                  .toString(),
               QStringLiteral("a;b|It's; '; x|c;|d"));
 }
 
 // The server counts changed rows, not matched ones: writing back the values a
 // row already holds must not look like a row that another user removed.
 TEST_F(MySQL, ActualizarSinCambiosNoEsUnaFilaPerdida) {
-    con.Execute(QStringLiteral("CREATE TABLE t_igual (id INT PRIMARY KEY, txt VARCHAR(20), n INT)"));
+    con.Execute(
+        QStringLiteral("CREATE TABLE t_igual (id INT PRIMARY KEY, txt VARCHAR(20), n INT)"));
     con.Execute(QStringLiteral("INSERT INTO t_igual VALUES (1, 'Ñu', 5)"));
-    auto rs = con.OpenRecordset(QStringLiteral("SELECT * FROM t_igual"), db::adOpenDynamic, db::adLockOptimistic);
+    auto rs = con.OpenRecordset(QStringLiteral("SELECT * FROM t_igual"), db::adOpenDynamic,
+                                db::adLockOptimistic);
     ASSERT_TRUE(rs->Updatable());
     rs->Fields("txt").setValue(QStringLiteral("Ñu"));
     rs->Fields("n").setValue(5);
@@ -161,16 +185,27 @@ TEST_F(MySQL, ActualizarSinCambiosNoEsUnaFilaPerdida) {
 // The connection ends under the program (server restarted, idle timeout):
 // every later call fails with a clear error, nothing crashes.
 TEST_F(MySQL, ConexionPerdidaDaErrorClaro) {
-    auto rs = con.OpenRecordset(QStringLiteral("SELECT id_configuration, name, value FROM ps_configuration LIMIT 1"),
-                                db::adOpenDynamic, db::adLockOptimistic);
-    const qlonglong id = con.OpenRecordset(QStringLiteral("SELECT CONNECTION_ID()"))->Value(0).toLongLong();
+    auto rs = con.OpenRecordset(
+        QStringLiteral("SELECT id_configuration, name, value FROM ps_configuration LIMIT 1"),
+        db::adOpenDynamic, db::adLockOptimistic);
+    const qlonglong id =
+        con.OpenRecordset(QStringLiteral("SELECT CONNECTION_ID()"))->Value(0).toLongLong();
     EjecutaMySQL(base, QStringLiteral("KILL CONNECTION %1").arg(id));
     const std::vector<std::pair<const char*, std::function<void()>>> pasos = {
-        {"Execute", [&] { con.Execute(QStringLiteral("UPDATE ps_configuration SET value=value WHERE 0")); }},
+        {"Execute",
+         [&] { con.Execute(QStringLiteral("UPDATE ps_configuration SET value=value WHERE 0")); }},
         {"OpenRecordset", [&] { con.OpenRecordset(QStringLiteral("SELECT 1")); }},
         {"OpenSchemaTables", [&] { con.OpenSchemaTables(QStringLiteral("ps_product")); }},
-        {"Update", [&] { rs->Fields("value").setValue(QStringLiteral("x")); rs->Update(); }},
-        {"Requery", [&] { rs->CancelUpdate(); rs->Requery(); }},
+        {"Update",
+         [&] {
+             rs->Fields("value").setValue(QStringLiteral("x"));
+             rs->Update();
+         }},
+        {"Requery",
+         [&] {
+             rs->CancelUpdate();
+             rs->Requery();
+         }},
     };
     for (const auto& [nombre, paso] : pasos) {
         SCOPED_TRACE(nombre);

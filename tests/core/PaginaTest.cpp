@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <vector>
 
 #include "core/DescargaFicheroWeb.h"
@@ -30,7 +29,7 @@ case 'contador': $f = __DIR__ . '/n.txt'; $n = (int)@file_get_contents($f) + 1; 
 )php";
 
 class PaginaPrueba : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto& e = ServidoresPrueba::entorno();
         if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());

@@ -1,12 +1,12 @@
 // The shop scripts each carry their own copy of the helpers they share
 // (every script runs alone on the shop's server): the copies must not drift.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-
-#include <gtest/gtest.h>
 
 namespace {
 

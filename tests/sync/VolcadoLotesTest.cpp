@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <tuple>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <tuple>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
@@ -33,21 +33,27 @@ QString CreaEmpresaMinima(const QString& carpeta, const QStringList& filas) {
         if (!bd.open()) throw std::runtime_error("cannot create the company database");
         QSqlQuery q(bd);
         const QStringList ddl = {
-            "CREATE TABLE M_ARTIC (CODARTICULO VARCHAR(20), DESCRIPCION VARCHAR(100), ACTIVOWEB VARCHAR(1), "
-            "EMPRESASWEB VARCHAR(50), TIPOARTIC VARCHAR(2), FECHAMODIFICACION DATETIME, KILOS DOUBLE)",
+            "CREATE TABLE M_ARTIC (CODARTICULO VARCHAR(20), DESCRIPCION VARCHAR(100), ACTIVOWEB "
+            "VARCHAR(1), "
+            "EMPRESASWEB VARCHAR(50), TIPOARTIC VARCHAR(2), FECHAMODIFICACION DATETIME, KILOS "
+            "DOUBLE)",
             "CREATE TABLE WVEKLUMAR_ARTIC20240515103000 (CODART VARCHAR(20), PSNOTAS0 TEXT)",
-            "CREATE TABLE PS_CONF_ART_VAL (CODARTICULO VARCHAR(20), CODCATEGORIA VARCHAR(3), VALOR VARCHAR(3), "
+            "CREATE TABLE PS_CONF_ART_VAL (CODARTICULO VARCHAR(20), CODCATEGORIA VARCHAR(3), VALOR "
+            "VARCHAR(3), "
             "ID INTEGER, SECUENCIA SMALLINT)",
         };
         for (const QString& s : ddl + filas)
-            if (!q.exec(s)) throw std::runtime_error(("fixture: " + q.lastError().text() + " in " + s).toStdString());
+            if (!q.exec(s))
+                throw std::runtime_error(
+                    ("fixture: " + q.lastError().text() + " in " + s).toStdString());
     }
     QSqlDatabase::removeDatabase(nombre);
     return ruta;
 }
 
 QString Articulo(const QString& cod, const QString& fecha = "NULL") {
-    return QString("INSERT INTO M_ARTIC VALUES ('%1', 'ARTICULO %1', 'S', NULL, NULL, %2, 1)").arg(cod, fecha);
+    return QString("INSERT INTO M_ARTIC VALUES ('%1', 'ARTICULO %1', 'S', NULL, NULL, %2, 1)")
+        .arg(cod, fecha);
 }
 
 struct Registro {
@@ -56,7 +62,7 @@ struct Registro {
 };
 
 class VolcadoLotes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!ServidoresPrueba::entorno().disponibles())
             GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
@@ -64,7 +70,8 @@ protected:
         gIdiomas = {1};
         for (QStringList* l : {&gCampoDescripcion, &gCampoMetaTituloArt})
             *l = QStringList{"DESCRIPCION"};
-        for (QStringList* l : {&gCampoDescCorta, &gCampoEtiquetas, &gCampoPalabrasClave, &gCampoMetaDescArt})
+        for (QStringList* l :
+             {&gCampoDescCorta, &gCampoEtiquetas, &gCampoPalabrasClave, &gCampoMetaDescArt})
             *l = QStringList{"NULL"};
         gCampoFamAlternativas = "NULL";
         gCampoPeso = "KILOS";
@@ -88,7 +95,8 @@ protected:
     }
     void AbreEmpresa(const QStringList& filas) {
         gConexionLocal = std::make_shared<db::Connection>();
-        gConexionLocal->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + CreaEmpresaMinima(dir.path(), filas));
+        gConexionLocal->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                             CreaEmpresaMinima(dir.path(), filas));
     }
     // Runs the loop of a dump of kind `tipo`; each article step writes one
     // statement so every batch has a file to send.
@@ -121,7 +129,8 @@ protected:
         auto paso = [this, &v](const char* tipo) {
             return [this, &v, tipo](ArticuloEnCurso& a) {
                 reg.despachos << QString(tipo) + " " + a.CodArticulo;
-                EscribeSQL(v.RutaSentencias, "T", "UPDATE ps_product SET active=1 WHERE reference='x'||");
+                EscribeSQL(v.RutaSentencias, "T",
+                           "UPDATE ps_product SET active=1 WHERE reference='x'||");
                 if (QString(tipo) == "Nuevo") ++v.Contadores.UltimoIdProducto;
             };
         };
@@ -184,9 +193,12 @@ TEST_F(VolcadoLotes, CadaLoteReconectaYPideLasCarpetas) {
     Recorre("T");
     const int i = reg.lineas.indexOf("AbrirFTP");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(reg.lineas.mid(i),
-              QStringList({"AbrirFTP", "EjecutaPHP EJECUTANDO REMOTAMENTE Actualización de artículos (...-3) tras 3",
-                           "Borrar creapath.txt", "Subir creapath.txt -> /tienda/", "Pagina http://tienda/creapath.php"}));
+    EXPECT_EQ(
+        reg.lineas.mid(i),
+        QStringList({"AbrirFTP",
+                     "EjecutaPHP EJECUTANDO REMOTAMENTE Actualización de artículos (...-3) tras 3",
+                     "Borrar creapath.txt", "Subir creapath.txt -> /tienda/",
+                     "Pagina http://tienda/creapath.php"}));
     EXPECT_FALSE(QFile::exists(dir.filePath("creapath.txt")));
 }
 
@@ -197,20 +209,23 @@ TEST_F(VolcadoLotes, DespachoSegunLaTiendaYLasFechas) {
     EjecutaMySQL(bd, "DELETE FROM ps_specific_price");
     // date_upd of each product; the clock says 2024-05-15 10:30.
     const std::vector<std::tuple<int, QString, QString>> productos = {
-        {7, "B1", "2024-05-12 09:00:00"},  // article without modification date: updated
-        {8, "B2", "2024-05-15 09:00:00"},  // modified yesterday, shop updated today: passed over
-        {9, "B3", "2024-05-15 09:00:00"},  // modified today (midnight): updated
+        {7, "B1", "2024-05-12 09:00:00"},   // article without modification date: updated
+        {8, "B2", "2024-05-15 09:00:00"},   // modified yesterday, shop updated today: passed over
+        {9, "B3", "2024-05-15 09:00:00"},   // modified today (midnight): updated
         {10, "B4", "2024-05-13 08:00:00"},  // modified exactly then: not earlier, passed over
     };
     for (const auto& [id, ref, upd] : productos)
-        EjecutaMySQL(bd, QString("INSERT INTO ps_product (id_product, reference, date_upd, date_add) "
-                                 "VALUES (%1, '%2', '%3', '2024-01-01 00:00:00')")
-                             .arg(id)
-                             .arg(ref, upd));
-    EjecutaMySQL(bd, "INSERT INTO ps_image (id_image, id_product, position) VALUES (31, 7, 1), (32, 7, 2)");
+        EjecutaMySQL(bd,
+                     QString("INSERT INTO ps_product (id_product, reference, date_upd, date_add) "
+                             "VALUES (%1, '%2', '%3', '2024-01-01 00:00:00')")
+                         .arg(id)
+                         .arg(ref, upd));
+    EjecutaMySQL(
+        bd, "INSERT INTO ps_image (id_image, id_product, position) VALUES (31, 7, 1), (32, 7, 2)");
     AbreEmpresa({Articulo("B0"), Articulo("B1"), Articulo("B2", "'2024-05-14 00:00:00'"),
                  Articulo("B3", "'2024-05-15 00:00:00'"), Articulo("B4", "'2024-05-13 08:00:00'"),
-                 Articulo("B5"), "INSERT INTO M_ARTIC VALUES ('B6', 'OBSOLETO', 'S', NULL, 'OB', NULL, 1)",
+                 Articulo("B5"),
+                 "INSERT INTO M_ARTIC VALUES ('B6', 'OBSOLETO', 'S', NULL, 'OB', NULL, 1)",
                  "INSERT INTO M_ARTIC VALUES ('B7', 'OTRA EMPRESA', 'N', ',3,7,', NULL, NULL, 1)",
                  "INSERT INTO M_ARTIC VALUES ('B8', 'LISTA', 'N', ',3,1,', NULL, NULL, 1)"});
     struct Caso {
@@ -220,7 +235,10 @@ TEST_F(VolcadoLotes, DespachoSegunLaTiendaYLasFechas) {
     };
     const std::vector<Caso> casos = {
         {"T", true, {"Nuevo B0", "Actualiza B1", "Actualiza B3", "Nuevo B5", "Nuevo B8"}},
-        {"S", true, {"Nuevo B0", "SoloStock B1", "SoloStock B2", "SoloStock B3", "SoloStock B4", "Nuevo B5", "Nuevo B8"}},
+        {"S",
+         true,
+         {"Nuevo B0", "SoloStock B1", "SoloStock B2", "SoloStock B3", "SoloStock B4", "Nuevo B5",
+          "Nuevo B8"}},
         {"F", false, {}},
     };
     for (const auto& c : casos) {
@@ -235,7 +253,8 @@ TEST_F(VolcadoLotes, DespachoSegunLaTiendaYLasFechas) {
 
 TEST_F(VolcadoLotes, ContadoresDeUnaTiendaVaciaEmpiezanEnCero) {
     const QString bd = tienda->baseDatos();
-    for (const char* t : {"ps_product", "ps_image", "ps_specific_price"}) EjecutaMySQL(bd, QString("DELETE FROM ") + t);
+    for (const char* t : {"ps_product", "ps_image", "ps_specific_price"})
+        EjecutaMySQL(bd, QString("DELETE FROM ") + t);
     AbreEmpresa({Articulo("C1"), Articulo("C2")});
     Recorre("T");
     EXPECT_EQ(reg.despachos, QStringList({"Nuevo C1", "Nuevo C2"}));
@@ -247,8 +266,10 @@ TEST_F(VolcadoLotes, ContadoresDeUnaTiendaVaciaEmpiezanEnCero) {
 TEST_F(VolcadoLotes, IdDeCombinacionFueraDeRangoEsUnErrorDelArticulo) {
     const QString bd = tienda->baseDatos();
     EjecutaMySQL(bd, "DELETE FROM ps_product");
-    EjecutaMySQL(bd, "INSERT INTO ps_product (id_product, reference, date_upd, date_add) "
-                     "VALUES (42950, 'D1', '2024-01-01', '2024-01-01'), (42951, 'D2', '2024-01-01', '2024-01-01')");
+    EjecutaMySQL(bd,
+                 "INSERT INTO ps_product (id_product, reference, date_upd, date_add) "
+                 "VALUES (42950, 'D1', '2024-01-01', '2024-01-01'), (42951, 'D2', '2024-01-01', "
+                 "'2024-01-01')");
     AbreEmpresa({Articulo("D1"), Articulo("D2"), Articulo("D3"),
                  "INSERT INTO PS_CONF_ART_VAL VALUES ('D1', 'COL', 'ROJ', 1, 0)",
                  "INSERT INTO PS_CONF_ART_VAL VALUES ('D3', 'COL', 'ROJ', 2, 0)"});

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <utility>
 #include <vector>
 
@@ -37,7 +36,7 @@ QByteArray Bytes(int n) {
 }
 
 class FtpPrueba : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto& e = ServidoresPrueba::entorno();
         if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
@@ -55,7 +54,8 @@ protected:
     }
     bool Conecta() {
         const auto& e = ServidoresPrueba::entorno();
-        return ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario, e.ftpClave);
+        return ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario,
+                                  e.ftpClave);
     }
     QString Local(const QString& nombre, const QByteArray& contenido) {
         const QString ruta = local.filePath(nombre);
@@ -86,7 +86,9 @@ TEST_F(FtpPrueba, UploadSendsBlocksOf255AndReportsEachFullBlock) {
         {"exactly one block", 255, {{255, 255}, {255, 255}}},
         {"one block and a one-byte remainder", 256, {{255, 256}, {256, 256}}},
         {"two full blocks", 510, {{255, 510}, {510, 510}, {510, 510}}},
-        {"several blocks and a remainder", 1000, {{255, 1000}, {510, 1000}, {765, 1000}, {1000, 1000}}},
+        {"several blocks and a remainder",
+         1000,
+         {{255, 1000}, {510, 1000}, {765, 1000}, {1000, 1000}}},
     };
     ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
     for (const Caso& c : casos) {
@@ -156,7 +158,8 @@ TEST_F(FtpPrueba, FolderChangesAreTrackedAndAFailedChangeKeepsTheOldFolder) {
     const std::vector<Caso> casos = {
         {"absolute folder", base, true, QString()},
         {"relative subfolder", QStringLiteral("sub"), true, QStringLiteral("sub/")},
-        {"missing folder keeps the current one", QStringLiteral("nada"), false, QStringLiteral("sub/")},
+        {"missing folder keeps the current one", QStringLiteral("nada"), false,
+         QStringLiteral("sub/")},
         {"parent folder", QStringLiteral(".."), true, QString()},
         {"missing absolute folder", QStringLiteral("/no/existe/"), false, QString()},
     };
@@ -191,11 +194,15 @@ TEST_F(FtpPrueba, DeleteReportsTheServersAnswer) {
 TEST_F(FtpPrueba, ALineBreakInARemoteNameNeverSendsASecondCommand) {
     ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
     const QString victima = QDir(raiz).filePath(QStringLiteral("victima.txt"));
-    const QString nombres[] = {QStringLiteral("x.txt\r\nDELE victima.txt"), QStringLiteral("x.txt\nDELE victima.txt"),
-                               QStringLiteral("x.txt\rDELE victima.txt"), QStringLiteral("x.txt") + QChar(0) +
-                                                                             QStringLiteral("DELE victima.txt")};
+    const QString nombres[] = {
+        QStringLiteral("x.txt\r\nDELE victima.txt"), QStringLiteral("x.txt\nDELE victima.txt"),
+        QStringLiteral("x.txt\rDELE victima.txt"),
+        QStringLiteral("x.txt") + QChar(0) + QStringLiteral("DELE victima.txt")};
     for (const QString& nombre : nombres) {
-        SCOPED_TRACE(qPrintable(QString(nombre).replace('\r', "<CR>").replace('\n', "<LF>").replace(QChar(0), "<NUL>")));
+        SCOPED_TRACE(qPrintable(QString(nombre)
+                                    .replace('\r', "<CR>")
+                                    .replace('\n', "<LF>")
+                                    .replace(QChar(0), "<NUL>")));
         QFile(victima).open(QIODevice::WriteOnly);
         EXPECT_FALSE(ftp.DeleteFTPFile(nombre));
         EXPECT_FALSE(ftp.RenameFTPFile(QStringLiteral("victima.txt"), nombre));
@@ -203,7 +210,8 @@ TEST_F(FtpPrueba, ALineBreakInARemoteNameNeverSendsASecondCommand) {
         EXPECT_FALSE(ftp.RemoveFTPDirectory(nombre));
         QString origen = Local(QStringLiteral("v.txt"), "v"), remoto = nombre;
         EXPECT_FALSE(ftp.FTPUploadFile(origen, remoto));
-        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("FtpOpenFile:PutFile error code: ")))
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(
+            QStringLiteral("FtpOpenFile:PutFile error code: ")))
             << qPrintable(ftp.GetLastErrorMessage());
         EXPECT_TRUE(QFile::exists(victima));
         EXPECT_TRUE(ftp.Conectado());
@@ -222,21 +230,24 @@ TEST_F(FtpPrueba, ConnectionFailuresKeepTheirTextAndNeverThePassword) {
     };
     const QString malaClave = QStringLiteral("Clave-Secreta-991");
     const std::vector<Caso> casos = {
-        {"wrong password: the server's own refusal", QStringLiteral("127.0.0.1"), e.ftpPuerto, malaClave,
-         QStringLiteral("530")},
+        {"wrong password: the server's own refusal", QStringLiteral("127.0.0.1"), e.ftpPuerto,
+         malaClave, QStringLiteral("530")},
         {"nobody listens on the port", QStringLiteral("127.0.0.1"), 1, malaClave,
          QStringLiteral("InternetConnect error code: ")},
-        {"no server name", QString(), e.ftpPuerto, malaClave, QStringLiteral("InternetConnect error code: ")},
+        {"no server name", QString(), e.ftpPuerto, malaClave,
+         QStringLiteral("InternetConnect error code: ")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         EXPECT_FALSE(ftp.OpenConnection(c.servidor, c.puerto, e.ftpUsuario, c.clave));
-        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(c.comienzo)) << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(c.comienzo))
+            << qPrintable(ftp.GetLastErrorMessage());
         EXPECT_FALSE(ftp.GetLastErrorMessage().contains(malaClave));
         EXPECT_FALSE(ftp.Conectado());
         QString origen = Local(QStringLiteral("n.txt"), "n"), remoto = QStringLiteral("n.txt");
         EXPECT_FALSE(ftp.FTPUploadFile(origen, remoto));
-        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("FtpOpenFile:PutFile error code: ")))
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(
+            QStringLiteral("FtpOpenFile:PutFile error code: ")))
             << "without a connection the upload fails at opening the remote file: "
             << qPrintable(ftp.GetLastErrorMessage());
     }
@@ -268,7 +279,8 @@ TEST_F(FtpPrueba, MissingLocalFileFailsTheUpload) {
 
 TEST_F(FtpPrueba, SizesListingsRenamesFoldersAndDownloads) {
     ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
-    QString origen = Local(QStringLiteral("uno.jpg"), Bytes(600)), remoto = QStringLiteral("uno.jpg");
+    QString origen = Local(QStringLiteral("uno.jpg"), Bytes(600)),
+            remoto = QStringLiteral("uno.jpg");
     ASSERT_TRUE(ftp.FTPUploadFile(origen, remoto));
     EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("uno.jpg")), 600);
     EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("falta.jpg")), -1);
@@ -298,7 +310,8 @@ TEST_F(FtpPrueba, SizesListingsRenamesFoldersAndDownloads) {
     std::vector<std::pair<int, int>> vistos;
     QObject::connect(&ftp, &cFTP::FileTransferProgress,
                      [&](qint32 a, qint32 t) { vistos.emplace_back(a, t); });
-    QString bajada = local.filePath(QStringLiteral("bajada.jpg")), nombre = QStringLiteral("dos.jpg");
+    QString bajada = local.filePath(QStringLiteral("bajada.jpg")),
+            nombre = QStringLiteral("dos.jpg");
     ASSERT_TRUE(ftp.FTPDownloadFile(bajada, nombre));
     QFile f(bajada);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -311,11 +324,13 @@ TEST_F(FtpPrueba, SizesListingsRenamesFoldersAndDownloads) {
 TEST(ListaDirectorio, EntriesByPositionAndNameAttributesAndClear) {
     cDirList lista;
     const QDateTime t = QDateTime::currentDateTime();
-    const cDirItem& a = lista.Add(cDirList::AtrDirectorio | cDirList::AtrOculto, t, t, t, 0, QStringLiteral("img"));
+    const cDirItem& a =
+        lista.Add(cDirList::AtrDirectorio | cDirList::AtrOculto, t, t, t, 0, QStringLiteral("img"));
     EXPECT_TRUE(a.Directory);
     EXPECT_TRUE(a.Hidden);
     EXPECT_FALSE(a.ReadOnly);
-    lista.Add(cDirList::AtrSoloLectura | cDirList::AtrArchivo, t, t, t, 12, QStringLiteral("a.jpg"));
+    lista.Add(cDirList::AtrSoloLectura | cDirList::AtrArchivo, t, t, t, 12,
+              QStringLiteral("a.jpg"));
     lista.Add(cDirList::AtrNormal, t, t, t, 7, QStringLiteral("b.jpg"));
     EXPECT_THROW(lista.Add(0, t, t, t, 1, QStringLiteral("a.jpg")), std::invalid_argument);
     ASSERT_EQ(lista.Count(), 3);

@@ -44,7 +44,9 @@ TEST(Robustez, SentenciaMuyLarga) {
     QString lista;
     for (int i = 0; i < 5000; ++i) lista += QStringLiteral("'v%1',").arg(i);
     lista += QStringLiteral("'fin'");
-    EXPECT_EQ(b.Valor(QStringLiteral("SELECT COUNT(*) FROM T WHERE A NOT IN (%1)").arg(lista)).toInt(), 1);
+    EXPECT_EQ(
+        b.Valor(QStringLiteral("SELECT COUNT(*) FROM T WHERE A NOT IN (%1)").arg(lista)).toInt(),
+        1);
     EXPECT_EQ(b.Valor(QStringLiteral("SELECT LEN(A) FROM T")).toInt(), 200000);
 }
 
@@ -54,20 +56,68 @@ TEST(Robustez, NullEnCadaFuncion) {
     // A Null argument gives Null: never an error about its range, never the
     // whole text as if the argument had been left out.
     const std::vector<const char*> llamadas = {
-        "UCASE(X)", "LCASE(X)", "MID(X,1)", "MID(X,1,2)", "MID('abc',X)", "MID('abc',1,X)", "LEFT(X,2)",
-        "LEFT('abc',X)", "RIGHT(X,2)", "RIGHT('abc',X)", "LEN(X)", "CHAR_LENGTH(X)", "VAL(X)", "CSTR(X)",
-        "CLNG(X)", "CINT(X)", "CDBL(X)", "CSNG(X)", "CCUR(X)", "CBOOL(X)", "CDATE(X)", "DATEVALUE(X)", "INT(X)",
-        "FIX(X)", "FLOOR(X)", "CEILING(X)", "MOD(X,2)", "MOD(2,X)", "FORMAT(X)", "FORMAT(X,'0.00')",
-        "YEAR(X)", "MONTH(X)", "DAY(X)", "HOUR(X)", "MINUTE(X)", "SECOND(X)", "WEEKDAY(X)",
-        "DATESERIAL(X,1,1)", "DATESERIAL(2020,X,1)", "DATEADD('d',1,X)", "DATEADD(X,1,'2020-01-01')",
-        "DATEADD('d',X,'2020-01-01')", "DATEDIFF('d',X,'2020-01-01')", "DATEDIFF(X,'2020-01-01','2020-01-02')",
-        "INSTR(X,'a')", "INSTR('a',X)", "INSTR(1,X,'a')", "STRING(X,'a')", "STRING(2,X)", "SPACE(X)",
-        "NZ(X,X)", "FIRST(X)", "LAST(X)", "X & X", "X LIKE 'a%'", "CAST(X AS DATE)",
+        "UCASE(X)",
+        "LCASE(X)",
+        "MID(X,1)",
+        "MID(X,1,2)",
+        "MID('abc',X)",
+        "MID('abc',1,X)",
+        "LEFT(X,2)",
+        "LEFT('abc',X)",
+        "RIGHT(X,2)",
+        "RIGHT('abc',X)",
+        "LEN(X)",
+        "CHAR_LENGTH(X)",
+        "VAL(X)",
+        "CSTR(X)",
+        "CLNG(X)",
+        "CINT(X)",
+        "CDBL(X)",
+        "CSNG(X)",
+        "CCUR(X)",
+        "CBOOL(X)",
+        "CDATE(X)",
+        "DATEVALUE(X)",
+        "INT(X)",
+        "FIX(X)",
+        "FLOOR(X)",
+        "CEILING(X)",
+        "MOD(X,2)",
+        "MOD(2,X)",
+        "FORMAT(X)",
+        "FORMAT(X,'0.00')",
+        "YEAR(X)",
+        "MONTH(X)",
+        "DAY(X)",
+        "HOUR(X)",
+        "MINUTE(X)",
+        "SECOND(X)",
+        "WEEKDAY(X)",
+        "DATESERIAL(X,1,1)",
+        "DATESERIAL(2020,X,1)",
+        "DATEADD('d',1,X)",
+        "DATEADD(X,1,'2020-01-01')",
+        "DATEADD('d',X,'2020-01-01')",
+        "DATEDIFF('d',X,'2020-01-01')",
+        "DATEDIFF(X,'2020-01-01','2020-01-02')",
+        "INSTR(X,'a')",
+        "INSTR('a',X)",
+        "INSTR(1,X,'a')",
+        "STRING(X,'a')",
+        "STRING(2,X)",
+        "SPACE(X)",
+        "NZ(X,X)",
+        "FIRST(X)",
+        "LAST(X)",
+        "X & X",
+        "X LIKE 'a%'",
+        "CAST(X AS DATE)",
     };
     for (const char* llamada : llamadas) {
         SCOPED_TRACE(llamada);
         QVariant v = QStringLiteral("sin leer");
-        EXPECT_NO_THROW(v = b.Valor(QStringLiteral("SELECT %1 FROM T").arg(QString::fromUtf8(llamada))));
+        EXPECT_NO_THROW(
+            v = b.Valor(QStringLiteral("SELECT %1 FROM T").arg(QString::fromUtf8(llamada))));
         EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
     }
     // Where Jet answers a Null with a value.
@@ -132,9 +182,12 @@ TEST(Robustez, FechasAntiguasEInvalidas) {
         QVariant valor;  // an invalid date keeps its text
     };
     const std::vector<Caso> casos = {
-        {1, QDateTime(QDate(1850, 3, 4), QTime(0, 0))}, {2, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
-        {3, QStringLiteral("2020-02-30")},             {4, QDateTime(QDate(1, 1, 1), QTime(0, 0))},
-        {5, QStringLiteral("no es fecha")},            {6, QDateTime(QDate(2018, 12, 20), QTime(10, 30))},
+        {1, QDateTime(QDate(1850, 3, 4), QTime(0, 0))},
+        {2, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {3, QStringLiteral("2020-02-30")},
+        {4, QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {5, QStringLiteral("no es fecha")},
+        {6, QDateTime(QDate(2018, 12, 20), QTime(10, 30))},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
@@ -143,9 +196,12 @@ TEST(Robustez, FechasAntiguasEInvalidas) {
         EXPECT_EQ(rs->Value(1), c.valor);
         rs->MoveNext();
     }
-    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE F < #1/1/1900# ORDER BY ID")), QStringLiteral("1|2|4"));
-    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE F > #1/1/2000# ORDER BY ID")), QStringLiteral("3|5|6"));
-    EXPECT_EQ(b.Columna(QStringLiteral("SELECT YEAR(F) FROM T WHERE ID < 3 ORDER BY ID")), QStringLiteral("1850|1899"));
+    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE F < #1/1/1900# ORDER BY ID")),
+              QStringLiteral("1|2|4"));
+    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE F > #1/1/2000# ORDER BY ID")),
+              QStringLiteral("3|5|6"));
+    EXPECT_EQ(b.Columna(QStringLiteral("SELECT YEAR(F) FROM T WHERE ID < 3 ORDER BY ID")),
+              QStringLiteral("1850|1899"));
     rs->setFilter(QStringLiteral("F < #1/1/1900#"));
     EXPECT_EQ(rs->RecordCount(), 3);
     rs->setSort(QStringLiteral("F DESC"));
@@ -156,26 +212,25 @@ TEST(Robustez, FechasAntiguasEInvalidas) {
 
 TEST(Robustez, TextoConAcentosEnComparacionesYLike) {
     BaseTemporal b;
-    b.Ejecuta({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20))",
-               "INSERT INTO T (ID, A) VALUES (1, 'Ñandú')", "INSERT INTO T (ID, A) VALUES (2, 'nandu')",
-               "INSERT INTO T (ID, A) VALUES (3, 'CAMIÓN 5€')", "INSERT INTO T (ID, A) VALUES (4, 'camion 5€')",
-               "INSERT INTO T (ID, A) VALUES (5, 'ñu')", "INSERT INTO T (ID, A) VALUES (6, 'oso')"});
+    b.Ejecuta(
+        {"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20))",
+         "INSERT INTO T (ID, A) VALUES (1, 'Ñandú')", "INSERT INTO T (ID, A) VALUES (2, 'nandu')",
+         "INSERT INTO T (ID, A) VALUES (3, 'CAMIÓN 5€')",
+         "INSERT INTO T (ID, A) VALUES (4, 'camion 5€')", "INSERT INTO T (ID, A) VALUES (5, 'ñu')",
+         "INSERT INTO T (ID, A) VALUES (6, 'oso')"});
     struct Caso {
         const char* donde;
         const char* ids;
     };
     const std::vector<Caso> casos = {
-        {"A = 'ñandu'", "1"},
-        {"A = 'Camion 5€'", "3|4"},
-        {"A LIKE 'ÑA%'", "1"},
-        {"A LIKE '%€'", "3|4"},
-        {"A LIKE 'cami_n*'", "3|4"},
-        {"A > 'nz' AND A < 'o'", "1|5"},
+        {"A = 'ñandu'", "1"},     {"A = 'Camion 5€'", "3|4"},  {"A LIKE 'ÑA%'", "1"},
+        {"A LIKE '%€'", "3|4"},   {"A LIKE 'cami_n*'", "3|4"}, {"A > 'nz' AND A < 'o'", "1|5"},
         {"A LIKE '%Ú'", "1|2|5"},  // the accent is ignored: nandu and ñu end in u too
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.donde);
-        EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE %1 ORDER BY ID").arg(QString::fromUtf8(c.donde))),
+        EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE %1 ORDER BY ID")
+                                .arg(QString::fromUtf8(c.donde))),
                   QString::fromUtf8(c.ids));
         auto rs = b.con().OpenRecordset(QStringLiteral("SELECT ID, A FROM T ORDER BY ID"));
         rs->setFilter(QString::fromUtf8(c.donde));
@@ -183,17 +238,20 @@ TEST(Robustez, TextoConAcentosEnComparacionesYLike) {
         for (; !rs->Eof(); rs->MoveNext()) ids.append(rs->Value(0).toString());
         EXPECT_EQ(ids.join(QLatin1Char('|')), QString::fromUtf8(c.ids)) << "filter";
     }
-    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T ORDER BY A, ID")), QStringLiteral("3|4|2|1|5|6"));
+    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T ORDER BY A, ID")),
+              QStringLiteral("3|4|2|1|5|6"));
 }
 
 TEST(Robustez, NumerosGuardadosComoTexto) {
     BaseTemporal b;
     b.Ejecuta({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20), N DOUBLE)",
-               "INSERT INTO T (ID, A, N) VALUES (1, '10', 10)", "INSERT INTO T (ID, A, N) VALUES (2, '9', 9)",
+               "INSERT INTO T (ID, A, N) VALUES (1, '10', 10)",
+               "INSERT INTO T (ID, A, N) VALUES (2, '9', 9)",
                "INSERT INTO T (ID, A, N) VALUES (3, '010', 100)"});
     EXPECT_EQ(b.Columna(QStringLiteral("SELECT A FROM T ORDER BY A")), QStringLiteral("010|10|9"));
     EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE A = '10'")), QStringLiteral("1"));
-    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE VAL(A) = 10 ORDER BY ID")), QStringLiteral("1|3"));
+    EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T WHERE VAL(A) = 10 ORDER BY ID")),
+              QStringLiteral("1|3"));
     auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM T ORDER BY ID"));
     EXPECT_EQ(rs->Value(QStringLiteral("A")).toString(), QStringLiteral("10"));
     EXPECT_TRUE(rs->Find(QStringLiteral("A = '9'")));
@@ -210,7 +268,8 @@ TEST(Robustez, NumerosGuardadosComoTexto) {
 TEST(Robustez, RecordsetVacio) {
     BaseTemporal b;
     b.Ejecuta({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20))"});
-    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM T"), db::adOpenDynamic, db::adLockOptimistic);
+    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM T"), db::adOpenDynamic,
+                                    db::adLockOptimistic);
     EXPECT_TRUE(rs->Eof());
     EXPECT_TRUE(rs->Bof());
     EXPECT_EQ(rs->AbsolutePosition(), db::adPosEOF);
@@ -247,8 +306,10 @@ TEST(Robustez, RecordsetVacio) {
 
 TEST(Robustez, UpdateSinCambios) {
     BaseTemporal b;
-    b.Ejecuta({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20))", "INSERT INTO T (ID, A) VALUES (1, 'a')"});
-    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM T"), db::adOpenDynamic, db::adLockOptimistic);
+    b.Ejecuta({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20))",
+               "INSERT INTO T (ID, A) VALUES (1, 'a')"});
+    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM T"), db::adOpenDynamic,
+                                    db::adLockOptimistic);
     rs->Update();
     rs->Fields(QStringLiteral("A")).setValue(QStringLiteral("a"));
     EXPECT_NO_THROW(rs->Update());
@@ -257,17 +318,31 @@ TEST(Robustez, UpdateSinCambios) {
 
 TEST(Robustez, ConexionCerradaConRecordsetVivo) {
     BaseTemporal b;
-    b.Ejecuta({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20))", "INSERT INTO T (ID, A) VALUES (1, 'a')"});
-    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM T"), db::adOpenDynamic, db::adLockOptimistic);
+    b.Ejecuta({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT(20))",
+               "INSERT INTO T (ID, A) VALUES (1, 'a')"});
+    auto rs = b.con().OpenRecordset(QStringLiteral("SELECT * FROM T"), db::adOpenDynamic,
+                                    db::adLockOptimistic);
     b.con().Close();
     // The rows already read stay readable; every write says the connection
     // is closed (it used to reach the closed handle and report "out of memory").
     EXPECT_EQ(rs->Value(1).toString(), QStringLiteral("a"));
     const std::vector<std::pair<const char*, std::function<void()>>> pasos = {
-        {"Update", [&] { rs->Fields(1).setValue(QStringLiteral("b")); rs->Update(); }},
-        {"Requery", [&] { rs->CancelUpdate(); rs->Requery(); }},
+        {"Update",
+         [&] {
+             rs->Fields(1).setValue(QStringLiteral("b"));
+             rs->Update();
+         }},
+        {"Requery",
+         [&] {
+             rs->CancelUpdate();
+             rs->Requery();
+         }},
         {"Delete", [&] { rs->Delete(); }},
-        {"AddNew", [&] { rs->AddNew(); rs->Update(); }},
+        {"AddNew",
+         [&] {
+             rs->AddNew();
+             rs->Update();
+         }},
     };
     for (const auto& [nombre, paso] : pasos) {
         SCOPED_TRACE(nombre);
@@ -303,12 +378,14 @@ TEST(Robustez, MuchasTablasVinculadasDelMismoFichero) {
         }
     }
     for (int i = 0; i < kTablas; ++i)
-        jet::VinculaTabla(b.con(), QStringLiteral("L_%1").arg(i), origen, QStringLiteral("M_%1").arg(i));
+        jet::VinculaTabla(b.con(), QStringLiteral("L_%1").arg(i), origen,
+                          QStringLiteral("M_%1").arg(i));
     for (int i = 0; i < kTablas; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(b.Valor(QStringLiteral("SELECT N FROM L_%1").arg(i)).toInt(), i);
         ASSERT_EQ(b.con().OpenSchemaTables(QStringLiteral("L_%1").arg(i)).size(), 1);
-        EXPECT_EQ(b.con().OpenSchemaTables(QStringLiteral("L_%1").arg(i))[0].type, QStringLiteral("LINK"));
+        EXPECT_EQ(b.con().OpenSchemaTables(QStringLiteral("L_%1").arg(i))[0].type,
+                  QStringLiteral("LINK"));
     }
     EXPECT_EQ(b.con().Execute(QStringLiteral("UPDATE L_11 SET N = 99")), 1);
     db::Connection c;

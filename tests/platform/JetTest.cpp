@@ -41,21 +41,26 @@ TEST(Jet, FuncionesDeAccess) {
         {"IIF", "SELECT IIF(N>2,'si','no') FROM T", QStringLiteral("si")},
         {"IF as MySQL writes it", "SELECT IF(N>3,'si','no') FROM T", QStringLiteral("no")},
         {"CONCAT", "SELECT CONCAT(A,'-',N) FROM T", QStringLiteral("Camión-2.5")},
-        {"CONCAT, the translated \"&\", skips a null as \"&\" does", "SELECT CONCAT(A,X) FROM T", QStringLiteral("Camión")},
+        {"CONCAT, the translated \"&\", skips a null as \"&\" does", "SELECT CONCAT(A,X) FROM T",
+         QStringLiteral("Camión")},
         {"CONCAT of nulls only is null", "SELECT CONCAT(X,X) FROM T", QVariant()},
         {"YEAR", "SELECT YEAR(F) FROM T", 2018},
         {"MONTH", "SELECT MONTH(F) FROM T", 12},
         {"DAY", "SELECT DAY(F) FROM T", 20},
         {"HOUR", "SELECT HOUR(F) FROM T", 10},
         {"FORMAT of a date", "SELECT FORMAT(F,'dd/mm/yyyy') FROM T", QStringLiteral("20/12/2018")},
-        {"FORMAT with minutes", "SELECT FORMAT(F,'yyyymmdd hh:nn') FROM T", QStringLiteral("20181220 10:30")},
-        {"FORMAT of a number", "SELECT FORMAT(1234.5,'#,##0.00') FROM T", QStringLiteral("1,234.50")},
+        {"FORMAT with minutes", "SELECT FORMAT(F,'yyyymmdd hh:nn') FROM T",
+         QStringLiteral("20181220 10:30")},
+        {"FORMAT of a number", "SELECT FORMAT(1234.5,'#,##0.00') FROM T",
+         QStringLiteral("1,234.50")},
         {"FORMAT with leading zeros", "SELECT FORMAT(7,'00000') FROM T", QStringLiteral("00007")},
         {"FORMAT of the text FechaSQL writes", "SELECT FORMAT('20/12/2018','dd/mm/yyyy') FROM T",
          QStringLiteral("20/12/2018")},
         {"YEAR(DATE()) is this year", "SELECT YEAR(DATE()) FROM T", QDate::currentDate().year()},
-        {"NOW() holds today", "SELECT LEFT(NOW(),10) FROM T", QDate::currentDate().toString(Qt::ISODate)},
-        {"CAST AS DATE of MySQL's form", "SELECT CAST('2018/12/20' AS DATE) FROM T", QStringLiteral("2018-12-20")},
+        {"NOW() holds today", "SELECT LEFT(NOW(),10) FROM T",
+         QDate::currentDate().toString(Qt::ISODate)},
+        {"CAST AS DATE of MySQL's form", "SELECT CAST('2018/12/20' AS DATE) FROM T",
+         QStringLiteral("2018-12-20")},
         {"& with a number", "SELECT A & N FROM T", QStringLiteral("Camión2.5")},
         {"INSTR ignores case", "SELECT INSTR(A,'MI') FROM T", 3},
     };
@@ -75,7 +80,8 @@ TEST(Jet, FuncionesDeAccess) {
 TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
     BaseTemporal b;
     b.Ejecuta({"CREATE TABLE F (CODIGO TEXT(10), NOMBRE TEXT(40))",
-               "INSERT INTO F VALUES ('01', 'Camión')", "INSERT INTO F VALUES ('02', 'CAMION grande')",
+               "INSERT INTO F VALUES ('01', 'Camión')",
+               "INSERT INTO F VALUES ('02', 'CAMION grande')",
                "INSERT INTO F VALUES ('03', 'ñandú')", "INSERT INTO F VALUES ('04', 'Nube')",
                "INSERT INTO F VALUES ('05', 'oso')", "INSERT INTO F VALUES ('06', 'Ábaco')",
                "INSERT INTO F VALUES ('07', 'zapato')", "INSERT INTO F VALUES ('08', 'camion')"});
@@ -88,7 +94,8 @@ TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
         {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'N%' ORDER BY CODIGO", "04"},
         {"SELECT CODIGO FROM F WHERE NOMBRE LIKE '[a-b]%' ORDER BY CODIGO", "06"},
         {"SELECT CODIGO FROM F WHERE NOMBRE BETWEEN 'n' AND 'O' ORDER BY CODIGO", "03|04"},
-        {"SELECT NOMBRE FROM F WHERE CODIGO IN ('03','04','05','06') ORDER BY NOMBRE", "Ábaco|Nube|ñandú|oso"},
+        {"SELECT NOMBRE FROM F WHERE CODIGO IN ('03','04','05','06') ORDER BY NOMBRE",
+         "Ábaco|Nube|ñandú|oso"},
         // a family code as prefix of an article code, as the family look-up asks
         {"SELECT COUNT(*) FROM F WHERE 'CAMION 1' LIKE UCASE(NOMBRE) & '%'", "2"},
     };
@@ -101,7 +108,8 @@ TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
 TEST(Jet, SiNoYFechas) {
     BaseTemporal b;
     b.Ejecuta({"CREATE TABLE O (ID LONG, ACTIVO YESNO, DESDE DATETIME)",
-               "INSERT INTO O VALUES (1, True, #12/20/2018#)", "INSERT INTO O VALUES (2, False, '2019-01-05 08:00:00')",
+               "INSERT INTO O VALUES (1, True, #12/20/2018#)",
+               "INSERT INTO O VALUES (2, False, '2019-01-05 08:00:00')",
                "INSERT INTO O VALUES (3, -1, '03/01/2019')", "INSERT INTO O (ID) VALUES (4)"});
     const std::vector<std::pair<const char*, const char*>> casos = {
         {"SELECT ID FROM O WHERE ACTIVO=True ORDER BY ID", "1|3"},
@@ -136,10 +144,10 @@ TEST(Jet, ComparaYComoSinBaseDeDatos) {
         bool casa;
     };
     const std::vector<Caso> casos = {
-        {"Camión", "CAMION", true},  {"Camión", "cam%", true},    {"Camión", "*ión", true},
-        {"Niño", "nino", false},     {"Niño", "NIÑO", true},      {"abc", "a_c", true},
-        {"abc", "a?c", true},        {"abc", "ab", false},        {"", "%", true},
-        {"a%b", "a%b", true},        {"x1", "x[0-9]", true},      {"xa", "x[!0-9]", true},
+        {"Camión", "CAMION", true}, {"Camión", "cam%", true}, {"Camión", "*ión", true},
+        {"Niño", "nino", false},    {"Niño", "NIÑO", true},   {"abc", "a_c", true},
+        {"abc", "a?c", true},       {"abc", "ab", false},     {"", "%", true},
+        {"a%b", "a%b", true},       {"x1", "x[0-9]", true},   {"xa", "x[!0-9]", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.texto) + " LIKE " + c.patron);

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QMap>
 
+#include "EntornoFase.h"
 #include "core/BaseDatos.h"
-#include "test_fase_entorno.h"
 
 namespace {
 
@@ -13,45 +13,45 @@ struct Categoria {
 };
 
 class FaseFamilias : public EntornoFase {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         EntornoFase::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         // The dump's column check adds it before this step.
-        gConexionTienda->Execute(QStringLiteral("ALTER TABLE ps_category ADD vek_familia VARCHAR(20) "));
-        ErpEjecuta(QStringLiteral("CREATE TABLE M_FAMILIA (CLAVE VARCHAR(20), NIVEL VARCHAR(5), ACTIVOWEB VARCHAR(5), "
-                                  "EMPRESASWEB VARCHAR(50), FOTO VARCHAR(100), DESCRIPCION VARCHAR(50), NOTAS TEXT)"));
+        gConexionTienda->Execute(
+            QStringLiteral("ALTER TABLE ps_category ADD vek_familia VARCHAR(20) "));
+        ErpEjecuta(QStringLiteral(
+            "CREATE TABLE M_FAMILIA (CLAVE VARCHAR(20), NIVEL VARCHAR(5), ACTIVOWEB VARCHAR(5), "
+            "EMPRESASWEB VARCHAR(50), FOTO VARCHAR(100), DESCRIPCION VARCHAR(50), NOTAS TEXT)"));
     }
 
     void Familia(const QString& clave, int nivel, const QString& activo, const QString& empresas,
-                 const QString& descripcion, const QString& foto = QString())
-    {
-        ErpEjecuta(QStringLiteral("INSERT INTO M_FAMILIA VALUES (%1,'%2',%3,%4,%5,%6,'Notas\r\nde ' & %1)")
-                       .arg(LiteralAccess(clave)).arg(nivel)
-                       .arg(LiteralAccess(activo), LiteralAccess(empresas),
-                            foto.isEmpty() ? QStringLiteral("NULL") : LiteralAccess(foto),
-                            LiteralAccess(descripcion)));
+                 const QString& descripcion, const QString& foto = QString()) {
+        ErpEjecuta(
+            QStringLiteral("INSERT INTO M_FAMILIA VALUES (%1,'%2',%3,%4,%5,%6,'Notas\r\nde ' & %1)")
+                .arg(LiteralAccess(clave))
+                .arg(nivel)
+                .arg(LiteralAccess(activo), LiteralAccess(empresas),
+                     foto.isEmpty() ? QStringLiteral("NULL") : LiteralAccess(foto),
+                     LiteralAccess(descripcion)));
     }
 
     // The run as the dump makes it: the step, then the flush.
-    void Ejecuta(bool fotos = false)
-    {
+    void Ejecuta(bool fotos = false) {
         CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, fotos);
         EnviaLote(*servicios, servicios->RutaSentencias,
                   QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin"));
     }
 
-    QMap<QString, Categoria> Arbol()
-    {
+    QMap<QString, Categoria> Arbol() {
         QMap<QString, Categoria> arbol;
         auto rs = gConexionTienda->OpenRecordset(QStringLiteral(
             "SELECT id_category,id_parent,nleft,nright,level_depth,vek_familia FROM ps_category"));
         for (; !rs->Eof(); rs->MoveNext()) {
             // Root and home carry no family code: "#1" and "#2".
-            const QString clave = rs->Value(5).isNull() ? QStringLiteral("#%1").arg(rs->Value(0).toInt())
-                                                        : rs->Value(5).toString();
+            const QString clave = rs->Value(5).isNull()
+                                      ? QStringLiteral("#%1").arg(rs->Value(0).toInt())
+                                      : rs->Value(5).toString();
             arbol[clave] = {rs->Value(0).toInt(), rs->Value(1).toInt(), rs->Value(2).toInt(),
                             rs->Value(3).toInt(), rs->Value(4).toInt()};
         }
@@ -60,17 +60,14 @@ protected:
 
     // Every category lies strictly inside its parent's bounds, and the bounds
     // are 1..2n without a gap.
-    void CompruebaConjuntoAnidado(const QMap<QString, Categoria>& arbol)
-    {
+    void CompruebaConjuntoAnidado(const QMap<QString, Categoria>& arbol) {
         QMap<int, Categoria> porId;
-        for (const auto& c : arbol)
-            porId[c.id] = c;
+        for (const auto& c : arbol) porId[c.id] = c;
         QList<int> numeros;
         for (const auto& c : arbol) {
             numeros << c.nleft << c.nright;
             EXPECT_LT(c.nleft, c.nright) << "category " << c.id;
-            if (c.id == 1)
-                continue;
+            if (c.id == 1) continue;
             ASSERT_TRUE(porId.contains(c.padre)) << "category " << c.id;
             const Categoria& p = porId[c.padre];
             EXPECT_LT(p.nleft, c.nleft) << "category " << c.id;
@@ -78,13 +75,11 @@ protected:
             EXPECT_EQ(p.nivel + 1, c.nivel) << "category " << c.id;
         }
         std::sort(numeros.begin(), numeros.end());
-        for (int i = 0; i < numeros.size(); ++i)
-            EXPECT_EQ(numeros[i], i + 1);
+        for (int i = 0; i < numeros.size(); ++i) EXPECT_EQ(numeros[i], i + 1);
     }
 };
 
-TEST_P(FaseFamilias, ArbolAnidadoBajoInicioConFamiliasOcultasSustituidasPorSusHijas)
-{
+TEST_P(FaseFamilias, ArbolAnidadoBajoInicioConFamiliasOcultasSustituidasPorSusHijas) {
     Familia("01", 0, "S", "", "Herramientas");
     Familia("0101", 1, "S", "", "Martillos");
     Familia("0102", 1, "N", "", "Ocultos");
@@ -100,9 +95,8 @@ TEST_P(FaseFamilias, ArbolAnidadoBajoInicioConFamiliasOcultasSustituidasPorSusHi
         const char* clave;
         Categoria c;
     } esperadas[] = {
-        {"#1", {1, 0, 1, 14, 0}},       {"#2", {2, 1, 2, 13, 1}},
-        {"01", {3, 2, 3, 8, 2}},        {"0101", {4, 3, 4, 5, 3}},
-        {"010201", {5, 3, 6, 7, 3}},    {"02", {6, 2, 9, 10, 2}},
+        {"#1", {1, 0, 1, 14, 0}},  {"#2", {2, 1, 2, 13, 1}},    {"01", {3, 2, 3, 8, 2}},
+        {"0101", {4, 3, 4, 5, 3}}, {"010201", {5, 3, 6, 7, 3}}, {"02", {6, 2, 9, 10, 2}},
         {"04", {7, 2, 11, 12, 2}},
     };
     ASSERT_EQ(arbol.size(), 7) << qPrintable(QStringList(arbol.keys()).join(','));
@@ -120,21 +114,29 @@ TEST_P(FaseFamilias, ArbolAnidadoBajoInicioConFamiliasOcultasSustituidasPorSusHi
     }
     CompruebaConjuntoAnidado(arbol);
 
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_lang,name,link_rewrite,description,meta_title FROM ps_category_lang WHERE id_category=6 ORDER BY 1")),
-              QStringList({"1|Pinturas D´Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D´Or & co",
-                           "2|Pinturas D´Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D´Or & co"}));
-    EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category_group WHERE id_category>2")).toInt(), 5 * 8);
-    EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category_lang WHERE id_category>2")).toInt(), 5 * 2);
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_category,position FROM ps_category_shop WHERE id_category>2 ORDER BY 1")),
-              QStringList({"3|1", "4|101", "5|10201", "6|2", "7|4"}));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT active FROM ps_category WHERE id_category=5")), QStringList({"1"}));
+    EXPECT_EQ(
+        FilasTienda(QStringLiteral("SELECT id_lang,name,link_rewrite,description,meta_title FROM "
+                                   "ps_category_lang WHERE id_category=6 ORDER BY 1")),
+        QStringList({"1|Pinturas D´Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D´Or & co",
+                     "2|Pinturas D´Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D´Or & co"}));
+    EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category_group WHERE id_category>2"))
+                  .toInt(),
+              5 * 8);
+    EXPECT_EQ(
+        Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category_lang WHERE id_category>2")).toInt(),
+        5 * 2);
+    EXPECT_EQ(
+        FilasTienda(QStringLiteral(
+            "SELECT id_category,position FROM ps_category_shop WHERE id_category>2 ORDER BY 1")),
+        QStringList({"3|1", "4|101", "5|10201", "6|2", "7|4"}));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT active FROM ps_category WHERE id_category=5")),
+              QStringList({"1"}));
     EXPECT_TRUE(Log().contains(QStringLiteral("Actualizando Familia 010201")));
     EXPECT_EQ(Log().first(), QStringLiteral("CARGANDO FAMILIAS"));
     EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS"));
 }
 
-TEST_P(FaseFamilias, LosIdsSeConservanEnLaSegundaPasadaYLaNuevaTomaElSiguiente)
-{
+TEST_P(FaseFamilias, LosIdsSeConservanEnLaSegundaPasadaYLaNuevaTomaElSiguiente) {
     Familia("A", 0, "S", "", "Uno");
     Familia("B", 0, "S", "", "Dos");
     Familia("B1", 1, "S", "", "Dos uno");
@@ -160,8 +162,7 @@ TEST_P(FaseFamilias, LosIdsSeConservanEnLaSegundaPasadaYLaNuevaTomaElSiguiente)
     EXPECT_EQ(mapa->Value(0).toInt(), 4);
 }
 
-TEST_P(FaseFamilias, SinFamiliasPublicadasRaizUnoCuatroEInicioDosTres)
-{
+TEST_P(FaseFamilias, SinFamiliasPublicadasRaizUnoCuatroEInicioDosTres) {
     Familia("01", 0, "N", ",7,", "Oculta");
     Ejecuta();
     const auto arbol = Arbol();
@@ -172,8 +173,7 @@ TEST_P(FaseFamilias, SinFamiliasPublicadasRaizUnoCuatroEInicioDosTres)
     EXPECT_EQ(arbol["#2"].nright, 3);
 }
 
-TEST_P(FaseFamilias, LaHijaVaConElPadreDeCodigoMasLargo)
-{
+TEST_P(FaseFamilias, LaHijaVaConElPadreDeCodigoMasLargo) {
     // "101" begins with both "1" and "10": it belongs to "10" only.
     Familia("1", 0, "S", "", "Uno");
     Familia("10", 0, "S", "", "Diez");
@@ -181,19 +181,22 @@ TEST_P(FaseFamilias, LaHijaVaConElPadreDeCodigoMasLargo)
     Ejecuta();
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
     const auto arbol = Arbol();
-    EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category WHERE vek_familia='101'")).toInt(), 1);
+    EXPECT_EQ(
+        Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category WHERE vek_familia='101'")).toInt(),
+        1);
     EXPECT_EQ(arbol["101"].padre, arbol["10"].id);
     CompruebaConjuntoAnidado(arbol);
 }
 
-TEST_P(FaseFamilias, PrimerLoteTrasLaFamilia18YFotosListadas)
-{
+TEST_P(FaseFamilias, PrimerLoteTrasLaFamilia18YFotosListadas) {
     for (int i = 1; i <= 19; ++i)
-        Familia(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), 0, "S", "", QStringLiteral("Fam %1").arg(i),
+        Familia(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), 0, "S", "",
+                QStringLiteral("Fam %1").arg(i),
                 i == 1 ? QStringLiteral("C:\\fotos\\f01.jpg") : QString());
     Ejecuta(true);
     ASSERT_EQ(lotes.size(), 2u);
-    EXPECT_EQ(lotes[0].proceso, QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias (...20)"));
+    EXPECT_EQ(lotes[0].proceso,
+              QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias (...20)"));
     EXPECT_EQ(lotes[0].sentencias.filter(QStringLiteral("INSERT INTO ps_category (")).size(), 18);
     EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category")).toInt(), 21);
     EXPECT_EQ(gNumFotosFamilias, 19);
@@ -205,8 +208,7 @@ TEST_P(FaseFamilias, PrimerLoteTrasLaFamilia18YFotosListadas)
     EXPECT_EQ(borra.size(), 38);
 }
 
-TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias)
-{
+TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias) {
     Familia("01", 0, "S", "", "Uno");
     struct Caso {
         const char* tipo;
@@ -214,7 +216,8 @@ TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias)
     } casos[] = {{"T", false}, {"A", true}, {"S", true}, {"V", true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tipo);
-        CargaFamilias(*servicios, QStringLiteral("000001"), QString::fromLatin1(c.tipo), c.todosFam, false);
+        CargaFamilias(*servicios, QStringLiteral("000001"), QString::fromLatin1(c.tipo), c.todosFam,
+                      false);
         EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
         EXPECT_TRUE(Log().isEmpty());
     }
@@ -222,23 +225,25 @@ TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias)
     EXPECT_TRUE(QFile::exists(servicios->RutaSentencias));
 }
 
-TEST_P(FaseFamilias, ElMapaSeRehaceDesdeLasCategoriasConCodigo)
-{
-    gConexionTienda->Execute(QStringLiteral(
-        "INSERT INTO ps_category (id_category,id_parent,level_depth,nleft,nright,active,date_add,date_upd,vek_familia) VALUES "
-        "(40,2,2,0,0,1,NOW(),NOW(),'D''A'),(41,2,2,0,0,1,NOW(),NOW(),''),(42,2,2,0,0,1,NOW(),NOW(),NULL)"));
+TEST_P(FaseFamilias, ElMapaSeRehaceDesdeLasCategoriasConCodigo) {
+    gConexionTienda->Execute(
+        QStringLiteral("INSERT INTO ps_category "
+                       "(id_category,id_parent,level_depth,nleft,nright,active,date_add,date_upd,"
+                       "vek_familia) VALUES "
+                       "(40,2,2,0,0,1,NOW(),NOW(),'D''A'),(41,2,2,0,0,1,NOW(),NOW(),''),(42,2,2,0,"
+                       "0,1,NOW(),NOW(),NULL)"));
     ErpEjecuta(QStringLiteral("CREATE TABLE wFAMPRESTA (FAMVEK NVARCHAR(20),FAMPRESTA INT)"));
     ErpEjecuta(QStringLiteral("INSERT INTO wFAMPRESTA VALUES ('VIEJA',77)"));
     GuardaReferenciaFamiliasActuales(*servicios);
-    auto rs = gConexionLocal->OpenRecordset(QStringLiteral("SELECT FAMVEK,FAMPRESTA FROM wFAMPRESTA"));
+    auto rs =
+        gConexionLocal->OpenRecordset(QStringLiteral("SELECT FAMVEK,FAMPRESTA FROM wFAMPRESTA"));
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("D'A"));
     EXPECT_EQ(rs->Value(1).toInt(), 40);
     EXPECT_EQ(Log(), QStringList({"Recopilando información de categorías"}));
 }
 
-TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba)
-{
+TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba) {
     Familia("01", 0, "S", "", "Herramientas");
     Familia("02", 0, "", ",1,", "Solo por su lista");
     Ejecuta();
@@ -252,7 +257,8 @@ TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba)
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Log(), QStringList({"CARGANDO FAMILIAS",
-                                  "ERROR: EL CÓDIGO DE EMPRESA 'EMP001' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"}));
+                                  "ERROR: EL CÓDIGO DE EMPRESA 'EMP001' NO ES UN NÚMERO. NO SE "
+                                  "ACTUALIZAN LAS FAMILIAS"}));
     EXPECT_EQ(gNumFotosFamilias, 0);
     const auto despues = Arbol();
     EXPECT_EQ(despues.keys(), antes.keys());
@@ -261,15 +267,15 @@ TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba)
     EXPECT_EQ(mapa->Value(0).toInt(), 2);
 }
 
-TEST_P(FaseFamilias, LaListaDeEmpresasAdmiteCodigosDeMasDeDieciseisBits)
-{
+TEST_P(FaseFamilias, LaListaDeEmpresasAdmiteCodigosDeMasDeDieciseisBits) {
     Familia("01", 0, "", ",40000,", "De la empresa 40000");
     Familia("02", 0, "", ",1,", "De otra empresa");
     CargaFamilias(*servicios, QStringLiteral("040000"), QStringLiteral("F"), false, false);
     EnviaLote(*servicios, servicios->RutaSentencias, QStringLiteral("FIN"));
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE id_category>2")),
-              QStringList({"01"}));
+    EXPECT_EQ(
+        FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE id_category>2")),
+        QStringList({"01"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseFamilias, ::testing::Values(0, 1), NivelTienda);
