@@ -9,7 +9,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VEK_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config ccache
     libgtest-dev libbenchmark-dev
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql
     libcurl4-openssl-dev libsqlite3-dev
