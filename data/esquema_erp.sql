@@ -232,11 +232,12 @@ CREATE TABLE PS_CONF_ART_CAT (
 ;
 
 -- PS_CONF_ART_VAL: each configured category's values for an article, with price and weight increments and a picture.
+-- A value row is the article's code with its ID: copies to other articles keep the IDs.
 CREATE TABLE PS_CONF_ART_VAL (
   CODARTICULO TEXT(20) NOT NULL,
   CODCATEGORIA TEXT(3) NOT NULL,
   VALOR TEXT(3) NOT NULL,
-  ID LONG,
+  ID LONG NOT NULL,
   SECUENCIA SHORT,
   INC_PVP DOUBLE,
   INC_PVP2 DOUBLE,
@@ -244,7 +245,8 @@ CREATE TABLE PS_CONF_ART_VAL (
   INC_PVP4 DOUBLE,
   INC_PVP5 DOUBLE,
   PESO DOUBLE,
-  FOTO TEXT(255)
+  FOTO TEXT(255),
+  CONSTRAINT PK_PS_CONF_ART_VAL PRIMARY KEY (CODARTICULO, ID)
 )
 ;
 
