@@ -1,0 +1,171 @@
+#include "browse/Func_Cons.h"
+
+#include "core/Consulta.h"
+#include "core/Genericas.h"
+
+namespace {
+
+bool Editable(const ui::Rejilla& grid) {
+    return grid.AllowAddNew() || grid.AllowUpdate() || grid.AllowDelete();
+}
+
+void AbreYEnlaza(ui::Rejilla& grid, ui::ControlDatos& datos, QString sentencia) {
+    db::RecordsetPtr rs = AbreConsultaERP(sentencia, Editable(grid));
+    datos.setRecordset(rs, sentencia);
+}
+
+void PrimeraColumnaABusqueda(const ui::Rejilla& grid, ui::EtiquetaBusqueda& etiqueta) {
+    if (grid.ColumnCount() == 0) return;
+    etiqueta.setTag(grid.Columna(0).DataField);
+    etiqueta.setCaption(grid.Columna(0).Caption);
+}
+
+void Busca(bool siguiente, ui::ControlDatos& datos, ui::EtiquetaBusqueda& etiqueta,
+           QLineEdit& busqueda) {
+    const db::RecordsetPtr rs = datos.Recordset();
+    if (!rs) return;
+    if (BuscaEnRecordset(*rs, siguiente, etiqueta.Tag(), busqueda.text())) datos.AvisaMovimiento();
+}
+
+// Whether any loaded row, whatever filter stands now, meets the criterion.
+bool HayFila(const db::RecordsetPtr& rs, const QString& criterio) {
+    try {
+        const db::RecordsetPtr todas = rs->Clone();
+        return todas->Find(criterio);
+    } catch (const db::DbException&) {
+        return true;  // a criterion the rows refuse takes nothing back
+    }
+}
+
+struct TerminosBarra {
+    QString expresion;
+    QString criterioActual;  // the current column's term
+};
+
+TerminosBarra LeeBarra(const ui::Rejilla& grid, db::Recordset& rs, int actual) {
+    QVector<FiltroColumna> columnas;
+    TerminosBarra r;
+    for (int i = 0; i < grid.ColumnCount(); ++i) {
+        FiltroColumna c{grid.Columna(i).DataField, 0, grid.FilterText(i)};
+        if (c.texto.trimmed().isEmpty()) continue;
+        try {
+            c.tipoAdo = rs.Fields(c.campo).Type();
+        } catch (const db::DbException&) {
+            continue;
+        }
+        const QString termino = TerminoFiltroBarra(c, LiteralAccess);
+        if (termino.isEmpty()) continue;
+        columnas.append(c);
+        if (i == actual) r.criterioActual = termino;
+    }
+    r.expresion = ExpresionFiltroBarra(columnas, LiteralAccess);
+    return r;
+}
+
+}  // namespace
+
+QString ListaCampos(const ui::Rejilla& grid) {
+    QStringList campos;
+    for (int i = 0; i < grid.ColumnCount(); ++i) campos.append(grid.Columna(i).DataField);
+    return campos.join(QLatin1Char(','));
+}
+
+void CargaConsulta(ui::Rejilla& grid, ui::ControlDatos& datos, const QString& parteTabla,
+                   ui::EtiquetaBusqueda& etiqueta) {
+    if (grid.ColumnCount() == 0) return;
+    const QString orden = datos.Tag().isEmpty() ? grid.Columna(0).DataField : datos.Tag();
+    AbreYEnlaza(grid, datos,
+                QStringLiteral("Select ") + ListaCampos(grid) + QStringLiteral(" from ") +
+                    parteTabla + QStringLiteral(" order by ") + orden);
+    if (etiqueta.Tag().isEmpty()) PrimeraColumnaABusqueda(grid, etiqueta);
+    AplicaFiltroBarra(grid, datos, QString());
+}
+
+void SeleccionaColumnaBusqueda(QLineEdit& busqueda, ui::Rejilla& grid,
+                               ui::EtiquetaBusqueda& etiqueta) {
+    const int c = grid.SelStartCol();
+    if (c < 0 || c >= grid.ColumnCount()) return;
+    etiqueta.setTag(grid.Columna(c).DataField);
+    etiqueta.setCaption(grid.Columna(c).Caption);
+    busqueda.setText(QString());
+    busqueda.setFocus();
+}
+
+void OrdenaPorColumna(QLineEdit& busqueda, ui::Rejilla& grid, ui::ControlDatos& datos,
+                      const QString& parteTabla) {
+    const QString campos = ListaCampos(grid);
+    const int c = grid.SelStartCol();
+    if (c >= 0 && c < grid.ColumnCount()) {
+        datos.setTag(grid.Columna(c).DataField);
+        AbreYEnlaza(grid, datos,
+                    QStringLiteral("Select ") + campos + QStringLiteral(" from ") + parteTabla +
+                        QStringLiteral(" order by ") + datos.Tag());
+        AplicaFiltroBarra(grid, datos, QString());
+    }
+    busqueda.setText(QString());
+    busqueda.setFocus();
+}
+
+void BuscaAnterior(ui::ControlDatos& datos, ui::EtiquetaBusqueda& etiqueta, QLineEdit& busqueda) {
+    Busca(false, datos, etiqueta, busqueda);
+}
+
+void BuscaSiguiente(ui::ControlDatos& datos, ui::EtiquetaBusqueda& etiqueta, QLineEdit& busqueda) {
+    Busca(true, datos, etiqueta, busqueda);
+}
+
+void BuscaIncremental(ui::Rejilla& grid, ui::ControlDatos& datos, ui::EtiquetaBusqueda& etiqueta,
+                      QLineEdit& busqueda) {
+    const db::RecordsetPtr rs = datos.Recordset();
+    if (!rs || datos.RecordCount() <= 0) return;
+    // Without a search column yet (or only a caption), the first column is it.
+    if (etiqueta.Caption().isEmpty() || etiqueta.Tag().isEmpty())
+        PrimeraColumnaABusqueda(grid, etiqueta);
+    const EfectoTecla efecto = BuscaIncrementalEn(*rs, etiqueta.Tag(), busqueda.text(),
+                                                  datos.RecordSource(), [](const QString& sonda) {
+                                                      QString s = sonda;
+                                                      return AbreConsultaERP(s, false);
+                                                  });
+    datos.AvisaMovimiento();
+    if (efecto == EfectoTecla::QuitaUltimo) {
+        // The box's change runs this again for the shorter text.
+        busqueda.setText(busqueda.text().chopped(1));
+        busqueda.setCursorPosition(busqueda.text().size());
+    }
+}
+
+QString AplicaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos, const QString&) {
+    const db::RecordsetPtr rs = datos.Recordset();
+    if (!rs) return QString();
+    const int actual = grid.Col();
+    grid.HoldFields();
+    TerminosBarra barra;
+    for (;;) {
+        barra = LeeBarra(grid, *rs, actual);
+        if (barra.criterioActual.isEmpty() || HayFila(rs, barra.criterioActual)) {
+            try {
+                rs->setFilter(barra.expresion);
+            } catch (const db::DbException&) {
+                // a filter the rows refuse leaves the previous one in force
+            }
+            break;
+        }
+        // The last character leaves nothing: take it back and try again.
+        grid.setRow(0);
+        const QString texto = grid.FilterText(actual);
+        if (texto.isEmpty()) break;
+        grid.setFilterText(actual, texto.chopped(1));
+        if (datos.RecordCount() <= 0) break;
+    }
+    datos.AvisaVista();
+    grid.setCol(actual);
+    if (!barra.expresion.isEmpty()) grid.setEditActive(true);
+    return QString();
+}
+
+void QuitaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos) {
+    for (int i = 0; i < grid.ColumnCount(); ++i) grid.setFilterText(i, QString());
+    QString sentencia = datos.RecordSource();
+    db::RecordsetPtr rs = AbreConsultaERP(sentencia, true);
+    datos.setRecordset(rs, sentencia);
+}

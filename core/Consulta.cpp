@@ -1,0 +1,331 @@
+#include "core/Consulta.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+#include "core/BaseDatos.h"
+#include "core/Genericas.h"
+
+namespace {
+
+int Busca(const QString& texto, const char* patron) {
+    return texto.indexOf(QLatin1String(patron), 0, Qt::CaseInsensitive);
+}
+
+// The text from `desde` up to `hasta` (exclusive; -1: the end). A range that
+// runs backwards (keywords in an order no list writes) gives "".
+QString Tramo(const QString& texto, int desde, int hasta) {
+    if (hasta < 0) return texto.mid(desde);
+    if (hasta < desde) return QString();
+    return texto.mid(desde, hasta - desde);
+}
+
+// The nearer of two keyword positions that occur (-1 when neither does).
+int Primero(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+bool FueraDeFilas(db::Recordset& rs) { return rs.Eof() || rs.Bof(); }
+
+// The bookmark of the current row, or -1 when the cursor is off the rows.
+long Marca(db::Recordset& rs) {
+    if (FueraDeFilas(rs)) return -1;
+    try {
+        return rs.Bookmark();
+    } catch (const db::DbException&) {
+        return -1;
+    }
+}
+
+void Vuelve(db::Recordset& rs, long marca) {
+    try {
+        if (marca >= 0) rs.setBookmark(marca);
+    } catch (const db::DbException&) {
+    }
+}
+
+// Find that never throws: a criterion the recordset refuses finds nothing.
+bool Encuentra(db::Recordset& rs, const QString& criterio, long saltar = 0,
+               db::SearchDirection sentido = db::adSearchForward) {
+    if (criterio.isEmpty()) return false;
+    try {
+        return rs.Find(criterio, saltar, sentido);
+    } catch (const db::DbException&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+QString ParteSelect(const QString& sentencia) {
+    if (Busca(sentencia, "SELECT ") < 0) return QString();
+    return Tramo(sentencia, 7, Busca(sentencia, " FROM "));
+}
+
+QString ParteFrom(const QString& sentencia) {
+    const int desde = Busca(sentencia, " FROM ");
+    if (desde < 0) return QString();
+    const int donde = Busca(sentencia, " WHERE ");
+    const int fin = donde >= 0
+                        ? donde
+                        : Primero(Busca(sentencia, " GROUP BY "), Busca(sentencia, " ORDER BY "));
+    return Tramo(sentencia, desde + 6, fin);
+}
+
+QString ParteWhere(const QString& sentencia) {
+    const int donde = Busca(sentencia, " WHERE ");
+    if (donde < 0) return QString();
+    return Tramo(sentencia, donde + 7,
+                 Primero(Busca(sentencia, " GROUP BY "), Busca(sentencia, " ORDER BY ")));
+}
+
+QString ParteOrderBy(const QString& sentencia) {
+    const int orden = Busca(sentencia, " ORDER BY ");
+    if (orden < 0) return QString();
+    const int grupo = Busca(sentencia, " GROUP BY ");
+    return Tramo(sentencia, orden + 10, grupo > orden ? grupo : -1);
+}
+
+QString ParteGroupBy(const QString& sentencia) {
+    const int grupo = Busca(sentencia, " GROUP BY ");
+    if (grupo < 0) return QString();
+    const int orden = Busca(sentencia, " ORDER BY ");
+    return Tramo(sentencia, grupo + 10, orden > grupo ? orden : -1);
+}
+
+QString ExpresionCampo(QString& sentencia, const QString& alias) {
+    for (const char* op : {"/", "+", "-", "*"}) {
+        const QString o = QLatin1String(op);
+        sentencia.replace(QLatin1Char(' ') + o, o);
+        sentencia.replace(o + QLatin1Char(' '), o);
+    }
+    const int p = sentencia.indexOf(QStringLiteral(" AS ") + alias, 0, Qt::CaseInsensitive);
+    if (p < 0) return alias;
+    int i = p - 1;
+    while (i >= 0 && sentencia[i] != QLatin1Char(',') && sentencia[i] != QLatin1Char(' ')) --i;
+    return sentencia.mid(i + 1, p - i);
+}
+
+ClaseCampo ClaseDeTipo(int tipoAdo, bool fechaHoraEsFecha) {
+    switch (tipoAdo) {
+        case db::adSmallInt:
+        case db::adInteger:
+        case db::adDouble:
+            return ClaseCampo::Numero;
+        case db::adDate:
+            return ClaseCampo::Fecha;
+        case db::adDBTimeStamp:
+            return fechaHoraEsFecha ? ClaseCampo::Fecha : ClaseCampo::Texto;
+        default:
+            return ClaseCampo::Texto;
+    }
+}
+
+QString NumeroTecleado(const QString& texto) {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(texto.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) return QString();
+    return TextoDecimal(v);
+}
+
+QString FechaTecleada(const QString& texto) {
+    const QString t = texto.trimmed();
+    static const char* const kFormatos[] = {"d/M/yyyy",   "d/M/yyyy H:mm",       "d/M/yyyy H:mm:ss",
+                                            "d/M/yy",     "d/M/yy H:mm",         "d-M-yyyy",
+                                            "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd"};
+    for (const char* f : kFormatos) {
+        QDateTime fecha = QDateTime::fromString(t, QLatin1String(f));
+        if (!fecha.isValid()) continue;
+        // Two-digit years: 00-29 are this century, as the regional settings read them.
+        if (QLatin1String(f).contains(QLatin1String("/yy")) &&
+            !QLatin1String(f).contains(QLatin1String("yyyy")) && fecha.date().year() < 1930)
+            fecha = fecha.addYears(100);
+        const bool conHora = fecha.time() != QTime(0, 0);
+        return QLatin1Char('#') +
+               fecha.toString(conHora ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                      : QStringLiteral("yyyy-MM-dd")) +
+               QLatin1Char('#');
+    }
+    return QString();
+}
+
+QString TerminoFiltroBarra(const FiltroColumna& c, const ReglaLiteral& literal) {
+    if (c.texto.trimmed().isEmpty()) return QString();
+    switch (ClaseDeTipo(c.tipoAdo, true)) {
+        case ClaseCampo::Numero: {
+            const QString n = NumeroTecleado(c.texto);
+            return n.isEmpty() ? QString() : c.campo + QStringLiteral(" >= ") + n;
+        }
+        case ClaseCampo::Fecha: {
+            const QString f = FechaTecleada(c.texto);
+            return f.isEmpty() ? QString() : c.campo + QStringLiteral(" >= ") + f;
+        }
+        case ClaseCampo::Texto:
+            break;
+    }
+    return c.campo + QStringLiteral(" LIKE ") + literal(c.texto + QLatin1Char('%'));
+}
+
+QString ExpresionFiltroBarra(const QVector<FiltroColumna>& columnas, const ReglaLiteral& literal) {
+    QStringList terminos;
+    for (const FiltroColumna& c : columnas) {
+        const QString t = TerminoFiltroBarra(c, literal);
+        if (!t.isEmpty()) terminos.append(t);
+    }
+    return terminos.join(QStringLiteral(" AND "));
+}
+
+QString CriterioBusqueda(bool siguiente, const QString& campo, int tipoAdo, const QString& texto,
+                         const ReglaLiteral& literal) {
+    switch (ClaseDeTipo(tipoAdo, false)) {
+        case ClaseCampo::Numero: {
+            const QString n = NumeroTecleado(texto);
+            if (n.isEmpty()) return QString();
+            return campo + (siguiente ? QStringLiteral(" >= ") : QStringLiteral(" <= ")) + n;
+        }
+        case ClaseCampo::Fecha: {
+            // Dates take the opposite operators from numbers, as the lists always did.
+            const QString f = FechaTecleada(texto);
+            if (f.isEmpty()) return QString();
+            return campo + (siguiente ? QStringLiteral(" <= ") : QStringLiteral(" >= ")) + f;
+        }
+        case ClaseCampo::Texto:
+            break;
+    }
+    return campo + QStringLiteral(" like ") + literal(texto + QLatin1Char('*'));
+}
+
+bool BuscaEnRecordset(db::Recordset& rs, bool siguiente, const QString& campo,
+                      const QString& texto) {
+    if (texto.isEmpty() || rs.RecordCount() == 0) return false;
+    const long marca = Marca(rs);
+    QString criterio;
+    try {
+        criterio =
+            CriterioBusqueda(siguiente, campo, rs.Fields(campo).Type(), texto, LiteralAccess);
+    } catch (const db::DbException&) {
+        return false;
+    }
+    if (criterio.isEmpty()) return false;
+    const bool hallado =
+        Encuentra(rs, criterio, 1, siguiente ? db::adSearchForward : db::adSearchBackward);
+    if (!hallado || FueraDeFilas(rs)) {
+        Vuelve(rs, marca);
+        return false;
+    }
+    return true;
+}
+
+QString SentenciaSonda(const QString& origen, const QString& campo, const QString& texto,
+                       const ReglaLiteral& literal) {
+    QString patron = texto;
+    patron.replace(QLatin1Char('*'), QLatin1Char('%'));
+    QString copia = origen;
+    QString s = QStringLiteral("SELECT TOP 1 ") + ParteSelect(origen) + QStringLiteral(" FROM ") +
+                ParteFrom(origen) + QStringLiteral(" WHERE ") + ExpresionCampo(copia, campo) +
+                QStringLiteral(" LIKE ") + literal(patron + QLatin1Char('%'));
+    const QString donde = ParteWhere(origen);
+    if (!donde.isEmpty()) s += QStringLiteral(" AND (") + donde + QLatin1Char(')');
+    const QString grupo = ParteGroupBy(origen);
+    if (!grupo.isEmpty()) s += QStringLiteral(" GROUP BY ") + grupo;
+    const QString orden = ParteOrderBy(origen);
+    if (!orden.isEmpty()) s += QStringLiteral(" ORDER BY ") + orden;
+    return s;
+}
+
+namespace {
+
+// Exact value first, then the nearest one from the top (numbers: the first
+// at least the value; dates: the first on or before it).
+void BuscaExactoOCercano(db::Recordset& rs, const QString& campo, const QString& valor,
+                         const char* cercano) {
+    if (Encuentra(rs, campo + QStringLiteral(" = ") + valor)) return;
+    rs.MoveFirst();
+    Encuentra(rs, campo + QLatin1String(cercano) + valor);
+}
+
+EfectoTecla BuscaTexto(db::Recordset& rs, const QString& campo, const QString& texto,
+                       const QString& origen, const Sonda& sonda, long marca) {
+    if (texto.contains(QLatin1Char('*')) || texto.contains(QLatin1Char('%'))) {
+        db::RecordsetPtr uno = sonda(SentenciaSonda(origen, campo, texto, LiteralAccess));
+        if (uno && !uno->Eof())
+            Encuentra(rs,
+                      campo + QStringLiteral(" = ") + LiteralAccess(TextoValor(uno->Value(campo))));
+        else
+            Encuentra(rs,
+                      campo + QStringLiteral(" like ") + LiteralAccess(texto + QLatin1Char('*')));
+    } else if (!Encuentra(rs, campo + QStringLiteral(" like ") +
+                                  LiteralAccess(texto + QLatin1Char('*')))) {
+        // Spanish double letters: a final C, L or R may be the start of CH, LL, RR.
+        const QString ultima = texto.right(1).toUpper();
+        static const QString kDobles[][2] = {{"C", "H"}, {"L", "L"}, {"R", "R"}};
+        for (const auto& par : kDobles) {
+            if (ultima != par[0]) continue;
+            Vuelve(rs, marca);
+            Encuentra(rs, campo + QStringLiteral(" like ") +
+                              LiteralAccess(texto + par[1] + QLatin1Char('*')));
+        }
+    }
+    if (!FueraDeFilas(rs)) return EfectoTecla::Ninguno;
+    Vuelve(rs, marca);
+    return EfectoTecla::QuitaUltimo;
+}
+
+}  // namespace
+
+EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QString& texto,
+                               const QString& origen, const Sonda& sonda) {
+    if (rs.RecordCount() <= 0) return EfectoTecla::Ninguno;
+    const long marca = Marca(rs);
+    if (texto.isEmpty() || rs.Eof()) return EfectoTecla::Ninguno;
+    if (texto.endsWith(QLatin1Char('*')) || texto.endsWith(QLatin1Char('%')))
+        return EfectoTecla::Ninguno;  // a wildcard waits for the next character
+    int tipo = 0;
+    try {
+        tipo = rs.Fields(campo).Type();
+    } catch (const db::DbException&) {
+        return EfectoTecla::Ninguno;  // no search column yet: nothing to search
+    }
+    rs.MoveFirst();
+    switch (ClaseDeTipo(tipo, true)) {
+        case ClaseCampo::Numero: {
+            const QString n = NumeroTecleado(texto);
+            if (n.isEmpty()) {
+                Vuelve(rs, marca);
+                return EfectoTecla::QuitaUltimo;
+            }
+            BuscaExactoOCercano(rs, campo, n, " >= ");
+            if (FueraDeFilas(rs)) Vuelve(rs, marca);
+            return EfectoTecla::Ninguno;
+        }
+        case ClaseCampo::Fecha: {
+            const QString f = FechaTecleada(texto);
+            if (!f.isEmpty()) BuscaExactoOCercano(rs, campo, f, " <= ");
+            // A date not yet complete moves nothing.
+            if (f.isEmpty() || FueraDeFilas(rs)) Vuelve(rs, marca);
+            return EfectoTecla::Ninguno;
+        }
+        case ClaseCampo::Texto:
+            break;
+    }
+    return BuscaTexto(rs, campo, texto, origen, sonda, marca);
+}
+
+DialectoTemporal::DialectoTemporal(const QString& dialecto) : anterior_(gTipoBD) {
+    gTipoBD = dialecto;
+}
+
+DialectoTemporal::~DialectoTemporal() { gTipoBD = anterior_; }
+
+db::RecordsetPtr AbreConsultaERP(QString& sentencia, bool editable) {
+    DialectoTemporal access(QStringLiteral("ACCESS"));
+    // Never the shop's connection, which the helpers take when given none.
+    const db::ConnectionPtr erp =
+        gConexionLocal ? gConexionLocal : std::make_shared<db::Connection>();
+    if (editable) return AbreRecordset(sentencia, db::adOpenDynamic, db::adLockOptimistic, erp);
+    return AbreRecordsetLectura(sentencia, db::adOpenStatic, db::adLockReadOnly, erp);
+}

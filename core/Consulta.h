@@ -1,0 +1,107 @@
+#pragma once
+// The text and recordset work behind the list windows, free of widgets:
+//  - the SELECT splitter the type-ahead probe and the filter editor use;
+//  - the terms the grid's filter bar, find previous/next and the type-ahead
+//    write, each value an escaped literal of the ERP dialect or a checked
+//    number or date;
+//  - find and type-ahead on a recordset: they move its cursor and say what
+//    to do with the search box.
+//
+// Keyword searches are plain text searches, case-insensitive, first
+// occurrence; clause parts come back exactly as written between keywords.
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+#include "platform/db/Database.h"
+
+// --- SELECT splitter -------------------------------------------------------
+QString ParteSelect(const QString& sentencia);
+QString ParteFrom(const QString& sentencia);
+QString ParteWhere(const QString& sentencia);
+QString ParteGroupBy(const QString& sentencia);
+QString ParteOrderBy(const QString& sentencia);
+// The expression written before " AS alias" (followed by the blank before
+// AS), or the alias itself when the statement gives it no expression. Blanks
+// around / + - * are removed from `sentencia` first, so pass a copy.
+QString ExpresionCampo(QString& sentencia, const QString& alias);
+
+// --- field classes ---------------------------------------------------------
+enum class ClaseCampo { Numero, Fecha, Texto };
+// Numbers are ADO codes 2, 3 and 5; dates 7, and 135 as well when
+// `fechaHoraEsFecha` (type-ahead and filter bar; find previous/next search a
+// date-time column as text).
+ClaseCampo ClaseDeTipo(int tipoAdo, bool fechaHoraEsFecha);
+
+// A typed number ("." decimal point, sign and exponent accepted, blanks
+// around) in plain decimal, or an empty text when it is not a number.
+QString NumeroTecleado(const QString& texto);
+// A typed date (dd/mm/yyyy, d/m/yy, with an optional time, or ISO) as a
+// recordset date literal "#yyyy-mm-dd[ hh:mm:ss]#", or an empty text.
+QString FechaTecleada(const QString& texto);
+
+// Writes a text as a quoted literal; the ERP's is LiteralAccess.
+using ReglaLiteral = std::function<QString(const QString&)>;
+
+// --- filter bar ------------------------------------------------------------
+struct FiltroColumna {
+    QString campo;  // DataField
+    int tipoAdo = 0;
+    QString texto;  // FilterText as typed
+};
+// The term one column adds (field >= number/date, or field LIKE 'text%'),
+// or "" when the text is blank or unsuitable for the column's class.
+QString TerminoFiltroBarra(const FiltroColumna& columna, const ReglaLiteral& literal);
+// Every column's term in order, joined by " AND ".
+QString ExpresionFiltroBarra(const QVector<FiltroColumna>& columnas, const ReglaLiteral& literal);
+
+// --- find previous / next ----------------------------------------------------
+// The criterion, or "" when the text is unsuitable (no search is made).
+QString CriterioBusqueda(bool siguiente, const QString& campo, int tipoAdo, const QString& texto,
+                         const ReglaLiteral& literal);
+// Moves the cursor to the previous/next match after the current row; stays
+// put (and returns false) when there is none, the text is empty or the field
+// unknown.
+bool BuscaEnRecordset(db::Recordset& rs, bool siguiente, const QString& campo,
+                      const QString& texto);
+
+// --- type-ahead ------------------------------------------------------------
+// Runs a one-row probe statement (ERP syntax) and gives the recordset back.
+using Sonda = std::function<db::RecordsetPtr(const QString& sentencia)>;
+
+// The probe statement for a text holding a wildcard, built from the list's
+// own statement (`origen`): its select list, source, condition, grouping and
+// order, and the search column's expression LIKE the escaped pattern.
+QString SentenciaSonda(const QString& origen, const QString& campo, const QString& texto,
+                       const ReglaLiteral& literal);
+
+// What the search box must do after a keystroke.
+enum class EfectoTecla { Ninguno, QuitaUltimo };
+// Positions `rs` on the first row, in list order, matching `texto` in the
+// field `campo` (rules of the type-ahead: exact then nearest for numbers and
+// dates, the probe for wildcards, the CH/LL/RR retry); returns whether the
+// keystroke must be taken back. The cursor stays where it was when nothing
+// matches.
+EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QString& texto,
+                               const QString& origen, const Sonda& sonda);
+
+// --- opening a list on the ERP ----------------------------------------------
+// Opens a statement in the ERP's own syntax on gConexionLocal, untranslated
+// whatever gTipoBD says (a list opened while a synchronisation left it at
+// "MYSQL" keeps its Access meaning); editable with the helpers' dynamic,
+// optimistic defaults, else static read-only. `sentencia` is left as sent.
+// A database error takes the helpers' fatal path.
+db::RecordsetPtr AbreConsultaERP(QString& sentencia, bool editable);
+
+// Sets gTipoBD for a scope and puts the old value back.
+class DialectoTemporal {
+  public:
+    explicit DialectoTemporal(const QString& dialecto);
+    ~DialectoTemporal();
+    DialectoTemporal(const DialectoTemporal&) = delete;
+    DialectoTemporal& operator=(const DialectoTemporal&) = delete;
+
+  private:
+    QString anterior_;
+};

@@ -1,0 +1,151 @@
+#pragma once
+// The bound data grid of the list windows and editable grids.
+//
+// Use: create it, add columns (AgregaColumna), set AllowAddNew/AllowUpdate/
+// AllowDelete and FilterBar, then setDataSource(control). The grid shows the
+// control's recordset and keeps its current row on the recordset's cursor
+// (both ways). Edits go to a row buffer that is written when the operator
+// leaves the row (or GrabaFila() is called); a refused row stays in edit and
+// the database's message is shown.
+//
+// Events, in the order they come: HeadClick (a header clicked: that column
+// becomes the selected one), DblClick, KeyDown, FilterChange (a filter-bar
+// text typed; FilterText and Col tell which), OnAddNew (typing starts on the
+// add-new line), BeforeColUpdate (may cancel) -> AfterColUpdate ->
+// AfterColEdit for each cell edit, BeforeDelete (may cancel), and
+// RowColChange after the current cell moved.
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QVector>
+
+#include "platform/ui/ControlDatos.h"
+#include "platform/ui/ModeloRecordset.h"
+
+namespace ui {
+
+// A horizontal header with one filter box under each section; it only
+// reports (column, text).
+class CabeceraFiltro : public QHeaderView {
+    Q_OBJECT
+  public:
+    explicit CabeceraFiltro(QWidget* parent = nullptr);
+    void setBarra(bool visible);
+    bool Barra() const { return barra_; }
+    void setColumnas(int n, const QStringList& nombres);
+    void setTexto(int columna, const QString& texto);  // no signal
+    QLineEdit* Editor(int columna) const;
+
+    QSize sizeHint() const override;
+    void Recoloca() { updateGeometries(); }
+
+  signals:
+    void filtroCambiado(int columna, const QString& texto);
+
+  protected:
+    void updateGeometries() override;
+
+  private:
+    void Coloca();
+    int AltoEditor() const;
+    bool barra_ = false;
+    QVector<QLineEdit*> editores_;
+};
+
+class Rejilla : public QTableView {
+    Q_OBJECT
+  public:
+    explicit Rejilla(QWidget* parent = nullptr);
+
+    void setDataSource(ControlDatos* control);
+    ControlDatos* DataSource() const { return control_; }
+    db::RecordsetPtr Recordset() const;
+    ModeloRecordset* Modelo() const { return modelo_; }
+
+    // Columns.
+    void AgregaColumna(const QString& campo, const QString& titulo, bool visible = true,
+                       const QString& formato = QString(), int ancho = 0);
+    int ColumnCount() const { return columnas_.size(); }
+    const ColumnaRejilla& Columna(int i) const { return columnas_.at(i); }
+    void setCaption(int columna, const QString& titulo);
+    QString FilterText(int columna) const { return columnas_.at(columna).FilterText; }
+    void setFilterText(int columna, const QString& texto);
+    // The columns keep their layout whatever the recordset does.
+    void HoldFields() {}
+
+    // Switches.
+    bool AllowAddNew() const { return nueva_; }
+    bool AllowUpdate() const { return modificar_; }
+    bool AllowDelete() const { return borrar_; }
+    void setAllowAddNew(bool v);
+    void setAllowUpdate(bool v);
+    void setAllowDelete(bool v) { borrar_ = v; }
+    bool RecordSelectors() const;
+    void setRecordSelectors(bool v);
+    bool FilterBar() const { return cabecera_->Barra(); }
+    void setFilterBar(bool v);
+
+    // Position. Row is the current row of the list (the recordset's
+    // position), -1 when there is none; Col the current column.
+    int Row() const;
+    void setRow(int fila);
+    int Col() const { return col_; }
+    void setCol(int columna);
+    int SelStartCol() const { return selCol_; }
+    void setSelStartCol(int columna);
+    // 0: not on the add-new line; 1: on it, nothing typed; 2: a new row typed.
+    int AddNewMode() const;
+    // True puts the keyboard into the current column's filter box.
+    void setEditActive(bool activo);
+    // Bookmarks of the selected rows, in the order they were selected.
+    QVector<long> SelBookmarks() const;
+    QVariant ValorColumna(int columna) const;  // of the current row
+
+    // The current row follows the recordset's cursor.
+    void Sincroniza();
+    // Writes the row being edited; false (with the message shown) when refused.
+    bool GrabaFila();
+    bool FilaPendiente() const { return modelo_->FilaEnEdicion() >= 0; }
+    using QTableView::edit;
+
+  signals:
+    void HeadClick(int columna);
+    void DblClick();
+    void KeyDown(int tecla, Qt::KeyboardModifiers mods);
+    void FilterChange();
+    void OnAddNew();
+    void BeforeColUpdate(int columna, const QVariant& anterior, bool* cancelar);
+    void AfterColUpdate(int columna);
+    void AfterColEdit(int columna);
+    void BeforeDelete(bool* cancelar);
+    void RowColChange(int filaAnterior, int columnaAnterior);
+
+  protected:
+    void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    void AplicaColumnas();
+    void SeleccionaFilas();
+    void Borra();
+    void AlRecargar();
+    QPointer<ControlDatos> control_;
+    ModeloRecordset* modelo_;
+    CabeceraFiltro* cabecera_;
+    QVector<ColumnaRejilla> columnas_;
+    bool nueva_ = false, modificar_ = false, borrar_ = false;
+    int col_ = 0;
+    int selCol_ = -1;
+    bool siguiendo_ = false;  // moving the view to the cursor
+    bool volviendo_ = false;  // back to a row that could not be written
+    QVector<int> ordenSeleccion_;
+};
+
+}  // namespace ui

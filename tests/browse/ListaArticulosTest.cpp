@@ -1,0 +1,266 @@
+// The article list driven as the operator drives it: type-ahead, find
+// previous/next, the filter bar, sorting, copying rows and the look-up.
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "EntornoLista.h"
+#include "browse/AyudasFormulario.h"
+#include "browse/FrmConsArticulos.h"
+#include "browse/Func_Cons.h"
+#include "platform/ui/Retorno.h"
+
+namespace {
+
+class ListaArticulos : public EntornoLista {
+  protected:
+    // Shows the list and lets its activation load it.
+    void Abre(FrmConsArticulos& l) {
+        l.show();
+        for (int i = 0; i < 50 && !l.Adodc1->Recordset(); ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(l.Adodc1->Recordset());
+    }
+    static QString Actual(FrmConsArticulos& l) {
+        const db::RecordsetPtr rs = l.Adodc1->Recordset();
+        return rs->Eof() || rs->Bof() ? QStringLiteral("<fuera>")
+                                      : TextoValor(rs->Value(QStringLiteral("CODARTICULO")));
+    }
+    static void BuscaPor(FrmConsArticulos& l, int columna) {
+        l.DataGrid1->setSelStartCol(columna);
+        emit l.DataGrid1->HeadClick(columna);
+    }
+    static QLineEdit* Filtro(FrmConsArticulos& l, int columna) {
+        return static_cast<ui::CabeceraFiltro*>(l.DataGrid1->horizontalHeader())->Editor(columna);
+    }
+};
+
+TEST_F(ListaArticulos, PrimeraCargaOrdenaYBuscaPorLaPrimeraColumna) {
+    FrmConsArticulos l;
+    Abre(l);
+    EXPECT_EQ(l.Adodc1->RecordSource(),
+              "Select CODARTICULO,CODALTERNATIVO,DESCRIPCION,PVP1,FECHAMODIFICACION from M_ARTIC "
+              "order by CODARTICULO");
+    EXPECT_EQ(l.Label1->Tag(), "CODARTICULO");
+    EXPECT_EQ(l.Label1->Caption(), "Código");
+    EXPECT_EQ(l.DataGrid1->model()->rowCount(), 8);
+    EXPECT_EQ(l.DataGrid1->model()->index(0, 3).data().toString(), "1.50");
+}
+
+TEST_F(ListaArticulos, TecleoAvanzaYDevuelveLaTeclaQueNoCoincide) {
+    FrmConsArticulos l;
+    Abre(l);
+    BuscaPor(l, 2);
+    const struct {
+        const char* tecla;
+        const char* caja;
+        const char* fila;
+    } pasos[] = {{"M", "M", "A001"},
+                 {"A", "MA", "A001"},
+                 {"R", "MAR", "A002"},
+                 // nothing begins with MARX: the X goes, the list stays
+                 {"X", "MAR", "A002"}};
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.tecla);
+        QTest::keyClicks(l.Text1, QString::fromLatin1(p.tecla));
+        EXPECT_EQ(l.Text1->text(), p.caja);
+        EXPECT_EQ(Actual(l), p.fila);
+        EXPECT_EQ(l.DataGrid1->Row(), l.DataGrid1->currentIndex().row());
+    }
+}
+
+TEST_F(ListaArticulos, LetraDobleSinCoincidenciaSeDevuelve) {
+    // A final C, L or R is tried again as CH, LL, RR from the row the search
+    // started on; when that finds nothing either, the letter goes.
+    const struct {
+        const char* texto;
+        const char* caja;
+        const char* fila;
+    } casos[] = {{"MAC", "MA", "A001"},
+                 {"LLAVEL", "LLAVE", "A006"},
+                 {"MESA C", "MESA C", "A004"},
+                 {"mar", "mar", "A002"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        FrmConsArticulos l;
+        Abre(l);
+        BuscaPor(l, 2);
+        QTest::keyClicks(l.Text1, QString::fromLatin1(c.texto));
+        EXPECT_EQ(l.Text1->text(), c.caja);
+        EXPECT_EQ(Actual(l), c.fila);
+    }
+}
+
+TEST_F(ListaArticulos, ComodinLlevaAlPrimeroQueLoContieneEnElOrdenDeLaLista) {
+    // Also with the dialect flag left at MYSQL by a synchronisation: the probe
+    // goes to the ERP in its own syntax and nothing ends.
+    for (const char* dialecto : {"ACCESS", "MYSQL"}) {
+        SCOPED_TRACE(dialecto);
+        gTipoBD = QString::fromLatin1(dialecto);
+        FrmConsArticulos l;
+        Abre(l);
+        BuscaPor(l, 2);
+        QTest::keyClicks(l.Text1, QStringLiteral("*"));
+        EXPECT_EQ(Actual(l), "A001") << "a wildcard alone waits";
+        QTest::keyClicks(l.Text1, QStringLiteral("ABC"));
+        EXPECT_EQ(l.Text1->text(), "*ABC");
+        EXPECT_EQ(Actual(l), "A005") << "ZZ ABC UNO comes before CAJA ABC in code order";
+        QTest::keyClicks(l.Text1, QStringLiteral("Q"));
+        EXPECT_EQ(l.Text1->text(), "*ABC");
+        EXPECT_EQ(gTipoBD, dialecto);
+    }
+}
+
+TEST_F(ListaArticulos, ComillaTecleadaBuscaLaComilla) {
+    FrmConsArticulos l;
+    Abre(l);
+    BuscaPor(l, 2);
+    QTest::keyClicks(l.Text1, QStringLiteral("D'A"));
+    EXPECT_EQ(l.Text1->text(), "D'A");
+    EXPECT_EQ(Actual(l), "A007");
+}
+
+TEST_F(ListaArticulos, BuscarSiguienteYAnteriorRecorrenLasCoincidencias) {
+    FrmConsArticulos l;
+    Abre(l);
+    BuscaPor(l, 2);
+    QTest::keyClicks(l.Text1, QStringLiteral("MA"));
+    ASSERT_EQ(Actual(l), "A001");
+    const struct {
+        const char* boton;
+        const char* fila;
+    } pasos[] = {{"FINDSIG", "A002"}, {"FINDSIG", "A003"}, {"FINDSIG", "A003"},
+                 {"FINDANT", "A002"}, {"FINDANT", "A001"}, {"FINDANT", "A001"}};
+    for (const auto& p : pasos) {
+        l.Toolbar1->Pulsa(QString::fromLatin1(p.boton));
+        EXPECT_EQ(Actual(l), p.fila) << p.boton;
+        EXPECT_EQ(l.DataGrid1->currentIndex().row(), l.DataGrid1->Row());
+    }
+}
+
+TEST_F(ListaArticulos, BuscarPorPrecioUsaNumerosYNoLetras) {
+    FrmConsArticulos l;
+    Abre(l);
+    BuscaPor(l, 3);
+    QTest::keyClicks(l.Text1, QStringLiteral("20"));
+    EXPECT_EQ(Actual(l), "A003") << "no 20: the first of at least 20";
+    QTest::keyClicks(l.Text1, QStringLiteral("x"));
+    EXPECT_EQ(l.Text1->text(), "20") << "a letter under a number goes at once";
+    l.Toolbar1->Pulsa(QStringLiteral("FINDSIG"));
+    EXPECT_EQ(Actual(l), "A004");
+}
+
+TEST_F(ListaArticulos, BarraDeFiltroUneTextoYNumeroYDevuelveLoQueNoCoincide) {
+    FrmConsArticulos l;
+    Abre(l);
+    QTest::keyClicks(Filtro(l, 2), QStringLiteral("MA"));
+    EXPECT_EQ(l.Adodc1->RecordCount(), 3);
+    QTest::keyClicks(Filtro(l, 3), QStringLiteral("12"));
+    EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MA%' AND PVP1 >= 12");
+    EXPECT_EQ(l.DataGrid1->model()->rowCount(), 2);
+    QTest::keyClicks(Filtro(l, 2), QStringLiteral("Z"));
+    EXPECT_EQ(l.DataGrid1->FilterText(2), "MA") << "no row begins with MAZ";
+    EXPECT_EQ(Filtro(l, 2)->text(), "MA");
+    EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MA%' AND PVP1 >= 12");
+    QTest::keyClicks(Filtro(l, 3), QStringLiteral("a"));
+    EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MA%'")
+        << "12a is no number: the column adds nothing";
+    Filtro(l, 2)->clear();
+    Filtro(l, 3)->clear();
+    emit l.DataGrid1->FilterChange();
+    l.DataGrid1->setFilterText(2, QString());
+    l.DataGrid1->setFilterText(3, QString());
+    AplicaFiltroBarra(*l.DataGrid1, *l.Adodc1);
+    EXPECT_EQ(l.Adodc1->RecordCount(), 8) << "blank texts remove the filter";
+}
+
+TEST_F(ListaArticulos, OrdenPorDobleClicSobreviveALaRecarga) {
+    FrmConsArticulos l;
+    Abre(l);
+    l.DataGrid1->setSelStartCol(-1);
+    emit l.DataGrid1->DblClick();
+    EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by CODARTICULO"))
+        << "no selected column: nothing re-sorted";
+    BuscaPor(l, 2);
+    emit l.DataGrid1->DblClick();
+    EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
+    EXPECT_EQ(Actual(l), "A008");
+    l.Toolbar1->Menu(QStringLiteral("FILTRO"))->actions().at(1)->trigger();  // "Quitar Filtros"
+    EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
+    EXPECT_EQ(l.DataGrid1->model()->index(0, 0).data().toString(), "A008");
+}
+
+TEST_F(ListaArticulos, FilasSeleccionadasAlPortapapeles) {
+    FrmConsArticulos l;
+    Abre(l);
+    CopiaSeleccionPortapapeles(*l.DataGrid1, *l.Adodc1);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "No hay ninguna fila seleccionada");
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
+    EXPECT_TRUE(portapapeles.isEmpty());
+    auto* sel = l.DataGrid1->selectionModel();
+    sel->select(l.DataGrid1->model()->index(0, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->select(l.DataGrid1->model()->index(2, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    CopiaSeleccionPortapapeles(*l.DataGrid1, *l.Adodc1);
+    EXPECT_EQ(portapapeles, "A001\tX1\tMANZANA\t1.5\t\t\r\nA003\tX3\tMARTILLO\t25\t\t\r\n");
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[1].texto, "Los datos han sido copiados al portapapeles");
+    EXPECT_EQ(mensajes[1].icono, ui::Icono::Informacion);
+}
+
+class Abridor : public ui::Formulario {
+  public:
+    Abridor() : caja(new QLineEdit(this)) {}
+    QLineEdit* caja;
+};
+
+// Opens the list as a look-up of `abridor`, puts it on `fila` and presses
+// "Retorna valor" once it has loaded.
+void Consulta(Abridor& abridor, FrmConsArticulos& lista, int fila) {
+    ui::RegistraControlRetorno(&abridor, abridor.caja);
+    lista.Carga();
+    lista.CmdRetorna->show();
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, &lista, [&] {
+        if (!lista.Adodc1->Recordset() || !lista.isVisible()) return;
+        reloj.stop();
+        lista.DataGrid1->setRow(fila);
+        QTest::mouseClick(lista.CmdRetorna, Qt::LeftButton);
+    });
+    reloj.start(5);
+    lista.MuestraModal();
+}
+
+TEST_F(ListaArticulos, ConsultaDevuelveElCodigoAlCuadroDelAbridor) {
+    Abridor abridor;
+    abridor.show();
+    {
+        FrmConsArticulos lista;
+        Consulta(abridor, lista, 2);
+    }
+    EXPECT_EQ(abridor.caja->text(), "A003");
+    {
+        FrmConsArticulos lista;
+        lista.Carga();
+        lista.DevuelveCodAlternativo = true;
+        Consulta(abridor, lista, 0);
+    }
+    EXPECT_EQ(abridor.caja->text(), "X1") << "the alternative code, first in its own order";
+}
+
+TEST_F(ListaArticulos, ConsultaVaciaNoTocaElCuadro) {
+    gConexionLocal->Execute(QStringLiteral("DELETE FROM M_ARTIC"));
+    Abridor abridor;
+    abridor.show();
+    abridor.caja->setText(QStringLiteral("antes"));
+    ui::RegistraControlRetorno(&abridor, abridor.caja);
+    FrmConsArticulos lista;
+    lista.CmdRetorna->show();
+    QTimer::singleShot(50, &lista, [&] { QTest::mouseClick(lista.CmdRetorna, Qt::LeftButton); });
+    lista.MuestraModal();
+    EXPECT_EQ(abridor.caja->text(), "antes");
+}
+
+}  // namespace
