@@ -6,7 +6,7 @@
 #include "core/Genericas.h"
 #include "sync/Fases.h"
 
-void CargaDatosConfigurador(ServiciosWeb& /*servicios*/) {
+void CargaDatosConfigurador(ServiciosFase& /*servicios*/) {
     if (ExisteTabla(gConexionLocal, QStringLiteral("PS_CONFIGURADOS_EN_PASO_A_TRAVES"))) {
         // The company's queries stand one for one for the statements below.
         for (const char* consulta :

@@ -17,7 +17,7 @@ qint32 IdAtributo(qint32 NCAT, qint32 NOPC) {
 
 namespace {
 
-void Escribe(ServiciosWeb& servicios, const QString& sentencia) {
+void Escribe(ServiciosFase& servicios, const QString& sentencia) {
     EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), sentencia);
 }
 
@@ -25,7 +25,7 @@ QString Descripcion(db::Recordset& rs) {
     return LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
 }
 
-void EscribeGrupo(ServiciosWeb& servicios, db::Recordset& rs) {
+void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
     const QString ncat = TextoValor(rs.Value(QStringLiteral("NCAT")));
     const QString desc = Descripcion(rs);
     Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group(ID_ATTRIBUTE_GROUP,"
@@ -42,7 +42,7 @@ void EscribeGrupo(ServiciosWeb& servicios, db::Recordset& rs) {
                            ncat + QStringLiteral(",1)||"));
 }
 
-void EscribeValor(ServiciosWeb& servicios, db::Recordset& rs, qint32 posicion) {
+void EscribeValor(ServiciosFase& servicios, db::Recordset& rs, qint32 posicion) {
     const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
     const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
     const QString id = QString::number(IdAtributo(ncat, nopc));
@@ -65,7 +65,7 @@ void EscribeValor(ServiciosWeb& servicios, db::Recordset& rs, qint32 posicion) {
 
 // Walks the rows, writing each, and sends a batch every 200 rows and at the end.
 template <typename Escritor>
-ResultadoRemoto RecorreEnLotes(ServiciosWeb& servicios, QString sql, const QString& proceso,
+ResultadoRemoto RecorreEnLotes(ServiciosFase& servicios, QString sql, const QString& proceso,
                                Escritor escribe) {
     auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
@@ -82,7 +82,7 @@ ResultadoRemoto RecorreEnLotes(ServiciosWeb& servicios, QString sql, const QStri
 
 }  // namespace
 
-ResultadoRemoto CargaAtributos(ServiciosWeb& servicios, const QString& Tipo) {
+ResultadoRemoto CargaAtributos(ServiciosFase& servicios, const QString& Tipo) {
     servicios.RegistraLog(QStringLiteral("Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."));
     if (Tipo != QLatin1String("A") && Tipo != QLatin1String("T")) return ResultadoRemoto::Ejecutado;
     servicios.RegistraLog(QStringLiteral("CARGANDO TABLA ATRIBUTOS Y VALORES"));

@@ -6,7 +6,6 @@
 // and its image files listed in imgborra.txt, which the frame sends after the
 // article loop. The deletions leave in batches of 100 examinations.
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,39 +13,24 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/Fases.h"
+#include "sync/RegistroVolcado.h"
+#include "sync/ServiciosWeb.h"
 
-ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b) {
-    auto peso = [](ResultadoRemoto r) {
-        switch (r) {
-            case ResultadoRemoto::Ejecutado:
-                return 0;
-            case ResultadoRemoto::ConErrores:
-                return 1;
-            case ResultadoRemoto::NoEjecutado:
-                return 2;
-        }
-        return 2;
-    };
-    return peso(a) >= peso(b) ? a : b;
-}
-
-EjecutorLotes gEjecutorLotes;
-
-ResultadoRemoto EnviaLote(ServiciosWeb& servicios, const QString& FicheroSentencias,
+ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
                           const QString& Proceso) {
     // A batch whose rows all needed nothing has no file. It is still sent (the
     // server then runs nothing), but its failed upload loses no statement and
     // is no failure of the run.
     const bool habiaSentencias = QFileInfo::exists(FicheroSentencias);
-    ResultadoRemoto r = gEjecutorLotes ? gEjecutorLotes(servicios, FicheroSentencias, Proceso)
-                                       : servicios.EjecutaPHP(FicheroSentencias, Proceso);
+    ResultadoRemoto r = servicios.Remoto.EjecutaPHP(FicheroSentencias, Proceso);
     if (QFileInfo::exists(FicheroSentencias)) QFile::remove(FicheroSentencias);
     if (!habiaSentencias) return ResultadoRemoto::Ejecutado;
     // EjecutaPHP says what went wrong; this line says which batch was lost.
     if (r == ResultadoRemoto::NoEjecutado)
-        servicios.RegistraLog(QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
+        servicios.RegistraLog(TipoLinea::Error, QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
     else if (r == ResultadoRemoto::ConErrores)
-        servicios.RegistraLog(QStringLiteral("LOTE EJECUTADO CON ERRORES: ") + Proceso);
+        servicios.RegistraLog(TipoLinea::Error,
+                              QStringLiteral("LOTE EJECUTADO CON ERRORES: ") + Proceso);
     return r;
 }
 
@@ -72,7 +56,7 @@ QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa) {
     return sql;
 }
 
-void EscribeLineasImagen(ServiciosWeb& servicios, const QString& idImagen) {
+void EscribeLineasImagen(ServiciosFase& servicios, const QString& idImagen) {
     const QString dir = CadenaDirImage(idImagen);
     EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
                    QStringLiteral("img/p/") + idImagen + QStringLiteral(".jpg;"));
@@ -90,8 +74,8 @@ void EscribeLineasImagen(ServiciosWeb& servicios, const QString& idImagen) {
 
 // Walks the product's image rows from the current one and leaves the cursor on
 // its last row.
-void BorraImagenesProducto(ServiciosWeb& servicios, db::Recordset& filas,
-                           const QString& idProducto) {
+void BorraImagenesProducto(ServiciosFase& servicios, db::Recordset& filas,
+                           const QString& idProducto, const AvanceFase& avance) {
     for (;;) {
         const QVariant idImagen = QuitaNulo(filas.Value(QStringLiteral("id_image")));
         if (!EsVacio(idImagen)) EscribeLineasImagen(servicios, TextoValor(idImagen));
@@ -99,12 +83,12 @@ void BorraImagenesProducto(ServiciosWeb& servicios, db::Recordset& filas,
         const bool otro =
             filas.Eof() || TextoValor(filas.Value(QStringLiteral("id_product"))) != idProducto;
         if (otro) filas.MovePrevious();
-        QCoreApplication::processEvents();
+        if (avance) avance(std::nullopt);
         if (otro) return;
     }
 }
 
-void BorraFilasProducto(ServiciosWeb& servicios, const QString& id) {
+void BorraFilasProducto(ServiciosFase& servicios, const QString& id) {
     const QString combinacion =
         QStringLiteral("LEFT(ID_PRODUCT_ATTRIBUTE,CHAR_LENGTH(ID_PRODUCT_ATTRIBUTE)-5)='");
     QStringList sentencias = {
@@ -139,7 +123,7 @@ bool SigueEnElErp(const QString& referencia, qint16 empresa) {
 
 }  // namespace
 
-ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& CodEmpresa,
+ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& CodEmpresa,
                                       const QString& Tipo, bool ChkEliminarArticNoEstan,
                                       bool ChkTodosArticulosNoEstan, const AvanceFase& avance) {
     const bool toca = (Tipo == QLatin1String("A") && ChkEliminarArticNoEstan) ||
@@ -150,8 +134,9 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& Co
     // still publishes them.
     const auto empresa = NumeroEmpresa(CodEmpresa);
     if (!empresa) {
-        servicios.RegistraLog(QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
-                              QStringLiteral("' NO ES UN NÚMERO. NO SE BORRA NINGÚN ARTÍCULO"));
+        servicios.RegistraLog(TipoLinea::Error,
+                              QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
+                                  QStringLiteral("' NO ES UN NÚMERO. NO SE BORRA NINGÚN ARTÍCULO"));
         return ResultadoRemoto::NoEjecutado;
     }
 
@@ -176,12 +161,12 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& Co
             servicios.RegistraLog(
                 QStringLiteral("Borrando Artículo ") + id + QStringLiteral(" / ") +
                 TextoValor(QuitaNulo(filas->Value(QStringLiteral("supplier_reference")))));
-            BorraImagenesProducto(servicios, *filas, id);
+            BorraImagenesProducto(servicios, *filas, id, avance);
             BorraFilasProducto(servicios, id);
         }
         if (avance && total > 0)
-            avance(static_cast<float>(filas->AbsolutePosition()) * 100.0f /
-                   static_cast<float>(total));
+            avance(static_cast<double>(filas->AbsolutePosition()) * 100.0 /
+                   static_cast<double>(total));
         filas->MoveNext();
         if ((contador % 100 == 0 || filas->Eof()) && contador != 0)
             peor = PeorResultado(

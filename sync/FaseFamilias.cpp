@@ -15,6 +15,7 @@
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/Fases.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void EscribeCategoria(const QString& Sentencias, const QString& id, const QStrin
             valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
 }
 
-void ListaFoto(ServiciosWeb& servicios, const QString& id, db::Recordset& rs) {
+void ListaFoto(ServiciosFase& servicios, const QString& id, db::Recordset& rs) {
     EscribeFichero(servicios.RutaImgBorra, kT,
                    QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
     EscribeFichero(servicios.RutaImgBorra, kT,
@@ -175,7 +176,7 @@ void ListaFoto(ServiciosWeb& servicios, const QString& id, db::Recordset& rs) {
 
 }  // namespace
 
-void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios) {
+void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios) {
     servicios.RegistraLog(QStringLiteral("Recopilando información de categorías"));
     // The ERP connection is the company database itself, so the local-table
     // probe asks it directly instead of opening the file a second time.
@@ -195,7 +196,7 @@ void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios) {
     }
 }
 
-ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa, qint16 Nivel,
+ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
                                 qint16 id_nivel) {
@@ -256,7 +257,7 @@ ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpre
     return peor;
 }
 
-ResultadoRemoto CargaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa,
+ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpresa,
                               const QString& Tipo, bool ChkTodosFam, bool FamFotos) {
     const bool toca = Tipo == QLatin1String("F") || (Tipo == QLatin1String("T") && ChkTodosFam);
     if (!toca) return ResultadoRemoto::Ejecutado;
@@ -264,8 +265,10 @@ ResultadoRemoto CargaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa
     // Without the company number the families published through EMPRESASWEB
     // would lose their categories, and the products their links to them.
     if (!NumeroEmpresaFamilias(CodEmpresa)) {
-        servicios.RegistraLog(QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
-                              QStringLiteral("' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"));
+        servicios.RegistraLog(
+            TipoLinea::Error,
+            QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
+                QStringLiteral("' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"));
         return ResultadoRemoto::NoEjecutado;
     }
     GuardaReferenciaFamiliasActuales(servicios);

@@ -40,20 +40,19 @@ QString LineaImgFam(const QString& Destino) {
 void PideDimensionar(VolcadoPrestashop& v, const ListaFotos& l) {
     const QString url = gSitioWeb + QStringLiteral("dimensiona.php?fichero=") + l.nombreLista +
                         QStringLiteral("&sufijofoto=") + gSufijoFoto;
-    QString respuesta, error;
-    const bool contestada = v.Remoto.PidePagina ? v.Remoto.PidePagina(url, respuesta, error)
-                                                : (v.Remoto.LeePagina(url), true);
-    if (!contestada) {
-        v.Log(QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php ") + error);
+    const RespuestaWeb r = v.Remoto.PidePagina(url);
+    if (!r.Correcta) {
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php ") + r.Error);
         v.Anota(ResultadoRemoto::NoEjecutado);
     }
 }
 
 void EnviaLista(VolcadoPrestashop& v, const ListaFotos& l) {
-    RemotoVolcado& r = v.Remoto;
+    ServicioRemoto& r = v.Remoto;
     r.BorrarFicheroWeb(l.nombreLista);
     if (!r.SubirFicheroWeb(l.rutaLista, l.nombreLista, gCarpetaTienda)) {
-        v.Log(QStringLiteral("ERROR SUBIENDO FICHERO ") + l.nombreLista);
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + l.nombreLista);
         // Lines that never reached the shop are pictures left unplaced.
         if (QFile::exists(l.rutaLista)) v.Anota(ResultadoRemoto::NoEjecutado);
     }
@@ -66,7 +65,7 @@ void EnviaLista(VolcadoPrestashop& v, const ListaFotos& l) {
 void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
     v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
     if (!v.Remoto.SubirFicheroWeb(f.Origen, f.Destino, gCarpetaTienda + l.carpeta)) {
-        v.Log(QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
         v.Remoto.AbrirFTP();
         // A missing picture needs a person; a transfer that broke, another try.
         v.Anota(QFile::exists(f.Origen) ? ResultadoRemoto::NoEjecutado
@@ -83,9 +82,7 @@ void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l) {
         const FotoPendiente f = l.fotos.at(i);
         if (!f.Origen.isEmpty()) SubeFoto(v, l, f);
         if (i != 0 && (i % 15 == 0 || i == ultimo)) EnviaLista(v, l);
-        if (v.Ventana.Progreso) v.Ventana.Progreso(double(i + 1) * 100.0 / double(ultimo + 1));
-        if (v.Ventana.Repinta) v.Ventana.Repinta();
-        if (v.Ventana.Cede) v.Ventana.Cede();
+        v.Avanza(double(i + 1) * 100.0 / double(ultimo + 1));
     }
 }
 
@@ -162,8 +159,9 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
             if (existe)
                 RegistraAdjunto(v, actual, a.Descripcion, ultimoId, id);
             else
-                v.Log(QStringLiteral("ERROR: NO EXISTE EL FICHERO ADJUNTO ") + actual +
-                      QStringLiteral(". NO SE ENLAZA A SUS ARTÍCULOS"));
+                v.Log(TipoLinea::Error, QStringLiteral("ERROR: NO EXISTE EL FICHERO ADJUNTO ") +
+                                            actual +
+                                            QStringLiteral(". NO SE ENLAZA A SUS ARTÍCULOS"));
         }
         if (!a.Ruta.isEmpty() && a.Ruta == actual) {
             if (existe)
@@ -175,7 +173,7 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
                         QStringLiteral(")||"));
             a.Ruta.clear();
         }
-        if (v.Ventana.Cede) v.Ventana.Cede();
+        v.Avanza();
     }
     if (!actual.isEmpty() && !existe) v.Anota(ResultadoRemoto::ConErrores);
     return existe ? actual : QString();
@@ -186,7 +184,7 @@ void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta) {
     v.Log(QStringLiteral("Subiendo adjunto ") + ruta);
     v.Remoto.BorrarFicheroWeb(QStringLiteral("download/") + nombre);
     if (!v.Remoto.SubirFicheroWeb(ruta, nombre, gCarpetaTienda + QStringLiteral("download/"))) {
-        v.Log(QStringLiteral("ERROR SUBIENDO FICHERO ") + ruta);
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + ruta);
         v.Remoto.AbrirFTP();
         v.Anota(ResultadoRemoto::NoEjecutado);
     }
@@ -206,7 +204,7 @@ ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v) {
         const QString ruta = PasadaAdjuntos(v, ultimoId);
         if (!quedan) break;
         if (!ruta.isEmpty()) SubeAdjunto(v, ruta);
-        if (v.Ventana.Cede) v.Ventana.Cede();
+        v.Avanza();
     }
     const bool habiaSentencias = QFile::exists(v.RutaSentencias);
     const ResultadoRemoto r = v.Remoto.EjecutaPHP(

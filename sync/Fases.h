@@ -6,7 +6,8 @@
 //
 // Every step writes its statements with "ps_" names into the statements file
 // (servicios.RutaSentencias) through EscribeSQL and hands each batch to
-// servicios.EjecutaPHP, deleting the file after each sending. Each returns the
+// servicios.Remoto.EjecutaPHP through EnviaLote, deleting the file after each
+// sending. Each returns the
 // worst outcome of the batches it sent (Ejecutado when it sent none), so an
 // unattended run can end with a failure status; the run log already says which
 // batch failed. ERP queries go to gConexionLocal, shop queries to
@@ -16,23 +17,12 @@
 #include <functional>
 #include <optional>
 
-#include "sync/ServiciosWeb.h"
+#include "sync/RegistroVolcado.h"
+#include "sync/ServicioRemoto.h"
 
-// Progress of a step, 0 to 100; the window moves its progress bar with it.
-using AvanceFase = std::function<void(float)>;
-
-// Worse of two batch outcomes: NoEjecutado over ConErrores over Ejecutado.
-ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b);
-
-// Where the batches go: empty means servicios.EjecutaPHP. Tests put here an
-// executor that runs the statements file on the shop connection directly.
-using EjecutorLotes = std::function<ResultadoRemoto(ServiciosWeb&, const QString& FicheroSentencias,
-                                                    const QString& Proceso)>;
-extern EjecutorLotes gEjecutorLotes;
-
-// One batch: EjecutaPHP on the file, then the local file deleted whatever
+// One batch: servicios.Remoto.EjecutaPHP on the file, then the local file deleted whatever
 // happened; a batch that did not run cleanly gets a log line naming it.
-ResultadoRemoto EnviaLote(ServiciosWeb& servicios, const QString& FicheroSentencias,
+ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
                           const QString& Proceso);
 
 // CodEmpresa, wherever a step takes it, is the current company code: the
@@ -45,16 +35,16 @@ std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa);
 // Removal of the shop products that are no longer published ERP articles.
 // Runs only when Tipo is "A" with ChkEliminarArticNoEstan ticked, or "T" with
 // ChkTodosArticulosNoEstan ticked (the boxes' values as the window reads them
-// when the step starts). Batches of 100 examined products. A company code that
+// when the run starts). Batches of 100 examined products. A company code that
 // is not a number removes nothing: it is logged and the step is NoEjecutado.
-ResultadoRemoto BorraArticulosNoEstan(ServiciosWeb& servicios, const QString& CodEmpresa,
+ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& CodEmpresa,
                                       const QString& Tipo, bool ChkEliminarArticNoEstan,
                                       bool ChkTodosArticulosNoEstan, const AvanceFase& avance = {});
 
 // Logs "Actualizando tablas maestras IVA, FAMILIAS, MARCAS..." and, for Tipo
 // "A" or "T", rebuilds the shop's attribute groups and attributes from
 // M_OPCIONALES_CAT / M_OPCIONALES. The frame re-opens the shop connection after.
-ResultadoRemoto CargaAtributos(ServiciosWeb& servicios, const QString& Tipo);
+ResultadoRemoto CargaAtributos(ServiciosFase& servicios, const QString& Tipo);
 
 // Attribute id of an option value: its category's rank and its own rank, each
 // at least three digits, read as one number (2, 5 gives 2005; 3, 1000 gives
@@ -66,19 +56,19 @@ qint32 IdAtributo(qint32 NCAT, qint32 NOPC);
 // published families below home as a nested set. The last statements stay in
 // the statements file for the frame's flush, which follows for every type.
 // A company code that is not a number leaves the tree untouched (NoEjecutado).
-ResultadoRemoto CargaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa,
+ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpresa,
                               const QString& Tipo, bool ChkTodosFam, bool FamFotos);
 
 // Rebuilds wFAMPRESTA (FAMVEK, FAMPRESTA) on the ERP from the shop categories
 // that carry a family code in vek_familia.
-void GuardaReferenciaFamiliasActuales(ServiciosWeb& servicios);
+void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios);
 
 // Writes the published families of level Nivel under the code Padre (and,
 // recursively, their descendants) as categories hanging from id_padre at depth
 // id_nivel. Contador counts published families (a batch leaves at every
 // multiple of 20); ContadorNR is the next free nested-set number and holds it
 // again on return. Leaves gTipoBD at "ACCESS".
-ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpresa, qint16 Nivel,
+ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
                                 qint16 id_nivel);
@@ -86,11 +76,11 @@ ResultadoRemoto InsertaFamilias(ServiciosWeb& servicios, const QString& CodEmpre
 // Refills PS_CONF_ART_CAT / PS_CONF_ART_VAL from CONF_ART_CAT / CONF_ART_VAL,
 // or runs the company's stored queries when PS_CONFIGURADOS_EN_PASO_A_TRAVES
 // exists. ERP only; nothing is logged and nothing goes to the shop.
-void CargaDatosConfigurador(ServiciosWeb& servicios);
+void CargaDatosConfigurador(ServiciosFase& servicios);
 
 // One cart rule per usable ERP voucher (VALESDTO) that the shop lacks; one batch.
-ResultadoRemoto SincronizaValesDescuento(ServiciosWeb& servicios);
+ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios);
 
 // Replaces the shop's manufacturers with the M_GRUPART rows of the brand group
 // gGrupoMarcas; one batch. The caller checks that gGrupoMarcas is set.
-ResultadoRemoto ActualizaMarcas(ServiciosWeb& servicios);
+ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,8 +20,6 @@
 #include "platform/ui/Mensajes.h"
 
 namespace {
-
-const QString kAsteriscos = QStringLiteral("*********************************");
 
 template <class W>
 W* Control(QWidget* padre, const char* nombre, const QString& texto = QString()) {
@@ -37,45 +36,6 @@ QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto) {
 
 }  // namespace
 
-bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede,
-                            int maxIntentos) {
-    const auto log = [&](const QString& t) { remoto.RegistraLog(t); };
-    log(kAsteriscos);
-    log(QStringLiteral("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS"));
-    log(kAsteriscos);
-    remoto.AbrirFTP();
-    remoto.SubirFicherosScripts();
-    bool todos = true;
-    for (int n = 1; n <= 9; ++n) {
-        const QString bloque = QString::number(n) + QStringLiteral(" / 9");
-        log(QStringLiteral("Comenzando bloque ") + bloque);
-        bool concluido = false;
-        for (int k = 1; !concluido; ++k) {
-            const QString respuesta = remoto.LeePagina(
-                gSitioWeb + QStringLiteral("borraimgobsoletas.php?cienmil=") + QString::number(n));
-            concluido = respuesta.contains(QStringLiteral("CONCLUIDO"));
-            if (concluido) {
-                log(QStringLiteral("Finalizado bloque ") + bloque);
-            } else {
-                log(QStringLiteral("....... Intento ") + QString::number(k) +
-                    QStringLiteral(", tiempo agotado. Relanzando..."));
-            }
-            if (cede) cede();
-            // A script that never answers (missing, server down) must not hold
-            // the window for ever: the block is given up and the next follows.
-            if (!concluido && k >= maxIntentos) {
-                log(QStringLiteral("ERROR: EL BLOQUE ") + bloque +
-                    QStringLiteral(" NO HA CONCLUIDO TRAS ") + QString::number(k) +
-                    QStringLiteral(" INTENTOS. SE CONTINÚA CON EL SIGUIENTE"));
-                todos = false;
-                break;
-            }
-        }
-    }
-    log(QStringLiteral("PROCESO CONCLUIDO"));
-    return todos;
-}
-
 QString RutaLogDelDia(const QString& carpeta, const QDate& dia) {
     return texto::Ruta(carpeta, QStringLiteral("\\HISTORICOWEB\\") +
                                     dia.toString(QStringLiteral("yyyyMMdd")) +
@@ -90,7 +50,34 @@ QString CadenaConexionMySQL() {
            QStringLiteral(";Option=3;");
 }
 
-FrmSincronizar::FrmSincronizar(QWidget* parent) : ui::Formulario(parent) {
+bool MarcadaPorDefecto(const QString& casilla) {
+    static const QHash<QString, bool> kDiseno = {
+        {QStringLiteral("ChkArtFotos"), true},
+        {QStringLiteral("ChkAdjuntos"), true},
+        {QStringLiteral("ChkEliminarArticNoEstan"), false},
+        {QStringLiteral("ChkArtStock"), true},
+        {QStringLiteral("ChkFamFotos"), true},
+        {QStringLiteral("ChkTodosFam"), true},
+        {QStringLiteral("ChkTFamFotos"), true},
+        {QStringLiteral("ChkTArtFotos"), true},
+        {QStringLiteral("ChkTAdjuntos"), true},
+        {QStringLiteral("ChkTodosArticulosNoEstan"), true},
+        {QStringLiteral("ChkTStock"), true},
+        {QStringLiteral("ChkRegenerarIndicesBusqueda"), true},
+    };
+    return kDiseno.value(casilla, false);
+}
+
+void AnadeLineaEstado(QListWidget* lista, const QString& linea) {
+    lista->addItem(linea);
+    lista->setCurrentRow(lista->count() - 1);
+    lista->scrollToBottom();
+    lista->setCurrentRow(-1);
+    lista->clearSelection();
+}
+
+FrmSincronizar::FrmSincronizar(QWidget* parent)
+    : ui::Formulario(parent), web_(registro_), servicios_(registro_, web_) {
     setObjectName(QStringLiteral("FrmSincronizar"));
     setWindowTitle(QStringLiteral("Sincronizar articulos con la Web"));
     auto* raiz = new QVBoxLayout(this);
@@ -119,12 +106,15 @@ FrmSincronizar::FrmSincronizar(QWidget* parent) : ui::Formulario(parent) {
     resize(640, 480);
 
     ConectaOrdenes();
+    // The window shows what the run log gets, debug lines aside.
+    registro_.Suscribe(
+        [this](TipoLinea, const QString& linea) { AnadeLineaEstado(LstEstado, linea); });
     AbreConexionTienda = [](const QString& cadena) {
         gConexionTienda = std::make_shared<db::Connection>();
         gConexionTienda->Open(cadena);
     };
     Volcador = [this](const ParametrosVolcado& p) {
-        return ::VuelcaDatosPrestashop(web_, Ventana(), p);
+        return ::VuelcaDatosPrestashop(servicios_, Ventana(), p);
     };
 }
 
@@ -222,19 +212,15 @@ void FrmSincronizar::CreaPestanaMasAcciones() {
 void FrmSincronizar::ConectaOrdenes() {
     connect(CmdSincronizarArticulos, &QPushButton::clicked, this, [this] {
         VuelcaDatosPrestashop(QStringLiteral("A"), TxtArtDesde->text(), TxtArtHasta->text(), false,
-                              Marcada(QStringLiteral("ChkArtFotos")),
-                              Marcada(QStringLiteral("ChkAdjuntos")),
-                              Marcada(QStringLiteral("ChkArtStock")));
+                              Marcada(ChkArtFotos), Marcada(ChkAdjuntos), Marcada(ChkArtStock));
     });
     connect(CmdSincronizarFamilias, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("F"), QString(), QString(),
-                              Marcada(QStringLiteral("ChkFamFotos")), false, false, false);
+        VuelcaDatosPrestashop(QStringLiteral("F"), QString(), QString(), Marcada(ChkFamFotos),
+                              false, false, false);
     });
     connect(CmdSincronizaTodo, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(
-            QStringLiteral("T"), QString(), QString(), Marcada(QStringLiteral("ChkTFamFotos")),
-            Marcada(QStringLiteral("ChkTArtFotos")), Marcada(QStringLiteral("ChkTAdjuntos")),
-            Marcada(QStringLiteral("ChkTStock")));
+        VuelcaDatosPrestashop(QStringLiteral("T"), QString(), QString(), Marcada(ChkTFamFotos),
+                              Marcada(ChkTArtFotos), Marcada(ChkTAdjuntos), Marcada(ChkTStock));
     });
     connect(CmdStock, &QPushButton::clicked, this, [this] {
         VuelcaDatosPrestashop(QStringLiteral("S"), QString(), QString(), false, false, false, true);
@@ -257,10 +243,9 @@ void FrmSincronizar::ChkTodosFam_Click() {
     }
 }
 
-bool FrmSincronizar::Marcada(const QString& casilla) const {
+bool FrmSincronizar::Marcada(const QCheckBox* casilla) {
     // Only the ticked state counts; a greyed box is unticked.
-    const auto* c = findChild<QCheckBox*>(casilla);
-    return c && c->checkState() == Qt::Checked;
+    return casilla->checkState() == Qt::Checked;
 }
 
 QString FrmSincronizar::CodigoEmpresa() {
@@ -272,16 +257,9 @@ QString FrmSincronizar::CodigoEmpresa() {
 
 VentanaVolcado FrmSincronizar::Ventana() {
     VentanaVolcado v;
-    v.Marcada = [this](const QString& c) { return Marcada(c); };
     v.HabilitaPestanas = [this](bool si) { SSTab1->setEnabled(si); };
     v.MuestraProgreso = [this](bool si) { ProgressBar1->setVisible(si); };
-    v.Progreso = [this](double p) { ProgressBar1->setValue(static_cast<int>(p)); };
-    v.Repinta = [this] {
-        LstEstado->repaint();
-        ProgressBar1->repaint();
-        repaint();
-    };
-    v.Cede = [] { QCoreApplication::processEvents(); };
+    v.Avance = [this](std::optional<double> p) { Avanza(p); };
     v.Cierra = [this] { Cierra(); };
     v.CodigoEmpresa = CodigoEmpresa();
     return v;
@@ -291,6 +269,10 @@ void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& D
                                            const QString& Hasta, bool FamFotos, bool ArtFotos,
                                            bool Adjuntos, bool Stock) {
     ParametrosVolcado p{Tipo, Desde, Hasta, FamFotos, ArtFotos, Adjuntos, Stock};
+    p.EliminarArticNoEstan = Marcada(ChkEliminarArticNoEstan);
+    p.TodosArticulosNoEstan = Marcada(ChkTodosArticulosNoEstan);
+    p.TodosFam = Marcada(ChkTodosFam);
+    p.RegenerarIndices = Marcada(ChkRegenerarIndicesBusqueda);
     ++volcados_;
     resultado_ = Volcador(p);
 }
@@ -300,14 +282,13 @@ void FrmSincronizar::Load() {
     web_.mFTP->SetModeActive();
     web_.mFTP->SetTransferBinary();
     LstEstado->clear();
-    web_.LstEstado = LstEstado;
     web_.SegundosEspera = gSegundosEsperaRemota;
     gTipoBD = QStringLiteral("MYSQL");
     gCadenaConexion = CadenaConexionMySQL();
     AbreConexionTienda(gCadenaConexion);
-    web_.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
+    registro_.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
     // Boxes an unattended run answers by itself also reach the run log.
-    ui::EstableceRegistroMensajes([this](const QString& t) { web_.RegistraLog(t); });
+    ui::EstableceRegistroMensajes([this](const QString& t) { registro_.Registra(t); });
 }
 
 void FrmSincronizar::Activate() {
@@ -345,8 +326,15 @@ void FrmSincronizar::CmdBorrarImagenesObsoletas_Click() {
     // The clean-up yields per attempt; the commands stay locked meanwhile so
     // that no dump or second clean-up runs interleaved with it.
     SSTab1->setEnabled(false);
-    RemotoVolcado remoto = RemotoVolcado::De(web_);
-    if (!BorraImagenesObsoletas(remoto, [] { QCoreApplication::processEvents(); }))
+    if (!BorraImagenesObsoletas(web_, registro_, [this](std::optional<double> p) { Avanza(p); }))
         resultado_ = ResultadoRemoto::NoEjecutado;
     SSTab1->setEnabled(true);
+}
+
+void FrmSincronizar::Avanza(std::optional<double> porcentaje) {
+    if (porcentaje) ProgressBar1->setValue(static_cast<int>(*porcentaje));
+    LstEstado->repaint();
+    ProgressBar1->repaint();
+    repaint();
+    QCoreApplication::processEvents();
 }

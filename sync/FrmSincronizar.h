@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "platform/ui/Formulario.h"
+#include "sync/ImagenesObsoletas.h"
+#include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
@@ -22,13 +24,12 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
-// The obsolete-image clean-up: nine blocks of "borraimgobsoletas.php", each
-// requested again until its reply holds "CONCLUIDO", at most `maxIntentos`
-// times; a block that never finishes is logged and the next one follows.
-// `cede` yields to the message loop after every attempt. False when a block
-// was given up.
-bool BorraImagenesObsoletas(RemotoVolcado& remoto, const std::function<void()>& cede,
-                            int maxIntentos = 30);
+// Design value of one of the window's check boxes (false for a name the
+// window does not have).
+bool MarcadaPorDefecto(const QString& casilla);
+
+// A run-log line at the foot of the status list, shown and not selected.
+void AnadeLineaEstado(QListWidget* lista, const QString& linea);
 
 // The run log of the window for a given day: <carpeta>\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT
 QString RutaLogDelDia(const QString& carpeta, const QDate& dia);
@@ -47,7 +48,8 @@ class FrmSincronizar : public ui::Formulario {
     std::function<void(const QString& cadena)> AbreConexionTienda;
     std::function<ResultadoRemoto(const ParametrosVolcado&)> Volcador;
 
-    ServiciosWeb& Servicios() { return web_; }
+    RegistroVolcado& Registro() { return registro_; }
+    ServiciosWeb& Web() { return web_; }
     // Outcome of the last dump (an unattended run ends with it).
     ResultadoRemoto UltimoResultado() const { return resultado_; }
     int Volcados() const { return volcados_; }
@@ -91,10 +93,14 @@ class FrmSincronizar : public ui::Formulario {
     void ArrancaModo();
     void CmdBorrarImagenesObsoletas_Click();
     void ChkTodosFam_Click();
-    bool Marcada(const QString& casilla) const;
+    static bool Marcada(const QCheckBox* casilla);
     VentanaVolcado Ventana();
+    // Progress bar, repaint and pending events: the run's one progress callback.
+    void Avanza(std::optional<double> porcentaje);
 
+    RegistroVolcado registro_;  // the status list subscribes to it
     ServiciosWeb web_;
+    ServiciosFase servicios_;
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
     int volcados_ = 0;
     bool modoArrancado_ = false;

@@ -36,15 +36,16 @@ void EscribeMarca(const QString& f, const QString& id, const QString& nombre, co
 
 }  // namespace
 
-ResultadoRemoto ActualizaMarcas(ServiciosWeb& servicios) {
+ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
     servicios.RegistraLog(QStringLiteral("CARGANDO MARCAS FABRICANTES"));
     bool numero = false;
     const qint32 grupo = gGrupoMarcas.trimmed().toInt(&numero);
     if (!numero) {
         // Emptying the shop's manufacturers for a level that cannot be read
         // would only lose data.
-        servicios.RegistraLog(QStringLiteral("ERROR: EL GRUPO DE MARCAS NO ES UN NÚMERO: ") +
-                              gGrupoMarcas);
+        servicios.RegistraLog(
+            TipoLinea::Error,
+            QStringLiteral("ERROR: EL GRUPO DE MARCAS NO ES UN NÚMERO: ") + gGrupoMarcas);
         return ResultadoRemoto::NoEjecutado;
     }
     auto rs = AbreRecordsetLectura(

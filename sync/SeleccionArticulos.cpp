@@ -50,10 +50,12 @@ bool CombinacionesCaben(VolcadoPrestashop& v, const QString& cod, qint64 idProdu
     if (IdCombinacionCabe(idProducto, 99999)) return true;
     const qint64 n = CuentaCombinaciones(cod);
     if (n == 0 || IdCombinacionCabe(idProducto, n)) return true;
-    v.Log(QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
-          QStringLiteral(" NO SE HA SINCRONIZADO: SUS COMBINACIONES NECESITAN IDS MAYORES QUE ") +
-          QString::number(kMaxIdCombinacion) + QStringLiteral(" (ID DE PRODUCTO ") +
-          QString::number(idProducto) + QStringLiteral(")"));
+    v.Log(
+        TipoLinea::Error,
+        QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
+            QStringLiteral(" NO SE HA SINCRONIZADO: SUS COMBINACIONES NECESITAN IDS MAYORES QUE ") +
+            QString::number(kMaxIdCombinacion) + QStringLiteral(" (ID DE PRODUCTO ") +
+            QString::number(idProducto) + QStringLiteral(")"));
     v.Anota(ResultadoRemoto::ConErrores);
     return false;
 }
@@ -89,7 +91,7 @@ void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod
 }
 
 void Lote(VolcadoPrestashop& v, long q) {
-    RemotoVolcado& r = v.Remoto;
+    ServicioRemoto& r = v.Remoto;
     r.AbrirFTP();
     const bool habiaSentencias = QFile::exists(v.RutaSentencias);
     const ResultadoRemoto res = r.EjecutaPHP(v.RutaSentencias, ProcesoLoteArticulos(q));
@@ -100,7 +102,7 @@ void Lote(VolcadoPrestashop& v, long q) {
     const bool habiaCarpetas = QFile::exists(v.RutaCreaPath);
     r.BorrarFicheroWeb(QStringLiteral("creapath.txt"));
     if (!r.SubirFicheroWeb(v.RutaCreaPath, QStringLiteral("creapath.txt"), gCarpetaTienda)) {
-        v.Log(QStringLiteral("ERROR SUBIENDO FICHERO creapath.txt"));
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO creapath.txt"));
         if (habiaCarpetas) v.Anota(ResultadoRemoto::NoEjecutado);
     }
     r.LeePagina(gSitioWeb + QStringLiteral("creapath.php"));
@@ -111,12 +113,12 @@ void Lote(VolcadoPrestashop& v, long q) {
 void Cola(VolcadoPrestashop& v, db::Recordset& rs) {
     const double n = rs.RecordCount();
     const long p = rs.AbsolutePosition();
-    if (v.Ventana.Progreso && n > 0) v.Ventana.Progreso(p * 100.0 / n);
-    if (v.Ventana.Repinta) v.Ventana.Repinta();
+    std::optional<double> avance;
+    if (n > 0) avance = p * 100.0 / n;
     rs.MoveNext();
     const long q = rs.Eof() ? db::adPosEOF : rs.AbsolutePosition();
     if (rs.Eof() || q % 25 == 0) Lote(v, q);
-    if (v.Ventana.Cede) v.Ventana.Cede();
+    v.Avanza(avance);
 }
 
 }  // namespace
@@ -239,8 +241,9 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
     const QString codigo = v.Ventana.CodigoEmpresa.left(6);
     const auto empresa = NumeroEmpresa(codigo);
     if (!empresa) {
-        v.Log(QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + codigo +
-              QStringLiteral("' NO ES UN NÚMERO. NO SE SINCRONIZA NINGÚN ARTÍCULO"));
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + codigo +
+                  QStringLiteral("' NO ES UN NÚMERO. NO SE SINCRONIZA NINGÚN ARTÍCULO"));
         return ResultadoRemoto::NoEjecutado;
     }
     const ParametrosVolcado& p = v.Parametros;
@@ -252,7 +255,7 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
 
     if (!seleccion->Eof()) {
         v.RutaSentencias = RutaTrabajo(v.Carpeta, QStringLiteral("sentencias.sql"));
-        v.Web.RutaSentencias = v.RutaSentencias;
+        v.Servicios.RutaSentencias = v.RutaSentencias;
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     }
     while (!seleccion->Eof()) {

@@ -1,19 +1,16 @@
 #include "sync/ServiciosWeb.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QTime>
 #include <QUrl>
-#include <cstdio>
 
 #include "core/DescargaFicheroWeb.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/text/Texto.h"
+#include "sync/RegistroVolcado.h"
 
 namespace {
 
@@ -37,13 +34,9 @@ QString SinSecretos(QString texto) {
     return texto;
 }
 
-// A shop address may carry the user and password of a protected site; the
-// log names the address without the password.
-QString UrlParaLog(const QString& url) {
-    QUrl u(url);
-    if (!u.isValid() || u.password().isEmpty()) return url;
-    u.setPassword(QStringLiteral("********"));
-    return u.toString();
+// " (error)" after a failure line, when the failure said why.
+QString EntreParentesis(const QString& error) {
+    return error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")");
 }
 
 QString RutaPhpShop(const QString& nombre) {
@@ -52,33 +45,13 @@ QString RutaPhpShop(const QString& nombre) {
 
 }  // namespace
 
-ServiciosWeb::ServiciosWeb()
-    : mFTP(std::make_unique<cFTP>()),
-      LeePagina(&LeePaginaWeb),
-      SegundosEspera(gSegundosEsperaRemota) {
+ServiciosWeb::ServiciosWeb(RegistroVolcado& registro)
+    : mFTP(std::make_unique<cFTP>()), SegundosEspera(gSegundosEsperaRemota), registro_(registro) {
     mFTP->SetModeActive();
     mFTP->SetTransferBinary();
 }
 
 ServiciosWeb::~ServiciosWeb() = default;
-
-void ServiciosWeb::RegistraLog(const QString& texto) { RegistraLog(RutaLog, LstEstado, texto); }
-
-void ServiciosWeb::RegistraLog(const QString& FicheroLog, QListWidget* LstEstado,
-                               const QString& CadProceso) {
-    const QString linea =
-        QStringLiteral("[") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) +
-        QStringLiteral(" ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-        QStringLiteral("] ") + CadProceso;
-    if (!FicheroLog.isEmpty()) EscribeFichero(FicheroLog, QStringLiteral("TC"), linea);
-    if (LstEstado) {
-        LstEstado->addItem(linea);
-        LstEstado->setCurrentRow(LstEstado->count() - 1);
-        LstEstado->scrollToBottom();
-        LstEstado->setCurrentRow(-1);
-        LstEstado->clearSelection();
-    }
-}
 
 void ServiciosWeb::AbrirFTP() {
     if (!mFTP) {
@@ -95,13 +68,20 @@ void ServiciosWeb::AbrirFTP() {
         conectado =
             mFTP->OpenConnection(gServidorFtp, static_cast<qint32>(puerto), gUsuarioFtp, gClaveFtp);
         if (!conectado)
-            std::fprintf(stderr, "FTP: %s\n", qUtf8Printable(mFTP->GetLastErrorMessage()));
+            registro_.Registra(TipoLinea::Depuracion,
+                               QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
     } else {
-        std::fprintf(stderr, "FTP: the port \"%s\" is not a port number\n",
-                     qUtf8Printable(puertoTexto));
+        registro_.Registra(TipoLinea::Depuracion, QStringLiteral("FTP: the port \"") + puertoTexto +
+                                                      QStringLiteral("\" is not a port number"));
     }
     if (!conectado)
-        RegistraLog(QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp);
+        registro_.Registra(
+            TipoLinea::Error,
+            QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp);
+}
+
+void ServiciosWeb::CierraFTP() {
+    if (mFTP) mFTP->CloseConnection();
 }
 
 bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& NombreFDestino,
@@ -115,38 +95,35 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
             QString local = RutaFLocal, remoto = NombreFDestino;
             subido = mFTP->FTPUploadFile(local, remoto);
             if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
-                std::fprintf(stderr, "FTP: %s\n", qUtf8Printable(mFTP->GetLastErrorMessage()));
+                registro_.Registra(TipoLinea::Depuracion,
+                                   QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
         }
     } catch (...) {
         subido = false;
     }
-    if (!subido) RegistraLog(QStringLiteral("Error subiendo fichero ") + RutaFLocal);
+    if (!subido)
+        registro_.Registra(TipoLinea::Error,
+                           QStringLiteral("Error subiendo fichero ") + RutaFLocal);
     return subido;
 }
 
 void ServiciosWeb::BorrarFicheroWeb(const QString& Fichero) {
-    // Callers delete before uploading again: a missing file is the usual case.
     if (mFTP) mFTP->DeleteFTPFile(Fichero);
 }
 
-bool ServiciosWeb::PidePagina(const QString& url, QString& respuesta, QString& error) {
-    const auto* defecto = LeePagina.target<QString (*)(const QString&)>();
-    if (LeePagina && !(defecto && *defecto == &LeePaginaWeb)) {
-        // A replacement fetch (tests, other transports) cannot tell failures.
-        respuesta = LeePagina(url);
-        return true;
-    }
-    const RespuestaWeb r = PideLeePaginaWeb(url);
-    respuesta = r.Texto;
-    error = r.Error;
-    return r.Correcta;
-}
+RespuestaWeb ServiciosWeb::PidePagina(const QString& url) { return PideLeePaginaWeb(url); }
 
 ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) {
     if (SegundosEspera > 0) Espera(SegundosEspera);
+    return EjecutaSentenciasRemotas(*this, registro_, FicheroSentencias, Proceso);
+}
+
+ResultadoRemoto EjecutaSentenciasRemotas(ServicioRemoto& remoto, RegistroVolcado& registro,
+                                         const QString& FicheroSentencias, const QString& Proceso) {
     const QFileInfo sentencias(FicheroSentencias);
-    RegistraLog(QStringLiteral("SUBIENDO FICHERO ") +
-                (sentencias.exists() ? sentencias.fileName() : QString()));
+    registro.Registra(TipoLinea::Peticion,
+                      QStringLiteral("SUBIENDO FICHERO ") +
+                          (sentencias.exists() ? sentencias.fileName() : QString()));
 
     // The credentials live on this disk only while their upload is tried.
     const QString credenciales = RutaPhpShop(kCredenciales);
@@ -154,74 +131,84 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
     EscribeFichero(credenciales, QStringLiteral("TC"), gNombreBD);
     EscribeFichero(credenciales, QStringLiteral("TC"), gUsuarioBD);
     EscribeFichero(credenciales, QStringLiteral("TC"), gClaveBD);
-    BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
-    const bool credencialesSubidas = SubirFicheroWeb(credenciales, kCredenciales, gCarpetaTienda);
+    remoto.BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
+    const bool credencialesSubidas =
+        remoto.SubirFicheroWeb(credenciales, kCredenciales, gCarpetaTienda);
     QFile::remove(credenciales);
     if (!credencialesSubidas) {
-        RegistraLog(QStringLiteral("ERROR SUBIENDO FICHERO bdlumar.ccc"));
+        registro.Registra(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO bdlumar.ccc"));
         // A broken transfer may have left part of the file on the server.
-        BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
+        remoto.BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
         return ResultadoRemoto::NoEjecutado;
     }
 
-    RegistraLog(Proceso);
-    BorrarFicheroWeb(gCarpetaTienda + kSentencias);
-    const bool sentenciasSubidas = SubirFicheroWeb(FicheroSentencias, kSentencias, gCarpetaTienda);
-    if (!sentenciasSubidas) RegistraLog(QStringLiteral("ERROR SUBIENDO FICHERO sentencias.sql"));
+    registro.Registra(TipoLinea::Peticion, Proceso);
+    remoto.BorrarFicheroWeb(gCarpetaTienda + kSentencias);
+    const bool sentenciasSubidas =
+        remoto.SubirFicheroWeb(FicheroSentencias, kSentencias, gCarpetaTienda);
+    if (!sentenciasSubidas)
+        registro.Registra(TipoLinea::Error,
+                          QStringLiteral("ERROR SUBIENDO FICHERO sentencias.sql"));
 
     // The request is made even without statements: the script removes the
     // credentials it was sent.
     const QString url = gSitioWeb + QStringLiteral("ejecuta.php");
-    QString respuesta, error;
-    const bool contesto = PidePagina(url, respuesta, error);
+    const RespuestaWeb r = remoto.PidePagina(url);
+    const QString& respuesta = r.Texto;
     ResultadoRemoto resultado =
         sentenciasSubidas ? ResultadoRemoto::Ejecutado : ResultadoRemoto::NoEjecutado;
-    if (!contesto) {
-        RegistraLog(
-            QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + UrlParaLog(url) +
-            (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")) +
-            QStringLiteral(". Lote no ejecutado"));
+    if (!r.Correcta) {
+        registro.Registra(TipoLinea::Error,
+                          QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") +
+                              UrlParaLog(url) + EntreParentesis(r.Error) +
+                              QStringLiteral(". Lote no ejecutado"));
         resultado = ResultadoRemoto::NoEjecutado;
     }
     if (respuesta.contains(QStringLiteral("No se puede conectar con Mysql"))) {
-        RegistraLog(QStringLiteral("ERROR AL CONECTAR A LA BASE DE DATOS"));
+        registro.Registra(TipoLinea::Error, QStringLiteral("ERROR AL CONECTAR A LA BASE DE DATOS"));
         resultado = ResultadoRemoto::NoEjecutado;
     }
     if (respuesta.contains(QStringLiteral("Error al ejecutar consulta:"))) {
-        RegistraLog(QStringLiteral("ERRORES EJECUTANDO SENTENCIAS"));
-        RegistraLog(SangraRespuesta(SinSecretos(respuesta)));
+        registro.Registra(TipoLinea::Error, QStringLiteral("ERRORES EJECUTANDO SENTENCIAS"));
+        registro.Registra(TipoLinea::Respuesta, SangraRespuesta(SinSecretos(respuesta)));
         if (resultado == ResultadoRemoto::Ejecutado) resultado = ResultadoRemoto::ConErrores;
     }
 
-    BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
-    BorrarFicheroWeb(gCarpetaTienda + kSentencias);
+    remoto.BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
+    remoto.BorrarFicheroWeb(gCarpetaTienda + kSentencias);
     return resultado;
 }
 
-void ServiciosWeb::BorraCachePrestashop() {
-    RegistraLog(QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
-    QString respuesta, error;
+void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
+    registro.Registra(TipoLinea::Peticion, QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
     const QString url = gSitioWeb + QStringLiteral("borracache.php");
-    if (!PidePagina(url, respuesta, error))
-        RegistraLog(
-            QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
-            UrlParaLog(url) +
-            (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")));
+    const RespuestaWeb r = remoto.PidePagina(url);
+    if (!r.Correcta)
+        registro.Registra(TipoLinea::Error,
+                          QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
+                              UrlParaLog(url) + EntreParentesis(r.Error));
 }
 
-bool ServiciosWeb::SubirFicherosScripts() {
+bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
     static const QStringList scripts = {
         QStringLiteral("ejecuta.php"),    QStringLiteral("dimensiona.php"),
         QStringLiteral("borraimg.php"),   QStringLiteral("creapath.php"),
         QStringLiteral("borracache.php"), QStringLiteral("borraimgobsoletas.php")};
     for (const QString& nombre : scripts) {
-        BorrarFicheroWeb(gCarpetaTienda + nombre);
-        if (!SubirFicheroWeb(RutaPhpShop(nombre), nombre, gCarpetaTienda)) {
-            RegistraLog(QStringLiteral("ERROR SUBIENDO FICHERO ") + nombre);
+        remoto.BorrarFicheroWeb(gCarpetaTienda + nombre);
+        if (!remoto.SubirFicheroWeb(RutaPhpShop(nombre), nombre, gCarpetaTienda)) {
+            registro.Registra(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + nombre);
             return false;
         }
     }
     return true;
+}
+
+QString UrlParaLog(const QString& url) {
+    QUrl u(url);
+    if (!u.isValid() || u.password().isEmpty()) return url;
+    u.setPassword(QStringLiteral("********"));
+    return u.toString();
 }
 
 QString UrlAmigable(const QString& Url) {

@@ -1,52 +1,56 @@
 #pragma once
-// What the synchronisation window lends every step of a dump: the run log, the
-// FTP wrappers and the remote execution of statement batches. It needs no
-// window, so a test can run a step with a plain ServiciosWeb.
+// The real remote side of a dump: FTP through cFTP (active mode, binary) and
+// the shop's scripts requested over HTTP. Its failures go to the run log it is
+// given. Also the remote procedures built on any ServicioRemoto: the execution
+// of a statements batch through ejecuta.php, the upload of the shop-side
+// scripts and the cache clean-up.
 
 #include <QString>
-#include <functional>
 #include <memory>
 
-class QListWidget;
+#include "sync/ServicioRemoto.h"
+
 class cFTP;
+class RegistroVolcado;
 
-// How a remote execution ended: a batch that was never run differs from one
-// that ran with errors.
-enum class ResultadoRemoto { Ejecutado, ConErrores, NoEjecutado };
-
-class ServiciosWeb {
+class ServiciosWeb : public ServicioRemoto {
   public:
-    ServiciosWeb();
-    ~ServiciosWeb();
+    explicit ServiciosWeb(RegistroVolcado& registro);
+    ~ServiciosWeb() override;
 
-    // Paths the window sets at load; tests point them at a temporary folder.
-    QString RutaLog;         // ...\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT
-    QString RutaSentencias;  // sentencias.sql in the current directory
-    QString RutaImgBorra;    // imgborra.txt in the current directory
-
-    QListWidget* LstEstado = nullptr;  // the status list, when there is a window
-    std::unique_ptr<cFTP> mFTP;        // active mode, binary
-
-    // Seams: the page fetch and the pause before each remote execution.
-    std::function<QString(const QString&)> LeePagina;
+    std::unique_ptr<cFTP> mFTP;  // active mode, binary
+    // The pause before each remote execution.
     int SegundosEspera = 2;
 
-    void RegistraLog(const QString& texto);
-    static void RegistraLog(const QString& FicheroLog, QListWidget* LstEstado,
-                            const QString& CadProceso);
-
-    void AbrirFTP();
+    void AbrirFTP() override;
+    void CierraFTP() override;
     bool SubirFicheroWeb(const QString& RutaFLocal, const QString& NombreFDestino,
-                         const QString& CarpetaDestino);
-    void BorrarFicheroWeb(const QString& Fichero);
-    ResultadoRemoto EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso);
-    void BorraCachePrestashop();
-    bool SubirFicherosScripts();
+                         const QString& CarpetaDestino) override;
+    void BorrarFicheroWeb(const QString& Fichero) override;
+    RespuestaWeb PidePagina(const QString& url) override;
+    ResultadoRemoto EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) override;
 
-    // One GET through LeePagina; false when no answer came or the status was
-    // an HTTP error (a replaced LeePagina cannot tell, and counts as answered).
-    bool PidePagina(const QString& url, QString& respuesta, QString& error);
+  private:
+    RegistroVolcado& registro_;
 };
+
+// One batch through the shop's ejecuta.php: the database credentials and the
+// statements file are uploaded to the shop folder, the script is requested and
+// its reply read; both files are deleted from the server afterwards. A batch
+// whose statements did not arrive, or whose request got no answer, is
+// NoEjecutado; one the shop refused statements of is ConErrores.
+ResultadoRemoto EjecutaSentenciasRemotas(ServicioRemoto& remoto, RegistroVolcado& registro,
+                                         const QString& FicheroSentencias, const QString& Proceso);
+
+// Uploads the six shop-side scripts of PHPSHOP in order; the first failure
+// stops the rest and is logged.
+bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro);
+
+// Requests borracache.php; a request without an answer is logged.
+void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro);
+
+// An address for the log: the password of a protected site masked.
+QString UrlParaLog(const QString& url);
 
 QString UrlAmigable(const QString& Url);
 QString CadenaDirImage(const QString& Cadena);

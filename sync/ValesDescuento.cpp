@@ -131,7 +131,7 @@ bool ExisteEnTienda(const QString& codigo) {
 
 }  // namespace
 
-ResultadoRemoto SincronizaValesDescuento(ServiciosWeb& servicios) {
+ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
     servicios.RegistraLog(QStringLiteral("PREPARANDO CARGA DE VALES DE DESCUENTO"));
     qint32 contador = UltimoIdValeTienda();
     auto vales = AbreRecordsetLectura(

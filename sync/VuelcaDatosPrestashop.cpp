@@ -2,15 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
-#include "core/cFTP.h"
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
 #include "sync/Fases.h"
 #include "sync/SeleccionArticulos.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -31,24 +30,6 @@ void ReabreTienda(const QString& cadena) {
 }
 
 }  // namespace
-
-bool MarcadaPorDefecto(const QString& casilla) {
-    static const QHash<QString, bool> kDiseno = {
-        {QStringLiteral("ChkArtFotos"), true},
-        {QStringLiteral("ChkAdjuntos"), true},
-        {QStringLiteral("ChkEliminarArticNoEstan"), false},
-        {QStringLiteral("ChkArtStock"), true},
-        {QStringLiteral("ChkFamFotos"), true},
-        {QStringLiteral("ChkTodosFam"), true},
-        {QStringLiteral("ChkTFamFotos"), true},
-        {QStringLiteral("ChkTArtFotos"), true},
-        {QStringLiteral("ChkTAdjuntos"), true},
-        {QStringLiteral("ChkTodosArticulosNoEstan"), true},
-        {QStringLiteral("ChkTStock"), true},
-        {QStringLiteral("ChkRegenerarIndicesBusqueda"), true},
-    };
-    return kDiseno.value(casilla, false);
-}
 
 QString RutaTrabajo(const QString& carpeta, const QString& nombre) {
     return texto::Ruta(carpeta, QStringLiteral("\\") + nombre);
@@ -74,31 +55,9 @@ QString LeeVersionTiendaBD() {
     return TextoValor(QuitaNulo(rs->Value(QStringLiteral("Value"))));
 }
 
-RemotoVolcado RemotoVolcado::De(ServiciosWeb& web) {
-    RemotoVolcado r;
-    ServiciosWeb* w = &web;
-    r.RegistraLog = [w](const QString& t) { w->RegistraLog(t); };
-    r.AbrirFTP = [w] { w->AbrirFTP(); };
-    r.CierraFTP = [w] {
-        if (w->mFTP) w->mFTP->CloseConnection();
-    };
-    r.SubirFicherosScripts = [w] { return w->SubirFicherosScripts(); };
-    r.BorraCachePrestashop = [w] { w->BorraCachePrestashop(); };
-    r.EjecutaPHP = [w](const QString& f, const QString& p) { return w->EjecutaPHP(f, p); };
-    r.SubirFicheroWeb = [w](const QString& l, const QString& n, const QString& c) {
-        return w->SubirFicheroWeb(l, n, c);
-    };
-    r.BorrarFicheroWeb = [w](const QString& f) { w->BorrarFicheroWeb(f); };
-    r.LeePagina = [w](const QString& url) { return w->LeePagina ? w->LeePagina(url) : QString(); };
-    r.PidePagina = [w](const QString& url, QString& respuesta, QString& error) {
-        return w->PidePagina(url, respuesta, error);
-    };
-    return r;
-}
-
-FasesVolcado FasesVolcado::De(ServiciosWeb& web) {
+FasesVolcado FasesVolcado::De(ServiciosFase& servicios) {
     FasesVolcado f;
-    ServiciosWeb* w = &web;
+    ServiciosFase* w = &servicios;
     f.CargaDatosConfigurador = [w] { ::CargaDatosConfigurador(*w); };
     f.RecreaTablaArtic = [] { ::RecreaTablaArtic(); };
     f.CompruebaColumnaFamilia = [] { CompruebaColumnaFamiliaTienda(); };
@@ -106,10 +65,8 @@ FasesVolcado FasesVolcado::De(ServiciosWeb& web) {
     f.ActualizaMarcas = [w] { return ::ActualizaMarcas(*w); };
     f.SincronizaValesDescuento = [w] { return ::SincronizaValesDescuento(*w); };
     f.BorraArticulosNoEstan = [w](const QString& empresa, const QString& tipo, bool a, bool t,
-                                  const std::function<void(double)>& avance) {
-        AvanceFase aviso;
-        if (avance) aviso = [avance](float p) { avance(p); };
-        return ::BorraArticulosNoEstan(*w, empresa, tipo, a, t, aviso);
+                                  const AvanceFase& avance) {
+        return ::BorraArticulosNoEstan(*w, empresa, tipo, a, t, avance);
     };
     f.CargaAtributos = [w](const QString& tipo) { return ::CargaAtributos(*w, tipo); };
     f.RefrescaConexionTienda = [] { ReabreTienda(gConexionTienda->ConnectionString()); };
@@ -124,20 +81,22 @@ FasesVolcado FasesVolcado::De(ServiciosWeb& web) {
     return f;
 }
 
-VolcadoPrestashop::VolcadoPrestashop(ServiciosWeb& web, VentanaVolcado ventana,
-                                     RemotoVolcado remoto, FasesVolcado fases)
+VolcadoPrestashop::VolcadoPrestashop(ServiciosFase& servicios, VentanaVolcado ventana,
+                                     FasesVolcado fases)
     : Carpeta(QDir::currentPath()),
-      Web(web),
+      Servicios(servicios),
+      Remoto(servicios.Remoto),
       Ventana(std::move(ventana)),
-      Remoto(std::move(remoto)),
       Fases(std::move(fases)) {}
 
-void VolcadoPrestashop::Log(const QString& texto) {
-    if (Remoto.RegistraLog) Remoto.RegistraLog(texto);
+void VolcadoPrestashop::Log(const QString& texto) { Servicios.RegistraLog(texto); }
+
+void VolcadoPrestashop::Log(TipoLinea tipo, const QString& texto) {
+    Servicios.RegistraLog(tipo, texto);
 }
 
-bool VolcadoPrestashop::Marcada(const QString& casilla) const {
-    return Ventana.Marcada ? Ventana.Marcada(casilla) : MarcadaPorDefecto(casilla);
+void VolcadoPrestashop::Avanza(std::optional<double> porcentaje) {
+    if (Ventana.Avance) Ventana.Avance(porcentaje);
 }
 
 void VolcadoPrestashop::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(resultado_, r); }
@@ -179,12 +138,13 @@ void VolcadoPrestashop::Preparacion() {
         // A work file another program holds would mix a former run into this one.
         if (!BorraSiExiste(r)) {
             trabajoBloqueado_ = true;
-            Log(QStringLiteral("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO ") + r);
+            Log(TipoLinea::Error,
+                QStringLiteral("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO ") + r);
             Anota(ResultadoRemoto::NoEjecutado);
         }
     }
-    Web.RutaSentencias = RutaSentencias;
-    Web.RutaImgBorra = RutaImgBorra;
+    Servicios.RutaSentencias = RutaSentencias;
+    Servicios.RutaImgBorra = RutaImgBorra;
 
     gFotosFamilias = QVector<FotoPendiente>(1);
     gNumFotosFamilias = 0;
@@ -196,8 +156,8 @@ void VolcadoPrestashop::Preparacion() {
     Remoto.AbrirFTP();
     // The run goes on without the scripts, but what it sends may meet old
     // copies of them, or none.
-    if (!Remoto.SubirFicherosScripts()) Anota(ResultadoRemoto::NoEjecutado);
-    Remoto.BorraCachePrestashop();
+    if (!SubirFicherosScripts(Remoto, Servicios.Registro)) Anota(ResultadoRemoto::NoEjecutado);
+    BorraCachePrestashop(Remoto, Servicios.Registro);
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(true);
 }
 
@@ -214,16 +174,16 @@ void VolcadoPrestashop::Volcado() {
     const bool esA = tipo == QLatin1String("A"), esT = tipo == QLatin1String("T");
     const bool esF = tipo == QLatin1String("F"), esS = tipo == QLatin1String("S");
 
-    const bool eliminarArtic = esA && Marcada(QStringLiteral("ChkEliminarArticNoEstan"));
-    const bool eliminarTodos = esT && Marcada(QStringLiteral("ChkTodosArticulosNoEstan"));
+    const bool eliminarArtic = esA && Parametros.EliminarArticNoEstan;
+    const bool eliminarTodos = esT && Parametros.TodosArticulosNoEstan;
     if (eliminarArtic || eliminarTodos)
         Anota(Fases.BorraArticulosNoEstan(Ventana.CodigoEmpresa.left(6), tipo, eliminarArtic,
-                                          eliminarTodos, Ventana.Progreso));
+                                          eliminarTodos, Ventana.Avance));
 
     Anota(Fases.CargaAtributos(tipo));
     Fases.RefrescaConexionTienda();
 
-    const bool todosFam = esT && Marcada(QStringLiteral("ChkTodosFam"));
+    const bool todosFam = esT && Parametros.TodosFam;
     if (esF || todosFam)
         Anota(Fases.CargaFamilias(Ventana.CodigoEmpresa.left(6), tipo, todosFam,
                                   Parametros.FamFotos));
@@ -231,7 +191,7 @@ void VolcadoPrestashop::Volcado() {
     ActualizaContenido();
     Anota(Fases.RecorreArticulos(*this));
 
-    if (!esS && Marcada(QStringLiteral("ChkRegenerarIndicesBusqueda"))) IndicesBusqueda();
+    if (!esS && Parametros.RegenerarIndices) IndicesBusqueda();
     if (!esS) EliminaFotosAntiguas();
     if (Parametros.FamFotos) Anota(Fases.FotosFamilias(*this));
     SentenciasFinales();
@@ -264,26 +224,21 @@ void VolcadoPrestashop::EliminaFotosAntiguas() {
     Remoto.AbrirFTP();
     Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
     if (!Remoto.SubirFicheroWeb(RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda)) {
-        Log(QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
+        Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
         // No list written is the usual case; a list that did not arrive leaves
         // replaced pictures on the server.
         if (QFile::exists(RutaImgBorra)) Anota(ResultadoRemoto::NoEjecutado);
         Remoto.AbrirFTP();
     }
     const QString url = gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto;
-    QString respuesta, error;
-    bool contestada = true;
-    if (Remoto.PidePagina)
-        contestada = Remoto.PidePagina(url, respuesta, error);
-    else
-        respuesta = Remoto.LeePagina(url);
+    const RespuestaWeb r = Remoto.PidePagina(url);
     // Without an answer nothing says the pictures went: that is no success.
-    if (!contestada) {
-        Log(QStringLiteral("ERROR: SIN RESPUESTA DE borraimg.php ") + error);
+    if (!r.Correcta) {
+        Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE borraimg.php ") + r.Error);
         Anota(ResultadoRemoto::NoEjecutado);
     }
-    if (respuesta.contains(QStringLiteral("Error al ejecutar consulta:"))) {
-        Log(QStringLiteral("ERRORES Eliminando Artículos"));
+    if (r.Texto.contains(QStringLiteral("Error al ejecutar consulta:"))) {
+        Log(TipoLinea::Error, QStringLiteral("ERRORES Eliminando Artículos"));
         Anota(ResultadoRemoto::ConErrores);
     }
 }
@@ -296,12 +251,12 @@ void VolcadoPrestashop::SentenciasFinales() {
     if (!codigo.isEmpty() && QFile::exists(ruta))
         Anota(Remoto.EjecutaPHP(
             ruta, QStringLiteral("EJECUTANDO REMOTAMENTE Sentencias final de proceso")));
-    Remoto.BorraCachePrestashop();
+    BorraCachePrestashop(Remoto, Servicios.Registro);
 }
 
 // Step 17.
 void VolcadoPrestashop::Cierre() {
-    Remoto.BorraCachePrestashop();
+    BorraCachePrestashop(Remoto, Servicios.Registro);
     Log(kAsteriscos);
     Log(QStringLiteral("FIN VUELCO DATOS A PRESTASHOP "));
     Log(kAsteriscos);
@@ -309,14 +264,14 @@ void VolcadoPrestashop::Cierre() {
     // an empty line after it.
     Log(QStringLiteral("\r\n"));
     Log(QStringLiteral("\r\n"));
-    if (Remoto.CierraFTP) Remoto.CierraFTP();
+    Remoto.CierraFTP();
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(false);
     if (Ventana.HabilitaPestanas) Ventana.HabilitaPestanas(true);
     if (Ventana.Cierra) Ventana.Cierra();
 }
 
-ResultadoRemoto VuelcaDatosPrestashop(ServiciosWeb& web, const VentanaVolcado& ventana,
+ResultadoRemoto VuelcaDatosPrestashop(ServiciosFase& servicios, const VentanaVolcado& ventana,
                                       const ParametrosVolcado& parametros) {
-    VolcadoPrestashop v(web, ventana, RemotoVolcado::De(web), FasesVolcado::De(web));
+    VolcadoPrestashop v(servicios, ventana, FasesVolcado::De(servicios));
     return v.Ejecuta(parametros);
 }

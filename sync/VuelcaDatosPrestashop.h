@@ -5,21 +5,25 @@
 // index, replaced pictures, family pictures, final statements, attachments,
 // article pictures, close), each behind its gate.
 //
-// It needs no window: what it asks of the synchronisation window (check boxes,
-// tab panel, progress bar, close) goes through VentanaVolcado, the remote work
-// through RemotoVolcado and every phase through FasesVolcado, so a test can
-// record the steps of a run or replace any of them.
+// It needs no window: the run's options come in ParametrosVolcado, what it asks
+// of the synchronisation window (tab panel, progress bar, close) goes through
+// VentanaVolcado, the log and the remote work through ServiciosFase (its
+// RegistroVolcado and ServicioRemoto) and every phase through FasesVolcado, so
+// a test can record the steps of a run or replace any of them.
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
 
 #include "platform/db/Database.h"
-#include "sync/ServiciosWeb.h"
+#include "sync/RegistroVolcado.h"
+#include "sync/ServicioRemoto.h"
 
 class VolcadoPrestashop;
 
-// What a call is given, in the window's order of arguments.
+// The options of one run, filled by the window from its command and check
+// boxes when the run starts; the first ones in the window's order of
+// arguments. The box options default to the boxes' design values.
 struct ParametrosVolcado {
     QString Tipo;   // "A" range, "F" families, "T" all changes, "S" stock, "V" vouchers
     QString Desde;  // range bounds, as typed (Tipo "A" only)
@@ -28,6 +32,10 @@ struct ParametrosVolcado {
     bool ArtFotos = false;
     bool Adjuntos = false;
     bool Stock = false;
+    bool EliminarArticNoEstan = false;  // ChkEliminarArticNoEstan (range runs)
+    bool TodosArticulosNoEstan = true;  // ChkTodosArticulosNoEstan (all-changes runs)
+    bool TodosFam = true;               // ChkTodosFam (all-changes runs)
+    bool RegenerarIndices = true;       // ChkRegenerarIndicesBusqueda
 };
 
 // The highest shop ids handed out so far in this run. Each starts at the
@@ -54,42 +62,13 @@ struct PasosArticulo {
     std::function<void(ArticuloEnCurso&)> SoloStock;  // product found, stock run
 };
 
-// Design value of one of the synchronisation window's check boxes (false for
-// a name the window does not have). A run without a window reads these.
-bool MarcadaPorDefecto(const QString& casilla);
-
-// What the dump asks of the window that runs it. Empty members do nothing;
-// an empty Marcada reads the design values.
+// What the dump asks of the window that runs it. Empty members do nothing.
 struct VentanaVolcado {
-    // A check box by its name, read when the step that needs it is reached.
-    std::function<bool(const QString& casilla)> Marcada;
     std::function<void(bool)> HabilitaPestanas;  // SSTab1; disabled while the dump runs
     std::function<void(bool)> MuestraProgreso;   // ProgressBar1 visible
-    std::function<void(double)> Progreso;        // 0 to 100
-    std::function<void()> Repinta;               // repaint the status list, bar and window
-    std::function<void()> Cede;                  // yield to the message loop
-    std::function<void()> Cierra;                // close the window (step 17)
+    AvanceFase Avance;                           // progress, repaint and yield, in one
+    std::function<void()> Cierra;                // close the window (at the close step)
     QString CodigoEmpresa;                       // first six characters of LblEmpresa
-};
-
-// The remote side of the run. De() binds each member to the services; tests
-// replace members to record or to fail them.
-struct RemotoVolcado {
-    std::function<void(const QString&)> RegistraLog;
-    std::function<void()> AbrirFTP;
-    std::function<void()> CierraFTP;
-    std::function<bool()> SubirFicherosScripts;
-    std::function<void()> BorraCachePrestashop;
-    std::function<ResultadoRemoto(const QString& fichero, const QString& proceso)> EjecutaPHP;
-    std::function<bool(const QString& local, const QString& nombre, const QString& carpeta)>
-        SubirFicheroWeb;
-    std::function<void(const QString&)> BorrarFicheroWeb;
-    std::function<QString(const QString& url)> LeePagina;  // empty text when the request failed
-    // A request whose reply matters: false (and `error`) when no answer came.
-    // Left empty, LeePagina stands for it and always counts as answered.
-    std::function<bool(const QString& url, QString& respuesta, QString& error)> PidePagina;
-
-    static RemotoVolcado De(ServiciosWeb& web);
 };
 
 // The phases and database steps the frame calls, in their order of use. De()
@@ -103,8 +82,7 @@ struct FasesVolcado {
     std::function<ResultadoRemoto()> ActualizaMarcas;
     std::function<ResultadoRemoto()> SincronizaValesDescuento;
     std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo,
-                                  bool eliminarArtic, bool eliminarTodos,
-                                  const std::function<void(double)>& avance)>
+                                  bool eliminarArtic, bool eliminarTodos, const AvanceFase& avance)>
         BorraArticulosNoEstan;
     std::function<ResultadoRemoto(const QString& Tipo)> CargaAtributos;
     std::function<void()> RefrescaConexionTienda;  // with its own connection string
@@ -117,13 +95,12 @@ struct FasesVolcado {
     std::function<ResultadoRemoto(VolcadoPrestashop&)> SubeAdjuntos;
     std::function<ResultadoRemoto(VolcadoPrestashop&)> FotosArticulos;
 
-    static FasesVolcado De(ServiciosWeb& web);
+    static FasesVolcado De(ServiciosFase& servicios);
 };
 
 class VolcadoPrestashop {
   public:
-    VolcadoPrestashop(ServiciosWeb& web, VentanaVolcado ventana, RemotoVolcado remoto,
-                      FasesVolcado fases);
+    VolcadoPrestashop(ServiciosFase& servicios, VentanaVolcado ventana, FasesVolcado fases);
 
     // Runs every step for one call; the worst outcome of what was sent comes
     // back: an unattended run needs it for its exit status. The window is closed at the end in
@@ -143,13 +120,15 @@ class VolcadoPrestashop {
     ContadoresId Contadores;
     PasosArticulo Pasos;
 
-    ServiciosWeb& Web;
+    ServiciosFase& Servicios;
+    ServicioRemoto& Remoto;  // Servicios.Remoto
     VentanaVolcado Ventana;
-    RemotoVolcado Remoto;
     FasesVolcado Fases;
 
     void Log(const QString& texto);
-    bool Marcada(const QString& casilla) const;
+    void Log(TipoLinea tipo, const QString& texto);
+    // The window's progress callback, when it gave one.
+    void Avanza(std::optional<double> porcentaje = std::nullopt);
     // Keeps the worse of the run's outcome so far and `r`.
     void Anota(ResultadoRemoto r);
     ResultadoRemoto Resultado() const { return resultado_; }
@@ -169,7 +148,7 @@ class VolcadoPrestashop {
 };
 
 // The dump as the window calls it.
-ResultadoRemoto VuelcaDatosPrestashop(ServiciosWeb& web, const VentanaVolcado& ventana,
+ResultadoRemoto VuelcaDatosPrestashop(ServiciosFase& servicios, const VentanaVolcado& ventana,
                                       const ParametrosVolcado& parametros);
 
 // The path of "nombre" in `carpeta`, written as "\nombre" after the current directory.

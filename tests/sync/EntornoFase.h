@@ -1,8 +1,10 @@
 #pragma once
 // What every dump-step test needs: a fresh shop database at one schema level
 // (0 = 1.6.0.14, 1 = 1.6.1.24), a fresh company database, the shared state the
-// dump sets up, and a batch executor that runs the statements file straight on
-// the shop connection and keeps what each batch was.
+// dump sets up, and a remote side whose batches run the statements file
+// straight on the shop connection and keep what each batch was. A database
+// error that would end the program throws FinProgramaPrueba instead, so it
+// fails the test that met it and the other tests still run.
 
 #include <gtest/gtest.h>
 
@@ -11,16 +13,26 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
+#include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
 #include "platform/text/Texto.h"
+#include "platform/ui/Mensajes.h"
 #include "support/Apoyo.h"
 #include "support/Servidores.h"
 #include "sync/Fases.h"
 
 // Failures print texts, not bytes.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// What the end of the program becomes inside a phase test.
+struct FinProgramaPrueba : std::runtime_error {
+    explicit FinProgramaPrueba(int estado)
+        : std::runtime_error("the program would have ended with status " + std::to_string(estado)) {
+    }
+};
 
 struct LoteEnviado {
     QString proceso;
@@ -43,18 +55,23 @@ class EntornoFase : public ::testing::TestWithParam<int> {
         gConexionTienda = std::make_shared<db::Connection>();
         gConexionTienda->Open(gCadenaConexion);
         PonParametros();
-        servicios = std::make_unique<ServiciosWeb>();
-        servicios->RutaLog = dir.filePath(QStringLiteral("log.txt"));
-        servicios->RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
-        servicios->RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
-        servicios->SegundosEspera = 0;
-        gEjecutorLotes = [this](ServiciosWeb&, const QString& f, const QString& p) {
+        ui::InstalaManejadorFin([](int estado) { throw FinProgramaPrueba(estado); });
+        ui::InstalaManejadorMensajes([this](const ui::Mensaje& m) {
+            cajas << m.texto;
+            return m.porDefecto;
+        });
+        registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
+        remoto.ejecuta = [this](const QString& f, const QString& p) {
             return EjecutaEnTienda(f, p);
         };
+        servicios = std::make_unique<ServiciosFase>(registro, remoto);
+        servicios->RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        servicios->RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
     }
 
     void TearDown() override {
-        gEjecutorLotes = nullptr;
+        ui::InstalaManejadorFin(nullptr);
+        ui::InstalaManejadorMensajes(nullptr);
         if (gConexionTienda) gConexionTienda->Close();
         if (gConexionLocal) gConexionLocal->Close();
         gConexionTienda.reset();
@@ -119,7 +136,7 @@ class EntornoFase : public ::testing::TestWithParam<int> {
     // Log texts without their "[date time] " prefix.
     QStringList Log() const {
         QStringList lineas;
-        QFile f(servicios->RutaLog);
+        QFile f(registro.RutaLog);
         if (!f.open(QIODevice::ReadOnly)) return lineas;
         for (const QString& l : texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"))) {
             const int fin = l.indexOf(QStringLiteral("] "));
@@ -142,8 +159,11 @@ class EntornoFase : public ::testing::TestWithParam<int> {
 
     QTemporaryDir dir;
     std::unique_ptr<TiendaPrueba> tienda;
-    std::unique_ptr<ServiciosWeb> servicios;
+    RegistroVolcado registro;
+    RemotoGrabado remoto;  // its batches run on the shop connection
+    std::unique_ptr<ServiciosFase> servicios;
     std::vector<LoteEnviado> lotes;
+    QStringList cajas;  // message boxes shown, answered with their default
 };
 
 inline std::string NivelTienda(const ::testing::TestParamInfo<int>& i) {

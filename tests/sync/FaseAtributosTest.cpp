@@ -137,7 +137,7 @@ TEST_P(FaseAtributos, OtrosTiposSoloEscribenLaPrimeraLinea) {
     for (const char* tipo : {"S", "F"}) {
         SCOPED_TRACE(tipo);
         lotes.clear();
-        QFile::remove(servicios->RutaLog);
+        QFile::remove(registro.RutaLog);
         EXPECT_EQ(CargaAtributos(*servicios, QString::fromLatin1(tipo)),
                   ResultadoRemoto::Ejecutado);
         EXPECT_TRUE(lotes.empty());

@@ -6,8 +6,10 @@ namespace {
 
 TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo) {
     QTemporaryDir dir;
-    ServiciosWeb s;
-    s.RutaLog = dir.filePath(QStringLiteral("log.txt"));
+    RegistroVolcado registro;
+    RemotoGrabado remoto;
+    ServiciosFase s(registro, remoto);
+    registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
     s.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
     struct Caso {
         const char* tipo;
@@ -19,8 +21,9 @@ TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo) {
         EXPECT_EQ(BorraArticulosNoEstan(s, QStringLiteral("000001"), QString::fromLatin1(c.tipo),
                                         c.chkArticulos, c.chkTodos),
                   ResultadoRemoto::Ejecutado);
-        EXPECT_FALSE(QFile::exists(s.RutaLog));
+        EXPECT_FALSE(QFile::exists(registro.RutaLog));
     }
+    EXPECT_TRUE(remoto.pasos.isEmpty());
 }
 
 TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
@@ -44,8 +47,10 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         QTemporaryDir dir;
-        ServiciosWeb s;
-        s.RutaLog = dir.filePath(QStringLiteral("log.txt"));
+        RegistroVolcado registro;
+        RemotoGrabado remoto;
+        ServiciosFase s(registro, remoto);
+        registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
         s.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         if (c.conFichero) {
             QFile f(s.RutaSentencias);
@@ -53,16 +58,15 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
             f.write("DELETE FROM ps_product WHERE id_product='1'||\r\n");
         }
         int enviados = 0;
-        gEjecutorLotes = [&](ServiciosWeb&, const QString&, const QString&) {
+        remoto.ejecuta = [&](const QString&, const QString&) {
             ++enviados;
             return c.enviado;
         };
         const ResultadoRemoto r = EnviaLote(s, s.RutaSentencias, QStringLiteral("LOTE"));
-        gEjecutorLotes = nullptr;
         EXPECT_EQ(r, c.esperado);
         EXPECT_EQ(enviados, 1);
         EXPECT_FALSE(QFile::exists(s.RutaSentencias));
-        QFile log(s.RutaLog);
+        QFile log(registro.RutaLog);
         const QString escrito =
             log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
         if (*c.linea)
@@ -249,7 +253,7 @@ TEST_P(FaseBorrados, UnCodigoDeEmpresaQueNoEsNumeroNoBorraNada) {
     for (const char* codigo : {"EMP001", "99999"}) {  // letters; beyond 16 bits
         SCOPED_TRACE(codigo);
         lotes.clear();
-        QFile::remove(servicios->RutaLog);
+        QFile::remove(registro.RutaLog);
         EXPECT_EQ(BorraArticulosNoEstan(*servicios, QString::fromLatin1(codigo),
                                         QStringLiteral("T"), false, true),
                   ResultadoRemoto::NoEjecutado);

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
 #include "support/Apoyo.h"
@@ -43,8 +44,8 @@ class FaseConfigurador : public ::testing::Test {
               "INSERT INTO PS_CONF_ART_CAT VALUES ('VIEJO','X','Editado a mano','L')",
               "INSERT INTO PS_CONF_ART_VAL VALUES ('VIEJO','X','V',1,1,0,0,0,0,0,7,NULL)"})
             gConexionLocal->Execute(QString::fromUtf8(ddl));
-        servicios = std::make_unique<ServiciosWeb>();
-        servicios->RutaLog = dir.filePath(QStringLiteral("log.txt"));
+        registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
+        servicios = std::make_unique<ServiciosFase>(registro, remoto);
     }
 
     void TearDown() override {
@@ -55,7 +56,9 @@ class FaseConfigurador : public ::testing::Test {
     QStringList Filas(const QString& sql) { return FilasTexto(*gConexionLocal, sql); }
 
     QTemporaryDir dir;
-    std::unique_ptr<ServiciosWeb> servicios;
+    RegistroVolcado registro;
+    RemotoGrabado remoto;
+    std::unique_ptr<ServiciosFase> servicios;
 };
 
 TEST_F(FaseConfigurador, SinMarcadorSeCopiaDelConfiguradorDelErp) {
@@ -68,7 +71,7 @@ TEST_F(FaseConfigurador, SinMarcadorSeCopiaDelConfiguradorDelErp) {
                   "SELECT CODARTICULO,CODCATEGORIA,VALOR,ID,SECUENCIA,INC_PVP,INC_PVP2,INC_PVP3,"
                   "INC_PVP4,INC_PVP5,PESO,FOTO FROM PS_CONF_ART_VAL")),
               QStringList({"ART1|COL|ROJO|1|1|1.5|2|3|4|5|0|C:\\fotos\\rojo.jpg"}));
-    EXPECT_FALSE(QFile::exists(servicios->RutaLog));
+    EXPECT_FALSE(QFile::exists(registro.RutaLog));
 }
 
 TEST_F(FaseConfigurador, ConMarcadorCorrenLasConsultasGuardadasEnSuOrden) {

@@ -250,7 +250,7 @@ TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba) {
     const auto antes = Arbol();
     ASSERT_EQ(antes.size(), 4);
     lotes.clear();
-    QFile::remove(servicios->RutaLog);
+    QFile::remove(registro.RutaLog);
 
     EXPECT_EQ(CargaFamilias(*servicios, QStringLiteral("EMP001"), QStringLiteral("F"), false, true),
               ResultadoRemoto::NoEjecutado);

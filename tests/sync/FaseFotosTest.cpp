@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "RemotoGrabado.h"
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
@@ -45,14 +46,11 @@ class FaseFotos : public ::testing::Test {
     }
 
     ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(VolcadoPrestashop&)) {
-        RemotoVolcado r;
-        r.RegistraLog = [this](const QString& t) { pasos << QStringLiteral("log ") + t; };
-        r.AbrirFTP = [this] { pasos << QStringLiteral("AbrirFTP"); };
-        r.BorrarFicheroWeb = [this](const QString& f) { pasos << QStringLiteral("Borrar ") + f; };
-        r.SubirFicheroWeb = [this](const QString& local, const QString& nombre,
-                                   const QString& carpeta) {
+        RegistroVolcado registro;
+        RemotoGrabado r;
+        r.Escucha(registro);
+        r.sube = [this](const QString& local, const QString& nombre, const QString&) {
             const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
-            pasos << QStringLiteral("Subir %1 -> %2%3").arg(nombre, carpeta, sube ? "" : " FALLA");
             // What the shop would receive of a list: its lines at this moment.
             if (sube && nombre.endsWith(QStringLiteral(".txt"))) {
                 QFile f(local);
@@ -62,19 +60,15 @@ class FaseFotos : public ::testing::Test {
             }
             return sube;
         };
-        r.LeePagina = [this](const QString& u) {
-            pasos << QStringLiteral("Pagina ") + u;
-            return QString();
+        r.responde = [this](const QString&) {
+            return contesta ? Contesta(QString()) : SinRespuesta(QStringLiteral("sin conexión"));
         };
-        r.PidePagina = [this](const QString& u, QString&, QString& error) {
-            pasos << QStringLiteral("Pagina ") + u;
-            error = QStringLiteral("sin conexión");
-            return contesta;
-        };
-        VolcadoPrestashop v(web, VentanaVolcado(), r, FasesVolcado());
+        ServiciosFase servicios(registro, r);
+        VolcadoPrestashop v(servicios, VentanaVolcado(), FasesVolcado());
         v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         const ResultadoRemoto res = fase(v);
+        pasos << r.pasos;
         EXPECT_FALSE(QFile::exists(v.RutaImgFam) || QFile::exists(v.RutaImgArt))
             << "a list stayed behind";
         return res;
@@ -88,7 +82,6 @@ class FaseFotos : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    ServiciosWeb web;
     QStringList pasos;
     QList<QStringList> listas;
     QStringList fallaSubida;
@@ -243,18 +236,13 @@ class FaseAdjuntos : public FaseFotos {
     // Runs the phase; the statements it sends are run on the shop as the
     // server's script would, one per "||"-ended line.
     ResultadoRemoto Ejecuta() {
-        RemotoVolcado r;
-        r.RegistraLog = [this](const QString& t) { pasos << QStringLiteral("log ") + t; };
-        r.AbrirFTP = [this] { pasos << QStringLiteral("AbrirFTP"); };
-        r.BorrarFicheroWeb = [this](const QString& f) { pasos << QStringLiteral("Borrar ") + f; };
-        r.SubirFicheroWeb = [this](const QString& local, const QString& nombre,
-                                   const QString& carpeta) {
-            const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
-            pasos << QStringLiteral("Subir %1 -> %2%3").arg(nombre, carpeta, sube ? "" : " FALLA");
-            return sube;
+        RegistroVolcado registro;
+        RemotoGrabado r;
+        r.Escucha(registro);
+        r.sube = [this](const QString& local, const QString& nombre, const QString&) {
+            return QFile::exists(local) && !fallaSubida.contains(nombre);
         };
-        r.EjecutaPHP = [this](const QString& fichero, const QString& proceso) {
-            pasos << QStringLiteral("EjecutaPHP ") + proceso;
+        r.ejecuta = [this](const QString& fichero, const QString&) {
             QFile f(fichero);
             if (!f.open(QIODevice::ReadOnly)) return ResultadoRemoto::NoEjecutado;
             sentencias =
@@ -264,9 +252,11 @@ class FaseAdjuntos : public FaseFotos {
         };
         FasesVolcado fases;
         fases.ReabreConexionTienda = [this] { ++reaperturas; };
-        VolcadoPrestashop v(web, VentanaVolcado(), r, fases);
+        ServiciosFase servicios(registro, r);
+        VolcadoPrestashop v(servicios, VentanaVolcado(), fases);
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         const ResultadoRemoto res = SubeAdjuntos(v);
+        pasos << r.pasos;
         EXPECT_FALSE(QFile::exists(v.RutaSentencias)) << "the statements file stayed behind";
         return res;
     }

@@ -7,6 +7,7 @@
 #include "EntornoFase.h"
 #include "core/BaseDatos.h"
 #include "support/Apoyo.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -15,7 +16,12 @@ class FaseRemota : public EntornoFase {
     void SetUp() override {
         EntornoFase::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        gEjecutorLotes = nullptr;  // the real EjecutaPHP
+        // The real remote side: FTP and ejecuta.php on the test servers.
+        web = std::make_unique<ServiciosWeb>(registro);
+        web->SegundosEspera = 0;
+        servicios = std::make_unique<ServiciosFase>(registro, *web);
+        servicios->RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        servicios->RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
         ApuntaParametrosATienda(*tienda);
         // EjecutaPHP writes the credentials file under the current directory's
         // PHPSHOP folder, and the scripts are uploaded from there.
@@ -31,10 +37,13 @@ class FaseRemota : public EntornoFase {
 
     void TearDown() override {
         if (!anterior.isEmpty()) QDir::setCurrent(anterior);
+        servicios.reset();
+        web.reset();
         EntornoFase::TearDown();
     }
 
     QString anterior;
+    std::unique_ptr<ServiciosWeb> web;
 };
 
 TEST_P(FaseRemota, ArbolDeFamiliasEjecutadoEnLaTienda) {
@@ -44,8 +53,8 @@ TEST_P(FaseRemota, ArbolDeFamiliasEjecutadoEnLaTienda) {
         "INSERT INTO M_FAMILIA VALUES ('0101','1','S',NULL,NULL,'Martillos D''Or',NULL)"));
     ErpEjecuta(
         QStringLiteral("INSERT INTO M_FAMILIA VALUES ('02','0','S',NULL,NULL,'Pinturas',NULL)"));
-    servicios->AbrirFTP();
-    ASSERT_TRUE(servicios->SubirFicherosScripts()) << qPrintable(Log().join('\n'));
+    web->AbrirFTP();
+    ASSERT_TRUE(SubirFicherosScripts(*web, registro)) << qPrintable(Log().join('\n'));
 
     EXPECT_EQ(
         CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, false),

@@ -73,6 +73,30 @@ TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene) {
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
 }
 
+// A voucher is used up by a delivery-note line of its own article with its
+// code as serial number; the same serial number on another article is
+// another thing altogether.
+TEST_P(FaseVales, ElNumeroDeSerieDeOtroArticuloNoGastaElVale) {
+    Vale("V1", "1", "", "D", "10", "Serie de otro");
+    ErpEjecuta(QStringLiteral("INSERT INTO D_ALBCLI VALUES ('OTRO','V1')"));
+    Vale("V2", "1", "", "D", "10", "Gastado");
+    ErpEjecuta(QStringLiteral("INSERT INTO D_ALBCLI VALUES ('VALE','V2')"));
+    EXPECT_EQ(SincronizaValesDescuento(*servicios), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT code FROM ps_cart_rule ORDER BY code")),
+              QStringList({"V1"}));
+}
+
+// A database failure ends the program in the real run; here it fails only the
+// test that met it, with the error box shown first.
+TEST_P(FaseVales, UnErrorFatalDeBaseDeDatosTerminaSoloLaPrueba) {
+    ErpEjecuta(QStringLiteral("DROP TABLE D_ALBCLI"));
+    EXPECT_THROW(SincronizaValesDescuento(*servicios), FinProgramaPrueba);
+    ASSERT_FALSE(cajas.isEmpty());
+    EXPECT_TRUE(cajas.join('\n').contains(QStringLiteral("D_ALBCLI"), Qt::CaseInsensitive))
+        << qPrintable(cajas.join('\n'));
+    EXPECT_TRUE(lotes.empty());
+}
+
 TEST_P(FaseVales, ConLaTablaVaciaElPrimerValeTomaElDos) {
     Vale("V1", "1", "", "D", "10", "Uno");
     SincronizaValesDescuento(*servicios);

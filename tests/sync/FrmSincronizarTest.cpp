@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "sync/FrmSincronizar.h"
@@ -160,14 +161,23 @@ TEST_F(FrmSincronizarTest, CargaAbreLaTiendaYFijaElRegistro) {
               "Option=3;");
     EXPECT_EQ(gCadenaConexion, cadenas.first());
     EXPECT_EQ(gTipoBD, "MYSQL");
-    ASSERT_NE(w->Servicios().mFTP, nullptr);
-    EXPECT_TRUE(w->Servicios().mFTP->Binario());
-    EXPECT_FALSE(w->Servicios().mFTP->Pasivo());
-    EXPECT_FALSE(w->Servicios().mFTP->Conectado()) << "load does not connect";
+    ASSERT_NE(w->Web().mFTP, nullptr);
+    EXPECT_TRUE(w->Web().mFTP->Binario());
+    EXPECT_FALSE(w->Web().mFTP->Pasivo());
+    EXPECT_FALSE(w->Web().mFTP->Conectado()) << "load does not connect";
     const QString esperado = QDir::current().absoluteFilePath(
         "HISTORICOWEB/" + QDate::currentDate().toString("yyyyMMdd") + "VUELCOPRESTASHOP.TXT");
-    EXPECT_EQ(QDir::cleanPath(w->Servicios().RutaLog), QDir::cleanPath(esperado));
-    EXPECT_EQ(w->Servicios().LstEstado, control<QListWidget>("LstEstado"));
+    EXPECT_EQ(QDir::cleanPath(w->Registro().RutaLog), QDir::cleanPath(esperado));
+    // The status list shows the run log's lines, not its debug lines.
+    w->Registro().RutaLog.clear();
+    w->Registro().Registra(QStringLiteral("uno"));
+    w->Registro().Registra(TipoLinea::Depuracion, QStringLiteral("solo en la consola"));
+    w->Registro().Registra(TipoLinea::Error, QStringLiteral("dos"));
+    auto* lista = control<QListWidget>("LstEstado");
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->item(0)->text().mid(22), "uno");
+    EXPECT_EQ(lista->item(1)->text().mid(22), "dos");
+    EXPECT_TRUE(lista->selectedItems().isEmpty());
     EXPECT_TRUE(llamadas.empty());
 }
 
@@ -222,6 +232,35 @@ TEST_F(FrmSincronizarTest, CadaOrdenLlamaAlVolcadoConSusCasillas) {
     }
 }
 
+TEST_F(FrmSincronizarTest, LasCasillasDeOpcionesLlenanLasOpcionesDelVolcado) {
+    struct Caso {
+        const char* porque;
+        std::vector<const char*> cambiar;  // boxes whose design value is flipped
+        bool eliminarArtic, todosArtic, todosFam, indices;
+    };
+    const std::vector<Caso> casos = {
+        {"design values", {}, false, true, true, true},
+        {"every option box flipped",
+         {"ChkEliminarArticNoEstan", "ChkTodosArticulosNoEstan", "ChkTodosFam",
+          "ChkRegenerarIndicesBusqueda"},
+         true,
+         false,
+         false,
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        SetUp();
+        for (const char* n : c.cambiar) control<QCheckBox>(n)->click();
+        control<QPushButton>("CmdSincronizaTodo")->click();
+        ASSERT_EQ(llamadas.size(), 1u);
+        EXPECT_EQ(llamadas[0].EliminarArticNoEstan, c.eliminarArtic);
+        EXPECT_EQ(llamadas[0].TodosArticulosNoEstan, c.todosArtic);
+        EXPECT_EQ(llamadas[0].TodosFam, c.todosFam);
+        EXPECT_EQ(llamadas[0].RegenerarIndices, c.indices);
+    }
+}
+
 TEST_F(FrmSincronizarTest, CasillaGrisCuentaComoDesmarcada) {
     control<QCheckBox>("ChkArtFotos")->setTristate(true);
     control<QCheckBox>("ChkArtFotos")->setCheckState(Qt::PartiallyChecked);
@@ -258,6 +297,7 @@ TEST_F(FrmSincronizarTest, PalabraDeModoArrancaSuVolcadoUnaVez) {
         } else {
             ASSERT_EQ(llamadas.size(), 1u);
             EXPECT_EQ(Texto(llamadas[0]), c.esperado);
+            EXPECT_EQ(llamadas[0].TodosFam, c.familiasMarcadas);
         }
         EXPECT_EQ(w->Tag(), c.modo) << "the tag is not cleared";
         EXPECT_EQ(control<QCheckBox>("ChkTodosFam")->isChecked(), c.familiasMarcadas);
@@ -267,28 +307,25 @@ TEST_F(FrmSincronizarTest, PalabraDeModoArrancaSuVolcadoUnaVez) {
 
 namespace {
 
-struct RemotoLimpieza {
+struct RemotoLimpieza : RemotoGrabado {
     QStringList log;
     std::function<QString(int bloque, int intento)> responde;
     QHash<int, int> intentos;
     int cedidas = 0;
+    RegistroVolcado registro;
 
-    RemotoVolcado remoto() {
-        RemotoVolcado r;
-        r.RegistraLog = [this](const QString& t) { log << t; };
-        r.AbrirFTP = [this] { log << "<AbrirFTP>"; };
-        r.SubirFicherosScripts = [this] {
-            log << "<Scripts>";
-            return true;
-        };
-        r.LeePagina = [this](const QString& url) {
+    RemotoLimpieza() {
+        registro.Suscribe([this](TipoLinea, const QString& l) { log << l.mid(22); });
+        RemotoGrabado::responde = [this](const QString& url) {
+            if (url.endsWith("borracache.php")) return Contesta(QString());
             const QString prefijo = "http://tienda/borraimgobsoletas.php?cienmil=";
             EXPECT_TRUE(url.startsWith(prefijo)) << url.toStdString();
             const int n = url.mid(prefijo.size()).toInt();
-            return responde(n, ++intentos[n]);
+            return Contesta(responde(n, ++intentos[n]));
         };
-        return r;
+        sube = [](const QString&, const QString&, const QString&) { return true; };
     }
+    void AbrirFTP() override { log << "<AbrirFTP>"; }
 };
 
 }  // namespace
@@ -328,14 +365,14 @@ TEST(BorraImagenesObsoletas, NueveBloquesHastaConcluido) {
         SCOPED_TRACE(c.porque);
         RemotoLimpieza r;
         r.responde = c.responde;
-        RemotoVolcado remoto = r.remoto();
         EXPECT_EQ(BorraImagenesObsoletas(
-                      remoto, [&] { ++r.cedidas; }, 3),
+                      r, r.registro, [&](std::optional<double>) { ++r.cedidas; }, 3),
                   c.todos);
         ASSERT_GE(r.log.size(), 8);
-        EXPECT_EQ(r.log.mid(0, 5),
-                  QStringList({ast, "INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS", ast,
-                               "<AbrirFTP>", "<Scripts>"}));
+        EXPECT_EQ(
+            r.log.mid(0, 4),
+            QStringList({ast, "INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS", ast, "<AbrirFTP>"}));
+        EXPECT_EQ(r.pasos.filter("Subir ").size(), 6) << "the scripts go first";
         const int i = r.log.indexOf("Comenzando bloque 3 / 9");
         ASSERT_GE(i, 0);
         EXPECT_EQ(r.log.mid(i, c.bloque3.size()), c.bloque3);

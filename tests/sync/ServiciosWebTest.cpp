@@ -10,13 +10,18 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
+#include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/text/Texto.h"
 #include "support/Servidores.h"
+#include "sync/FrmSincronizar.h"
+#include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
 
 namespace {
@@ -46,6 +51,29 @@ QByteArray Lee(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The real remote side with the page requests answered by a function.
+class RespuestaFija : public ServicioRemoto {
+  public:
+    RespuestaFija(ServiciosWeb& web, RegistroVolcado& registro,
+                  std::function<QString(const QString&)> texto)
+        : web_(web), registro_(registro), texto_(std::move(texto)) {}
+    void AbrirFTP() override { web_.AbrirFTP(); }
+    void CierraFTP() override { web_.CierraFTP(); }
+    bool SubirFicheroWeb(const QString& l, const QString& n, const QString& c) override {
+        return web_.SubirFicheroWeb(l, n, c);
+    }
+    void BorrarFicheroWeb(const QString& f) override { web_.BorrarFicheroWeb(f); }
+    RespuestaWeb PidePagina(const QString& url) override { return Contesta(texto_(url)); }
+    ResultadoRemoto EjecutaPHP(const QString& f, const QString& p) override {
+        return EjecutaSentenciasRemotas(*this, registro_, f, p);
+    }
+
+  private:
+    ServiciosWeb& web_;
+    RegistroVolcado& registro_;
+    std::function<QString(const QString&)> texto_;
+};
+
 // A working folder as the program sees it (PHPSHOP with the six scripts,
 // HISTORICOWEB for the log) made the current directory, and a shop on the
 // test servers with the company parameters pointing at it.
@@ -65,19 +93,19 @@ class ServiciosPrueba : public ::testing::Test {
         QDir::setCurrent(trabajo.path());
         tienda = std::make_unique<TiendaPrueba>(nivel);
         ApuntaParametrosATienda(*tienda);
-        web = std::make_unique<ServiciosWeb>();
+        web = std::make_unique<ServiciosWeb>(registro);
         web->SegundosEspera = 0;
-        web->RutaLog = trabajo.filePath(QStringLiteral("HISTORICOWEB/") +
-                                        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                                        QStringLiteral("VUELCOPRESTASHOP.TXT"));
-        web->RutaSentencias = trabajo.filePath(QStringLiteral("sentencias.sql"));
+        registro.RutaLog =
+            trabajo.filePath(QStringLiteral("HISTORICOWEB/") +
+                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                             QStringLiteral("VUELCOPRESTASHOP.TXT"));
     }
     void TearDown() override {
         web.reset();
         tienda.reset();
         if (!previa.isEmpty()) QDir::setCurrent(previa);
     }
-    QString Log() const { return texto::DeCp1252(Lee(web->RutaLog)); }
+    QString Log() const { return texto::DeCp1252(Lee(registro.RutaLog)); }
     // The log's texts without their time stamps.
     QStringList LineasLog() const {
         QStringList r;
@@ -93,6 +121,7 @@ class ServiciosPrueba : public ::testing::Test {
     QTemporaryDir trabajo;
     QString previa;
     std::unique_ptr<TiendaPrueba> tienda;
+    RegistroVolcado registro;
     std::unique_ptr<ServiciosWeb> web;
 };
 
@@ -111,7 +140,7 @@ TEST_P(EjecucionRemota, BatchRunsEveryStatementReportsTheFailingOneAndLeavesNoSe
         texto::ACp1252(LiteralMySQL(valor)) + ", NOW(), NOW(), 1)||\r\n";
     Escribe(Local(QStringLiteral("sentencias.sql")), sentencias);
     web->AbrirFTP();
-    ASSERT_TRUE(web->SubirFicherosScripts());
+    ASSERT_TRUE(SubirFicherosScripts(*web, registro));
 
     const ResultadoRemoto r = web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")),
                                               QStringLiteral("EJECUTANDO REMOTAMENTE prueba"));
@@ -156,7 +185,7 @@ TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
     gClaveBD = QStringLiteral("clave-equivocada-7731");
     Escribe(Local(QStringLiteral("final.sql")), "DELETE FROM ps_manufacturer||\r\n");
     web->AbrirFTP();
-    ASSERT_TRUE(web->SubirFicherosScripts());
+    ASSERT_TRUE(SubirFicherosScripts(*web, registro));
     EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("final.sql")), QStringLiteral("P")),
               ResultadoRemoto::NoEjecutado);
     EXPECT_EQ(LineasLog(), (QStringList{"SUBIENDO FICHERO final.sql", "P",
@@ -206,18 +235,19 @@ TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         QStringList vistas;
-        web->LeePagina = [&](const QString& url) {
+        // The real FTP, and the script's reply as the case says.
+        RespuestaFija remoto(*web, registro, [&](const QString& url) {
             vistas << url;
             return c.respuesta;
-        };
-        QStringList textos;
-        web->RutaLog.clear();
-        QListWidget lista;
-        web->LstEstado = &lista;
-        EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
+        });
+        registro.RutaLog.clear();
+        QStringList lineas;
+        const int oyente =
+            registro.Suscribe([&](TipoLinea, const QString& l) { lineas << l.mid(22); });
+        EXPECT_EQ(remoto.EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
                   c.resultado);
-        web->LstEstado = nullptr;
-        for (int i = 2; i < lista.count(); ++i) textos << lista.item(i)->text().mid(22);
+        registro.Retira(oyente);
+        const QStringList textos = lineas.mid(2);
         EXPECT_EQ(textos, c.lineas);
         EXPECT_EQ(vistas, QStringList{gSitioWeb + "ejecuta.php"});
         EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
@@ -242,11 +272,11 @@ TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecute
     web->AbrirFTP();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
-        QFile::remove(web->RutaLog);
+        QFile::remove(registro.RutaLog);
         gSitioWeb = c.sitio;
         EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
                   ResultadoRemoto::NoEjecutado);
-        web->BorraCachePrestashop();
+        BorraCachePrestashop(*web, registro);
         const QStringList lineas = LineasLog();
         ASSERT_EQ(lineas.size(), 5) << qPrintable(Log());
         EXPECT_TRUE(lineas[2].startsWith(
@@ -270,7 +300,7 @@ TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops)
     web->AbrirFTP();
     EXPECT_EQ(web->EjecutaPHP(QStringLiteral("no-existe.sql"), QStringLiteral("P")),
               ResultadoRemoto::NoEjecutado);
-    EXPECT_FALSE(web->SubirFicherosScripts());
+    EXPECT_FALSE(SubirFicherosScripts(*web, registro));
     const QString cred = Local(QStringLiteral("PHPSHOP/bdlumar.ccc"));
     EXPECT_EQ(
         LineasLog(),
@@ -289,7 +319,7 @@ TEST_F(ServiciosPrueba, APortThatIsNotANumberIsAFailedConnection) {
          {QStringLiteral("veintiuno"), QStringLiteral("70000"), QStringLiteral("-5")}) {
         SCOPED_TRACE(qPrintable(puerto));
         gPuertoFtp = puerto;
-        QFile::remove(web->RutaLog);
+        QFile::remove(registro.RutaLog);
         web->AbrirFTP();
         EXPECT_EQ(LineasLog(),
                   QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1"});
@@ -302,7 +332,7 @@ TEST_F(ServiciosPrueba, ScriptsAreUploadedInOrderAndTheFirstFailureStopsTheRest)
     for (const QString& s : kScripts) Escribe(EnTienda(s), "viejo");
     QFile::remove(Local(QStringLiteral("PHPSHOP/creapath.php")));
     web->AbrirFTP();
-    EXPECT_FALSE(web->SubirFicherosScripts());
+    EXPECT_FALSE(SubirFicherosScripts(*web, registro));
     for (const QString& s : kScripts) {
         SCOPED_TRACE(qPrintable(s));
         const QByteArray esperado =
@@ -341,18 +371,22 @@ TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
     if (!Aplicacion()) GTEST_SKIP() << "another test made a non-widget application object";
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("HISTORICOWEB")));
-    const QString ruta = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));
-    const std::vector<std::pair<const char*, QString>> casos = {
-        {"SQL words and symbols are not translated",
-         QStringLiteral("SELECT TOP 5 * FROM ps_x WHERE a = 'b' & \"c\" 50%")},
-        {"accented capitals", QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP")},
-        {"blanks kept at both ends", QStringLiteral("  Intento 1  ")},
-    };
+    RegistroVolcado registro;
+    registro.RutaLog = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));
     QListWidget lista;
+    registro.Suscribe([&](TipoLinea, const QString& l) { AnadeLineaEstado(&lista, l); });
+    const std::vector<std::tuple<const char*, TipoLinea, QString>> casos = {
+        {"SQL words and symbols are not translated", TipoLinea::Peticion,
+         QStringLiteral("SELECT TOP 5 * FROM ps_x WHERE a = 'b' & \"c\" 50%")},
+        {"accented capitals", TipoLinea::Estado, QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP")},
+        {"blanks kept at both ends", TipoLinea::Error, QStringLiteral("  Intento 1  ")},
+        {"a reply's indented lines", TipoLinea::Respuesta,
+         QStringLiteral("\r\n        Error al ejecutar consulta: x")},
+    };
     QByteArray esperado;
-    for (const auto& [porque, texto] : casos) {
+    for (const auto& [porque, tipo, texto] : casos) {
         SCOPED_TRACE(porque);
-        ServiciosWeb::RegistraLog(ruta, &lista, texto);
+        registro.Registra(tipo, texto);
         const QString linea = lista.item(lista.count() - 1)->text();
         EXPECT_TRUE(linea.startsWith('['));
         EXPECT_EQ(linea.mid(20, 2), QStringLiteral("] "));
@@ -362,18 +396,57 @@ TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
         EXPECT_EQ(lista.currentRow(), -1);
         esperado += texto::ACp1252(linea) + "\r\n";
     }
-    EXPECT_EQ(Lee(ruta), esperado);
+    // Debug lines reach neither the day's file nor the list.
+    registro.Registra(TipoLinea::Depuracion, QStringLiteral("FTP: 530 Login incorrect"));
+    EXPECT_EQ(lista.count(), int(casos.size()));
+    EXPECT_EQ(Lee(registro.RutaLog), esperado);
 }
 
 TEST(RegistroLog, AMissingLogFolderIsNotCreatedAndTheListStillGetsTheLine) {
     if (!Aplicacion()) GTEST_SKIP() << "another test made a non-widget application object";
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));
+    RegistroVolcado registro;
+    registro.RutaLog = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));
     QListWidget lista;
-    ServiciosWeb::RegistraLog(ruta, &lista, QStringLiteral("uno"));
-    ServiciosWeb::RegistraLog(ruta, nullptr, QStringLiteral("dos"));
+    const int oyente =
+        registro.Suscribe([&](TipoLinea, const QString& l) { AnadeLineaEstado(&lista, l); });
+    registro.Registra(QStringLiteral("uno"));
+    registro.Retira(oyente);
+    registro.Registra(QStringLiteral("dos"));
     EXPECT_EQ(lista.count(), 1);
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("HISTORICOWEB"))).exists());
+}
+
+// The credentials reached the shop but the statements did not: whatever the
+// script answers, nothing of this batch ran there.
+TEST(EjecucionRemotaSinServidores, SinSentenciasSubidasElLoteNoSeEjecuta) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("PHPSHOP")));
+    const QString previa = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString sentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+    Escribe(sentencias, "DELETE FROM ps_product||\r\n");
+    gCarpetaTienda = QStringLiteral("/tienda/");
+    gSitioWeb = QStringLiteral("http://tienda/");
+    RegistroVolcado registro;
+    RemotoGrabado remoto;
+    remoto.Escucha(registro);
+    remoto.sube = [](const QString&, const QString& nombre, const QString&) {
+        return nombre == QLatin1String("bdlumar.ccc");
+    };
+    remoto.responde = [](const QString&) { return Contesta(QStringLiteral("Sentencias: 0")); };
+    const ResultadoRemoto r =
+        EjecutaSentenciasRemotas(remoto, registro, sentencias, QStringLiteral("PROCESO"));
+    QDir::setCurrent(previa);
+    EXPECT_EQ(r, ResultadoRemoto::NoEjecutado);
+    EXPECT_TRUE(remoto.pasos.contains("log ERROR SUBIENDO FICHERO sentencias.sql"));
+    // The script is still asked, so that it removes the credentials it was sent,
+    // and both files are deleted from the server afterwards.
+    EXPECT_TRUE(remoto.pasos.contains("Pagina http://tienda/ejecuta.php"));
+    const int pagina = remoto.pasos.indexOf("Pagina http://tienda/ejecuta.php");
+    EXPECT_EQ(remoto.pasos.mid(pagina + 1),
+              (QStringList{"Borrar /tienda/bdlumar.ccc", "Borrar /tienda/sentencias.sql"}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("PHPSHOP/bdlumar.ccc"))));
 }
 
 TEST(UrlAmigable, NamesBecomeShopSlugs) {

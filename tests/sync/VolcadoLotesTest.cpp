@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <tuple>
 
+#include "RemotoGrabado.h"
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
@@ -103,24 +104,16 @@ class VolcadoLotes : public ::testing::Test {
     ResultadoRemoto Recorre(const QString& tipo, bool stock = true) {
         VentanaVolcado ventana;
         ventana.CodigoEmpresa = "000001";
-        RemotoVolcado r;
-        r.RegistraLog = [this](const QString& t) { reg.lineas << "log " + t; };
-        r.AbrirFTP = [this] { reg.lineas << "AbrirFTP"; };
-        r.EjecutaPHP = [this](const QString& f, const QString& p) {
-            reg.lineas << QString("EjecutaPHP %1 tras %2").arg(p).arg(reg.despachos.size());
+        RegistroVolcado registro;
+        RemotoGrabado r;
+        r.Escucha(registro);
+        r.ejecuta = [this, &r](const QString& f, const QString&) {
+            r.pasos.last() += QString(" tras %1").arg(reg.despachos.size());
             EXPECT_TRUE(QFile::exists(f));
             return ResultadoRemoto::Ejecutado;
         };
-        r.BorrarFicheroWeb = [this](const QString& f) { reg.lineas << "Borrar " + f; };
-        r.SubirFicheroWeb = [this](const QString& l, const QString& n, const QString& c) {
-            reg.lineas << "Subir " + n + " -> " + c;
-            return QFile::exists(l);
-        };
-        r.LeePagina = [this](const QString& u) {
-            reg.lineas << "Pagina " + u;
-            return QString();
-        };
-        VolcadoPrestashop v(web, ventana, r, FasesVolcado());
+        ServiciosFase servicios(registro, r);
+        VolcadoPrestashop v(servicios, ventana, FasesVolcado());
         v.Carpeta = dir.path();
         v.RutaSentencias = dir.filePath("sentencias.sql");
         v.RutaCreaPath = dir.filePath("creapath.txt");
@@ -138,13 +131,13 @@ class VolcadoLotes : public ::testing::Test {
         v.Pasos.Actualiza = paso("Actualiza");
         v.Pasos.SoloStock = paso("SoloStock");
         const ResultadoRemoto res = RecorreArticulos(v);
+        reg.lineas << r.pasos;
         contadores = v.Contadores;
         return res;
     }
     QStringList Lotes() const { return reg.lineas.filter("EjecutaPHP"); }
 
     QTemporaryDir dir;
-    ServiciosWeb web;
     std::unique_ptr<TiendaPrueba> tienda;
     Registro reg;
     ContadoresId contadores;

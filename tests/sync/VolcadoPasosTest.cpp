@@ -8,52 +8,44 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
-struct Grabadora {
-    QStringList pasos;
-    QHash<QString, bool> casillas;       // overrides of the design values
-    QHash<QString, QString> respuestas;  // page replies by URL
+// The remote side writes into the same list of steps as the phases and the
+// window; its log lines come as "log <text>".
+struct Grabadora : RemotoGrabado {
+    QHash<QString, QString> respuestas;  // page replies by URL; "<sin respuesta>": none
+    QStringList fallan;                  // names whose upload fails
     bool subidasFallan = false;
 
+    Grabadora() {
+        // The shop-side scripts are taken as there: the recorder has no PHPSHOP.
+        sube = [this](const QString& l, const QString& n, const QString&) {
+            return !subidasFallan && !fallan.contains(n) &&
+                   (QFile::exists(l) || n.endsWith(QStringLiteral(".php")));
+        };
+        responde = [this](const QString& u) {
+            const QString r = respuestas.value(u);
+            return r == "<sin respuesta>" ? SinRespuesta("HTTP 500") : Contesta(r);
+        };
+        // Which file each batch sends, too.
+        ejecuta = [this](const QString& f, const QString& p) {
+            pasos.last() = "EjecutaPHP " + QFileInfo(f).fileName() + " | " + p;
+            return ResultadoRemoto::Ejecutado;
+        };
+    }
     void anota(const QString& s) { pasos << s; }
 
     VentanaVolcado ventana() {
         VentanaVolcado v;
-        v.Marcada = [this](const QString& c) { return casillas.value(c, MarcadaPorDefecto(c)); };
         v.HabilitaPestanas = [this](bool si) { anota(si ? "pestañas on" : "pestañas off"); };
         v.MuestraProgreso = [this](bool si) { anota(si ? "progreso on" : "progreso off"); };
         v.Cierra = [this] { anota("cierra"); };
         v.CodigoEmpresa = QStringLiteral("000007 EMPRESA DE PRUEBA");
         return v;
-    }
-    RemotoVolcado remoto() {
-        RemotoVolcado r;
-        r.RegistraLog = [this](const QString& t) { anota("log " + t); };
-        r.AbrirFTP = [this] { anota("AbrirFTP"); };
-        r.CierraFTP = [this] { anota("CierraFTP"); };
-        r.SubirFicherosScripts = [this] {
-            anota("SubirFicherosScripts");
-            return true;
-        };
-        r.BorraCachePrestashop = [this] { anota("BorraCache"); };
-        r.EjecutaPHP = [this](const QString& f, const QString& p) {
-            anota("EjecutaPHP " + QFileInfo(f).fileName() + " | " + p);
-            return ResultadoRemoto::Ejecutado;
-        };
-        r.SubirFicheroWeb = [this](const QString& l, const QString& n, const QString& c) {
-            anota("Subir " + n + " -> " + c);
-            return !subidasFallan && QFile::exists(l);
-        };
-        r.BorrarFicheroWeb = [this](const QString& f) { anota("Borrar " + f); };
-        r.LeePagina = [this](const QString& u) {
-            anota("Pagina " + u);
-            return respuestas.value(u);
-        };
-        return r;
     }
     FasesVolcado fases() {
         FasesVolcado f;
@@ -73,7 +65,7 @@ struct Grabadora {
             return ResultadoRemoto::Ejecutado;
         };
         f.BorraArticulosNoEstan = [this](const QString& e, const QString& t, bool a, bool b,
-                                         const std::function<void(double)>&) {
+                                         const AvanceFase&) {
             anota(QString("BorraArticulosNoEstan %1 %2 %3 %4").arg(e, t).arg(a).arg(b));
             return ResultadoRemoto::Ejecutado;
         };
@@ -111,6 +103,7 @@ class VolcadoPasos : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        g.Escucha(registro);
         QDir(dir.path()).mkdir("PHPSHOP");
         gModoConfigurador = false;
         gGrupoMarcas.clear();
@@ -125,7 +118,7 @@ class VolcadoPasos : public ::testing::Test {
         gModoConfigurador = false;
     }
     ResultadoRemoto corre(const ParametrosVolcado& p) {
-        VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+        VolcadoPrestashop v(servicios, g.ventana(), g.fases());
         v.Carpeta = dir.path();
         return v.Ejecuta(p);
     }
@@ -149,14 +142,28 @@ class VolcadoPasos : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    ServiciosWeb web;
+    RegistroVolcado registro;
     Grabadora g;
+    ServiciosFase servicios{registro, g};
 };
 
-const QStringList kPreparacion = {"RecreaTablaArtic",        "pestañas off",    "AbrirFTP",
-                                  "SubirFicherosScripts",    "BorraCache",      "progreso on",
-                                  "CompruebaColumnaFamilia", "LeeVersionTienda"};
-const QStringList kCierre = {"BorraCache", "CierraFTP", "progreso off", "pestañas on", "cierra"};
+const QString kBorraCache = "Pagina http://tienda/borracache.php";
+
+// Each shop-side script replaces its former copy, in this order.
+QStringList Scripts() {
+    QStringList r;
+    for (const char* s : {"ejecuta.php", "dimensiona.php", "borraimg.php", "creapath.php",
+                          "borracache.php", "borraimgobsoletas.php"})
+        r << QString("Borrar /tienda/") + s << QString(s) + " -> /tienda/";
+    for (int i = 1; i < r.size(); i += 2) r[i] = "Subir " + r[i];
+    return r;
+}
+
+const QStringList kInicio = QStringList{"RecreaTablaArtic", "pestañas off", "AbrirFTP"} +
+                            Scripts() + QStringList{kBorraCache, "progreso on"};
+const QStringList kPreparacion =
+    kInicio + QStringList{"CompruebaColumnaFamilia", "LeeVersionTienda"};
+const QStringList kCierre = {kBorraCache, "CierraFTP", "progreso off", "pestañas on", "cierra"};
 
 QStringList Une(std::initializer_list<QStringList> partes) {
     QStringList r;
@@ -187,6 +194,7 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
     };
     // imgborra.txt is missing in every case: its failed upload reconnects.
     QStringList fotosSinLista = IndicesYFotos();
+    fotosSinLista[fotosSinLista.size() - 2] += " FALLA";
     fotosSinLista.insert(fotosSinLista.size() - 1, "AbrirFTP");
     const std::vector<Caso> casos = {
         {"AUTO: full run with every flag; removal, attributes, tree, indexes, all uploads",
@@ -195,14 +203,14 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
               {"BorraArticulosNoEstan 000007 T 0 1", "CargaAtributos T", "RefrescaConexion",
                "CargaFamilias 000007 T 1 1", kFlush, "ReabreConexion", "Articulos"},
               fotosSinLista,
-              {"FotosFamilias", "BorraCache", "Adjuntos", "FotosArticulos"},
+              {"FotosFamilias", kBorraCache, "Adjuntos", "FotosArticulos"},
               kCierre})},
         {"range run: removal box unticked by design, no tree, no family pictures",
          {"A", "0001", "0003", false, true, true, true},
          Une({kPreparacion,
               {"CargaAtributos A", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos"},
               fotosSinLista,
-              {"BorraCache", "Adjuntos", "FotosArticulos"},
+              {kBorraCache, "Adjuntos", "FotosArticulos"},
               kCierre})},
         {"families only: tree and family pictures, no article uploads",
          {"F", "", "", true, false, false, false},
@@ -210,13 +218,13 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
               {"CargaAtributos F", "RefrescaConexion", "CargaFamilias 000007 F 0 1", kFlush,
                "ReabreConexion", "Articulos"},
               fotosSinLista,
-              {"FotosFamilias", "BorraCache"},
+              {"FotosFamilias", kBorraCache},
               kCierre})},
         {"stock: no removal, no tree, no search index, no picture removal",
          {"S", "", "", false, false, false, true},
          Une({kPreparacion,
               {"CargaAtributos S", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos",
-               "BorraCache"},
+               kBorraCache},
               kCierre})},
         {"vouchers: straight from the version read to the close",
          {"V", "", "", true, true, true, true},
@@ -230,45 +238,49 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
     }
 }
 
-TEST_F(VolcadoPasos, LasCasillasDecidenSusPasosAlLlegarAEllos) {
+TEST_F(VolcadoPasos, LasOpcionesDeLasCasillasDecidenSusPasos) {
     struct Caso {
         const char* porque;
         QString tipo;
-        QHash<QString, bool> casillas;
+        std::function<void(ParametrosVolcado&)> opciones;
         QStringList presentes, ausentes;
     };
     const std::vector<Caso> casos = {
         {"range run with the removal box ticked removes",
          "A",
-         {{"ChkEliminarArticNoEstan", true}},
+         [](ParametrosVolcado& p) { p.EliminarArticNoEstan = true; },
          {"BorraArticulosNoEstan 000007 A 1 0"},
          {}},
         {"all-changes run with its removal box unticked keeps the products",
          "T",
-         {{"ChkTodosArticulosNoEstan", false}},
+         [](ParametrosVolcado& p) { p.TodosArticulosNoEstan = false; },
          {},
          {"BorraArticulosNoEstan 000007 T 0 1"}},
         {"SOLOARTIC: families box unticked skips the tree",
          "T",
-         {{"ChkTodosFam", false}},
+         [](ParametrosVolcado& p) { p.TodosFam = false; },
          {},
          {"CargaFamilias 000007 T 1 1", "CargaFamilias 000007 T 0 1"}},
         {"search index box unticked: no index request, pictures still removed",
          "T",
-         {{"ChkRegenerarIndicesBusqueda", false}},
+         [](ParametrosVolcado& p) { p.RegenerarIndices = false; },
          {"Pagina http://tienda/borraimg.php?sufijofoto=_f"},
          {"Pagina http://tienda/i1", "Pagina http://tienda/i2"}},
         {"the articles tab's removal box does not count for an all-changes run",
          "T",
-         {{"ChkEliminarArticNoEstan", true}, {"ChkTodosArticulosNoEstan", false}},
+         [](ParametrosVolcado& p) {
+             p.EliminarArticNoEstan = true;
+             p.TodosArticulosNoEstan = false;
+         },
          {},
          {"BorraArticulosNoEstan 000007 T 1 0", "BorraArticulosNoEstan 000007 T 0 1"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         g.pasos.clear();
-        g.casillas = c.casillas;
-        corre({c.tipo, "", "", true, true, true, true});
+        ParametrosVolcado p{c.tipo, "", "", true, true, true, true};
+        c.opciones(p);
+        corre(p);
         for (const auto& s : c.presentes) EXPECT_TRUE(g.pasos.contains(s)) << s.toStdString();
         for (const auto& s : c.ausentes) EXPECT_FALSE(g.pasos.contains(s)) << s.toStdString();
     }
@@ -292,7 +304,7 @@ TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
     gFotosArticulos = QVector<FotoPendiente>(5);
     gNumFotosArticulos = 4;
     gNumAdjuntos = 3;
-    VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+    VolcadoPrestashop v(servicios, g.ventana(), g.fases());
     v.Carpeta = dir.path();
     v.Fases.RecreaTablaArtic = [&] {
         // What a previous run left must be gone once the set-up is done.
@@ -310,8 +322,8 @@ TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
     v.Ejecuta({"V", "", "", false, false, false, false});
     EXPECT_EQ(QFileInfo(v.RutaSentencias).fileName(), "sentencias.sql");
     EXPECT_EQ(QFileInfo(v.RutaSentencias).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
-    EXPECT_EQ(web.RutaSentencias, v.RutaSentencias);
-    EXPECT_EQ(web.RutaImgBorra, v.RutaImgBorra);
+    EXPECT_EQ(servicios.RutaSentencias, v.RutaSentencias);
+    EXPECT_EQ(servicios.RutaImgBorra, v.RutaImgBorra);
 }
 
 TEST_F(VolcadoPasos, UnFicheroDeTrabajoQueNoSePuedeBorrarNoSeEnviaDeNuevo) {
@@ -322,7 +334,7 @@ TEST_F(VolcadoPasos, UnFicheroDeTrabajoQueNoSePuedeBorrarNoSeEnviaDeNuevo) {
         g.pasos.clear();
         ASSERT_TRUE(QDir(dir.path()).mkpath(QString(f) + "/antiguo"));
         EXPECT_EQ(corre({"T", "", "", true, true, true, true}), ResultadoRemoto::NoEjecutado);
-        EXPECT_EQ(pasos(), Une({kPreparacion.mid(0, 6), kCierre}));
+        EXPECT_EQ(pasos(), Une({kInicio, kCierre}));
         EXPECT_TRUE(
             logs().contains("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO " + dir.filePath(f)))
             << logs().join("\n").toStdString();
@@ -333,10 +345,18 @@ TEST_F(VolcadoPasos, UnFicheroDeTrabajoQueNoSePuedeBorrarNoSeEnviaDeNuevo) {
 TEST_F(VolcadoPasos, LasLineasDelRegistroDelMarco) {
     corre({"S", "", "", false, false, false, true});
     const QString ast(33, '*');
-    const QStringList esperado = {ast,   "INICIO VUELCO DATOS A PRESTASHOP ",
-                                  ast,   "ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB...",
-                                  ast,   "FIN VUELCO DATOS A PRESTASHOP ",
-                                  ast,   "\r\n",
+    const QString cache = "BORRANDO CACHÉ DE PRESTASHOP";
+    const QStringList esperado = {ast,
+                                  "INICIO VUELCO DATOS A PRESTASHOP ",
+                                  ast,
+                                  cache,
+                                  "ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB...",
+                                  cache,
+                                  cache,
+                                  ast,
+                                  "FIN VUELCO DATOS A PRESTASHOP ",
+                                  ast,
+                                  "\r\n",
                                   "\r\n"};
     EXPECT_EQ(logs(), esperado);
 }
@@ -348,7 +368,7 @@ TEST_F(VolcadoPasos, FicheroFinalDeLaEmpresaSeEnviaTalCual) {
     const int i = p.indexOf(
         "EjecutaPHP 000007finalizar.sql | EJECUTANDO REMOTAMENTE Sentencias final de proceso");
     ASSERT_GE(i, 0) << p.join("\n").toStdString();
-    EXPECT_EQ(p.at(i + 1), "BorraCache");
+    EXPECT_EQ(p.at(i + 1), kBorraCache);
     QFile f(dir.filePath("PHPSHOP/000007finalizar.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("UPDATE ps_product SET active=1||\r\n"));
@@ -393,13 +413,8 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
         g.pasos.clear();
         g.subidasFallan = c.subidasFallan;
         g.respuestas = {{url, c.respuesta}};
-        VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+        VolcadoPrestashop v(servicios, g.ventana(), g.fases());
         v.Carpeta = dir.path();
-        v.Remoto.PidePagina = [&](const QString& u, QString& respuesta, QString& error) {
-            respuesta = v.Remoto.LeePagina(u);
-            error = "HTTP 500";
-            return respuesta != "<sin respuesta>";
-        };
         v.Fases.RecorreArticulos = [&](VolcadoPrestashop& vv) {
             if (c.lista) escribe("imgborra.txt", "img/p/1/1.jpg;\r\n");
             return ResultadoRemoto::Ejecutado;
@@ -415,15 +430,14 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
 }
 
 TEST_F(VolcadoPasos, ScriptsThatDidNotReachTheShopMakeTheRunAFailure) {
-    VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+    VolcadoPrestashop v(servicios, g.ventana(), g.fases());
     v.Carpeta = dir.path();
-    v.Remoto.SubirFicherosScripts = [this] {
-        g.anota("SubirFicherosScripts");
-        return false;
-    };
+    g.fallan = QStringList{"dimensiona.php"};
     EXPECT_EQ(v.Ejecuta({"S", "", "", false, false, false, true}), ResultadoRemoto::NoEjecutado);
     // The run still went through to its end.
     EXPECT_TRUE(pasos().endsWith(kCierre.last()));
+    EXPECT_TRUE(logs().contains("ERROR SUBIENDO FICHERO dimensiona.php"));
+    EXPECT_FALSE(pasos().contains("Subir borraimg.php -> /tienda/")) << "the first failure stops";
 }
 
 TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
@@ -441,7 +455,7 @@ TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
-        VolcadoPrestashop v(web, g.ventana(), g.remoto(), g.fases());
+        VolcadoPrestashop v(servicios, g.ventana(), g.fases());
         v.Carpeta = dir.path();
         v.Fases.CargaFamilias = [&](const QString&, const QString&, bool, bool) {
             return c.familias;

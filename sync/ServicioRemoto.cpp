@@ -1,0 +1,29 @@
+#include "sync/ServicioRemoto.h"
+
+#include "sync/RegistroVolcado.h"
+
+ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b) {
+    auto peso = [](ResultadoRemoto r) {
+        switch (r) {
+            case ResultadoRemoto::Ejecutado:
+                return 0;
+            case ResultadoRemoto::ConErrores:
+                return 1;
+            case ResultadoRemoto::NoEjecutado:
+                return 2;
+        }
+        return 2;
+    };
+    return peso(a) >= peso(b) ? a : b;
+}
+
+QString ServicioRemoto::LeePagina(const QString& url) {
+    const RespuestaWeb r = PidePagina(url);
+    return r.Correcta ? r.Texto : QString();
+}
+
+void ServiciosFase::RegistraLog(const QString& texto) const { Registro.Registra(texto); }
+
+void ServiciosFase::RegistraLog(TipoLinea tipo, const QString& texto) const {
+    Registro.Registra(tipo, texto);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The remote side of a dump, as every step sees it: upload a file by FTP,
+// delete one, request a page of the shop's scripts and run a batch of
+// statements on the shop. The real one (ServiciosWeb) works on cFTP and the
+// page fetch; tests put in one that records, or one that runs the batch on the
+// shop connection directly. Each caller is handed the one it must use; there
+// is no process-wide hook.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/DescargaFicheroWeb.h"
+
+class RegistroVolcado;
+enum class TipoLinea;
+
+// How a remote execution ended: a batch that was never run differs from one
+// that ran with errors.
+enum class ResultadoRemoto { Ejecutado, ConErrores, NoEjecutado };
+
+// Worse of two batch outcomes: NoEjecutado over ConErrores over Ejecutado.
+ResultadoRemoto PeorResultado(ResultadoRemoto a, ResultadoRemoto b);
+
+class ServicioRemoto {
+  public:
+    virtual ~ServicioRemoto() = default;
+
+    // (Re)connects the FTP session; a failure is logged, and the uploads
+    // that follow fail on their own.
+    virtual void AbrirFTP() = 0;
+    virtual void CierraFTP() = 0;
+    // Uploads a local file as `NombreFDestino` into `CarpetaDestino` (the
+    // folder in force when that one cannot be entered); false when it did
+    // not arrive.
+    virtual bool SubirFicheroWeb(const QString& RutaFLocal, const QString& NombreFDestino,
+                                 const QString& CarpetaDestino) = 0;
+    // Callers delete before uploading again: a missing file is the usual case.
+    virtual void BorrarFicheroWeb(const QString& Fichero) = 0;
+    // One GET with its outcome: Correcta is false when no answer came or the
+    // status was an HTTP error.
+    virtual RespuestaWeb PidePagina(const QString& url) = 0;
+    // Runs the statements file on the shop (the caller deletes its file).
+    virtual ResultadoRemoto EjecutaPHP(const QString& FicheroSentencias,
+                                       const QString& Proceso) = 0;
+
+    // The page's text; empty when the request failed.
+    QString LeePagina(const QString& url);
+};
+
+// What every step of a dump is lent: the run log, the remote side and the
+// work files it writes (statements and the list of pictures to delete).
+struct ServiciosFase {
+    ServiciosFase(RegistroVolcado& registro, ServicioRemoto& remoto)
+        : Registro(registro), Remoto(remoto) {}
+
+    RegistroVolcado& Registro;
+    ServicioRemoto& Remoto;
+    QString RutaSentencias;  // sentencias.sql in the work folder
+    QString RutaImgBorra;    // imgborra.txt in the work folder
+
+    void RegistraLog(const QString& texto) const;
+    void RegistraLog(TipoLinea tipo, const QString& texto) const;
+};
+
+// The one progress callback of a run: a step's progress from 0 to 100, or
+// nothing when it only lets the window breathe. The window moves its bar,
+// repaints and runs its pending events; the engine never does that itself.
+using AvanceFase = std::function<void(std::optional<double> porcentaje)>;
