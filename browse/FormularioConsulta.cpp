@@ -31,6 +31,9 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
     Toolbar1->Agrega(QStringLiteral("FINDSIG"), QStringLiteral(">>"),
                      QStringLiteral("Buscar Siguiente"));
     Toolbar1->setAccessibleName(QStringLiteral("Barra de herramientas"));
+    Toolbar1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Label1->setMinimumWidth(
+        Label1->fontMetrics().horizontalAdvance(QStringLiteral("Cód. alternativo")));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setBuddy(Text1);
     Text1->setObjectName(QStringLiteral("Text1"));

@@ -20,7 +20,9 @@ FrmConfiguracion::FrmConfiguracion(QWidget* parent) : ui::Formulario(parent) {
     CmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     auto* capa = new QGridLayout(this);
-    capa->addWidget(new QLabel(QStringLiteral("Empresa"), this), 0, 0);
+    auto* etiqueta = new QLabel(QStringLiteral("Empresa"), this);
+    etiqueta->setBuddy(codigo);
+    capa->addWidget(etiqueta, 0, 0);
     capa->addWidget(codigo, 0, 1);
     capa->addWidget(LblEmpresa, 0, 2);
     capa->addWidget(CmdAceptar, 1, 2);

@@ -26,6 +26,7 @@ FrmSeleccionaEmpresa::FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* par
 
     CmbEmpresa = new QComboBox(this);
     CmbEmpresa->setObjectName(QStringLiteral("CmbEmpresa"));
+    Label1->setBuddy(CmbEmpresa);
     CmbEmpresa->setEditable(true);
     // A typed text is taken as it stands; Enter must not add it to the list.
     CmbEmpresa->setInsertPolicy(QComboBox::NoInsert);

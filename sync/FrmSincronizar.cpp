@@ -97,9 +97,11 @@ FrmSincronizar::FrmSincronizar(QWidget* parent)
     raiz->addWidget(ChkRegenerarIndicesBusqueda);
     LstEstado = new QListWidget(this);
     LstEstado->setObjectName(QStringLiteral("LstEstado"));
+    LstEstado->setAccessibleName(QStringLiteral("Estado"));
     raiz->addWidget(LstEstado, 1);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setAccessibleName(QStringLiteral("Progreso"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setVisible(false);
     raiz->addWidget(ProgressBar1);
@@ -128,6 +130,8 @@ void FrmSincronizar::CreaPestanaArticulos() {
     TxtArtDesde = Control<QLineEdit>(pagina, "TxtArtDesde");
     Label2 = Control<QLabel>(pagina, "Label2", QStringLiteral("Artículo Hasta:"));
     TxtArtHasta = Control<QLineEdit>(pagina, "TxtArtHasta");
+    Label1->setBuddy(TxtArtDesde);
+    Label2->setBuddy(TxtArtHasta);
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(TxtArtDesde),
                        static_cast<QWidget*>(Label2), static_cast<QWidget*>(TxtArtHasta)})
         rango->addWidget(w);

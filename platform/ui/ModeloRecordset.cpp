@@ -1,5 +1,6 @@
 #include "platform/ui/ModeloRecordset.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 
@@ -90,10 +91,21 @@ void ModeloRecordset::setPermisos(bool nueva, bool modificar) {
     endResetModel();
 }
 
+void ModeloRecordset::setFilaActual(int fila) {
+    if (fila == filaActual_) return;
+    const int anterior = filaActual_;
+    filaActual_ = fila;
+    const int ultima = columnCount() - 1;
+    if (anterior >= 0 && anterior < rowCount())
+        emit dataChanged(index(anterior, 0), index(anterior, ultima));
+    if (fila >= 0 && fila < rowCount()) emit dataChanged(index(fila, 0), index(fila, ultima));
+}
+
 void ModeloRecordset::Recarga() {
     beginResetModel();
     lector_.reset();
     indices_.clear();
+    filaActual_ = -1;
     filaBuffer_ = -1;
     buffer_.clear();
     endResetModel();
@@ -192,6 +204,8 @@ QVariant ModeloRecordset::data(const QModelIndex& index, int role) const {
             return TipoCampo(index.column());
         case RolCampo:
             return columnas_->at(index.column()).DataField;
+        case Qt::BackgroundRole:
+            return index.row() == filaActual_ ? QVariant(QColor(0xd6, 0xe4, 0xf5)) : QVariant();
         default:
             return QVariant();
     }

@@ -71,6 +71,8 @@ class ModeloRecordset : public QAbstractTableModel {
     void DescartaFila();
 
     void Recarga();  // the recordset or its view changed
+    // The row the grid stands on, shown highlighted (-1: none).
+    void setFilaActual(int fila);
 
   private:
     int IndiceCampo(int columna) const;
@@ -83,6 +85,7 @@ class ModeloRecordset : public QAbstractTableModel {
     mutable db::RecordsetPtr lector_;
     mutable QVector<int> indices_;  // column -> field index, -1 unknown
     int filaBuffer_ = -1;
+    int filaActual_ = -1;
     QHash<int, QVariant> buffer_;  // column -> value typed
 };
 

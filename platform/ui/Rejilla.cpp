@@ -264,6 +264,7 @@ bool Rejilla::GrabaFila() {
 
 void Rejilla::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
     QTableView::currentChanged(actual, anterior);
+    modelo_->setFilaActual(actual.isValid() ? actual.row() : -1);
     if (siguiendo_ || volviendo_) return;
     const int filaAnt = anterior.isValid() ? anterior.row() : -1;
     const int colAnt = anterior.isValid() ? anterior.column() : -1;

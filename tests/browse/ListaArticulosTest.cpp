@@ -2,6 +2,7 @@
 // previous/next, the filter bar, sorting, copying rows and the look-up.
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "browse/AyudasFormulario.h"
 #include "browse/FrmConsArticulos.h"
 #include "browse/Func_Cons.h"
+#include "platform/ui/Accesibilidad.h"
 #include "platform/ui/Retorno.h"
 
 namespace {
@@ -261,6 +263,36 @@ TEST_F(ListaArticulos, ConsultaVaciaNoTocaElCuadro) {
     QTimer::singleShot(50, &lista, [&] { QTest::mouseClick(lista.CmdRetorna, Qt::LeftButton); });
     lista.MuestraModal();
     EXPECT_EQ(abridor.caja->text(), "antes");
+}
+
+}  // namespace
+
+namespace {
+
+// Screenshots for the README, written when VEK_GUARDA_CAPTURAS is set.
+void Captura(QWidget* ventana, const QString& nombre) {
+    const QPixmap imagen = ventana->grab();
+    EXPECT_FALSE(imagen.isNull());
+    if (qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS")) return;
+    const QString carpeta = QStringLiteral(VEK_SOURCE_DIR "/docs/screenshots");
+    QDir().mkpath(carpeta);
+    EXPECT_TRUE(imagen.save(carpeta + u'/' + nombre));
+}
+
+TEST_F(ListaArticulos, VentanaConNombresParaLectoresDePantalla) {
+    FrmConsArticulos l;
+    l.CmdRetorna->show();
+    Abre(l);
+    EXPECT_EQ(l.windowTitle(), "Artículos");
+    EXPECT_EQ(ui::ControlesSinNombre(&l), QStringList());
+    EXPECT_EQ(ui::NombreAccesible(l.DataGrid1), "Lista de artículos");
+    EXPECT_EQ(ui::NombreAccesible(Filtro(l, 2)), "Filtro Descripción");
+    Captura(&l, QStringLiteral("FrmConsArticulos.png"));
+    BuscaPor(l, 2);
+    QTest::keyClicks(l.Text1, QStringLiteral("MAR"));
+    EXPECT_EQ(ui::NombreAccesible(l.Text1), "Búsqueda por Descripción");
+    QTest::keyClicks(Filtro(l, 3), QStringLiteral("10"));
+    Captura(&l, QStringLiteral("FrmConsArticulos_filtro.png"));
 }
 
 }  // namespace
