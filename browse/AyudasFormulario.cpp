@@ -131,13 +131,10 @@ void CopiaSeleccionPortapapeles(ui::Rejilla& grid, ui::ControlDatos& datos) {
 }
 
 bool GrabaFilaGrid(ui::Formulario* ventana, ui::Rejilla& grid, ui::ControlDatos& datos) {
+    // Leaving a row writes it whichever window is on top, so the window and
+    // the data control only say whose grid this is.
     Q_UNUSED(ventana);
     Q_UNUSED(datos);
-    if (!grid.FilaPendiente()) return true;
-    if (grid.Modelo()->BufferVacio()) {
-        grid.Modelo()->DescartaFila();  // an empty row is not a row
-        return true;
-    }
     return grid.GrabaFila();
 }
 

@@ -72,7 +72,8 @@ QString ListaCampos(const ui::Rejilla& grid) {
 
 void CargaConsulta(ui::Rejilla& grid, ui::ControlDatos& datos, const QString& parteTabla,
                    ui::EtiquetaBusqueda& etiqueta) {
-    if (grid.ColumnCount() == 0) return;
+    // A row being edited is written before the list goes; a refused one keeps it.
+    if (grid.ColumnCount() == 0 || !grid.GrabaFila()) return;
     const QString orden = datos.Tag().isEmpty() ? grid.Columna(0).DataField : datos.Tag();
     AbreYEnlaza(grid, datos,
                 QStringLiteral("Select ") + ListaCampos(grid) + QStringLiteral(" from ") +
@@ -95,7 +96,7 @@ void OrdenaPorColumna(QLineEdit& busqueda, ui::Rejilla& grid, ui::ControlDatos& 
                       const QString& parteTabla) {
     const QString campos = ListaCampos(grid);
     const int c = grid.SelStartCol();
-    if (c >= 0 && c < grid.ColumnCount()) {
+    if (c >= 0 && c < grid.ColumnCount() && grid.GrabaFila()) {
         datos.setTag(grid.Columna(c).DataField);
         AbreYEnlaza(grid, datos,
                     QStringLiteral("Select ") + campos + QStringLiteral(" from ") + parteTabla +
@@ -136,7 +137,7 @@ void BuscaIncremental(ui::Rejilla& grid, ui::ControlDatos& datos, ui::EtiquetaBu
 
 QString AplicaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos, const QString&) {
     const db::RecordsetPtr rs = datos.Recordset();
-    if (!rs) return QString();
+    if (!rs || !grid.GrabaFila()) return QString();
     const int actual = grid.Col();
     grid.HoldFields();
     TerminosBarra barra;
@@ -164,6 +165,7 @@ QString AplicaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos, const QStr
 }
 
 void QuitaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos) {
+    if (!grid.GrabaFila()) return;
     for (int i = 0; i < grid.ColumnCount(); ++i) grid.setFilterText(i, QString());
     QString sentencia = datos.RecordSource();
     db::RecordsetPtr rs = AbreConsultaERP(sentencia, true);

@@ -264,6 +264,17 @@ bool ModeloRecordset::GrabaFila(QString* error) {
     const db::RecordsetPtr rs = control_ ? control_->Recordset() : nullptr;
     if (!rs) return false;
     const bool nueva = EsLineaNueva(filaBuffer_);
+    if (nueva && BufferVacio()) {
+        DescartaFila();  // an empty new row is no row
+        return true;
+    }
+    // Writing an existing row leaves the cursor where it was (a search may
+    // have moved it on meanwhile).
+    long marca = -1;
+    try {
+        if (!rs->Eof() && !rs->Bof()) marca = rs->Bookmark();
+    } catch (const db::DbException&) {
+    }
     try {
         if (nueva) {
             rs->AddNew();
@@ -283,10 +294,14 @@ bool ModeloRecordset::GrabaFila(QString* error) {
     }
     if (nueva) {
         Recarga();
-    } else {
-        lector_.reset();
-        DescartaFila();
+        return true;
     }
+    try {
+        if (marca >= 0) rs->setBookmark(marca);
+    } catch (const db::DbException&) {
+    }
+    lector_.reset();
+    DescartaFila();
     return true;
 }
 

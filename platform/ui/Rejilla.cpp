@@ -235,6 +235,8 @@ QVariant Rejilla::ValorColumna(int columna) const {
 }
 
 void Rejilla::Sincroniza() {
+    // The cursor went to another row: the row being edited is written first.
+    if (FilaPendiente() && modelo_->FilaEnEdicion() != Row()) GrabaFila();
     const int fila = Row();
     if (fila < 0 || fila >= modelo_->rowCount()) return;
     const QModelIndex destino =
@@ -254,7 +256,13 @@ void Rejilla::AlRecargar() {
 bool Rejilla::GrabaFila() {
     if (!FilaPendiente()) return true;
     if (state() == QAbstractItemView::EditingState) {
-        if (QWidget* e = indexWidget(currentIndex())) commitData(e);
+        // The open cell editor (a direct child of the viewport) goes first.
+        for (QWidget* e : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (e->isVisible()) {
+                commitData(e);
+                closeEditor(e, QAbstractItemDelegate::NoHint);
+                break;
+            }
     }
     QString error;
     if (modelo_->GrabaFila(&error)) return true;

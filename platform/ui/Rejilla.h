@@ -6,7 +6,8 @@
 // control's recordset and keeps its current row on the recordset's cursor
 // (both ways). Edits go to a row buffer that is written when the operator
 // leaves the row (or GrabaFila() is called); a refused row stays in edit and
-// the database's message is shown.
+// the database's message is shown. Write it (GrabaFila) before giving the
+// data control another recordset: a reload drops an unwritten row.
 //
 // Events, in the order they come: HeadClick (a header clicked: that column
 // becomes the selected one), DblClick, KeyDown, FilterChange (a filter-bar

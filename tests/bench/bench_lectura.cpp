@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "Medida.h"
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
@@ -26,20 +27,6 @@
 namespace {
 
 constexpr int kFilas = 100000;
-
-std::map<std::string, double> gSegundos;  // best time per run, by benchmark name
-
-struct Cronometro {
-    std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
-    double segundos() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    }
-};
-
-void Anota(const std::string& nombre, double s) {
-    auto it = gSegundos.find(nombre);
-    if (it == gSegundos.end() || s < it->second) gSegundos[nombre] = s;
-}
 
 // Touches every value of every row the way the dump reads a recordset.
 double LeeRecordset(db::RecordsetPtr rs) {

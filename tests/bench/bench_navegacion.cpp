@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "Medida.h"
 #include "browse/FrmConsArticulos.h"
 #include "browse/Func_Cons.h"
 #include "core/Genericas.h"
@@ -24,20 +25,6 @@
 namespace {
 
 constexpr int kArticulos = 100000;
-
-std::map<std::string, double> gSegundos;  // best time per run, by name
-
-struct Cronometro {
-    std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
-    double segundos() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    }
-};
-
-void Anota(const std::string& nombre, double s) {
-    auto it = gSegundos.find(nombre);
-    if (it == gSegundos.end() || s < it->second) gSegundos[nombre] = s;
-}
 
 double MegasResidentes() {
     QFile f(QStringLiteral("/proc/self/status"));

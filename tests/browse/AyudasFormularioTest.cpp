@@ -238,3 +238,23 @@ TEST_F(RejillaEditable, FilaNuevaRechazadaSeAvisaYSigueEnEdicion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RejillaEditable, FilaEditadaSeGrabaAntesDeFiltrarOMoverElCursor) {
+    Escribe(0, 1, QStringLiteral("ANABEL"));
+    datos.Recordset()->MoveLast();  // a search moved the list on
+    datos.AvisaMovimiento();
+    EXPECT_FALSE(grid->FilaPendiente());
+    EXPECT_EQ(grid->Row(), 1) << "the cursor stays where the search put it";
+    Escribe(1, 1, QStringLiteral("LUISA"));
+    grid->setFilterText(1, QStringLiteral("LUISA"));
+    grid->setCol(1);
+    AplicaFiltroBarra(*grid, datos);
+    EXPECT_EQ(
+        FilasTexto(*gConexionLocal, QStringLiteral("SELECT NOMBRE FROM USUARIOS ORDER BY CODIGO")),
+        (QStringList{"ANABEL", "LUISA"}));
+    EXPECT_EQ(datos.RecordCount(), 1) << "filtered after the row was written";
+}
+
+}  // namespace
