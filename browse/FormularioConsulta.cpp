@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "browse/AyudasFormulario.h"
+#include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/Func_Cons.h"
 #include "platform/ui/Retorno.h"
 
@@ -122,6 +123,8 @@ void FormularioConsulta::Recarga() {
     }
     Adodc1->AvisaMovimiento();
 }
+
+void FormularioConsulta::MuestraFiltroAvanzado() { AbreEditorFiltro(*DataGrid1, *Adodc1); }
 
 void FormularioConsulta::Retorna() {
     if (Adodc1->RecordCount() > 0) {

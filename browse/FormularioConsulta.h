@@ -43,8 +43,8 @@ class FormularioConsulta : public ui::Formulario {
     virtual QString Tabla() const = 0;
     // The grid column whose value a look-up returns.
     virtual int ColumnaRetorno() const { return 0; }
-    // The advanced filter editor; lists without one do nothing.
-    virtual void MuestraFiltroAvanzado() {}
+    // The advanced filter editor over the list's columns.
+    virtual void MuestraFiltroAvanzado();
     // Set-up between load and the first list (the "F8" start, for instance).
     virtual void PreparaPrimeraCarga() {}
 

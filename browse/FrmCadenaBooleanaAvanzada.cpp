@@ -10,8 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "platform/ui/Mensajes.h"
+#include "platform/ui/Retorno.h"
 
 namespace {
 
@@ -158,10 +160,14 @@ QVector<CondicionFiltro> FrmCadenaBooleanaAvanzada::Filas() const {
 }
 
 void FrmCadenaBooleanaAvanzada::OcultaCombos() {
-    for (QComboBox* c : {CmbAndOr, CmbOperador, CmbObjVar}) c->hide();
+    for (QComboBox* c : {CmbAndOr, CmbOperador, CmbObjVar}) {
+        c->hidePopup();  // a list left dropped down would hold the mouse
+        c->hide();
+    }
 }
 
 void FrmCadenaBooleanaAvanzada::SeleccionaCelda(int fila, int columna) {
+    if (fila < 1 || fila > NumFilas() || columna < 0 || columna > 3) return;
     // The cell is kept here: moving the focus between the grid and its
     // combos may move the grid's own current cell.
     fila_ = fila;
@@ -227,13 +233,51 @@ bool FrmCadenaBooleanaAvanzada::ConstruirCondicion() {
 }
 
 void FrmCadenaBooleanaAvanzada::Devuelve(const QString& texto) {
-    if (Destino) Destino->setText(texto);
+    if (Destino)
+        Destino->setText(texto);
+    else
+        ui::DevuelveValor(this, texto);
+}
+
+QString FrmCadenaBooleanaAvanzada::TextoDestino() const {
+    if (Destino) return Destino->text();
+    const auto* caja = qobject_cast<QLineEdit*>(ui::ControlRetorno(ui::VentanaDebajo(this)));
+    return caja ? caja->text() : QString();
+}
+
+void FrmCadenaBooleanaAvanzada::ArrayFiltro(ui::ControlDatos& Adodc1,
+                                            const ui::Rejilla& DataGrid1) {
+    mCamposFiltro.clear();
+    const db::RecordsetPtr rs = Adodc1.Recordset();
+    int visibles = 0;
+    Propuesta = PropuestaFiltro{};
+    for (int i = 0; i < DataGrid1.ColumnCount(); ++i) {
+        const ui::ColumnaRejilla& c = DataGrid1.Columna(i);
+        if (c.Visible) ++visibles;
+        if (i == DataGrid1.Col() && DataGrid1.Row() >= 0)
+            Propuesta = {visibles, DataGrid1.ValorColumna(i)};
+        if (!c.Visible || c.Caption.trimmed().isEmpty()) continue;
+        QString sentencia = Adodc1.RecordSource();
+        int tipo = 0;
+        for (int f = 0; rs && f < rs->FieldCount(); ++f)
+            if (rs->Fields(f).Name().compare(c.DataField, Qt::CaseInsensitive) == 0)
+                tipo = rs->Fields(f).Type();
+        mCamposFiltro.append(
+            {ExpresionCampo(sentencia, c.DataField), c.Caption, Tipo(QString::number(tipo))});
+    }
+}
+
+void AbreEditorFiltro(ui::Rejilla& DataGrid1, ui::ControlDatos& Adodc1) {
+    FrmCadenaBooleanaAvanzada editor;
+    editor.Carga();
+    editor.ArrayFiltro(Adodc1, DataGrid1);
+    editor.MuestraModal();
 }
 
 void FrmCadenaBooleanaAvanzada::Aplica(bool sobreAnterior) {
     if (!ConstruirCondicion()) return;
     const QString nueva = QLatin1Char('(') + mCondicion.trimmed() + QLatin1Char(')');
-    const QString anterior = sobreAnterior && Destino ? Destino->text() : QString();
+    const QString anterior = sobreAnterior ? TextoDestino() : QString();
     Devuelve(anterior.isEmpty() ? nueva : anterior + QStringLiteral(" AND ") + nueva);
     Cierra();
 }

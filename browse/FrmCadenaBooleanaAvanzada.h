@@ -11,7 +11,9 @@
 #include <QVector>
 
 #include "browse/CondicionFiltro.h"
+#include "platform/ui/ControlDatos.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/Rejilla.h"
 
 class QComboBox;
 class QLineEdit;
@@ -32,11 +34,17 @@ class FrmCadenaBooleanaAvanzada : public ui::Formulario {
   public:
     explicit FrmCadenaBooleanaAvanzada(QWidget* parent = nullptr);
 
-    // Set by the opener before the window shows.
+    // Set by the opener before the window shows (ArrayFiltro fills the
+    // first two from a list). Without a Destino the condition goes back
+    // through the look-up protocol into the opener's registered control.
     QVector<CampoFiltro> mCamposFiltro;
     PropuestaFiltro Propuesta;
     bool Vacio = false;           // start without a proposed first condition
     QPointer<QLineEdit> Destino;  // the opener's filter box
+
+    // The visible, captioned columns of a list as fields, and its current
+    // cell as the proposed first condition.
+    void ArrayFiltro(ui::ControlDatos& Adodc1, const ui::Rejilla& DataGrid1);
 
     QString mCondicion;  // the last condition built, without brackets
 
@@ -51,7 +59,8 @@ class FrmCadenaBooleanaAvanzada : public ui::Formulario {
     bool ConstruirCondicion();
 
     QVector<CondicionFiltro> Filas() const;
-    int NumFilas() const;  // condition rows, the entry row included
+    bool Preparado() const { return activado_; }  // rows and lists built
+    int NumFilas() const;                         // condition rows, the entry row included
 
     QTableWidget* FlexCond;
     QComboBox* CmbAndOr;
@@ -71,6 +80,7 @@ class FrmCadenaBooleanaAvanzada : public ui::Formulario {
     void CondicionInicial();
     void OcultaCombos();
     void Devuelve(const QString& texto);
+    QString TextoDestino() const;
     void EliminaFila();
     void Aplica(bool sobreAnterior);
     QString Celda(int fila, int columna) const;
@@ -80,3 +90,8 @@ class FrmCadenaBooleanaAvanzada : public ui::Formulario {
     int fila_ = 0;  // the cell the combos edit (rows from 1)
     int columna_ = 0;
 };
+
+// What a list's advanced-filter command does: the editor over the list's
+// fields, shown modally; the list has registered its hidden filter box as
+// the return control and reloads when it is active again.
+void AbreEditorFiltro(ui::Rejilla& DataGrid1, ui::ControlDatos& Adodc1);
