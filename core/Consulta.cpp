@@ -258,17 +258,14 @@ EfectoTecla BuscaTexto(db::Recordset& rs, const QString& campo, const QString& t
         else
             Encuentra(rs,
                       campo + QStringLiteral(" like ") + LiteralAccess(texto + QLatin1Char('*')));
-    } else if (!Encuentra(rs, campo + QStringLiteral(" like ") +
-                                  LiteralAccess(texto + QLatin1Char('*')))) {
-        // Spanish double letters: a final C, L or R may be the start of CH, LL, RR.
-        const QString ultima = texto.right(1).toUpper();
-        static const QString kDobles[][2] = {{"C", "H"}, {"L", "L"}, {"R", "R"}};
-        for (const auto& par : kDobles) {
-            if (ultima != par[0]) continue;
-            Vuelve(rs, marca);
-            Encuentra(rs, campo + QStringLiteral(" like ") +
-                              LiteralAccess(texto + par[1] + QLatin1Char('*')));
-        }
+    } else {
+        // Under a Spanish sort Jet took CH, LL and RR for single letters, so
+        // MAC* missed MACHO and a final C, L or R was tried again as CH, LL,
+        // RR. Our comparison reads them as two letters: this search already
+        // finds every row such a retry could, and when it finds none from the
+        // top the retry finds none either, so it is not run (it cost a second
+        // pass over the list on every failed keystroke).
+        Encuentra(rs, campo + QStringLiteral(" like ") + LiteralAccess(texto + QLatin1Char('*')));
     }
     if (!FueraDeFilas(rs)) return EfectoTecla::Ninguno;
     Vuelve(rs, marca);

@@ -156,17 +156,21 @@ bool Casa(const Elemento& e, uint32_t k) {
 }  // namespace
 
 bool ComoJet(const QString& texto, const QString& patron) {
+    // A search or a filter tests one pattern against every row: it is read once.
+    thread_local QString ultimoPatron;
+    thread_local QVector<Elemento> p;
+    if (patron != ultimoPatron || p.isEmpty()) {
+        p = LeePatron(patron.toUcs4());
+        ultimoPatron = patron;
+    }
     const QList<uint> t = texto.toUcs4();
-    const QVector<Elemento> p = LeePatron(patron.toUcs4());
-    QVector<uint32_t> k(t.size());
-    for (int i = 0; i < t.size(); ++i) k[i] = ClaveLetra(t[i]);
     // Greedy match with one backtrack point: the last "%" seen.
     int i = 0, j = 0, estrella = -1, marca = 0;
-    while (i < k.size()) {
+    while (i < t.size()) {
         if (j < p.size() && p[j].clase == Elemento::Varios) {
             estrella = j++;
             marca = i;
-        } else if (j < p.size() && Casa(p[j], k[i])) {
+        } else if (j < p.size() && Casa(p[j], ClaveLetra(t[i]))) {
             ++i, ++j;
         } else if (estrella >= 0) {
             j = estrella + 1;

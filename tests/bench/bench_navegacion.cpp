@@ -101,7 +101,7 @@ void BM_TeclaDevuelta(benchmark::State& state) {
     for (auto _ : state) {
         gLista->Text1->setText(QStringLiteral("SILLA"));
         Cronometro c;
-        QTest::keyClick(gLista->Text1, Qt::Key_Q);  // nothing: retried, taken back
+        QTest::keyClick(gLista->Text1, Qt::Key_C);  // nothing, nor as CH: taken back
         Pinta();
         Anota("tecla_devuelta", c.segundos());
     }

@@ -71,17 +71,18 @@ TEST_F(ListaArticulos, TecleoAvanzaYDevuelveLaTeclaQueNoCoincide) {
     }
 }
 
-TEST_F(ListaArticulos, LetraDobleSinCoincidenciaSeDevuelve) {
-    // A final C, L or R is tried again as CH, LL, RR from the row the search
-    // started on; when that finds nothing either, the letter goes.
+TEST_F(ListaArticulos, LetraDobleCHLLRR) {
+    // A final C, L or R reaches the words with CH, LL, RR (MAC finds MACHETE
+    // after MANZANA, in list order); when nothing begins so, the letter goes.
+    Inserta({"A009", "X9", "MACHETE", 5});
+    Inserta({"A010", "X10", "CARRO", 6});
     const struct {
         const char* texto;
         const char* caja;
         const char* fila;
-    } casos[] = {{"MAC", "MA", "A001"},
-                 {"LLAVEL", "LLAVE", "A006"},
-                 {"MESA C", "MESA C", "A004"},
-                 {"mar", "mar", "A002"}};
+    } casos[] = {{"MAC", "MAC", "A009"},      {"MACX", "MAC", "A009"},      {"CAR", "CAR", "A010"},
+                 {"LL", "LL", "A006"},        {"MESA C", "MESA C", "A004"}, {"mar", "mar", "A002"},
+                 {"LLAVEL", "LLAVE", "A006"}, {"CAJAC", "CAJA", "A008"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         FrmConsArticulos l;
