@@ -14,6 +14,7 @@
 #include "browse/AyudasFormulario.h"
 #include "browse/Func_Cons.h"
 #include "platform/ui/Controles.h"
+#include "platform/ui/Retorno.h"
 #include "support/Apoyo.h"
 
 namespace {
@@ -255,6 +256,27 @@ TEST_F(RejillaEditable, FilaEditadaSeGrabaAntesDeFiltrarOMoverElCursor) {
         FilasTexto(*gConexionLocal, QStringLiteral("SELECT NOMBRE FROM USUARIOS ORDER BY CODIGO")),
         (QStringList{"ANABEL", "LUISA"}));
     EXPECT_EQ(datos.RecordCount(), 1) << "filtered after the row was written";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RetornoValorTest, LaConsultaDevuelveAlControlOcultoRegistradoUnaVez) {
+    // A hidden box cannot take the focus: the opener registers it instead.
+    ui::Formulario abridor;
+    auto* oculto = new QLineEdit(&abridor);
+    oculto->hide();
+    abridor.Carga();
+    ui::Formulario consulta;
+    consulta.Carga();
+    EXPECT_EQ(ui::VentanaDebajo(&consulta), &abridor);
+    ui::RegistraControlRetorno(&abridor, oculto);
+    EXPECT_TRUE(ui::DevuelveValor(&consulta, QStringLiteral("A003")));
+    EXPECT_EQ(oculto->text(), "A003");
+    EXPECT_FALSE(ui::DevuelveValor(&consulta, QStringLiteral("B")))
+        << "used once; nothing has the focus";
+    EXPECT_EQ(oculto->text(), "A003");
 }
 
 }  // namespace
