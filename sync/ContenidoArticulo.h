@@ -3,19 +3,25 @@
 // prices and offers, combinations and stock. The new-product and update steps
 // call these with the product id in hand and the article selection on its
 // row; each appends its statements ("ps_" names, "||"-ended lines) to the
-// statements file `rutaSentencias` through EscribeSQL.
+// statements file `rutaSentencias` through EscribeSQL, with gTipoBD at "MYSQL"
+// (each sets it on entry and leaves it so).
 //
 // Each returns false when the article must be left out of this run (a value
 // read from the ERP that is not a number, an id that would not fit): it has
-// then logged an "ERROR: ..." line naming the article and the field, and the
-// caller drops whatever it wrote for that article.
+// then logged an "ERROR: ..." line naming the article and the field, noted the
+// run as ConErrores, and the caller drops whatever it wrote for that article.
+// Each checks everything it reads before writing, so on false it has written
+// nothing and raised no counter.
 
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 #include "sync/VuelcaDatosPrestashop.h"
 
 // The five price-list rows and the offers of OFERTAS; raises
-// Contadores.UltimoIdPrecio for each row it writes.
+// Contadores.UltimoIdPrecio for each row it writes. It first removes the
+// product's former specific prices, which for a new product finds nothing.
 bool EscribePreciosEspecificos(ArticuloEnCurso& a, qint32 idProducto,
                                const QString& rutaSentencias);
 
@@ -26,5 +32,21 @@ bool EscribeCombinaciones(ArticuloEnCurso& a, qint32 idProducto, bool actualizan
                           const QString& rutaSentencias);
 
 // The product's stock rows from the listed warehouses (and the configuration
-// rows in configurator mode).
+// rows in configurator mode), after the removal of its former ones.
 bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSentencias);
+
+// Whether specific-price rows carry the column reduction_tax: at the newer
+// schema level, or when the shop reports one of the 1.6.0 versions that have it
+// ("1.6.0.11" to "1.6.0.14", exactly).
+bool PrecioConReductionTax(qint16 nivelTienda, const QString& versionTienda);
+
+// --- shared by the steps ---
+
+// A number read from the ERP: nothing for Null, Empty or blank text; the
+// number for a numeric value or a text that is one ("." as point); false when
+// the value is something else (the caller rejects the article).
+bool LeeNumeroERP(const QVariant& valor, std::optional<double>& numero);
+
+// Logs "ERROR: EL ARTÍCULO <code> NO SE HA SINCRONIZADO: <campo> <motivo>" and
+// notes the run as ConErrores. Always false, for `return Rechaza(...)`.
+bool RechazaArticulo(ArticuloEnCurso& a, const QString& campo, const QString& motivo);

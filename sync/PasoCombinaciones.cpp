@@ -1,0 +1,288 @@
+// Combinations of a product: one for every way of choosing one configured value
+// of each of the article's option categories (PS_CONF_ART_VAL).
+//
+// One ERP query reads every value of the article with the two ranks that name
+// its shop attribute (the same counts the attribute phase gave the ids by);
+// the cross product is then walked here, categories by code and values by
+// SECUENCIA then VALOR, the last category turning fastest. Combination n of
+// product p has the id p followed by n in five digits; the first is the
+// default. Its price and weight impacts are the sums of the chosen values'
+// increments (default price list) and weights, 0 when any of them is null.
+// A value's picture becomes one image of the product the first time the
+// article uses it, and is linked to every combination that holds the value.
+//
+// Every row is inserted through a selection of the product by its id, so rows
+// for a product the batch failed to create are not left behind.
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QVector>
+#include <limits>
+
+#include "core/BaseDatos.h"
+#include "core/Ficheros.h"
+#include "core/Genericas.h"
+#include "sync/ContenidoArticulo.h"
+#include "sync/Fases.h"
+#include "sync/SeleccionArticulos.h"
+#include "sync/ServiciosWeb.h"
+
+namespace {
+
+struct ValorConfigurado {
+    qint32 atributo = 0;
+    std::optional<double> incremento, peso;
+    QString foto;
+};
+using Categoria = QVector<ValorConfigurado>;
+
+QString ColumnaIncremento() {
+    return gPvpDefecto == 1 ? QStringLiteral("INC_PVP")
+                            : QStringLiteral("INC_PVP") + QString::number(gPvpDefecto);
+}
+
+bool LeeValor(ArticuloEnCurso& a, db::Recordset& rs, ValorConfigurado& v) {
+    const auto numero = [&](const QString& campo, const QString& columna,
+                            std::optional<double>& n) {
+        const QVariant valor = rs.Value(columna);
+        if (LeeNumeroERP(valor, n)) return true;
+        return RechazaArticulo(
+            a, QStringLiteral("PS_CONF_ART_VAL.") + campo,
+            QStringLiteral("NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
+    };
+    if (!numero(ColumnaIncremento(), QStringLiteral("INC"), v.incremento) ||
+        !numero(QStringLiteral("PESO"), QStringLiteral("PESO"), v.peso))
+        return false;
+    const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
+    const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
+    v.atributo = IdAtributo(ncat, nopc);
+    v.foto = TextoValor(QuitaNulo(rs.Value(QStringLiteral("FOTO"))));
+    return true;
+}
+
+// The article's categories in code order, each with its values in order.
+bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
+    const bool listaValida = gPvpDefecto >= 1 && gPvpDefecto <= 5;
+    const QString sql =
+        QStringLiteral("SELECT V.CODCATEGORIA,") +
+        (listaValida ? QStringLiteral("V.") + ColumnaIncremento() : QStringLiteral("NULL")) +
+        QStringLiteral(
+            " AS INC,V.PESO,V.FOTO,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
+            "CAT2.CODCATEGORIA<=V.CODCATEGORIA) AS NCAT,(SELECT COUNT(*) FROM M_OPCIONALES AS "
+            "OPC2 WHERE OPC2.CODCATEGORIA=V.CODCATEGORIA AND OPC2.CODOPCIONAL<=V.VALOR) AS NOPC "
+            "FROM PS_CONF_ART_VAL AS V WHERE V.CODARTICULO=") +
+        LiteralAccess(a.CodArticulo) +
+        QStringLiteral(" ORDER BY V.CODCATEGORIA,V.SECUENCIA,V.VALOR");
+    auto rs = AbreRecordsetLectura(sql, gConexionLocal);
+    if (!rs->Eof() && !listaValida)
+        return RechazaArticulo(a, QStringLiteral("INC_PVP") + QString::number(gPvpDefecto),
+                               QStringLiteral("NO EXISTE: LA TARIFA POR DEFECTO NO ES DE 1 A 5"));
+    QString anterior;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString codigo = TextoValor(rs->Value(QStringLiteral("CODCATEGORIA")));
+        if (categorias.isEmpty() || codigo != anterior) categorias.append(Categoria());
+        anterior = codigo;
+        ValorConfigurado v;
+        if (!LeeValor(a, *rs, v)) return false;
+        categorias.last().append(v);
+    }
+    return true;
+}
+
+qint64 CuantasCombinaciones(const QVector<Categoria>& categorias) {
+    if (categorias.isEmpty()) return 0;
+    qint64 n = 1;
+    for (const Categoria& c : categorias) {
+        n *= c.size();
+        if (n > 99999) return n;
+    }
+    return n;
+}
+
+std::optional<double> Suma(const QVector<const ValorConfigurado*>& elegidos,
+                           std::optional<double> ValorConfigurado::*campo) {
+    double s = 0;
+    for (const ValorConfigurado* v : elegidos) {
+        if (!(v->*campo)) return std::nullopt;
+        s += *(v->*campo);
+    }
+    return s;
+}
+
+// What the walk writes, for one product.
+class Escritor {
+  public:
+    Escritor(ArticuloEnCurso& a, qint32 producto, const QString& ruta)
+        : a_(a), producto_(producto), ruta_(ruta), nueva_(gVersionPrestashop > 0) {
+        coverPendiente_ = !TieneFotosDeArticulo();
+    }
+
+    void Borrados() {
+        const QString p = QString::number(producto_);
+        const QString rango =
+            QStringLiteral(" WHERE id_product_attribute BETWEEN ") +
+            QString::number(qint64(producto_) * 100000) + QStringLiteral(" AND ") +
+            QString::number(qint64(producto_) * 100000 + 99999) + QStringLiteral("||");
+        Escribe(QStringLiteral("DELETE FROM ps_product_attribute WHERE id_product=") + p +
+                QStringLiteral("||"));
+        Escribe(QStringLiteral("DELETE FROM ps_product_attribute_combination") + rango);
+        Escribe(nueva_ ? QStringLiteral("DELETE FROM ps_product_attribute_shop WHERE id_product=") +
+                             p + QStringLiteral("||")
+                       : QStringLiteral("DELETE FROM ps_product_attribute_shop") + rango);
+        Escribe(QStringLiteral("DELETE FROM ps_product_attribute_image") + rango);
+    }
+
+    void Combinacion(qint32 numero, const QVector<const ValorConfigurado*>& elegidos) {
+        const QString id = QString::number(qint64(producto_) * 100000 + numero);
+        for (int i = 0; i < elegidos.size(); ++i) {
+            Escribe(QStringLiteral("INSERT INTO ps_product_attribute_combination (ID_ATTRIBUTE,"
+                                   "ID_PRODUCT_ATTRIBUTE) SELECT ") +
+                    QString::number(elegidos[i]->atributo) + QLatin1Char(',') + id + DeProducto());
+            if (a_.volcado.Parametros.ArtFotos && !elegidos[i]->foto.isEmpty())
+                Escribe(QStringLiteral("INSERT INTO ps_product_attribute_image (id_image,"
+                                       "id_product_attribute) SELECT ") +
+                        Imagen(elegidos[i]->foto) + QLatin1Char(',') + id + DeProducto());
+        }
+        const QString precio =
+            TextoDecimal(Suma(elegidos, &ValorConfigurado::incremento).value_or(0));
+        const QString peso = TextoDecimal(Suma(elegidos, &ValorConfigurado::peso).value_or(0));
+        // The newer schema keeps one default per product by a unique key that
+        // NULLs pass; the older one has no NULL in the column.
+        const QString defecto = numero == 1 ? QStringLiteral("1")
+                                : nueva_    ? QStringLiteral("NULL")
+                                            : QStringLiteral("0");
+        const QString valores = QLatin1Char(',') + precio + QLatin1Char(',') + peso +
+                                QLatin1Char(',') + defecto + DeProducto();
+        Escribe(QStringLiteral("INSERT INTO ps_product_attribute (ID_PRODUCT_ATTRIBUTE,ID_PRODUCT,"
+                               "PRICE,WEIGHT,DEFAULT_ON) SELECT ") +
+                id + QStringLiteral(",ID_PRODUCT") + valores);
+        Escribe(nueva_ ? QStringLiteral("INSERT INTO ps_product_attribute_shop "
+                                        "(ID_PRODUCT_ATTRIBUTE,ID_PRODUCT,ID_SHOP,PRICE,WEIGHT,"
+                                        "DEFAULT_ON) SELECT ") +
+                             id + QStringLiteral(",ID_PRODUCT,1") + valores
+                       : QStringLiteral("INSERT INTO ps_product_attribute_shop "
+                                        "(ID_PRODUCT_ATTRIBUTE,ID_SHOP,PRICE,WEIGHT,DEFAULT_ON) "
+                                        "SELECT ") +
+                             id + QStringLiteral(",1") + valores);
+    }
+
+  private:
+    void Escribe(const QString& s) { EscribeSQL(ruta_, QStringLiteral("T"), s); }
+
+    QString DeProducto() const {
+        return QStringLiteral(" FROM ps_product WHERE ID_PRODUCT=") + QString::number(producto_) +
+               QStringLiteral("||");
+    }
+
+    // Whether the article's own photo slots give the product its cover.
+    bool TieneFotosDeArticulo() const {
+        for (int k = 1; k <= 10; ++k) {
+            const QString campo =
+                k == 1 ? QStringLiteral("FOTO") : QStringLiteral("FOTO") + QString::number(k);
+            if (a_.seleccion.HasField(campo) && !EsVacio(QuitaNulo(a_.seleccion.Value(campo))))
+                return true;
+        }
+        return false;
+    }
+
+    // The image id of a value's picture, making the image on its first use.
+    QString Imagen(const QString& ruta) {
+        const auto hecha = imagenes_.constFind(ruta);
+        if (hecha != imagenes_.constEnd()) return hecha.value();
+        const QString id = QString::number(++a_.volcado.Contadores.UltimoIdImagen);
+        imagenes_.insert(ruta, id);
+        const QString p = QString::number(producto_);
+        // One cover per product: the first picture written, which is a slot
+        // photo when the article has one.
+        const QString cover = coverPendiente_ ? QStringLiteral("1")
+                              : nueva_        ? QStringLiteral("null")
+                                              : QStringLiteral("0");
+        coverPendiente_ = false;
+        if (nueva_) {
+            Escribe(QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) "
+                                   "VALUES (") +
+                    id + QLatin1Char(',') + p + QStringLiteral(",11,") + cover +
+                    QStringLiteral(")||"));
+            Escribe(QStringLiteral("INSERT INTO ps_image_shop (id_image,id_product,id_shop,cover) "
+                                   "VALUES (") +
+                    id + QLatin1Char(',') + p + QStringLiteral(",1,") + cover +
+                    QStringLiteral(")||"));
+        } else {
+            Escribe(QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) "
+                                   "VALUES (") +
+                    id + QLatin1Char(',') + p + QStringLiteral(",11,") + cover +
+                    QStringLiteral(")||"));
+            Escribe(QStringLiteral("INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (") +
+                    id + QStringLiteral(",1,") + cover + QStringLiteral(")||"));
+        }
+        for (int j = 0; j < gIdiomas.size(); ++j) {
+            const QString nombre = TextoValor(QuitaNulo(
+                a_.seleccion.Value(QStringLiteral("PSCAMPODESCRIPCION") + QString::number(j))));
+            Escribe(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (") +
+                    id + QLatin1Char(',') + QString::number(gIdiomas[j]) + QLatin1Char(',') +
+                    LiteralMySQL(nombre) + QStringLiteral(")||"));
+        }
+        if (QFileInfo::exists(ruta)) {
+            ++gNumFotosArticulos;
+            if (gFotosArticulos.size() <= gNumFotosArticulos)
+                gFotosArticulos.resize(gNumFotosArticulos + 1);
+            gFotosArticulos[gNumFotosArticulos] = {ruta, id + QStringLiteral(".jpg")};
+            EscribeFichero(a_.volcado.RutaCreaPath, QStringLiteral("T"),
+                           CadenaDirImage(id) + QLatin1Char(';'));
+        }
+        return id;
+    }
+
+    ArticuloEnCurso& a_;
+    qint32 producto_;
+    QString ruta_;
+    bool nueva_;
+    bool coverPendiente_ = true;
+    QHash<QString, QString> imagenes_;  // picture path, exactly as read -> image id
+};
+
+// Distinct pictures the walk will turn into images.
+qint64 CuantasFotos(const QVector<Categoria>& categorias) {
+    QSet<QString> rutas;
+    for (const Categoria& c : categorias)
+        for (const ValorConfigurado& v : c)
+            if (!v.foto.isEmpty()) rutas.insert(v.foto);
+    return rutas.size();
+}
+
+}  // namespace
+
+bool EscribeCombinaciones(ArticuloEnCurso& a, qint32 idProducto, bool actualizando,
+                          const QString& rutaSentencias) {
+    gTipoBD = QStringLiteral("MYSQL");
+    QVector<Categoria> categorias;
+    if (!LeeCategorias(a, categorias)) return false;
+    const qint64 total = CuantasCombinaciones(categorias);
+    if (total > 0 && !IdCombinacionCabe(idProducto, total))
+        return RechazaArticulo(a, QStringLiteral("ID_PRODUCT_ATTRIBUTE"),
+                               QStringLiteral("NO CABE: ") + QString::number(total) +
+                                   QStringLiteral(" COMBINACIONES DEL PRODUCTO ") +
+                                   QString::number(idProducto));
+    if (a.volcado.Parametros.ArtFotos &&
+        qint64(a.volcado.Contadores.UltimoIdImagen) + CuantasFotos(categorias) >
+            std::numeric_limits<qint32>::max())
+        return RechazaArticulo(a, QStringLiteral("ID_IMAGE"), QStringLiteral("NO CABE"));
+
+    Escritor escritor(a, idProducto, rutaSentencias);
+    if (actualizando) escritor.Borrados();
+    if (total == 0) return true;
+
+    // The walk: an odometer over the categories, the last one turning fastest.
+    QVector<int> posicion(categorias.size(), 0);
+    QVector<const ValorConfigurado*> elegidos(categorias.size());
+    for (qint32 numero = 1; numero <= total; ++numero) {
+        for (int i = 0; i < categorias.size(); ++i) elegidos[i] = &categorias[i][posicion[i]];
+        escritor.Combinacion(numero, elegidos);
+        for (int i = categorias.size() - 1; i >= 0; --i) {
+            if (++posicion[i] < categorias[i].size()) break;
+            posicion[i] = 0;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,172 @@
+// Stock of a product: its former rows in ps_stock_available are removed, then
+// one row for the product as a whole (combination 0) is written with the sum
+// of the article's stock in the listed warehouses for the current year and,
+// in configurator mode, one row per ERP configuration with stock above zero,
+// attached to the shop combination that holds every option of the
+// configuration's text ("[CAT:VAL][CAT:VAL]...").
+//
+// Row ids are left to the shop's AUTO_INCREMENT: ids made of the product id
+// and the configuration id overflow the column and can repeat between
+// products. A configuration row picks its combination when the batch runs, so
+// it finds the combinations the same batch has just created; a configuration
+// that matches none writes nothing, and two that match the same combination
+// add up their stock rather than clash on the row's unique key.
+
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+#include "core/BaseDatos.h"
+#include "core/Ficheros.h"
+#include "core/Genericas.h"
+#include "sync/ContenidoArticulo.h"
+#include "sync/Fases.h"
+
+namespace {
+
+struct Configuracion {
+    QString id;
+    double cantidad = 0;
+    QVector<qint32> atributos;
+};
+
+// The warehouse codes of gAlmacenes as a list of ERP literals.
+QString ListaAlmacenes() {
+    QStringList lista;
+    for (const QString& c : gAlmacenes.split(QLatin1Char(','))) lista << LiteralAccess(c.trimmed());
+    return lista.join(QLatin1Char(','));
+}
+
+bool Cantidad(ArticuloEnCurso& a, const QString& campo, const QVariant& valor, double& cantidad) {
+    std::optional<double> n;
+    if (!LeeNumeroERP(valor, n))
+        return RechazaArticulo(
+            a, campo,
+            QStringLiteral("NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
+    cantidad = n.value_or(0);
+    return true;
+}
+
+// Attribute id of a (category, value) pair, by the ranks the ERP gives them.
+qint32 AtributoDe(const QString& categoria, const QString& valor) {
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
+                       "CAT2.CODCATEGORIA<=") +
+            LiteralAccess(categoria) +
+            QStringLiteral(") AS NCAT,COUNT(*) AS NOPC FROM M_OPCIONALES WHERE CODCATEGORIA=") +
+            LiteralAccess(categoria) + QStringLiteral(" AND CODOPCIONAL<=") + LiteralAccess(valor),
+        gConexionLocal);
+    return IdAtributo(static_cast<qint32>(ValorNumerico(rs->Value(QStringLiteral("NCAT")))),
+                      static_cast<qint32>(ValorNumerico(rs->Value(QStringLiteral("NOPC")))));
+}
+
+// The attribute ids of a configuration text, one per complete "[CAT:VAL]" pair.
+QVector<qint32> AtributosDe(const QString& cadena, QHash<QString, qint32>& cache) {
+    QVector<qint32> ids;
+    QString categoria, valor;
+    bool enCategoria = false;
+    for (const QChar c : cadena) {
+        if (c == QLatin1Char('[')) {
+            enCategoria = true;
+            categoria.clear();
+            valor.clear();
+        } else if (c == QLatin1Char(':')) {
+            enCategoria = false;
+            valor.clear();
+        } else if (c == QLatin1Char(']')) {
+            const QString clave = categoria + QChar(0x1f) + valor;
+            auto it = cache.constFind(clave);
+            if (it == cache.constEnd()) it = cache.insert(clave, AtributoDe(categoria, valor));
+            ids << it.value();
+            categoria.clear();
+            valor.clear();
+            enCategoria = false;
+        } else if (enCategoria) {
+            categoria += c;
+        } else {
+            valor += c;
+        }
+    }
+    return ids;
+}
+
+bool LeeConfiguraciones(ArticuloEnCurso& a, QVector<Configuracion>& configuraciones) {
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT M_EXIST_LOTE.CODARTICULO,CADENA,IDCONF,SUM(EXISTENCIAS) AS EXI "
+                       "FROM m_Exist_Lote INNER JOIN CONFCAD ON "
+                       "m_exist_lote.codarticulo=confcad.codarticulo AND "
+                       "m_exist_lote.idconf=confcad.id WHERE m_exist_lote.CODARTICULO=") +
+            LiteralAccess(a.CodArticulo) +
+            QStringLiteral(" AND ANIO=YEAR(DATE()) AND CODALMACEN IN (") + ListaAlmacenes() +
+            QStringLiteral(") AND IDCONF<>'0' AND EXISTENCIAS>0 "
+                           "GROUP BY M_EXIST_LOTE.CODARTICULO,IDCONF,CADENA"),
+        gConexionLocal);
+    QHash<QString, qint32> cache;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        Configuracion c;
+        c.id = TextoValor(rs->Value(QStringLiteral("IDCONF")));
+        if (!Cantidad(a, QStringLiteral("m_Exist_Lote.EXISTENCIAS (") + c.id + QLatin1Char(')'),
+                      rs->Value(QStringLiteral("EXI")), c.cantidad))
+            return false;
+        c.atributos =
+            AtributosDe(TextoValor(QuitaNulo(rs->Value(QStringLiteral("CADENA")))), cache);
+        // Without options it would match any combination of the product.
+        if (!c.atributos.isEmpty()) configuraciones << c;
+    }
+    return true;
+}
+
+const QString kColumnas = QStringLiteral(
+    "INSERT INTO ps_stock_available (id_product,id_product_attribute,id_shop,id_shop_group,"
+    "quantity,depends_on_stock,out_of_stock) ");
+
+QString SentenciaConfiguracion(qint32 producto, const Configuracion& c) {
+    const QString p = QString::number(producto);
+    QString s = kColumnas + QStringLiteral("SELECT ") + p +
+                QStringLiteral(",ps_product_attribute.id_product_attribute,1,0,") +
+                TextoDecimal(c.cantidad) +
+                QStringLiteral(
+                    ",0,0 FROM ps_product_attribute WHERE "
+                    "ps_product_attribute.id_product=") +
+                p;
+    for (qint32 atributo : c.atributos)
+        s += QStringLiteral(
+                 " AND EXISTS(SELECT 'C' FROM ps_product_attribute_combination INNER JOIN "
+                 "ps_attribute ON ps_product_attribute_combination.id_attribute = "
+                 "ps_attribute.id_attribute WHERE "
+                 "ps_product_attribute_combination.id_product_attribute = "
+                 "ps_product_attribute.id_product_attribute AND ps_attribute.id_attribute=") +
+             QString::number(atributo) + QLatin1Char(')');
+    return s + QStringLiteral(
+                   " ORDER BY ps_product_attribute.id_product_attribute LIMIT 1 ON DUPLICATE KEY "
+                   "UPDATE quantity=ps_stock_available.quantity+VALUES(quantity)||");
+}
+
+}  // namespace
+
+bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSentencias) {
+    gTipoBD = QStringLiteral("MYSQL");
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT SUM(EXISTENCIAS) AS EXI FROM m_Exist WHERE CODARTICULO=") +
+            LiteralAccess(a.CodArticulo) +
+            QStringLiteral(" AND ANIO=YEAR(DATE()) AND CODALMACEN IN (") + ListaAlmacenes() +
+            QLatin1Char(')'),
+        gConexionLocal);
+    double cantidad = 0;
+    if (!rs->Eof() && !Cantidad(a, QStringLiteral("m_Exist.EXISTENCIAS"),
+                                rs->Value(QStringLiteral("EXI")), cantidad))
+        return false;
+    QVector<Configuracion> configuraciones;
+    if (gModoConfigurador && !LeeConfiguraciones(a, configuraciones)) return false;
+
+    const QString p = QString::number(idProducto);
+    EscribeSQL(rutaSentencias, QStringLiteral("T"),
+               QStringLiteral("DELETE FROM ps_stock_available WHERE id_product=") + p +
+                   QStringLiteral("||"));
+    EscribeSQL(rutaSentencias, QStringLiteral("T"),
+               kColumnas + QStringLiteral("VALUES (") + p + QStringLiteral(",0,1,0,") +
+                   TextoDecimal(cantidad) + QStringLiteral(",0,0)||"));
+    for (const Configuracion& c : configuraciones)
+        EscribeSQL(rutaSentencias, QStringLiteral("T"), SentenciaConfiguracion(idProducto, c));
+    return true;
+}
