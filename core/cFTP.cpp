@@ -28,6 +28,14 @@ bool NombreRemotoValido(const QString& nombre) {
     return !nombre.contains('\r') && !nombre.contains('\n') && !nombre.contains(QChar(0));
 }
 
+// USER and PASS travel as lines of the command channel: a control character
+// (CR LF above all) would end them early and send what follows as commands.
+bool SinControles(const QString& texto) {
+    for (QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return true;
+}
+
 QString CodificaRuta(const QString& ruta) {
     QStringList trozos = ruta.split('/');
     for (QString& t : trozos) t = QString::fromLatin1(QUrl::toPercentEncoding(t));
@@ -47,6 +55,7 @@ struct cFTP::Peticion {
     QByteArray* texto = nullptr;  // body kept in memory
     bool porBloques = false;
     bool conFecha = false;
+    long esperaRespuesta = 120;  // seconds a reply of the server may take
     qint64 total = 0;
     qint64 movidos = 0;
     qint64 avisados = 0;
@@ -228,7 +237,7 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 120L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, p.esperaRespuesta);
     curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
     // A stalled transfer ends instead of holding an unattended run for ever.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -290,6 +299,15 @@ bool cFTP::OpenConnection(const QString& sServer, qint32 Puerto, const QString& 
         mClave.clear();
         return false;
     }
+    if (!SinControles(mServidor) || !SinControles(mUsuario) || !SinControles(mClave)) {
+        mUltimaRespuesta.clear();
+        SetLastErrorMessage(CURLE_LOGIN_DENIED, QStringLiteral("InternetConnect"),
+                            QStringLiteral("el servidor, el usuario o la contraseña del FTP "
+                                           "contiene un carácter de control (salto de línea, "
+                                           "tabulador...): no se conecta"));
+        mClave.clear();
+        return false;
+    }
     mCurl = curl_easy_init();
     if (!mCurl) {
         SetLastErrorMessage(CURLE_FAILED_INIT, QStringLiteral("InternetOpen"),
@@ -299,9 +317,12 @@ bool cFTP::OpenConnection(const QString& sServer, qint32 Puerto, const QString& 
     }
     // Logging in and entering the initial folder proves the connection; the
     // control connection then stays open in the handle.
+    // A server that accepts the connection but never greets gives up as
+    // soon as one that does not answer at all.
     Peticion p;
     p.url = Url(QString());
     p.sinCuerpo = true;
+    p.esperaRespuesta = 30;
     if (!Ejecuta(p, QStringLiteral("InternetConnect"))) {
         CloseConnection();
         return false;

@@ -27,8 +27,10 @@ class cFTP : public QObject {
     QString GetLastErrorMessage() const { return mUltimoError; }
 
     // Puerto 0 takes the protocol's default port (21). Logs in and enters the
-    // account's initial folder; false when the server cannot be reached or
-    // refuses the user.
+    // account's initial folder; false when the server cannot be reached (30 s
+    // at most to connect and be greeted) or refuses the user, and at once,
+    // without connecting, when the server, user or password holds a control
+    // character.
     bool OpenConnection(const QString& sServer, qint32 Puerto, const QString& sUser,
                         const QString& sPassword);
     void CloseConnection();

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
+#include <cstdio>
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
@@ -197,7 +199,11 @@ void FrmPrincipal::Arranca() {
     if (LblEmpresa->text().isEmpty()) ui::TerminaPrograma(0);  // selection cancelled
     AbreEmpresa();
     if (Tag() == QLatin1String("CONFIG")) MuestraConfiguracion();
-    gSufijoSesion = MarcaTiempo() + NumeroAleatorio(2);
+    BloqueaEmpresaDesatendida();
+    // Two processes started in the same second must not share a work table:
+    // the suffix's digits come from the system's random source.
+    gSufijoSesion = MarcaTiempo() +
+                    RellenaCeros(QVariant(QRandomGenerator::system()->bounded(100)), QVariant(2));
     CreaTablaArtic();
     CargaParam();
     Despacha();
@@ -258,6 +264,17 @@ void FrmPrincipal::CreaTablaArtic() {
     tablaCreada_ = true;
 }
 
+// A scheduled synchronisation ends at once, before it creates anything, when
+// another run of the same company is going on.
+void FrmPrincipal::BloqueaEmpresaDesatendida() {
+    const std::optional<ModoLinea> modo = BuscaModo(argumentos_);
+    if (argumentos_.isEmpty() || !modo || !NecesitaBloqueo(modo->Destino)) return;
+    if (bloqueo_.Toma(gCarpetaDatos, CodigoEmpresa())) return;
+    std::fprintf(stderr, "veklumar: %s\n", bloqueo_.Motivo().toLocal8Bit().constData());
+    std::fflush(stderr);
+    ui::TerminaPrograma(kSalidaEmpresaOcupada);
+}
+
 void FrmPrincipal::Despacha() {
     if (argumentos_.isEmpty()) return;
     const std::optional<ModoLinea> modo = BuscaModo(argumentos_);
@@ -267,8 +284,10 @@ void FrmPrincipal::Despacha() {
     std::unique_ptr<ui::Formulario> ventana = CreaVentana(modo->Destino);
     ventana->setTag(modo->Modo);
     ventana->MuestraModal();
+    RelanzaFalloVentana(*ventana);
     estadoSalida_ = EstadoSalidaVentana(*ventana);
     ventana.reset();
+    bloqueo_.Suelta();
     Cierra();
 }
 
@@ -287,7 +306,17 @@ void FrmPrincipal::Activate() {
 }
 
 void FrmPrincipal::CmdSincronizar_Click() {
-    CreaVentana(Ventana::Sincronizar)->MuestraModal();
+    if (!bloqueo_.Tomado() && !bloqueo_.Toma(gCarpetaDatos, CodigoEmpresa())) {
+        ui::MsgBox(bloqueo_.Motivo(), ui::Icono::Exclamacion, ui::Botones::Ok);
+        return;
+    }
+    struct Suelta {
+        BloqueoEmpresa& b;
+        ~Suelta() { b.Suelta(); }
+    } suelta{bloqueo_};
+    const std::unique_ptr<ui::Formulario> ventana = CreaVentana(Ventana::Sincronizar);
+    ventana->MuestraModal();
+    RelanzaFalloVentana(*ventana);
     if (!argumentos_.isEmpty()) Cierra();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/ui/Formulario.h"
+#include "shell/BloqueoEmpresa.h"
 
 class QFileDialog;
 class QLabel;
@@ -64,6 +65,7 @@ class FrmPrincipal : public ui::Formulario {
     void MuestraConfiguracion();
     void CreaTablaArtic();
     void Despacha();
+    void BloqueaEmpresaDesatendida();
     template <typename F>
     void Accion(F&& accion);
 
@@ -71,4 +73,5 @@ class FrmPrincipal : public ui::Formulario {
     bool soloStock_ = false;
     bool tablaCreada_ = false;
     int estadoSalida_ = 0;
+    BloqueoEmpresa bloqueo_;  // held while a synchronisation of the company runs
 };

@@ -45,3 +45,10 @@ int EstadoSalidaVentana(const ui::Formulario& ventana) {
     }
     return kSalidaNoEjecutado;
 }
+
+void RelanzaFalloVentana(const ui::Formulario& ventana) {
+    const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
+    if (sincronizar && sincronizar->Fallo()) std::rethrow_exception(sincronizar->Fallo());
+}
+
+bool NecesitaBloqueo(Ventana ventana) { return ventana == Ventana::Sincronizar; }

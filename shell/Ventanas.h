@@ -20,12 +20,21 @@ void InstalaFabricaVentanas(FabricaVentanas fabrica);
 // Exit status of an unattended job, so a scheduler can tell a run that needs
 // a look (and whether trying again makes sense) from one that went well.
 enum EstadoSalida : int {
-    kSalidaCorrecta = 0,     // the job ended and everything it sent was applied
-    kSalidaConErrores = 3,   // it ran, but the shop refused some statements or a list
-    kSalidaNoEjecutado = 4,  // a batch or an upload never reached the shop: try again
+    kSalidaCorrecta = 0,        // the job ended and everything it sent was applied
+    kSalidaConErrores = 3,      // it ran, but the shop refused some statements or a list
+    kSalidaNoEjecutado = 4,     // a batch or an upload never reached the shop: try again
+    kSalidaEmpresaOcupada = 5,  // another run of the same company is going on: nothing done
 };
 
 // What the job of a window that has closed leaves as the exit status: the
 // outcome of the synchronisation window's dump (a window that closed without
 // running one did not do its job); any other window's job ends well.
 int EstadoSalidaVentana(const ui::Formulario& ventana);
+
+// An error that ended the job of a window that has closed (the window caught
+// it, so that it never crossed the event loop) is raised again here, to its
+// opener; nothing happens when the job ended without one.
+void RelanzaFalloVentana(const ui::Formulario& ventana);
+
+// Whether a window's job works on the shop, and so needs the company's lock.
+bool NecesitaBloqueo(Ventana ventana);

@@ -16,6 +16,7 @@
 
 #include "core/Genericas.h"
 #include "core/cFTP.h"
+#include "platform/db/Database.h"
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
 
@@ -42,11 +43,14 @@ QString RutaLogDelDia(const QString& carpeta, const QDate& dia) {
                                     QStringLiteral("VUELCOPRESTASHOP.TXT"));
 }
 
+// Every parameter goes in as a value that reads back unchanged: a password
+// holding ";" or "}" must not end its field and add keys of its own.
 QString CadenaConexionMySQL() {
+    const auto v = &db::ConnectionStringValue;
     return QStringLiteral("Driver={MySQL ODBC 5.1 Driver};") + QStringLiteral("Server=") +
-           gServidorBD + QStringLiteral(";") + QStringLiteral("Port=") + gPuertoBD +
-           QStringLiteral(";Database=") + gNombreBD + QStringLiteral(";") +
-           QStringLiteral("User=") + gUsuarioBD + QStringLiteral(";Password=") + gClaveBD +
+           v(gServidorBD) + QStringLiteral(";") + QStringLiteral("Port=") + v(gPuertoBD) +
+           QStringLiteral(";Database=") + v(gNombreBD) + QStringLiteral(";") +
+           QStringLiteral("User=") + v(gUsuarioBD) + QStringLiteral(";Password=") + v(gClaveBD) +
            QStringLiteral(";Option=3;");
 }
 
@@ -120,7 +124,23 @@ FrmSincronizar::FrmSincronizar(QWidget* parent)
     };
 }
 
-FrmSincronizar::~FrmSincronizar() = default;
+// The boxes' copy into the run log points at this window: it goes with it,
+// however the window ends.
+FrmSincronizar::~FrmSincronizar() { ui::EstableceRegistroMensajes(nullptr); }
+
+// A command or the mode start, with any error it raises kept for the opener:
+// the window leaves its run state and closes.
+template <typename F>
+void FrmSincronizar::Protegido(F&& orden) {
+    try {
+        orden();
+    } catch (...) {
+        fallo_ = std::current_exception();
+        SSTab1->setEnabled(true);
+        ProgressBar1->setVisible(false);
+        Cierra();
+    }
+}
 
 void FrmSincronizar::CreaPestanaArticulos() {
     auto* pagina = new QWidget;
@@ -215,26 +235,38 @@ void FrmSincronizar::CreaPestanaMasAcciones() {
 
 void FrmSincronizar::ConectaOrdenes() {
     connect(CmdSincronizarArticulos, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("A"), TxtArtDesde->text(), TxtArtHasta->text(), false,
-                              Marcada(ChkArtFotos), Marcada(ChkAdjuntos), Marcada(ChkArtStock));
+        Protegido([this] {
+            VuelcaDatosPrestashop(QStringLiteral("A"), TxtArtDesde->text(), TxtArtHasta->text(),
+                                  false, Marcada(ChkArtFotos), Marcada(ChkAdjuntos),
+                                  Marcada(ChkArtStock));
+        });
     });
     connect(CmdSincronizarFamilias, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("F"), QString(), QString(), Marcada(ChkFamFotos),
-                              false, false, false);
+        Protegido([this] {
+            VuelcaDatosPrestashop(QStringLiteral("F"), QString(), QString(), Marcada(ChkFamFotos),
+                                  false, false, false);
+        });
     });
     connect(CmdSincronizaTodo, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("T"), QString(), QString(), Marcada(ChkTFamFotos),
-                              Marcada(ChkTArtFotos), Marcada(ChkTAdjuntos), Marcada(ChkTStock));
+        Protegido([this] {
+            VuelcaDatosPrestashop(QStringLiteral("T"), QString(), QString(), Marcada(ChkTFamFotos),
+                                  Marcada(ChkTArtFotos), Marcada(ChkTAdjuntos), Marcada(ChkTStock));
+        });
     });
     connect(CmdStock, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("S"), QString(), QString(), false, false, false, true);
+        Protegido([this] {
+            VuelcaDatosPrestashop(QStringLiteral("S"), QString(), QString(), false, false, false,
+                                  true);
+        });
     });
     connect(CmdValesDto, &QPushButton::clicked, this, [this] {
-        VuelcaDatosPrestashop(QStringLiteral("V"), QString(), QString(), false, false, false,
-                              false);
+        Protegido([this] {
+            VuelcaDatosPrestashop(QStringLiteral("V"), QString(), QString(), false, false, false,
+                                  false);
+        });
     });
     connect(CmdBorrarImagenesObsoletas, &QPushButton::clicked, this,
-            [this] { CmdBorrarImagenesObsoletas_Click(); });
+            [this] { Protegido([this] { CmdBorrarImagenesObsoletas_Click(); }); });
     connect(ChkTodosFam, &QCheckBox::clicked, this, [this] { ChkTodosFam_Click(); });
 }
 
@@ -305,7 +337,7 @@ void FrmSincronizar::Activate() {
     // The run starts once the activation has returned, inside the modal loop,
     // so that its close reaches a window that is really shown.
     QMetaObject::invokeMethod(
-        this, [this] { ArrancaModo(); }, Qt::QueuedConnection);
+        this, [this] { Protegido([this] { ArrancaModo(); }); }, Qt::QueuedConnection);
 }
 
 void FrmSincronizar::ArrancaModo() {

@@ -8,6 +8,7 @@
 // start the matching run once, from the activation step.
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include "platform/ui/Formulario.h"
@@ -53,6 +54,10 @@ class FrmSincronizar : public ui::Formulario {
     // Outcome of the last dump (an unattended run ends with it).
     ResultadoRemoto UltimoResultado() const { return resultado_; }
     int Volcados() const { return volcados_; }
+    // The error that ended the window's last run, if one did: the window
+    // catches it (an error must not cross the event loop), closes, and leaves
+    // it here for its opener to raise again.
+    std::exception_ptr Fallo() const { return fallo_; }
 
     // The dump as the commands and the activation step call it.
     void VuelcaDatosPrestashop(const QString& Tipo, const QString& Desde, const QString& Hasta,
@@ -97,6 +102,8 @@ class FrmSincronizar : public ui::Formulario {
     VentanaVolcado Ventana();
     // Progress bar, repaint and pending events: the run's one progress callback.
     void Avanza(std::optional<double> porcentaje);
+    template <typename F>
+    void Protegido(F&& orden);
 
     RegistroVolcado registro_;  // the status list subscribes to it
     ServiciosWeb web_;
@@ -104,4 +111,5 @@ class FrmSincronizar : public ui::Formulario {
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
     int volcados_ = 0;
     bool modoArrancado_ = false;
+    std::exception_ptr fallo_;
 };

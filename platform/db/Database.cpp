@@ -46,9 +46,36 @@ void Canal::compruebaAbierto() const {
 
 namespace {
 
-// "key=value" pairs separated by ";"; a value in braces may hold ";".
-QVector<QPair<QString, QString>> Pares(const QString& cadena) {
-    QVector<QPair<QString, QString>> pares;
+// The value in braces that starts at `abre`, "}}" standing for "}" (ODBC's
+// rule), and the position after its closing brace (the end when unclosed).
+QString ValorEntreLlaves(const QString& cadena, int abre, int& tras) {
+    QString valor;
+    const int n = cadena.size();
+    int k = abre + 1;
+    for (; k < n; ++k) {
+        if (cadena[k] != QLatin1Char('}')) {
+            valor += cadena[k];
+        } else if (k + 1 < n && cadena[k + 1] == QLatin1Char('}')) {
+            valor += QLatin1Char('}');
+            ++k;
+        } else {
+            break;
+        }
+    }
+    tras = k < n ? k + 1 : n;
+    return valor;
+}
+
+// One "key=value" of a connection string; [inicio, fin) is where its value
+// (braces included) lies in the string.
+struct Par {
+    QString clave, valor;
+    int inicio = 0, fin = 0;
+};
+
+// "key=value" pairs separated by ";"; a value in braces may hold ";" and "}}".
+QVector<Par> Pares(const QString& cadena) {
+    QVector<Par> pares;
     int i = 0;
     const int n = cadena.size();
     while (i < n) {
@@ -59,22 +86,29 @@ QVector<QPair<QString, QString>> Pares(const QString& cadena) {
             i = fin + 1;
             continue;
         }
-        const QString clave = cadena.mid(i, igual - i).trimmed().toLower();
+        Par par;
+        par.clave = cadena.mid(i, igual - i).trimmed().toLower();
         int j = igual + 1;
         while (j < n && cadena[j] == QLatin1Char(' ')) ++j;
-        QString valor;
+        par.inicio = j;
         if (j < n && cadena[j] == QLatin1Char('{')) {
-            const int cierre = cadena.indexOf(QLatin1Char('}'), j + 1);
-            valor = cadena.mid(j + 1, (cierre < 0 ? n : cierre) - j - 1);
-            fin = cadena.indexOf(QLatin1Char(';'), cierre < 0 ? n : cierre);
+            int tras = n;
+            par.valor = ValorEntreLlaves(cadena, j, tras);
+            par.fin = tras;
+            fin = cadena.indexOf(QLatin1Char(';'), tras);
         } else {
             fin = cadena.indexOf(QLatin1Char(';'), j);
-            valor = cadena.mid(j, (fin < 0 ? n : fin) - j).trimmed();
+            par.fin = fin < 0 ? n : fin;
+            par.valor = cadena.mid(j, par.fin - j).trimmed();
         }
-        pares.append({clave, valor});
+        pares.append(par);
         i = fin < 0 ? n : fin + 1;
     }
     return pares;
+}
+
+bool EsClave(const QString& clave) {
+    return clave == QLatin1String("password") || clave == QLatin1String("pwd");
 }
 
 }  // namespace
@@ -82,7 +116,9 @@ QVector<QPair<QString, QString>> Pares(const QString& cadena) {
 ConnectionSettings ParseConnectionString(const QString& connectionString) {
     ConnectionSettings s;
     bool jet = false, mysql = false, conPuerto = false;
-    for (const auto& [clave, valor] : Pares(connectionString)) {
+    for (const Par& par : Pares(connectionString)) {
+        const QString& clave = par.clave;
+        const QString& valor = par.valor;
         if (clave == QLatin1String("provider")) {
             jet = valor.contains(QLatin1String("jet.oledb"), Qt::CaseInsensitive) ||
                   valor.contains(QLatin1String("ace.oledb"), Qt::CaseInsensitive);
@@ -94,6 +130,7 @@ ConnectionSettings ParseConnectionString(const QString& connectionString) {
         } else if (clave == QLatin1String("server") || clave == QLatin1String("host")) {
             s.host = valor;
         } else if (clave == QLatin1String("port")) {
+            if (valor.isEmpty()) continue;  // the parameter left blank: the default port
             bool ok = false;
             const int p = valor.toInt(&ok);
             if (!ok || p <= 0 || p > 65535)
@@ -108,7 +145,7 @@ ConnectionSettings ParseConnectionString(const QString& connectionString) {
         } else if (clave == QLatin1String("user") || clave == QLatin1String("uid") ||
                    clave == QLatin1String("user id") || clave == QLatin1String("username")) {
             s.user = valor;
-        } else if (clave == QLatin1String("password") || clave == QLatin1String("pwd")) {
+        } else if (EsClave(clave)) {
             s.password = valor;
         }
     }
@@ -133,20 +170,21 @@ ConnectionSettings ParseConnectionString(const QString& connectionString) {
 }
 
 QString MaskPassword(const QString& connectionString) {
-    QString out;
-    const QStringList piezas = connectionString.split(QLatin1Char(';'));
-    for (int i = 0; i < piezas.size(); ++i) {
-        QString p = piezas[i];
-        const int igual = p.indexOf(QLatin1Char('='));
-        if (igual > 0) {
-            const QString clave = p.left(igual).trimmed().toLower();
-            if (clave == QLatin1String("password") || clave == QLatin1String("pwd"))
-                p = p.left(igual + 1) + QStringLiteral("****");
-        }
-        if (i) out += QLatin1Char(';');
-        out += p;
-    }
+    QString out = connectionString;
+    const QVector<Par> pares = Pares(connectionString);
+    for (auto it = pares.crbegin(); it != pares.crend(); ++it)
+        if (EsClave(it->clave))
+            out.replace(it->inicio, it->fin - it->inicio, QStringLiteral("****"));
     return out;
+}
+
+QString ConnectionStringValue(const QString& value) {
+    static const QString especiales = QStringLiteral(";{}=");
+    bool plano = value.trimmed() == value;
+    for (QChar c : value) plano = plano && !especiales.contains(c);
+    if (plano) return value;
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QStringLiteral("}}")) +
+           QLatin1Char('}');
 }
 
 // --- the connection ---

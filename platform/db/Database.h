@@ -93,7 +93,9 @@ class DbException : public std::runtime_error {
 
 // What an ADO-style connection string says. The Jet form gives `file`; the
 // MySQL ODBC form gives the server fields (Uid/Pwd and User/Password alike,
-// keys in any order and case). Throws DbException when the string is neither.
+// keys in any order and case; a value in braces may hold ";", "=" and "}}"
+// for "}"; an empty Port is the default 3306). Throws DbException when the
+// string is neither.
 struct ConnectionSettings {
     bool access = false;
     QString file;
@@ -108,6 +110,10 @@ ConnectionSettings ParseConnectionString(const QString& connectionString);
 // The connection string with the value of Password/Pwd replaced by "****",
 // for logs and messages.
 QString MaskPassword(const QString& connectionString);
+
+// A value as it must stand after "Key=" so that it reads back unchanged
+// whatever it holds: as it is when plain, else in braces with "}" doubled.
+QString ConnectionStringValue(const QString& value);
 
 class Recordset;
 struct Datos;

@@ -1,11 +1,17 @@
 // The FTP client against the test FTP server: blocks and progress of uploads,
 // the tracked remote folder, deletions, failures and their texts.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <utility>
@@ -251,6 +257,61 @@ TEST_F(FtpPrueba, ConnectionFailuresKeepTheirTextAndNeverThePassword) {
             << "without a connection the upload fails at opening the remote file: "
             << qPrintable(ftp.GetLastErrorMessage());
     }
+}
+
+// USER and PASS are lines of the command channel: a line break in either
+// must never let what follows run as a command of its own.
+TEST_F(FtpPrueba, UnCaracterDeControlEnUsuarioOClaveNoLlegaAlServidor) {
+    const auto& e = ServidoresPrueba::entorno();
+    const QString orden = QStringLiteral("MKD /") + carpeta + QStringLiteral("/inyectada");
+    struct Caso {
+        const char* porque;
+        QString servidor, usuario, clave;
+    };
+    const std::vector<Caso> casos = {
+        {"CR LF in the password", "127.0.0.1", e.ftpUsuario, e.ftpClave + "\r\n" + orden},
+        {"CR LF in the user", "127.0.0.1", e.ftpUsuario + "\r\n" + orden, e.ftpClave},
+        {"a bare LF in the password", "127.0.0.1", e.ftpUsuario, e.ftpClave + "\n" + orden},
+        {"a tab in the user", "127.0.0.1", e.ftpUsuario + "\t", e.ftpClave},
+        {"DEL in the password", "127.0.0.1", e.ftpUsuario, e.ftpClave + QChar(0x7F)},
+        {"a line break in the server name", "127.0.0.1\r\n" + orden, e.ftpUsuario, e.ftpClave},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_FALSE(ftp.OpenConnection(c.servidor, e.ftpPuerto, c.usuario, c.clave));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().contains(QStringLiteral("carácter de control")))
+            << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_FALSE(ftp.GetLastErrorMessage().contains(e.ftpClave));
+        EXPECT_FALSE(ftp.Conectado());
+        EXPECT_FALSE(QFileInfo::exists(QDir(raiz).filePath(QStringLiteral("inyectada"))));
+    }
+    // Accented letters and symbols are no control characters.
+    EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario,
+                                    QStringLiteral("Ñandú€ ;{}")));
+    EXPECT_FALSE(ftp.GetLastErrorMessage().contains(QStringLiteral("carácter de control")));
+}
+
+// A server that accepts the connection and never greets (a frozen daemon) must
+// not hold an unattended run for minutes.
+TEST_F(FtpPrueba, UnServidorMudoSeAbandonaEnMenosDeUnMinuto) {
+    // The kernel completes the connection from the listen queue; nobody ever
+    // accepts it or writes a byte.
+    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(mudo, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof dir;
+    ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+    ASSERT_EQ(::listen(mudo, 4), 0);
+    ASSERT_EQ(::getsockname(mudo, reinterpret_cast<sockaddr*>(&dir), &largo), 0);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), ntohs(dir.sin_port),
+                                    QStringLiteral("u"), QStringLiteral("c")));
+    EXPECT_LT(reloj.elapsed(), 60000);
+    EXPECT_FALSE(ftp.Conectado());
+    ::close(mudo);
 }
 
 TEST_F(FtpPrueba, ReconnectingStartsAgainFromTheInitialFolder) {

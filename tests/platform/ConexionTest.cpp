@@ -40,6 +40,12 @@ TEST(CadenaConexion, FormasQueConstruyeElPrograma) {
          "u", "x;y"},
         {"no server means localhost", "Driver={MySQL ODBC 5.1 Driver};Database=d", false, "",
          "localhost", 3306, "d", "", ""},
+        {"an empty port (a parameter left blank) is the default port",
+         "Driver={MySQL ODBC 5.1 Driver};Server=h;Port=;Database=d", false, "", "h", 3306, "d", "",
+         ""},
+        {"a doubled closing brace inside braces is one brace of the value",
+         "Driver={MySQL ODBC 5.1 Driver};Password={a}}b;Port=1};Port=3310", false, "", "localhost",
+         3310, "", "", "a}b;Port=1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -54,6 +60,32 @@ TEST(CadenaConexion, FormasQueConstruyeElPrograma) {
             EXPECT_EQ(s.password, QString::fromUtf8(c.clave));
         }
     }
+}
+
+// Whatever a parameter holds, the string built from it reads back the same
+// value and no key of its own.
+TEST(CadenaConexion, CualquierValorVuelveIgual) {
+    const std::vector<const char*> valores = {
+        "sencilla", "con;punto y coma",    ";Port=1", "a}b",    "{entre llaves}", "}}",
+        "x=y",      " blancos alrededor ", "",        "Ñandú€",
+    };
+    for (const char* v : valores) {
+        SCOPED_TRACE(v);
+        const QString valor = QString::fromUtf8(v);
+        const QString cadena = "Driver={MySQL ODBC 5.1 Driver};Server=h;Port=3307;User=" +
+                               db::ConnectionStringValue(valor) +
+                               ";Password=" + db::ConnectionStringValue(valor) + ";Option=3;";
+        const db::ConnectionSettings s = db::ParseConnectionString(cadena);
+        EXPECT_EQ(s.user, valor);
+        EXPECT_EQ(s.password, valor);
+        EXPECT_EQ(s.port, 3307);
+        if (valor.size() >= 3) {
+            EXPECT_FALSE(
+                db::MaskPassword(cadena).contains("Password=" + db::ConnectionStringValue(valor)))
+                << qPrintable(db::MaskPassword(cadena));
+        }
+    }
+    EXPECT_EQ(db::ConnectionStringValue("sencilla"), "sencilla");
 }
 
 TEST(CadenaConexion, ErroresNoMuestranLaClave) {
@@ -74,6 +106,8 @@ TEST(CadenaConexion, ErroresNoMuestranLaClave) {
     }
     EXPECT_EQ(db::MaskPassword(QStringLiteral("Server=a;Pwd=x1;User=u;password=y")),
               "Server=a;Pwd=****;User=u;password=****");
+    EXPECT_EQ(db::MaskPassword(QStringLiteral("Server=a;Password={se;cr}}eta};User=u")),
+              "Server=a;Password=****;User=u");
 }
 
 TEST(AbrirERP, FicherosQueNoSeAbren) {

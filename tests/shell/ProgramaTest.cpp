@@ -8,6 +8,8 @@
 
 #include "ApoyoShell.h"
 #include "shell/Arranque.h"
+#include "shell/BloqueoEmpresa.h"
+#include "shell/Ventanas.h"
 
 namespace {
 
@@ -114,6 +116,26 @@ TEST_F(Programa, FailuresEndWithTheirMessageOnStandardErrorAndANonZeroStatus) {
         EXPECT_TRUE(s.error.contains(QString::fromUtf8(c.mensaje))) << s.error.toStdString();
         EXPECT_TRUE(s.error.contains(QString::fromUtf8(c.causa))) << s.error.toStdString();
         EXPECT_EQ(QDir(Datos()).entryList(QDir::Files, QDir::Name), antes) << "a file was created";
+    }
+}
+
+// A scheduler starting a run while the previous one of the same company is
+// still going: the second ends at once, says who holds the company, and
+// leaves the company database as it was.
+TEST_F(Programa, UnaSegundaEjecucionDeLaMismaEmpresaTerminaConSuPropioEstado) {
+    BloqueoEmpresa enCurso;
+    ASSERT_TRUE(enCurso.Toma(Datos(), QStringLiteral("000001"))) << qPrintable(enCurso.Motivo());
+    for (const char* linea : {"/PRESTASHOP:000001", "/STOCK:000001", "/SOLOARTIC:000001"}) {
+        SCOPED_TRACE(linea);
+        const Salida s = Ejecuta({QString::fromLatin1(linea)});
+        ASSERT_TRUE(s.termino) << "the program waited for the other run";
+        EXPECT_EQ(s.estado, kSalidaEmpresaOcupada) << s.error.toStdString();
+        EXPECT_TRUE(s.error.contains(QStringLiteral("La empresa 000001 ya se está sincronizando")))
+            << s.error.toStdString();
+        EXPECT_TRUE(
+            s.error.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())))
+            << s.error.toStdString();
+        EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty());
     }
 }
 

@@ -157,7 +157,7 @@ TEST_F(FrmSincronizarTest, CargaAbreLaTiendaYFijaElRegistro) {
     ASSERT_EQ(cadenas.size(), 1);
     EXPECT_EQ(cadenas.first(),
               "Driver={MySQL ODBC 5.1 "
-              "Driver};Server=127.0.0.1;Port=3307;Database=tienda;User=usr;Password=cl;ave;"
+              "Driver};Server=127.0.0.1;Port=3307;Database=tienda;User=usr;Password={cl;ave};"
               "Option=3;");
     EXPECT_EQ(gCadenaConexion, cadenas.first());
     EXPECT_EQ(gTipoBD, "MYSQL");

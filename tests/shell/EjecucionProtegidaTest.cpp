@@ -1,0 +1,174 @@
+// An unattended run on a bad day: an error no database box handles ends with
+// the start-up failure message and status 1 instead of a crash, the message
+// hook goes with its window, and a second run of the same company ends at
+// once with a status of its own.
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <stdexcept>
+
+#include "ApoyoShell.h"
+#include "core/Genericas.h"
+#include "shell/Arranque.h"
+#include "shell/BloqueoEmpresa.h"
+#include "shell/FrmPrincipal.h"
+#include "sync/FrmSincronizar.h"
+
+namespace {
+
+class EjecucionProtegida : public EntornoShell {
+  protected:
+    void SetUp() override {
+        EntornoShell::SetUp();
+        if (HasFatalFailure()) return;
+        CreaListaEmpresas(Datos(), {{"000001", "EMPRESA UNO, S.L."}});
+        const QMap<QString, QVariant> p = ParametrosValidos();
+        CreaEmpresa(Datos(), QStringLiteral("000001"), &p);
+    }
+    void TearDown() override {
+        InstalaFabricaVentanas(nullptr);
+        EntornoShell::TearDown();
+    }
+
+    // The real synchronisation window, without a shop; its dump runs `volcado`.
+    void SincronizacionQue(std::function<ResultadoRemoto(FrmSincronizar*)> volcado) {
+        InstalaFabricaVentanas([this, volcado](Ventana) -> std::unique_ptr<ui::Formulario> {
+            auto ventana = std::make_unique<FrmSincronizar>();
+            FrmSincronizar* w = ventana.get();
+            w->AbreConexionTienda = [](const QString&) {};
+            w->Volcador = [this, w, volcado](const ParametrosVolcado&) {
+                ++volcados;
+                return volcado(w);
+            };
+            return ventana;
+        });
+    }
+    bool HayMensaje(const QString& texto) const {
+        for (const ui::Mensaje& m : mensajes)
+            if (m.texto.contains(texto)) return true;
+        return false;
+    }
+
+    int volcados = 0;
+};
+
+// Errors the database layer does not turn into its own box (a value read past
+// the end, a missing column met by code, a failed allocation) raised in the
+// middle of a dump that has disabled the window's tabs.
+TEST_F(EjecucionProtegida,
+       UnErrorDentroDelVolcadoDesatendidoTerminaConElMensajeDeArranqueYEstado1) {
+    struct Caso {
+        const char* porque;
+        std::function<void()> lanza;
+    };
+    const std::vector<Caso> casos = {
+        {"a value read past the end", [] { throw std::out_of_range("posición 12 de 3"); }},
+        {"a runtime error of a phase", [] { throw std::runtime_error("falta la columna NIVEL"); }},
+        {"an allocation failure", [] { throw std::bad_alloc(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        mensajes.clear();
+        SincronizacionQue([&c](FrmSincronizar* w) -> ResultadoRemoto {
+            w->SSTab1->setEnabled(false);  // as a dump does while it runs
+            c.lanza();
+            return ResultadoRemoto::Ejecutado;
+        });
+        FrmPrincipal principal(QStringLiteral("/PRESTASHOP:000001"));
+        EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
+        EXPECT_TRUE(HayMensaje(QString::fromUtf8(kFallaArranque)));
+        EXPECT_TRUE(ui::Formulario::Abiertos().size() <= 1) << "the synchronisation window closed";
+        gConexionLocal->Close();
+    }
+}
+
+// Interactively the same error is the program's unhandled-error box with its
+// cause, and the end, rather than a crash out of the event loop.
+TEST_F(EjecucionProtegida, UnErrorDeUnaOrdenDeLaVentanaLlegaAQuienLaAbrio) {
+    SincronizacionQue([](FrmSincronizar*) -> ResultadoRemoto {
+        throw std::runtime_error("falta la columna NIVEL");
+    });
+    FrmPrincipal principal(QStringLiteral("000001"));
+    principal.Carga();
+    CuandoSeMuestre<FrmSincronizar>([](FrmSincronizar* w) { w->CmdStock->click(); });
+    EXPECT_EQ(EstadoFin([&] { principal.CmdSincronizar->click(); }), 1);
+    EXPECT_EQ(volcados, 1);
+    EXPECT_TRUE(HayMensaje(QStringLiteral("falta la columna NIVEL")));
+    gConexionLocal->Close();
+}
+
+// The window copies unattended boxes into its run log; a window destroyed
+// without its unload step must take that copy with it.
+TEST_F(EjecucionProtegida, ElRegistroDeMensajesSeVaConLaVentana) {
+    ASSERT_TRUE(QDir(Trabajo()).mkdir(QStringLiteral("HISTORICOWEB")));
+    QString rutaLog;
+    {
+        FrmSincronizar w;
+        w.AbreConexionTienda = [](const QString&) {};
+        w.Carga();
+        rutaLog = w.Registro().RutaLog;
+    }
+    ui::InstalaManejadorMensajes(nullptr);
+    ui::EstableceDesatendido(true);
+    ui::MsgBox(QStringLiteral("aviso tras cerrar"), ui::Icono::Exclamacion);
+    ui::EstableceDesatendido(false);
+    EXPECT_FALSE(QFile::exists(rutaLog)) << "a box reached the log of a destroyed window";
+}
+
+TEST_F(EjecucionProtegida, UnaSegundaEjecucionDeLaMismaEmpresaTerminaEnseguida) {
+    BloqueoEmpresa otro;  // the run already going on
+    ASSERT_TRUE(otro.Toma(Datos(), QStringLiteral("000001"))) << qPrintable(otro.Motivo());
+    SincronizacionQue([](FrmSincronizar* w) {
+        w->Cierra();  // as every dump ends
+        return ResultadoRemoto::Ejecutado;
+    });
+
+    FrmPrincipal programado(QStringLiteral("/STOCK:000001"));
+    EXPECT_EQ(EstadoFin([&] { programado.Carga(); }), kSalidaEmpresaOcupada);
+    EXPECT_EQ(volcados, 0);
+    EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty())
+        << "nothing is created before the lock is taken";
+    gConexionLocal->Close();
+
+    // The operator is told who holds it, and no window opens.
+    FrmPrincipal interactivo(QStringLiteral("000001"));
+    interactivo.Carga();
+    interactivo.CmdSincronizar_Click();
+    EXPECT_EQ(volcados, 0);
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_EQ(mensajes.last().icono, ui::Icono::Exclamacion);
+    EXPECT_TRUE(mensajes.last().texto.contains(QStringLiteral("000001")));
+    EXPECT_TRUE(mensajes.last().texto.contains(
+        QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())));
+
+    // Once the other run has ended the same window opens and runs.
+    otro.Suelta();
+    CuandoSeMuestre<FrmSincronizar>([](FrmSincronizar* w) { w->CmdStock->click(); });
+    interactivo.CmdSincronizar_Click();
+    EXPECT_EQ(volcados, 1);
+    EXPECT_TRUE(otro.Toma(Datos(), QStringLiteral("000001"))) << "the window let it go";
+    interactivo.CmdSalir_Click();
+}
+
+TEST(BloqueoEmpresa, UnoPorEmpresaYMotivoClaro) {
+    QTemporaryDir dir;
+    BloqueoEmpresa a, b, c;
+    ASSERT_TRUE(a.Toma(dir.path(), QStringLiteral("000001")));
+    EXPECT_TRUE(a.Tomado());
+    EXPECT_FALSE(b.Toma(dir.path(), QStringLiteral("000001")));
+    EXPECT_TRUE(b.Motivo().contains(QStringLiteral("La empresa 000001 ya se está sincronizando")))
+        << qPrintable(b.Motivo());
+    EXPECT_TRUE(c.Toma(dir.path(), QStringLiteral("000002"))) << "another company is free";
+    a.Suelta();
+    EXPECT_TRUE(b.Toma(dir.path(), QStringLiteral("000001")));
+
+    BloqueoEmpresa d;
+    EXPECT_FALSE(d.Toma(dir.filePath(QStringLiteral("no-existe")), QStringLiteral("000003")));
+    EXPECT_TRUE(d.Motivo().contains(QStringLiteral("No se puede crear el fichero de bloqueo")))
+        << qPrintable(d.Motivo());
+}
+
+}  // namespace
