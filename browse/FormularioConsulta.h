@@ -34,7 +34,7 @@ class FormularioConsulta : public ui::Formulario {
 
     // The table part of the list's statement: the table and the WHERE text
     // made from the advanced filter.
-    QString ParteTabla() const;
+    virtual QString ParteTabla() const;
 
     // The return step of a look-up.
     void Retorna();

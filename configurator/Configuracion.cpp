@@ -170,3 +170,14 @@ void GuardaFotoValor(const db::ConnectionPtr& erp, const QString& articulo,
                    QStringLiteral(" AND VALOR=") + L(valor),
                erp);
 }
+
+std::optional<QString> FotoValor(const db::ConnectionPtr& erp, const QString& articulo,
+                                 const QString& categoria, const QString& valor) {
+    const auto rs =
+        AbreRecordsetLectura(QStringLiteral("SELECT FOTO FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+                                 L(articulo) + QStringLiteral(" AND CODCATEGORIA=") + L(categoria) +
+                                 QStringLiteral(" AND VALOR=") + L(valor),
+                             erp);
+    if (rs->RecordCount() == 0) return std::nullopt;
+    return QuitaNulo(rs->Value(0)).toString();
+}

@@ -75,3 +75,8 @@ void BorraValorArticulo(const db::ConnectionPtr& erp, const QString& articulo,
 // every row of the article, category and value.
 void GuardaFotoValor(const db::ConnectionPtr& erp, const QString& articulo,
                      const QString& categoria, const QString& valor, const QString& foto);
+
+// The picture of a value row (an empty text for Null), or nothing when the
+// article has no such value row.
+std::optional<QString> FotoValor(const db::ConnectionPtr& erp, const QString& articulo,
+                                 const QString& categoria, const QString& valor);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,11 +15,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "configurator/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/db/Database.h"
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
+#include "platform/ui/Retorno.h"
 
 namespace {
 
@@ -115,6 +118,10 @@ FrmSincronizar::FrmSincronizar(QWidget* parent)
     // The window shows what the run log gets, debug lines aside.
     registro_.Suscribe(
         [this](TipoLinea, const QString& linea) { AnadeLineaEstado(LstEstado, linea); });
+    // No default button: Enter in a range box must never start a run.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    TxtArtDesde->installEventFilter(this);
+    TxtArtHasta->installEventFilter(this);
     AbreConexionTienda = [](const QString& cadena) {
         gConexionTienda = std::make_shared<db::Connection>();
         gConexionTienda->Open(cadena);
@@ -231,6 +238,31 @@ void FrmSincronizar::CreaPestanaMasAcciones() {
     for (QPushButton* b : {CmdBorrarImagenesObsoletas, CmdValesDto, CmdStock}) l->addWidget(b);
     l->addStretch();
     SSTab1->addTab(pagina, QStringLiteral("Más acciones"));
+}
+
+bool FrmSincronizar::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* caja = qobject_cast<QLineEdit*>(objeto);
+    if (caja && (caja == TxtArtDesde || caja == TxtArtHasta)) {
+        if (evento->type() == QEvent::MouseButtonDblClick) {
+            TxtArt_DblClick(caja);
+            return true;
+        }
+        if (evento->type() == QEvent::KeyPress &&
+            (static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Return ||
+             static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Enter))
+            return true;
+    }
+    return ui::Formulario::eventFilter(objeto, evento);
+}
+
+void FrmSincronizar::TxtArt_DblClick(QLineEdit* caja) {
+    caja->setFocus();
+    ui::RegistraControlRetorno(this, caja);
+    FrmRecuperaArtic busqueda;
+    busqueda.Carga();
+    busqueda.DevuelveCodAlternativo = false;
+    busqueda.CmdRetorna->show();
+    busqueda.MuestraModal();
 }
 
 void FrmSincronizar::ConectaOrdenes() {

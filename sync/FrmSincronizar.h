@@ -83,7 +83,11 @@ class FrmSincronizar : public ui::Formulario {
     QListWidget* LstEstado = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
 
+    // Double click on a range box: the article look-up returns a code into it.
+    void TxtArt_DblClick(QLineEdit* caja);
+
   protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void Load() override;
     void Activate() override;
     bool QueryUnload() override;

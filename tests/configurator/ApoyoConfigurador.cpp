@@ -1,8 +1,13 @@
 #include "ApoyoConfigurador.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
+#include "configurator/FrmConsPSArtConfigurador.h"
 #include "core/Genericas.h"
+#include "platform/ui/Rejilla.h"
+#include "platform/ui/Servicios.h"
 #include "support/Apoyo.h"
 #include "support/EmpresaPrueba.h"
 
@@ -86,3 +91,34 @@ QStringList EmpresaConfigurador::Filas(const QString& sql) const {
 }
 
 void EmpresaConfigurador::Ejecuta(const QString& sql) const { gConexionLocal->Execute(sql); }
+
+void Escribe(ui::Rejilla* grid, int fila, int columna, const QString& texto) {
+    const QModelIndex i = grid->model()->index(fila, columna);
+    grid->setCurrentIndex(i);
+    grid->edit(i);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor) << "no editor on cell " << fila << "," << columna;
+    editor->setText(texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ConfiguradorAbierto::SetUp() {
+    EmpresaConfigurador::SetUp();
+    w = std::make_unique<FrmConsPSArtConfigurador>();
+    w->show();
+    QCoreApplication::processEvents();
+}
+
+void ConfiguradorAbierto::TearDown() {
+    ui::InstalaDialogoFichero(nullptr);
+    w->Cierra();
+    w.reset();
+    EmpresaConfigurador::TearDown();
+}
+
+void ConfiguradorAbierto::Articulo(const QString& codigo) {
+    w->txtCampo[0]->setText(codigo);
+    w->txtCampo_Validate(0);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Cell checks of the configurator's editable grids. A check runs once the
+// typed value stands in the row being edited (so it may change it, to capitals
+// for instance); refusing it puts the cell's previous value back, so a refused
+// edit changes nothing in the row.
+
+#include <QVariant>
+#include <functional>
+
+#include "platform/ui/Rejilla.h"
+
+// The check of one edit: the column and the new value (which it may change);
+// true keeps the value.
+using ComprobacionCelda = std::function<bool(int columna, QVariant& valor)>;
+
+// Runs `comprueba` on every cell edit the operator makes in `grid`.
+void CompruebaCeldas(ui::Rejilla* grid, ComprobacionCelda comprueba);
+
+// The value of a column in the grid's current row (the row's pending edit
+// included), and writing one into that row's edit.
+QVariant Celda(const ui::Rejilla* grid, int columna);
+QString TextoCelda(const ui::Rejilla* grid, int columna);
+void PonCelda(ui::Rejilla* grid, int columna, const QVariant& valor);
+
+// An edit that did not come from the keyboard (a code chosen in a look-up):
+// the value goes into the cell and the same check decides whether it stays.
+bool EditaCelda(ui::Rejilla* grid, int columna, const QVariant& valor,
+                const ComprobacionCelda& comprueba);

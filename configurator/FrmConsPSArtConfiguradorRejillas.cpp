@@ -1,0 +1,226 @@
+// The configurator's two lists: the article's categories and the values of
+// the current category, their cell checks, deletions and look-ups, and the
+// search bars and filters over each.
+
+#include <QTimer>
+
+#include "browse/AyudasFormulario.h"
+#include "browse/Func_Cons.h"
+#include "configurator/Configuracion.h"
+#include "configurator/EdicionCeldas.h"
+#include "configurator/FiltroAvanzado.h"
+#include "configurator/FrmConsPSArtConfigurador.h"
+#include "core/BaseDatos.h"
+#include "core/Genericas.h"
+#include "platform/ui/Mensajes.h"
+
+namespace {
+
+enum { kCatArticulo, kCatCodigo, kCatDescripcion, kCatTipo };
+enum { kValArticulo, kValCategoria, kValValor, kValId, kValSecuencia, kValIncPvp };
+constexpr int kValPeso = 10;
+
+QString Texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
+
+void Abre(ui::ControlDatos* datos, const QString& sql) {
+    datos->setRecordset(AbreRecordset(sql, gConexionLocal), sql);
+}
+
+void PreparaRejilla(ui::Rejilla* grid, const char* nombre, const QString& titulo) {
+    grid->setObjectName(QLatin1String(nombre));
+    grid->setAccessibleName(titulo);
+    grid->setAllowAddNew(true);
+    grid->setAllowUpdate(true);
+    grid->setAllowDelete(true);
+    grid->setRecordSelectors(true);
+}
+
+}  // namespace
+
+void FrmConsPSArtConfigurador::ColumnasCategorias() {
+    PreparaRejilla(DataGrid1, "DataGrid1", QStringLiteral("Atributos"));
+    DataGrid1->AgregaColumna(QStringLiteral("CODARTICULO"), QStringLiteral("CODARTICULO"));
+    DataGrid1->AgregaColumna(QStringLiteral("CODCATEGORIA"), QStringLiteral("Cod. Categoria"));
+    DataGrid1->AgregaColumna(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), true,
+                             QString(), 180);
+    DataGrid1->AgregaColumna(QStringLiteral("TIPO"), QStringLiteral("Tipo"));
+    DataGrid1->setDataSource(Adodc1);
+}
+
+void FrmConsPSArtConfigurador::ColumnasValores() {
+    PreparaRejilla(DataGrid2, "DataGrid2", QStringLiteral("Valores"));
+    const QStringList campos = {"CODARTICULO", "CODCATEGORIA", "VALOR",    "ID",
+                                "SECUENCIA",   "INC_PVP",      "INC_PVP2", "INC_PVP3",
+                                "INC_PVP4",    "INC_PVP5",     "PESO",     "FOTO"};
+    const QStringList titulos = {"CODARTICULO", "CODCATEGORIA", "Valor",     "ID",
+                                 "Secuencia",   "Inc PVP1",     "Inc PVP2",  "Inc PVP3",
+                                 "Inc PVP4",    "Inc PVP5",     "Inc. Peso", "Foto"};
+    for (int i = 0; i < campos.size(); ++i)
+        DataGrid2->AgregaColumna(campos[i], titulos[i], true, QString(),
+                                 campos[i] == QLatin1String("FOTO") ? 200 : 0);
+    DataGrid2->setDataSource(Adodc2);
+}
+
+void FrmConsPSArtConfigurador::ConectaRejillas() {
+    CompruebaCeldas(DataGrid1, [this](int c, QVariant& v) { return CompruebaCategoria(c, v); });
+    CompruebaCeldas(DataGrid2, [this](int c, QVariant& v) { return CompruebaValor(c, v); });
+    connect(DataGrid1, &ui::Rejilla::BeforeDelete, this, [this](bool*) { BorraCategoria(); });
+    connect(DataGrid2, &ui::Rejilla::BeforeDelete, this, [this](bool*) { BorraValor(); });
+    connect(DataGrid1, &ui::Rejilla::DblClick, this, [this] { AbreBusquedaCategoria(); });
+    connect(DataGrid1, &ui::Rejilla::KeyDown, this, [this](int tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_F11 || tecla == Qt::Key_F12) AbreBusquedaCategoria();
+    });
+    connect(DataGrid2, &ui::Rejilla::DblClick, this, [this] { AbreBusquedaValor(); });
+    connect(DataGrid1, &ui::Rejilla::RowColChange, this, [this] { LlenaGridVal(); });
+    connect(DataGrid2, &ui::Rejilla::RowColChange, this, [this] { CambiaValor(); });
+    connect(DataGrid1, &ui::Rejilla::AfterColEdit, this,
+            [this] { GrabaFilaGrid(this, *DataGrid1, *Adodc1); });
+    connect(DataGrid2, &ui::Rejilla::AfterColEdit, this,
+            [this] { GrabaFilaGrid(this, *DataGrid2, *Adodc2); });
+}
+
+void FrmConsPSArtConfigurador::LlenaGridCat() {
+    if (DataGrid1->FilaPendiente()) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
+    Abre(Adodc1, SentenciaCategoriasArticulo(TxtFiltro->text(), Articulo()));
+}
+
+void FrmConsPSArtConfigurador::LlenaGridVal() {
+    // The row being typed belongs to the category shown until now.
+    if (DataGrid2->FilaPendiente()) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
+    Abre(Adodc2, SentenciaValoresArticulo(txtFiltro2->text(), Articulo(), CategoriaActual()));
+}
+
+void FrmConsPSArtConfigurador::InsertaValores(const QString& CodCat) {
+    InsertaValoresCategoria(gConexionLocal, Articulo(), CodCat);
+    LlenaGridVal();
+}
+
+bool FrmConsPSArtConfigurador::CompruebaCategoria(int columna, QVariant& valor) {
+    if (columna != kCatCodigo) return true;
+    const QString codigo = Texto(valor).toUpper();
+    valor = codigo;
+    const auto descripcion = DescripcionCategoria(gConexionLocal, codigo);
+    if (!descripcion) {
+        ui::MsgBox(QStringLiteral("Codigo de categoria incorrecto"), ui::Icono::Exclamacion);
+        return false;
+    }
+    PonCelda(DataGrid1, kCatArticulo, Articulo());
+    PonCelda(DataGrid1, kCatDescripcion, *descripcion);
+    PonCelda(DataGrid1, kCatCodigo, codigo);  // the values below are read by this code
+    if (ui::MsgBox(QStringLiteral("Desea recuperar todos los valores de la categoria "
+                                  "seleccionada?"),
+                   ui::Icono::Exclamacion, ui::Botones::YesNo,
+                   ui::Respuesta::Yes) == ui::Respuesta::Yes)
+        InsertaValores(codigo);
+    return true;
+}
+
+bool FrmConsPSArtConfigurador::CompruebaValor(int columna, QVariant& valor) {
+    bool acepta = true;
+    if (columna == kValValor && !EsVacio(valor)) {
+        const QString codigo = Texto(valor).toUpper();
+        valor = codigo;
+        if (!DescripcionOpcional(gConexionLocal, CategoriaActual(), codigo)) {
+            ui::MsgBox(QStringLiteral("Valor no valido"), ui::Icono::Exclamacion);
+            acepta = false;
+        } else {
+            PonCelda(DataGrid2, kValArticulo, Articulo());
+            PonCelda(DataGrid2, kValCategoria, CategoriaActual());
+            PonCelda(DataGrid2, kValId, SiguienteIdValor(gConexionLocal));
+            PonCelda(DataGrid2, kValSecuencia, 0);
+            for (int c = kValIncPvp; c <= kValPeso; ++c) PonCelda(DataGrid2, c, 0);
+        }
+    }
+    if (!acepta) return false;
+    // Price increments are numbers whatever was typed; the weight is left to
+    // the database.
+    for (int c = kValIncPvp; c < kValPeso; ++c) {
+        if (c == columna)
+            valor = ValorNumerico(valor);
+        else
+            PonCelda(DataGrid2, c, ValorNumerico(Celda(DataGrid2, c)));
+    }
+    return true;
+}
+
+// A category leaves the article with its values and the ERP configurator's
+// rows, whichever column is current.
+void FrmConsPSArtConfigurador::BorraCategoria() {
+    BorraCategoriaArticulo(gConexionLocal, Articulo(), CategoriaActual());
+    QTimer::singleShot(0, this, [this] { LlenaGridVal(); });
+}
+
+void FrmConsPSArtConfigurador::BorraValor() {
+    BorraValorArticulo(gConexionLocal, Articulo(), TextoCelda(DataGrid2, kValCategoria),
+                       ValorActual(), Celda(DataGrid2, kValId));
+}
+
+void FrmConsPSArtConfigurador::CambiaValor() {
+    const auto foto = FotoValor(gConexionLocal, Articulo(), CategoriaActual(), ValorActual());
+    if (foto) {
+        LblValor->setText(DescripcionOpcional(gConexionLocal, CategoriaActual(), ValorActual())
+                              .value_or(QString()));
+        txtCampo[1]->setText(*foto);
+        GuardaFoto();
+    }
+    CargaFoto();
+}
+
+void FrmConsPSArtConfigurador::ConectaBarras() {
+    const struct {
+        int lista;
+        ui::BarraHerramientas* barra;
+        ui::EtiquetaBusqueda* etiqueta;
+        QLineEdit* busqueda;
+        ui::Rejilla* grid;
+        ui::ControlDatos* datos;
+    } listas[] = {{1, Toolbar1, Label1, Text1, DataGrid1, Adodc1},
+                  {2, Toolbar2, Label2, Text2, DataGrid2, Adodc2}};
+    for (const auto& l : listas) {
+        connect(l.busqueda, &QLineEdit::textChanged, this,
+                [l] { BuscaIncremental(*l.grid, *l.datos, *l.etiqueta, *l.busqueda); });
+        connect(l.grid, &ui::Rejilla::HeadClick, this, [l] {
+            if (l.datos->RecordCount() != 0)
+                SeleccionaColumnaBusqueda(*l.busqueda, *l.grid, *l.etiqueta);
+        });
+        connect(l.barra, &ui::BarraHerramientas::ButtonClick, this,
+                [this, l](const QString& clave) { BotonBarra(l.lista, clave); });
+        connect(l.barra, &ui::BarraHerramientas::ButtonMenuClick, this,
+                [this, l](const QString&, const QString& entrada) { MenuBarra(l.lista, entrada); });
+    }
+}
+
+void FrmConsPSArtConfigurador::BotonBarra(int lista, const QString& clave) {
+    ui::ControlDatos* datos = lista == 1 ? Adodc1 : Adodc2;
+    ui::EtiquetaBusqueda* etiqueta = lista == 1 ? Label1 : Label2;
+    QLineEdit* busqueda = lista == 1 ? Text1 : Text2;
+    const db::RecordsetPtr rs = datos->Recordset();
+    if (clave == QLatin1String("PRIMREG") || clave == QLatin1String("ULTREG")) {
+        if (!rs || datos->RecordCount() <= 0) return;
+        clave == QLatin1String("PRIMREG") ? rs->MoveFirst() : rs->MoveLast();
+        datos->AvisaMovimiento();
+    } else if (clave == QLatin1String("FINDANT")) {
+        BuscaAnterior(*datos, *etiqueta, *busqueda);
+    } else if (clave == QLatin1String("FINDSIG")) {
+        BuscaSiguiente(*datos, *etiqueta, *busqueda);
+    } else if (clave == QLatin1String("FILTRO")) {
+        AbreFiltro(lista);
+    }
+}
+
+void FrmConsPSArtConfigurador::MenuBarra(int lista, const QString& entrada) {
+    if (entrada == QLatin1String("Filtro Avanzado")) {
+        AbreFiltro(lista);
+    } else if (entrada == QLatin1String("Quitar Filtros")) {
+        (lista == 1 ? TxtFiltro : txtFiltro2)->clear();
+        QuitaFiltroBarra(lista == 1 ? *DataGrid1 : *DataGrid2, lista == 1 ? *Adodc1 : *Adodc2);
+        lista == 1 ? LlenaGridCat() : LlenaGridVal();
+    }
+}
+
+void FrmConsPSArtConfigurador::AbreFiltro(int lista) {
+    mBusquedaPendiente = lista == 1 ? QStringLiteral("FILTRO") : QStringLiteral("FILTROVAL");
+    QLineEdit* caja = lista == 1 ? TxtFiltro : txtFiltro2;
+    ui::RegistraControlRetorno(this, caja);
+    AbreFiltroAvanzado(lista == 1 ? *DataGrid1 : *DataGrid2, lista == 1 ? *Adodc1 : *Adodc2, caja);
+}

@@ -1,0 +1,111 @@
+// The export tab of the configurator: its boxes, question and copy.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include "ApoyoConfigurador.h"
+#include "configurator/FrmConsPSArtConfigurador.h"
+#include "configurator/FrmRecuperaArtic.h"
+#include "core/Genericas.h"
+
+namespace {
+
+const QString kTodo = QStringLiteral(
+    "SELECT CODARTICULO,CODCATEGORIA,VALOR,ID,SECUENCIA,INC_PVP,INC_PVP2,INC_PVP3,INC_PVP4,"
+    "INC_PVP5,PESO,FOTO FROM PS_CONF_ART_VAL ORDER BY CODARTICULO,ID");
+
+class Exportar : public ConfiguradorAbierto {
+  protected:
+    void SetUp() override {
+        ConfiguradorAbierto::SetUp();
+        Articulo(QStringLiteral("A1"));
+        w->SSTab1->setCurrentIndex(1);
+    }
+    // Types into a box and moves the focus on, as the operator does.
+    void Teclea(QLineEdit* caja, const QString& texto) {
+        caja->setFocus();
+        caja->setText(texto);
+        w->CmdExporta->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Exportar, LaSeleccionPorRangoYGrupoRecibeCopiasExactasYElRestoNoCambia) {
+    Teclea(w->TxtArtHas, QStringLiteral("A3"));
+    Teclea(w->TxtGrupo, QStringLiteral("5"));
+    EXPECT_EQ(w->TxtGrupo->text(), "005");
+    EXPECT_EQ(w->LblGrupo->text(), "CAMISETAS");
+    EXPECT_EQ(w->lblarthasta->text(), "CAMISETA TRES");
+    const QStringList antes = Filas(kTodo);
+    respuestas = {ui::Respuesta::Yes};
+    w->CmdExporta_Click();
+    ASSERT_EQ(mensajes.size(), 2);
+    EXPECT_EQ(mensajes[0].texto,
+              "Atención, la configuración reemplazará la que tengan \r"
+              "los artículos de la selección, ¿Continuar?");
+    EXPECT_EQ(mensajes[1].texto, "Exportación concluida");
+    EXPECT_EQ(w->PrgBar->value(), 100);
+    const QStringList despues = Filas(kTodo);
+    const QStringList deA1 = antes.filter(QRegularExpression(QStringLiteral("^A1\\|")));
+    EXPECT_EQ(despues.filter(QRegularExpression(QStringLiteral("^A1\\|"))), deA1);
+    for (const char* destino : {"A2", "A3"}) {
+        QStringList esperadas;
+        for (QString f : deA1) esperadas << f.replace(0, 2, QString::fromLatin1(destino));
+        EXPECT_EQ(despues.filter(QRegularExpression(QStringLiteral("^%1\\|").arg(destino))),
+                  esperadas);
+    }
+    EXPECT_EQ(despues.filter(QRegularExpression(QStringLiteral("^A4\\|"))),
+              antes.filter(QRegularExpression(QStringLiteral("^A4\\|"))));
+}
+
+TEST_F(Exportar, ConNoNoSeEscribeNada) {
+    Teclea(w->TxtArtDes, QStringLiteral("A"));
+    const QStringList antes = Filas(kTodo);
+    respuestas = {ui::Respuesta::No};
+    w->CmdExporta_Click();
+    EXPECT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(Filas(kTodo), antes);
+}
+
+TEST_F(Exportar, SinSeleccionSePideAntes) {
+    w->CmdExporta_Click();
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, "Especificar antes la selección.");
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
+}
+
+TEST_F(Exportar, SinArticuloDeOrigenNoSeBorraLaSeleccion) {
+    w->txtCampo[0]->setText(QString());
+    Teclea(w->TxtArtDes, QStringLiteral("A"));
+    const QStringList antes = Filas(kTodo);
+    w->CmdExporta_Click();
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, "Especificar antes el artículo cuya configuración se exporta.");
+    EXPECT_EQ(Filas(kTodo), antes);
+}
+
+TEST_F(Exportar, ElProveedorSeRellenaACincoYUnIntroNoLanzaLaCopia) {
+    w->TxtProvHab->setFocus();
+    w->TxtProvHab->setText(QStringLiteral("7"));
+    QTest::keyClick(w->TxtProvHab, Qt::Key_Return);
+    EXPECT_EQ(w->TxtProvHab->text(), "00007");
+    EXPECT_EQ(w->LblProvHab->text(), "PROVEEDOR SIETE");
+    EXPECT_TRUE(mensajes.isEmpty());
+}
+
+TEST_F(Exportar, F9EnElCodigoAlternativoFiltraYDevuelveElAlternativo) {
+    w->TxtCodAlternativoDesde->setText(QStringLiteral("84"));
+    CuandoSeMuestre<FrmRecuperaArtic>([](FrmRecuperaArtic* b) {
+        EXPECT_EQ(b->TxtFiltro->text(), "(codalternativo like '84%')");
+        EXPECT_EQ(b->Adodc1->RecordCount(), 4);
+        EXPECT_TRUE(b->DataGrid1->isColumnHidden(0));
+        b->Retorna();
+    });
+    w->TxtCodAlternativoDesde->setFocus();
+    QTest::keyClick(w->TxtCodAlternativoDesde, Qt::Key_F9);
+    EXPECT_EQ(w->TxtCodAlternativoDesde->text(), "8401");
+}
+
+}  // namespace

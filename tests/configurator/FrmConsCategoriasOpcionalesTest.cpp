@@ -1,0 +1,179 @@
+// The option categories and values window, on the fixture company.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "ApoyoConfigurador.h"
+#include "configurator/FrmConsCategoriasOpcionales.h"
+#include "core/Genericas.h"
+#include "platform/ui/Retorno.h"
+#include "support/Apoyo.h"
+
+namespace {
+
+using Opciones = EmpresaConfigurador;
+
+// A window opened as the configurator opens it, shown (so activated) but not
+// modal, so the test can drive it.
+struct VentanaOpciones {
+    explicit VentanaOpciones(const QString& categoria = QString()) {
+        if (!categoria.isEmpty()) {
+            w.ModoConfigurador = QStringLiteral("VALORES");
+            w.Categoria = categoria;
+        }
+        w.CmdRetorna->show();
+        w.show();
+        QCoreApplication::processEvents();
+    }
+    ~VentanaOpciones() { w.Cierra(); }
+    FrmConsCategoriasOpcionales w;
+};
+
+TEST_F(Opciones, EnModoValoresUnCodigoDeDosCaracteresSeRechazaYQuedaElAnterior) {
+    VentanaOpciones v(QStringLiteral("COL"));
+    EXPECT_FALSE(v.w.DataGrid1->isEnabled());
+    ASSERT_TRUE(v.w.DataGrid2->isEnabled());
+    ASSERT_EQ(v.w.Adodc2->RecordCount(), 3);
+    Escribe(v.w.DataGrid2, 0, 1, QStringLiteral("AB"));
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, "El código debe tener obligatoriamente 3 caracteres");
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
+    EXPECT_EQ(v.w.DataGrid2->ValorColumna(1).toString(), "001");
+    v.w.DataGrid2->GrabaFila();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODOPCIONAL FROM M_OPCIONALES WHERE CODCATEGORIA='COL' "
+                                   "ORDER BY CODOPCIONAL")),
+              QStringList({"001", "002", "010"}));
+}
+
+TEST_F(Opciones, UnCodigoDeCategoriaRechazadoNoTocaNadaDeLaFila) {
+    Ejecuta(QStringLiteral("UPDATE M_OPCIONALES_CAT SET OBLIGATORIO=-1 WHERE CODCATEGORIA='COL'"));
+    VentanaOpciones v;
+    Escribe(v.w.DataGrid1, 0, 0, QStringLiteral("CO"));
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, "El valor debe tener obligatoriamente 3 caracteres");
+    v.w.DataGrid1->GrabaFila();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,OBLIGATORIO FROM M_OPCIONALES_CAT ORDER BY "
+                                   "CODCATEGORIA")),
+              QStringList({"COL|True", "TAL|False"}));
+}
+
+TEST_F(Opciones, ComprobacionesDeLasColumnasDeCategorias) {
+    VentanaOpciones v;
+    struct Caso {
+        const char* porque;
+        int columna;
+        const char* texto;
+        const char* mensaje;   // "" when accepted
+        const char* guardado;  // nullptr: whatever the grid stores for an emptied cell
+    };
+    const QVector<Caso> casos = {
+        {"an empty low bound is accepted", 4, "", "", nullptr},
+        {"clearing the high bound is refused", 5, "",
+         "El valor debe tener obligatoriamente 3 caracteres", "ZZZ"},
+        {"a default value of another category", 2, "PEQ",
+         "El valor debe pertenecer a la categoria seleccionada", ""},
+        {"a default value of the category", 2, "002", "", "002"},
+        {"yes typed as text", 3, "sí", "", "True"},
+        {"anything else is no", 3, "Yes", "", "False"},
+    };
+    Ejecuta(QStringLiteral("UPDATE M_OPCIONALES_CAT SET RHASTA='ZZZ', RDESDE='AAA'"));
+    v.w.Cierra();
+    VentanaOpciones otra;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        mensajes.clear();
+        Escribe(otra.w.DataGrid1, 0, c.columna, QString::fromUtf8(c.texto));
+        otra.w.DataGrid1->GrabaFila();
+        EXPECT_EQ(mensajes.isEmpty() ? QString() : mensajes[0].texto, QString::fromUtf8(c.mensaje));
+        if (!c.guardado) continue;
+        const QString columna = otra.w.DataGrid1->Columna(c.columna).DataField;
+        EXPECT_EQ(Filas(QStringLiteral("SELECT %1 FROM M_OPCIONALES_CAT WHERE CODCATEGORIA='COL'")
+                            .arg(columna)),
+                  QStringList({QString::fromUtf8(c.guardado)}));
+    }
+}
+
+TEST_F(Opciones, BorrarUnaOpcionTrasElSiLaQuitaDeLasConfiguraciones) {
+    Ejecuta(QStringLiteral("INSERT INTO REL_ART_OPC VALUES ('A1','COL','001')"));
+    VentanaOpciones v(QStringLiteral("COL"));
+    v.w.DataGrid2->setFocus();
+    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    respuestas = {ui::Respuesta::Yes};
+    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto,
+              "El opcional se eliminará también en los artículos que lo contengan, ¿Continuar?");
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Pregunta);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM REL_ART_OPC")), QStringList({"0"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_VAL WHERE VALOR='001'")),
+              QStringList({"0"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODOPCIONAL FROM M_OPCIONALES WHERE CODCATEGORIA='COL' "
+                                   "ORDER BY CODOPCIONAL")),
+              QStringList({"002", "010"}));
+}
+
+TEST_F(Opciones, ConNoNoSeBorraNada) {
+    VentanaOpciones v(QStringLiteral("COL"));
+    v.w.DataGrid2->setFocus();
+    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    respuestas = {ui::Respuesta::No};
+    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES")), QStringList({"5"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_VAL WHERE VALOR='001'")),
+              QStringList({"1"}));
+}
+
+TEST_F(Opciones, RetornaPoneElCodigoDeLaOpcionEnLaCajaDelQueAbre) {
+    ui::Formulario abridor;
+    auto* caja = new QLineEdit(&abridor);
+    abridor.show();
+    QCoreApplication::processEvents();
+    ui::RegistraControlRetorno(&abridor, caja);
+    FrmConsCategoriasOpcionales w;
+    w.CmdRetorna->show();
+    w.ModoConfigurador = QStringLiteral("VALORES");
+    w.Categoria = QStringLiteral("TAL");
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
+        v->Adodc2->Recordset()->MoveLast();
+        v->Adodc2->AvisaMovimiento();
+        v->CmdRetorna_Click();
+    });
+    w.MuestraModal();
+    EXPECT_EQ(caja->text(), "PEQ");  // options in the table's order: GRA, PEQ
+    EXPECT_TRUE(w.ModoConfigurador.isEmpty());
+    abridor.Cierra();
+}
+
+TEST_F(Opciones, SinCategoriasNadaQueDevolver) {
+    Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES_CAT"));
+    ui::Formulario abridor;
+    auto* caja = new QLineEdit(QStringLiteral("antes"), &abridor);
+    abridor.show();
+    ui::RegistraControlRetorno(&abridor, caja);
+    FrmConsCategoriasOpcionales w;
+    w.CmdRetorna->show();
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
+        EXPECT_FALSE(v->DataGrid2->isEnabled());
+        v->CmdRetorna_Click();
+    });
+    w.MuestraModal();
+    EXPECT_EQ(caja->text(), "antes");
+    abridor.Cierra();
+}
+
+TEST_F(Opciones, RenombrarUnaCategoriaEnUsoPreguntaYLaRenombraEnLosArticulos) {
+    VentanaOpciones v;
+    respuestas = {ui::Respuesta::Yes};
+    Escribe(v.w.DataGrid1, 0, 1, QStringLiteral("Colores"));
+    v.w.DataGrid1->GrabaFila();
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto,
+              "¿Desea actualizar esta categoria en las configuraciones existentes?");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT DESCRIPCION FROM PS_CONF_ART_CAT WHERE "
+                                   "CODCATEGORIA='COL'")),
+              QStringList({"Colores"}));
+}
+
+}  // namespace

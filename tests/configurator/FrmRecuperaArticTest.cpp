@@ -1,0 +1,77 @@
+// The article look-up: what it lists and what it returns.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "ApoyoConfigurador.h"
+#include "configurator/FrmRecuperaArtic.h"
+#include "core/Genericas.h"
+#include "platform/ui/Retorno.h"
+
+namespace {
+
+using Busqueda = EmpresaConfigurador;
+
+// Opens the look-up from a box of an opener and runs `accion` on it.
+QString Busca(bool alternativo, const QString& filtro,
+              const std::function<void(FrmRecuperaArtic*)>& accion) {
+    ui::Formulario abridor;
+    auto* caja = new QLineEdit(QStringLiteral("antes"), &abridor);
+    abridor.show();
+    ui::RegistraControlRetorno(&abridor, caja);
+    FrmRecuperaArtic b;
+    b.Carga();
+    b.DevuelveCodAlternativo = alternativo;
+    b.TxtFiltro->setText(filtro);
+    CuandoSeMuestre<FrmRecuperaArtic>(accion);
+    b.MuestraModal();
+    abridor.Cierra();
+    return caja->text();
+}
+
+QStringList Codigos(FrmRecuperaArtic* b) {
+    QStringList c;
+    const auto rs = b->Adodc1->Recordset();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) c << rs->Value(0).toString();
+    return c;
+}
+
+TEST_F(Busqueda, NuncaListaArticulosObsoletosConOSinFiltro) {
+    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+        EXPECT_EQ(Codigos(b), QStringList({"A1", "A2", "A3", "A4"}));
+        EXPECT_FALSE(b->Toolbar1->Boton(QStringLiteral("FILTRO"))->isChecked());
+        b->Cierra();
+    });
+    Busca(false, QStringLiteral("(CODGRUPO='005' OR CODGRUPO='006')"), [](FrmRecuperaArtic* b) {
+        EXPECT_EQ(Codigos(b), QStringList({"A1", "A2", "A3", "A4"}));
+        EXPECT_TRUE(b->Toolbar1->Boton(QStringLiteral("FILTRO"))->isChecked());
+        EXPECT_EQ(b->Toolbar1->Boton(QStringLiteral("FILTRO"))->toolTip(),
+                  "(CODGRUPO='005' OR CODGRUPO='006')");
+        b->Cierra();
+    });
+}
+
+TEST_F(Busqueda, DevuelveElCodigoOElAlternativoCuandoSePide) {
+    const auto segundo = [](FrmRecuperaArtic* b) {
+        b->Adodc1->Recordset()->MoveNext();
+        b->Adodc1->AvisaMovimiento();
+        b->Retorna();
+    };
+    EXPECT_EQ(Busca(false, QString(), segundo), "A2");
+    EXPECT_EQ(Busca(true, QString(), segundo), "8402");
+}
+
+TEST_F(Busqueda, CerrarSinElegirDejaLaCaja) {
+    EXPECT_EQ(Busca(false, QString(), [](FrmRecuperaArtic* b) { b->Cierra(); }), "antes");
+}
+
+TEST_F(Busqueda, LosPreciosConDosDecimales) {
+    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+        EXPECT_EQ(b->DataGrid1->model()->index(0, 7).data().toString(), "10.00");
+        EXPECT_EQ(b->DataGrid1->model()->index(0, 6).data().toString(), "S");
+        b->Cierra();
+    });
+}
+
+}  // namespace
