@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops the servers the tests and the demo talk to, all on loopback
-# (127.0.0.1), on free ports, with every file under DIR:
+# (127.0.0.1), on free ports, with every file under DIR (MariaDB's data files
+# in /dev/shm where there is one, removed again by stop):
 #   MariaDB  with two template shop databases (PrestaShop 1.6.0.14 and 1.6.1.24,
 #            prefix ps_, installation rows loaded);
 #   FTP      (pyftpdlib) rooted at DIR/web, one user with write access;
@@ -87,6 +88,13 @@ do_stop() {
     if [[ -f "$DIR/run/socket-link" ]]; then
         rm -f "$(cat "$DIR/run/socket-link")" "$DIR/run/socket-link"
     fi
+    if [[ -f "$DIR/run/datadir-link" ]]; then
+        local data
+        data="$(cat "$DIR/run/datadir-link")"
+        # Only ever a folder this script made there.
+        [[ "$data" == /dev/shm/vek-mysql-data.* ]] && rm -rf -- "$data"
+        rm -f "$DIR/run/datadir-link"
+    fi
 }
 
 mysql_root() { mariadb --no-defaults --protocol=socket --socket="$SOCK" -uroot "$@"; }
@@ -126,6 +134,15 @@ do_start() {
         echo "$SOCK" >"$DIR/run/socket-link"
     fi
 
+    # MariaDB's files live in memory when the system offers it: the tests
+    # create and drop thousands of tables, and on disk each of those waits for
+    # a flush (a shop copy takes seconds instead of a fraction of one).
+    DATADIR="$DIR/mysql/data"
+    if [[ -d /dev/shm && -w /dev/shm ]]; then
+        DATADIR="$(mktemp -d /dev/shm/vek-mysql-data.XXXXXX)"
+        echo "$DATADIR" >"$DIR/run/datadir-link"
+    fi
+
     local db_password ftp_password
     db_password="$(random_secret)"
     ftp_password="$(random_secret)"
@@ -133,10 +150,10 @@ do_start() {
 
     mariadb-install-db --no-defaults --auth-root-authentication-method=normal \
         --skip-test-db --skip-name-resolve --user="$(id -un)" \
-        --datadir="$DIR/mysql/data" >"$DIR/log/mariadb-install.log" 2>&1 \
+        --datadir="$DATADIR" >"$DIR/log/mariadb-install.log" 2>&1 \
         || die "mariadb-install-db failed (see $DIR/log/mariadb-install.log)"
 
-    setsid "$MARIADBD" --no-defaults --user="$(id -un)" --datadir="$DIR/mysql/data" \
+    setsid "$MARIADBD" --no-defaults --user="$(id -un)" --datadir="$DATADIR" \
         --socket="$SOCK" --port="$mysql_port" --bind-address=127.0.0.1 \
         --pid-file="$DIR/run/mariadbd.own.pid" --log-error="$DIR/log/mariadb.err" \
         --skip-name-resolve --skip-log-bin --character-set-server=utf8mb4 \

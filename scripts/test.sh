@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Builds the project (scripts/setup.sh), starts the test servers in a fresh
-# temporary folder, runs every test program through ctest one at a time and
-# stops the servers again, whatever happens. Exits with ctest's status.
+# temporary folder, runs the fast test programs whole in shuffled order (three
+# seeds each, side by side: a test that needs another to run first, or leaves
+# something behind, fails there), then every test case through ctest in
+# parallel, and stops the servers again, whatever happens. Exits non-zero when
+# either failed.
+#   VEK_SEMILLAS="11 29 47"   seeds of the shuffled runs
+#   VEK_TEST_JOBS=8           cases ctest runs at once (default: the cores)
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,6 +29,30 @@ source "$SERVERS/env.sh"
 
 # Windows are tested offscreen; nothing here needs a display.
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD" --output-on-failure --timeout 900
+# Shuffled whole-program runs. Each keeps its output in a file, shown only
+# when it fails, so ctest's summary stays the last thing printed.
+shuffled_status=0
+pids=()
+names=()
+for seed in ${VEK_SEMILLAS:-11 29 47}; do
+    for program in test_platform test_core test_shell test_browse test_configurator; do
+        [[ -x "$BUILD/tests/$program" ]] || continue
+        log="$SERVERS/$program.seed$seed.log"
+        "$BUILD/tests/$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1 &
+        pids+=($!)
+        names+=("$program seed $seed")
+    done
+done
+for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        shuffled_status=1
+        echo "test: shuffled run failed: ${names[$i]}" >&2
+        tail -n 60 "$SERVERS/${names[$i]%% *}.seed${names[$i]##* }.log" >&2
+    fi
+done
+((shuffled_status == 0)) && echo "test: shuffled runs passed (${#pids[@]} runs)"
+
+ctest --test-dir "$BUILD" --output-on-failure --timeout 900 -j "${VEK_TEST_JOBS:-$(nproc)}"
 status=$?
+((status == 0)) && status=$shuffled_status
 exit $status

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Impresion.h"
+#include "support/Impresion.h"
 #include "core/Genericas.h"
 #include "platform/ui/Mensajes.h"
 #include "platform/ui/Servicios.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Impresion.h"
+#include "support/Impresion.h"
 #include "core/Consulta.h"
 #include "core/Genericas.h"
 

@@ -1,11 +1,13 @@
-// The list and editor windows need a widget application, made here once on
-// the stack so that it outlives every test and dies before Qt's globals.
-#include <gtest/gtest.h>
+// The test program of tests/browse: the list and editor windows need a widget
+// application object (offscreen unless a platform is chosen), made before any
+// test runs and gone after the last one.
 
 #include <QApplication>
 
+#include "support/Principal.h"
+
 int main(int argc, char** argv) {
+    PantallaVirtualSiNoHay();
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return EjecutaPruebas(argc, argv);
 }

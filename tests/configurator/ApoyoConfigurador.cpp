@@ -13,21 +13,6 @@
 
 namespace {
 
-// The test program's QApplication, made once before any test runs.
-class EntornoQt : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nombre[] = "test_configurator";
-        static char* argv[] = {nombre, nullptr};
-        new QApplication(argc, argv);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const entornoQt =
-    ::testing::AddGlobalTestEnvironment(new EntornoQt);
-
 // Articles A1..A5 ('OB' is an obsolete article the look-up hides), two option
 // categories with their values, A1 configured with both and A3 with one.
 const char* const kDatos = R"(

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
 #include "platform/ui/Mensajes.h"
-#include "support/Apoyo.h"
+#include "support/EstadoCompartido.h"
 
 namespace {
 
@@ -35,13 +34,7 @@ db::ConnectionPtr AbreEmpresa(const QString& fichero) {
 class BaseDatosTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AseguraAplicacion();
         ASSERT_TRUE(dir_.isValid());
-        guardado_ = {gTipoBD, gPrefijoTablas, gSufijoSesion, gTablaArticulos};
-        idiomas_ = gIdiomas;
-        notas_ = gCampoNotas;
-        local_ = gConexionLocal;
-        tienda_ = gConexionTienda;
         fichero_ = dir_.filePath(QStringLiteral("BD000001.mdb"));
         jet::CreaBaseDatos(fichero_);
         erp_ = AbreEmpresa(fichero_);
@@ -52,27 +45,14 @@ class BaseDatosTest : public ::testing::Test {
         ui::InstalaManejadorFin([](int estado) { throw FinPedido{estado}; });
     }
     void TearDown() override {
-        ui::InstalaManejadorMensajes(nullptr);
-        ui::InstalaManejadorFin(nullptr);
-        gTipoBD = guardado_[0];
-        gPrefijoTablas = guardado_[1];
-        gSufijoSesion = guardado_[2];
-        gTablaArticulos = guardado_[3];
-        gIdiomas = idiomas_;
-        gCampoNotas = notas_;
-        gConexionLocal = local_;
-        gConexionTienda = tienda_;
         if (erp_) erp_->Close();
     }
 
+    EstadoCompartidoGuardado estado_;
     QTemporaryDir dir_;
     QString fichero_;
     db::ConnectionPtr erp_;
     QList<ui::Mensaje> cajas_;
-    QStringList guardado_;
-    QVector<qint16> idiomas_;
-    QStringList notas_;
-    db::ConnectionPtr local_, tienda_;
 };
 
 TEST(SustituyePrefijoTest, ReglasDelPrefijo) {
@@ -207,7 +187,6 @@ TEST_F(BaseDatosTest, ElProcesoTerminaDeVerdad) {
             AbreRecordset(QStringLiteral("SELECT * FROM NOEXISTE"), c);
         },
         ::testing::ExitedWithCode(1), "SELECT \\* FROM NOEXISTE\nEL PROGRAMA SE CERRAR");
-    ui::EstableceDesatendido(false);
 }
 
 TEST_F(BaseDatosTest, EjecutaSQLCuentaFilasYDejaLaVariableTraducida) {

@@ -9,6 +9,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "support/EstadoCompartido.h"
 
 namespace {
 
@@ -16,24 +17,18 @@ class FicherosTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        tipo_ = gTipoBD;
-        prefijo_ = gPrefijoTablas;
         ruta_ = dir_.filePath(QStringLiteral("salida.txt"));
     }
-    void TearDown() override {
-        CierraRanuraFichero();
-        gTipoBD = tipo_;
-        gPrefijoTablas = prefijo_;
-    }
+    void TearDown() override { CierraRanuraFichero(); }
     QByteArray Contenido() const {
         QFile f(ruta_);
         if (!f.open(QIODevice::ReadOnly)) return "<no existe>";
         return f.readAll();
     }
 
+    EstadoCompartidoGuardado estado_;
     QTemporaryDir dir_;
     QString ruta_;
-    QString tipo_, prefijo_;
 };
 
 TEST_F(FicherosTest, DosLineasTConCRLF) {

@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,17 +23,6 @@
 
 namespace {
 
-// Uploads yield to the event loop, which needs an application object; a
-// widget one, since other tests of this program may show windows.
-void AseguraAplicacionGrafica() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_core";
-    static char* argv[] = {nombre, nullptr};
-    static QApplication app(argc, argv);
-}
-
 QByteArray Bytes(int n) {
     QByteArray b;
     b.reserve(n);
@@ -46,7 +35,6 @@ class FtpPrueba : public ::testing::Test {
     void SetUp() override {
         const auto& e = ServidoresPrueba::entorno();
         if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
-        AseguraAplicacionGrafica();
         ASSERT_TRUE(local.isValid());
         carpeta = NombreUnicoPrueba(QStringLiteral("ftp"));
         raiz = QDir(e.raizWeb).filePath(carpeta);
@@ -80,7 +68,7 @@ class FtpPrueba : public ::testing::Test {
     QString carpeta, raiz;
 };
 
-TEST_F(FtpPrueba, UploadSendsBlocksOf255AndReportsEachFullBlock) {
+TEST_F(FtpPrueba, LaSubidaEnviaBloquesDe255YAvisaDeCadaBloqueCompleto) {
     struct Caso {
         const char* porque;
         int tamano;
@@ -112,7 +100,7 @@ TEST_F(FtpPrueba, UploadSendsBlocksOf255AndReportsEachFullBlock) {
     }
 }
 
-TEST_F(FtpPrueba, UploadYieldsToTheEventLoopBetweenBlocks) {
+TEST_F(FtpPrueba, LaSubidaCedeAlBucleDeEventosEntreBloques) {
     bool atendido = false;
     QTimer::singleShot(0, [&] { atendido = true; });
     QString origen = Local(QStringLiteral("g.bin"), Bytes(255 * 4));
@@ -121,7 +109,7 @@ TEST_F(FtpPrueba, UploadYieldsToTheEventLoopBetweenBlocks) {
     EXPECT_TRUE(atendido);
 }
 
-TEST_F(FtpPrueba, BlankNamesFailWithoutTouchingTheServerAndAreTrimmed) {
+TEST_F(FtpPrueba, NombresEnBlancoFallanSinTocarElServidorYSeRecortan) {
     struct Caso {
         const char* porque;
         QString local, remoto;
@@ -145,7 +133,7 @@ TEST_F(FtpPrueba, BlankNamesFailWithoutTouchingTheServerAndAreTrimmed) {
     EXPECT_EQ(Remoto(QStringLiteral("h.txt")), QByteArray("x"));
 }
 
-TEST_F(FtpPrueba, BinaryTransfersKeepLineEndsAndAccentedBytes) {
+TEST_F(FtpPrueba, LasTransferenciasBinariasConservanFinesDeLineaYAcentos) {
     const QByteArray datos("l\xEDnea\r\nsegunda\r\n\x80\n", 20);
     QString origen = Local(QStringLiteral("crlf.txt"), datos);
     QString remoto = QStringLiteral("/") + carpeta + QStringLiteral("/crlf.txt");
@@ -153,7 +141,7 @@ TEST_F(FtpPrueba, BinaryTransfersKeepLineEndsAndAccentedBytes) {
     EXPECT_EQ(Remoto(QStringLiteral("crlf.txt")), datos);
 }
 
-TEST_F(FtpPrueba, FolderChangesAreTrackedAndAFailedChangeKeepsTheOldFolder) {
+TEST_F(FtpPrueba, SeSigueLaCarpetaActualYUnCambioFallidoConservaLaAnterior) {
     struct Caso {
         const char* porque;
         QString cambio;
@@ -182,7 +170,7 @@ TEST_F(FtpPrueba, FolderChangesAreTrackedAndAFailedChangeKeepsTheOldFolder) {
     }
 }
 
-TEST_F(FtpPrueba, DeleteReportsTheServersAnswer) {
+TEST_F(FtpPrueba, BorrarDevuelveLaRespuestaDelServidor) {
     QFile(QDir(raiz).filePath(QStringLiteral("sub/borrame.txt"))).open(QIODevice::WriteOnly);
     ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
     EXPECT_TRUE(ftp.DeleteFTPFile(QStringLiteral("sub/borrame.txt")));
@@ -197,7 +185,7 @@ TEST_F(FtpPrueba, DeleteReportsTheServersAnswer) {
     EXPECT_FALSE(QFile::exists(QDir(raiz).filePath(QStringLiteral("otro.txt"))));
 }
 
-TEST_F(FtpPrueba, ALineBreakInARemoteNameNeverSendsASecondCommand) {
+TEST_F(FtpPrueba, UnSaltoDeLineaEnUnNombreRemotoNuncaEnviaUnaSegundaOrden) {
     ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
     const QString victima = QDir(raiz).filePath(QStringLiteral("victima.txt"));
     const QString nombres[] = {
@@ -225,7 +213,7 @@ TEST_F(FtpPrueba, ALineBreakInARemoteNameNeverSendsASecondCommand) {
     EXPECT_EQ(QDir(raiz).entryList(QDir::Files), QStringList{QStringLiteral("victima.txt")});
 }
 
-TEST_F(FtpPrueba, ConnectionFailuresKeepTheirTextAndNeverThePassword) {
+TEST_F(FtpPrueba, LosFallosDeConexionGuardanSuTextoYNuncaLaClave) {
     const auto& e = ServidoresPrueba::entorno();
     struct Caso {
         const char* porque;
@@ -314,7 +302,7 @@ TEST_F(FtpPrueba, UnServidorMudoSeAbandonaEnMenosDeUnMinuto) {
     ::close(mudo);
 }
 
-TEST_F(FtpPrueba, ReconnectingStartsAgainFromTheInitialFolder) {
+TEST_F(FtpPrueba, ReconectarVuelveALaCarpetaInicial) {
     ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta + QStringLiteral("/sub")));
     ASSERT_TRUE(Conecta());
     ASSERT_TRUE(Conecta());
@@ -322,7 +310,7 @@ TEST_F(FtpPrueba, ReconnectingStartsAgainFromTheInitialFolder) {
     EXPECT_EQ(ftp.GetFTPDirectory(), QStringLiteral("/"));
 }
 
-TEST_F(FtpPrueba, PassiveModeUploadsToo) {
+TEST_F(FtpPrueba, ElModoPasivoTambienSube) {
     ftp.SetModePassive();
     ASSERT_TRUE(Conecta());
     QString origen = Local(QStringLiteral("pasivo.bin"), Bytes(700));
@@ -331,14 +319,14 @@ TEST_F(FtpPrueba, PassiveModeUploadsToo) {
     EXPECT_EQ(Remoto(QStringLiteral("pasivo.bin")), Bytes(700));
 }
 
-TEST_F(FtpPrueba, MissingLocalFileFailsTheUpload) {
+TEST_F(FtpPrueba, UnFicheroLocalQueFaltaHaceFallarLaSubida) {
     QString origen = local.filePath(QStringLiteral("no-existe.txt"));
     QString remoto = QStringLiteral("/") + carpeta + QStringLiteral("/no-existe.txt");
     EXPECT_FALSE(ftp.FTPUploadFile(origen, remoto));
     EXPECT_EQ(Remoto(QStringLiteral("no-existe.txt")), QByteArray("<missing>"));
 }
 
-TEST_F(FtpPrueba, SizesListingsRenamesFoldersAndDownloads) {
+TEST_F(FtpPrueba, TamanosListadosRenombradosCarpetasYDescargas) {
     ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta));
     QString origen = Local(QStringLiteral("uno.jpg"), Bytes(600)),
             remoto = QStringLiteral("uno.jpg");
@@ -382,7 +370,7 @@ TEST_F(FtpPrueba, SizesListingsRenamesFoldersAndDownloads) {
     EXPECT_FALSE(ftp.FTPDownloadFile(bajada, nombre));
 }
 
-TEST(ListaDirectorio, EntriesByPositionAndNameAttributesAndClear) {
+TEST(ListaDirectorio, EntradasPorPosicionYNombreAtributosYVaciado) {
     cDirList lista;
     const QDateTime t = QDateTime::currentDateTime();
     const cDirItem& a =

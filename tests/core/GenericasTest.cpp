@@ -5,14 +5,19 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTime>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "core/Genericas.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const QVariant kVacio;                                // never assigned
 const QVariant kNulo(QMetaType(QMetaType::QString));  // the database's Null
@@ -197,11 +202,21 @@ TEST(GenericasTest, PrimerNumeroAleatorioIgualEnCadaProceso) {
     }
 }
 
-TEST(GenericasTest, EsperaDeCeroVuelveEnseguida) {
-    // Only the immediate cases: the waiting ones take whole seconds by design.
+TEST(GenericasTest, EsperaCuentaCambiosDeSegundoDelReloj) {
+    // Started right after the clock's second changed, a wait of one lasts one
+    // whole second (not two, not none); nothing or less waits not at all.
+    const int inicial = QTime::currentTime().second();
+    while (QTime::currentTime().second() == inicial) std::this_thread::sleep_for(1ms);
+    QElapsedTimer reloj;
+    reloj.start();
+    Espera(1);
+    const qint64 uno = reloj.restart();
     Espera(0);
     Espera(-3);
-    SUCCEED();
+    const qint64 ninguno = reloj.elapsed();
+    EXPECT_GE(uno, 900);
+    EXPECT_LT(uno, 1800);
+    EXPECT_LT(ninguno, 200);
 }
 
 TEST(GenericasTest, TextoValorComoLoEscribeLaConversionImplicita) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/ui/Mensajes.h"
+#include "support/EstadoCompartido.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ struct FinPedido {
 
 class MensajesTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        ui::InstalaManejadorMensajes(nullptr);
-        ui::EstableceRegistroMensajes(nullptr);
-        ui::InstalaManejadorFin(nullptr);
-        ui::EstableceDesatendido(false);
-    }
+    EstadoCompartidoGuardado estado_;
 };
 
 TEST_F(MensajesTest, ElManejadorDePruebaRecibeLaCajaYContesta) {

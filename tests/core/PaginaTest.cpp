@@ -51,7 +51,7 @@ class PaginaPrueba : public ::testing::Test {
     QString carpeta, raiz, base;
 };
 
-TEST_F(PaginaPrueba, AnswersAndFailuresAsTheCallerSeesThem) {
+TEST_F(PaginaPrueba, RespuestasYFallosComoLosVeQuienLlama) {
     struct Caso {
         const char* caso;
         bool correcta;
@@ -77,7 +77,7 @@ TEST_F(PaginaPrueba, AnswersAndFailuresAsTheCallerSeesThem) {
     }
 }
 
-TEST_F(PaginaPrueba, NoAnswerGivesAnEmptyTextAndAFailure) {
+TEST_F(PaginaPrueba, SinRespuestaDaTextoVacioYUnFallo) {
     const RespuestaWeb r = PideLeePaginaWeb(QStringLiteral("http://127.0.0.1:1/ejecuta.php"));
     EXPECT_FALSE(r.Correcta);
     EXPECT_EQ(r.Estado, 0);
@@ -86,13 +86,13 @@ TEST_F(PaginaPrueba, NoAnswerGivesAnEmptyTextAndAFailure) {
     EXPECT_TRUE(LeePaginaWeb(QStringLiteral("no es una direccion")).isEmpty());
 }
 
-TEST_F(PaginaPrueba, EveryFetchAsksForAFreshCopy) {
+TEST_F(PaginaPrueba, CadaPeticionPideUnaCopiaNueva) {
     EXPECT_EQ(LeePaginaWeb(Url("cabeceras")), QStringLiteral("cc=no-cache;pragma=no-cache"));
     EXPECT_EQ(LeePaginaWeb(Url("contador")), QStringLiteral("1"));
     EXPECT_EQ(LeePaginaWeb(Url("contador")), QStringLiteral("2"));
 }
 
-TEST_F(PaginaPrueba, DownloadWritesTheFileOnlyOnSuccess) {
+TEST_F(PaginaPrueba, LaDescargaEscribeElFicheroSoloSiSaleBien) {
     QTemporaryDir local;
     const QString destino = local.filePath(QStringLiteral("pagina.txt"));
     EXPECT_FALSE(DescargaFichero(Url("falta"), destino));
@@ -103,7 +103,7 @@ TEST_F(PaginaPrueba, DownloadWritesTheFileOnlyOnSuccess) {
     EXPECT_EQ(f.readAll(), QByteArray("Cami\xF3n 5 \x80 \x93ok\x94"));
 }
 
-TEST(TextoPagina, DecodesUtf8WhenValidElseWindows1252) {
+TEST(TextoPagina, DecodificaUtf8SiEsValidoYSiNoWindows1252) {
     struct Caso {
         const char* porque;
         QByteArray bytes;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,6 +13,7 @@
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
 #include "support/Apoyo.h"
+#include "support/EstadoCompartido.h"
 #include "support/Servidores.h"
 
 namespace {
@@ -34,27 +34,15 @@ class SentenciasTiendaTest : public ::testing::TestWithParam<int> {
     void SetUp() override {
         if (!ServidoresPrueba::entorno().disponibles())
             GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
-        AseguraAplicacion();
         ASSERT_TRUE(dir_.isValid());
-        tipo_ = gTipoBD;
-        prefijo_ = gPrefijoTablas;
-        tiendaAnterior_ = gConexionTienda;
         ui::InstalaManejadorMensajes([](const ui::Mensaje& m) -> ui::Respuesta {
             ADD_FAILURE() << "caja inesperada: " << m.texto.toStdString();
             return m.porDefecto;
         });
         ui::InstalaManejadorFin([](int) { throw std::runtime_error("fin del programa pedido"); });
     }
-    void TearDown() override {
-        ui::InstalaManejadorMensajes(nullptr);
-        ui::InstalaManejadorFin(nullptr);
-        gTipoBD = tipo_;
-        gPrefijoTablas = prefijo_;
-        gConexionTienda = tiendaAnterior_;
-    }
+    EstadoCompartidoGuardado estado_;
     QTemporaryDir dir_;
-    QString tipo_, prefijo_;
-    db::ConnectionPtr tiendaAnterior_;
 };
 
 TEST_P(SentenciasTiendaTest, EscritasConPrefijoEjecutadasYLeidas) {

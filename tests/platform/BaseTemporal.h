@@ -8,9 +8,6 @@
 #include "platform/access/Access.h"
 #include "platform/db/Database.h"
 
-// Failures print texts readably.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 class BaseTemporal {
   public:
     BaseTemporal() {

@@ -1,13 +1,33 @@
 """FTP server for the tests: one user with write access, rooted at the shop
 web folder, listening on loopback only. Active mode (the client's default) and
-passive mode both work."""
+passive mode both work. One thread per connection: with many clients at once
+(tests run side by side), the single-loop server lets active-mode data
+connections time out."""
 import argparse
+import errno
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
+from pyftpdlib.servers import ThreadedFTPServer
+
+
+class CarpetasSinChdir(AbstractedFS):
+    """CWD without moving the process: the stock one enters the folder to test
+    it, and with one thread per connection a folder another test has just
+    removed would leave the whole server without a current directory."""
+
+    def chdir(self, path):
+        if not os.path.exists(path):
+            raise OSError(errno.ENOENT, os.strerror(errno.ENOENT))
+        if not os.path.isdir(path):
+            raise OSError(errno.ENOTDIR, os.strerror(errno.ENOTDIR))
+        if not os.access(path, os.X_OK):
+            raise OSError(errno.EACCES, os.strerror(errno.EACCES))
+        self.cwd = self.fs2ftp(path)
 
 
 def main():
@@ -31,10 +51,11 @@ def main():
     auth.add_user(a.user, password, a.root, perm="elradfmwMT")
     handler = FTPHandler
     handler.authorizer = auth
+    handler.abstracted_fs = CarpetasSinChdir
     handler.banner = "test ftp ready"
     handler.passive_ports = None
     handler.permit_foreign_addresses = False
-    server = FTPServer(("127.0.0.1", a.port), handler)
+    server = ThreadedFTPServer(("127.0.0.1", a.port), handler)
     server.max_cons = 64
     server.serve_forever(handle_exit=True)
 

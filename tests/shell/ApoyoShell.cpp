@@ -10,24 +10,6 @@
 
 namespace {
 
-// The test program's QApplication, made once before any test runs.
-class EntornoQt : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nombre[] = "test_shell";
-        static char* argv[] = {nombre, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-
-  private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const entornoQt =
-    ::testing::AddGlobalTestEnvironment(new EntornoQt);
-
 // One statement list on a SQLite file through its own short-lived connection.
 void EnFichero(const QString& fichero, const std::function<void(QSqlDatabase&)>& trabajo) {
     const QString nombre = QUuid::createUuid().toString();
@@ -230,9 +212,6 @@ void EntornoShell::TearDown() {
     if (gConexionLocal) gConexionLocal->Close();
     gConexionLocal.reset();
     InstalaFabricaVentanas(nullptr);
-    ui::InstalaManejadorFin(nullptr);
-    ui::InstalaManejadorMensajes(nullptr);
-    ui::EstableceDesatendido(false);
     qunsetenv("PATH_CONNECT");
     QDir::setCurrent(directorioPrevio_);
 }

@@ -16,6 +16,7 @@
 
 #include "platform/ui/Mensajes.h"
 #include "shell/Ventanas.h"
+#include "support/EstadoCompartido.h"
 
 // What ui::TerminaPrograma throws in these tests. Not a std::exception, so no
 // handler of the program mistakes it for an error of its own.
@@ -74,6 +75,7 @@ class EntornoShell : public ::testing::Test {
     std::function<void()> alActivar;
 
   private:
+    EstadoCompartidoGuardado estado_;  // put back once the folders are gone
     QTemporaryDir datos_;
     QTemporaryDir trabajo_;
     QString directorioPrevio_;

@@ -48,7 +48,7 @@ class Arranque : public EntornoShell {
     }
 };
 
-TEST_F(Arranque, EachSwitchOpensItsWindowWithItsModeWordAndTheProgramEndsAfterIt) {
+TEST_F(Arranque, CadaModificadorAbreSuVentanaConSuPalabraDeModoYElProgramaTerminaTrasElla) {
     struct Caso {
         const char* porque;
         const char* linea;
@@ -93,7 +93,7 @@ TEST_F(Arranque, EachSwitchOpensItsWindowWithItsModeWordAndTheProgramEndsAfterIt
     }
 }
 
-TEST_F(Arranque, ALineWithoutSwitchOpensTheMainWindowForItsCompany) {
+TEST_F(Arranque, UnaLineaSinModificadorAbreLaVentanaPrincipalDeSuEmpresa) {
     FrmPrincipal principal(QStringLiteral("/NADA:000002"));
     principal.Carga();
     EXPECT_TRUE(abiertas.isEmpty());
@@ -110,7 +110,7 @@ TEST_F(Arranque, ALineWithoutSwitchOpensTheMainWindowForItsCompany) {
     EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).isEmpty());
 }
 
-TEST_F(Arranque, AGoodCompanyChosenInTheDialogOpensTheMainWindowAndClosingItDropsTheWorkTable) {
+TEST_F(Arranque, UnaEmpresaValidaElegidaEnElDialogoAbreLaPrincipalYCerrarlaBorraLaTablaDeTrabajo) {
     gTipoBD = QStringLiteral("MYSQL");
     FrmPrincipal principal;
     CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
@@ -139,7 +139,7 @@ TEST_F(Arranque, AGoodCompanyChosenInTheDialogOpensTheMainWindowAndClosingItDrop
     EXPECT_TRUE(mensajes.isEmpty()) << TextosMensajes().join(u'|').toStdString();
 }
 
-TEST_F(Arranque, ActivationResetsTheDialectFlagTheConfiguratorButtonAndTheParameters) {
+TEST_F(Arranque, LaActivacionReponeElDialectoElBotonDelConfiguradorYLosParametros) {
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
     EjecutaEnFichero(
@@ -169,7 +169,7 @@ TEST_F(Arranque, ActivationResetsTheDialectFlagTheConfiguratorButtonAndTheParame
     principal.CmdSalir_Click();
 }
 
-TEST_F(Arranque, TheHelpButtonShowsTheCommandLineHelp) {
+TEST_F(Arranque, ElBotonDeAyudaMuestraLaAyudaDeLaLineaDeOrdenes) {
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
     QTest::mouseClick(principal.CmdInfoProgramacion, Qt::LeftButton);
@@ -180,7 +180,7 @@ TEST_F(Arranque, TheHelpButtonShowsTheCommandLineHelp) {
     principal.CmdSalir_Click();
 }
 
-TEST_F(Arranque, TheFeedButtonShowsOnlyWhenTheCompanysFeedSettingsFileExists) {
+TEST_F(Arranque, ElBotonDelXmlSoloApareceSiExisteElFicheroDeAjustesDeLaEmpresa) {
     QFile fichero(Trabajo() + QStringLiteral("/PHPSHOP/000002solostocks_config.txt"));
     ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
     fichero.close();
@@ -198,7 +198,7 @@ TEST_F(Arranque, TheFeedButtonShowsOnlyWhenTheCompanysFeedSettingsFileExists) {
     }
 }
 
-TEST_F(Arranque, TickingTheParametersBoxShowsTheParametersScreenBeforeAnythingElse) {
+TEST_F(Arranque, MarcarLaCasillaDeParametrosMuestraSuPantallaAntesQueNada) {
     FrmPrincipal principal;
     QStringList tablasDurante;
     QString modo, codigo, descripcion;
@@ -228,7 +228,7 @@ TEST_F(Arranque, TickingTheParametersBoxShowsTheParametersScreenBeforeAnythingEl
     principal.CmdSalir_Click();
 }
 
-TEST_F(Arranque, TheParametersButtonOpensTheScreenForTheCompanyAndReloads) {
+TEST_F(Arranque, ElBotonDeParametrosAbreLaPantallaDeLaEmpresaYRecarga) {
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
     QString modo, codigo, descripcion;
@@ -247,7 +247,7 @@ TEST_F(Arranque, TheParametersButtonOpensTheScreenForTheCompanyAndReloads) {
     principal.CmdSalir_Click();
 }
 
-TEST_F(Arranque, FailuresEndTheProgramWithTheirMessageAndLeaveNothingBehind) {
+TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
     struct Caso {
         const char* porque;
         std::function<void(const QString&)> prepara;
@@ -295,7 +295,7 @@ TEST_F(Arranque, FailuresEndTheProgramWithTheirMessageAndLeaveNothingBehind) {
     }
 }
 
-TEST_F(Arranque, ACompanyWithoutItsParameterRowIsAStartUpFailureAndItsWorkTableStays) {
+TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueYSuTablaDeTrabajoQueda) {
     QFile::remove(FicheroEmpresa(QStringLiteral("000002")));
     CreaEmpresa(Datos(), QStringLiteral("000002"), nullptr);
     FrmPrincipal principal(QStringLiteral("/SOLOARTIC:000002"));
@@ -308,7 +308,7 @@ TEST_F(Arranque, ACompanyWithoutItsParameterRowIsAStartUpFailureAndItsWorkTableS
     EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
 }
 
-TEST_F(Arranque, AnErrorOfTheDispatchedWindowIsAStartUpFailure) {
+TEST_F(Arranque, UnErrorDeLaVentanaDespachadaEsUnFalloDeArranque) {
     alActivar = [] { throw std::runtime_error("no existe el fichero de configuración"); };
     FrmPrincipal principal(QStringLiteral("/SOLOSTOCKS:000001"));
     EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
@@ -317,7 +317,7 @@ TEST_F(Arranque, AnErrorOfTheDispatchedWindowIsAStartUpFailure) {
     EXPECT_FALSE(principal.Descargado());
 }
 
-TEST_F(Arranque, CancellingOrEmptyingTheSelectionEndsWithoutAMessage) {
+TEST_F(Arranque, CancelarOVaciarLaSeleccionTerminaSinMensaje) {
     struct Caso {
         const char* porque;
         std::function<void(FrmSeleccionaEmpresa*)> responde;
@@ -344,7 +344,7 @@ TEST_F(Arranque, CancellingOrEmptyingTheSelectionEndsWithoutAMessage) {
     }
 }
 
-TEST_F(Arranque, ATypedTextIsTakenAsTheCompany) {
+TEST_F(Arranque, UnTextoEscritoSeTomaComoLaEmpresa) {
     FrmPrincipal principal;
     CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
         s->CmbEmpresa->setEditText(QStringLiteral("000002 <b>escrita</b> a mano"));
@@ -358,7 +358,7 @@ TEST_F(Arranque, ATypedTextIsTakenAsTheCompany) {
     principal.CmdSalir_Click();
 }
 
-TEST_F(Arranque, TheDataFolderIsPathConnectElseTheCurrentDirectory) {
+TEST_F(Arranque, LaCarpetaDeDatosEsPathConnectOSiNoLaActual) {
     EXPECT_EQ(CarpetaDatosInicial(), Datos());
     qputenv("PATH_CONNECT", "");
     EXPECT_EQ(CarpetaDatosInicial(), QDir::currentPath());
@@ -366,7 +366,7 @@ TEST_F(Arranque, TheDataFolderIsPathConnectElseTheCurrentDirectory) {
     EXPECT_EQ(CarpetaDatosInicial(), QDir::currentPath());
 }
 
-TEST_F(Arranque, DatabaseNamesAreFoundWhateverTheCaseOfTheirExtension) {
+TEST_F(Arranque, LasBasesDeDatosSeEncuentranConLaExtensionEnMayusculasOMinusculas) {
     QFile::rename(FicheroEmpresa(QStringLiteral("000002")),
                   Datos() + QStringLiteral("/BD000002.MDB"));
     FrmPrincipal principal(QStringLiteral("/STOCK:000002"));
@@ -375,7 +375,7 @@ TEST_F(Arranque, DatabaseNamesAreFoundWhateverTheCaseOfTheirExtension) {
     EXPECT_FALSE(QFile::exists(FicheroEmpresa(QStringLiteral("000002"))));
 }
 
-TEST_F(Arranque, TheProcessLocaleWritesAPointAndGroupsWithAComma) {
+TEST_F(Arranque, LaConfiguracionRegionalDelProcesoEscribePuntoYAgrupaConComa) {
     struct Caso {
         QLocale sistema;
         QLocale::Language idioma;

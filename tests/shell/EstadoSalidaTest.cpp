@@ -38,7 +38,7 @@ class EstadoSalidaTrabajo : public EntornoShell {
     std::vector<ParametrosVolcado> recibidos;
 };
 
-TEST_F(EstadoSalidaTrabajo, TheDumpsOutcomeBecomesTheExitStatusOfTheScheduledRun) {
+TEST_F(EstadoSalidaTrabajo, ElResultadoDelVolcadoEsElEstadoDeSalidaDeLaEjecucionProgramada) {
     struct Caso {
         const char* porque;
         ResultadoRemoto resultado;
@@ -68,7 +68,7 @@ TEST_F(EstadoSalidaTrabajo, TheDumpsOutcomeBecomesTheExitStatusOfTheScheduledRun
     }
 }
 
-TEST_F(EstadoSalidaTrabajo, OtherJobsAndTheInteractiveProgramEndWithZero) {
+TEST_F(EstadoSalidaTrabajo, LosDemasTrabajosYElProgramaInteractivoTerminanConCero) {
     // The feed window's job reports its outcome in its own box.
     FrmPrincipal feed(QStringLiteral("/SOLOSTOCKS:000001"));
     EXPECT_EQ(EstadoFin([&] { feed.Carga(); }), -1);

@@ -42,7 +42,7 @@ QStringList Nombres(const QVector<ui::Formulario*>& ventanas) {
 
 class Formulario : public EntornoShell {};
 
-TEST_F(Formulario, WritingTheTagLoadsTheWindowOnceBeforeTheTagIsSet) {
+TEST_F(Formulario, EscribirLaEtiquetaCargaLaVentanaUnaVezAntesDeFijarla) {
     QStringList traza;
     VentanaTraza v(QStringLiteral("A"), traza);
     EXPECT_FALSE(v.Cargado());
@@ -54,7 +54,7 @@ TEST_F(Formulario, WritingTheTagLoadsTheWindowOnceBeforeTheTagIsSet) {
     EXPECT_EQ(v.Tag(), QStringLiteral("STOCK"));
 }
 
-TEST_F(Formulario, KeepsLoadedWindowsInLoadOrderUntilTheyUnload) {
+TEST_F(Formulario, GuardaLasVentanasCargadasEnOrdenDeCargaHastaQueSeDescargan) {
     QStringList traza;
     VentanaTraza a(QStringLiteral("A"), traza), b(QStringLiteral("B"), traza),
         c(QStringLiteral("C"), traza);
@@ -74,7 +74,7 @@ TEST_F(Formulario, KeepsLoadedWindowsInLoadOrderUntilTheyUnload) {
     EXPECT_EQ(Nombres(ui::Formulario::Abiertos()), (QStringList{"B", "C"}));
 }
 
-TEST_F(Formulario, ActivatesAfterTheFirstShowAndAgainWhenAModalWindowItOpenedCloses) {
+TEST_F(Formulario, SeActivaAlMostrarsePorPrimeraVezYOtraAlCerrarseUnaModalQueAbrio) {
     QStringList traza;
     VentanaTraza principal(QStringLiteral("P"), traza);
     principal.show();
@@ -91,7 +91,7 @@ TEST_F(Formulario, ActivatesAfterTheFirstShowAndAgainWhenAModalWindowItOpenedClo
     EXPECT_TRUE(hija.Descargado());
 }
 
-TEST_F(Formulario, AWindowNeverShownIsNotActivatedWhenTheModalWindowItOpenedCloses) {
+TEST_F(Formulario, UnaVentanaNuncaMostradaNoSeActivaAlCerrarseLaModalQueAbrio) {
     QStringList traza;
     VentanaTraza principal(QStringLiteral("P"), traza);
     principal.Carga();
@@ -101,7 +101,7 @@ TEST_F(Formulario, AWindowNeverShownIsNotActivatedWhenTheModalWindowItOpenedClos
     EXPECT_FALSE(traza.contains(QStringLiteral("P:Activate:"))) << traza.join(u' ').toStdString();
 }
 
-TEST_F(Formulario, ARunStartedFromAnActivationStartsOnce) {
+TEST_F(Formulario, UnProcesoLanzadoDesdeUnaActivacionArrancaUnaSolaVez) {
     QStringList traza;
     VentanaTraza padre(QStringLiteral("P"), traza);
     VentanaTraza hija(QStringLiteral("H"), traza);
@@ -119,7 +119,7 @@ TEST_F(Formulario, ARunStartedFromAnActivationStartsOnce) {
     EXPECT_TRUE(padre.Descargado());
 }
 
-TEST_F(Formulario, QueryUnloadCanRefuseEveryWayOfClosing) {
+TEST_F(Formulario, QueryUnloadPuedeNegarCadaFormaDeCerrar) {
     struct Caso {
         const char* porque;
         std::function<void(ui::Formulario&)> cierra;
@@ -148,7 +148,7 @@ TEST_F(Formulario, QueryUnloadCanRefuseEveryWayOfClosing) {
     }
 }
 
-TEST_F(Formulario, ClosingAWindowThatNeverShowedRunsItsUnloadStep) {
+TEST_F(Formulario, CerrarUnaVentanaQueNuncaSeMostroEjecutaSuDescarga) {
     QStringList traza;
     VentanaTraza v(QStringLiteral("V"), traza);
     v.Carga();
@@ -157,7 +157,7 @@ TEST_F(Formulario, ClosingAWindowThatNeverShowedRunsItsUnloadStep) {
     EXPECT_TRUE(ui::Formulario::Abiertos().isEmpty());
 }
 
-TEST_F(Formulario, AnErrorOfAModalWindowsActivationReachesItsOpener) {
+TEST_F(Formulario, UnErrorEnLaActivacionDeUnaModalLlegaAQuienLaAbrio) {
     QStringList traza;
     VentanaTraza v(QStringLiteral("V"), traza);
     v.alActivar = [] { throw std::runtime_error("sin conexión"); };
@@ -173,7 +173,7 @@ TEST_F(Formulario, AnErrorOfAModalWindowsActivationReachesItsOpener) {
     EXPECT_TRUE(ui::Formulario::Abiertos().isEmpty());
 }
 
-TEST_F(Formulario, AWindowShownAgainAfterItClosedLoadsAnew) {
+TEST_F(Formulario, UnaVentanaMostradaDeNuevoTrasCerrarseSeCargaOtraVez) {
     QStringList traza;
     VentanaTraza v(QStringLiteral("V"), traza);
     v.alActivar = [&] { v.Cierra(); };

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(LineaComandos, FindsTheSwitchAnywhereIgnoringCaseFirstInTableOrder) {
+TEST(LineaComandos, EncuentraElModificadorEnCualquierSitioSinMirarMayusculasYElPrimeroDeLaTabla) {
     struct Caso {
         const char* porque;
         const char* linea;
@@ -46,7 +46,7 @@ TEST(LineaComandos, FindsTheSwitchAnywhereIgnoringCaseFirstInTableOrder) {
     }
 }
 
-TEST(LineaComandos, TheCompanyIsTheLastSixCharactersOfTheLine) {
+TEST(LineaComandos, LaEmpresaSonLosSeisUltimosCaracteresDeLaLinea) {
     struct Caso {
         const char* porque;
         const char* linea;
@@ -66,7 +66,7 @@ TEST(LineaComandos, TheCompanyIsTheLastSixCharactersOfTheLine) {
     }
 }
 
-TEST(LineaComandos, HelpTextIsSixLinesJoinedByCrLfWithNoFinalBreak) {
+TEST(LineaComandos, LaAyudaSonSeisLineasUnidasPorCrLfSinSaltoFinal) {
     const QString ayuda = TextoAyudaLinea();
     const QStringList lineas = ayuda.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lineas.size(), 6);

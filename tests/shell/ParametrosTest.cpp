@@ -28,7 +28,7 @@ class Parametros : public EntornoShell {
     }
 };
 
-TEST_F(Parametros, EmptyOptionalColumnsTakeTheirDefaults) {
+TEST_F(Parametros, ColumnasOpcionalesVaciasTomanSuValorPorDefecto) {
     Carga(ParametrosValidos());
     EXPECT_EQ(gUsuarioBD, QStringLiteral("tienda"));
     EXPECT_EQ(gClaveBD, QStringLiteral("s3creta"));
@@ -65,7 +65,7 @@ TEST_F(Parametros, EmptyOptionalColumnsTakeTheirDefaults) {
     EXPECT_EQ(gCampoMetaDescFam, QStringList{"NOTAS"});
 }
 
-TEST_F(Parametros, GuardRulesTellNullFromEmptyTextAndZero) {
+TEST_F(Parametros, LasReglasDistinguenNuloDeTextoVacioYDeCero) {
     struct Caso {
         const char* porque;
         const char* columna;
@@ -109,7 +109,7 @@ TEST_F(Parametros, GuardRulesTellNullFromEmptyTextAndZero) {
     }
 }
 
-TEST_F(Parametros, ShopFolderAndWebAddressAreNormalised) {
+TEST_F(Parametros, CarpetaDeTiendaYDireccionWebSeNormalizan) {
     struct Caso {
         const char* porque;
         QVariant carpeta;
@@ -139,7 +139,7 @@ TEST_F(Parametros, ShopFolderAndWebAddressAreNormalised) {
     EXPECT_EQ(gSitioWeb, QStringLiteral("http://t.example.com/"));
 }
 
-TEST_F(Parametros, SixteenBitValuesRoundHalvesToEvenAndRefuseWhatDoesNotFit) {
+TEST_F(Parametros, ValoresDeDieciseisBitsRedondeanMitadesAlParYRechazanLoQueNoCabe) {
     struct Caso {
         const char* porque;
         QVariant valor;
@@ -169,12 +169,12 @@ TEST_F(Parametros, SixteenBitValuesRoundHalvesToEvenAndRefuseWhatDoesNotFit) {
     }
 }
 
-TEST_F(Parametros, ConfiguratorModeIsRead) {
+TEST_F(Parametros, SeLeeElModoConfigurador) {
     Carga(Con({{"PS_MODOCONFIGURADOR", -1}}));
     EXPECT_TRUE(gModoConfigurador);
 }
 
-TEST_F(Parametros, MissingRowOrRequiredNullIsAnErrorNamingTheCause) {
+TEST_F(Parametros, FilaQueFaltaONuloObligatorioEsUnErrorQueNombraLaCausa) {
     struct Caso {
         const char* porque;
         bool conFila;
@@ -210,7 +210,7 @@ TEST_F(Parametros, MissingRowOrRequiredNullIsAnErrorNamingTheCause) {
     }
 }
 
-TEST_F(Parametros, TheCompanyCodeIsAQuotedLiteral) {
+TEST_F(Parametros, ElCodigoDeEmpresaVaComoLiteralEntreComillas) {
     // Placed as written, this code would select company 000001's row.
     const QMap<QString, QVariant> p = ParametrosValidos();
     CreaEmpresa(Datos(), QStringLiteral("000001"), &p);
@@ -218,7 +218,7 @@ TEST_F(Parametros, TheCompanyCodeIsAQuotedLiteral) {
     EXPECT_THROW(CargaParam(QStringLiteral("0' OR '1'='1")), ErrorParametro);
 }
 
-TEST_F(Parametros, OddCharactersInTheCompanyCodeReachEveryQueryUnchanged) {
+TEST_F(Parametros, CaracteresRarosDelCodigoDeEmpresaLleganIntactosACadaConsulta) {
     struct Caso {
         const char* porque;
         const char* codigo;
@@ -248,7 +248,7 @@ TEST_F(Parametros, OddCharactersInTheCompanyCodeReachEveryQueryUnchanged) {
     }
 }
 
-TEST_F(Parametros, OtherLanguagesFollowTheDefaultInAscendingOrder) {
+TEST_F(Parametros, LosDemasIdiomasSiguenAlPorDefectoEnOrdenAscendente) {
     const QVector<FilaIdioma> idiomas = {
         {3, {{"CAMPODESCRIPCION", "DESC_FR"}, {"TAG", "ETIQ_FR"}}},
         {1, {{"CAMPODESCRIPCION", "DESC_ES"}, {"CAMPONOTAS", ""}, {"KEYWORDS", "CLAVES"}}},
@@ -265,7 +265,7 @@ TEST_F(Parametros, OtherLanguagesFollowTheDefaultInAscendingOrder) {
     EXPECT_EQ(gCampoMetaDescFam.size(), 3);
 }
 
-TEST_F(Parametros, ADefaultLanguageWithoutItsRowGetsDefaultsAtPositionZero) {
+TEST_F(Parametros, IdiomaPorDefectoSinSuFilaTomaValoresPorDefectoEnLaPosicionCero) {
     Carga(Con({{"PS_IDIOMA", 0}}),
           {{2, {{"CAMPODESCRIPCION", "DESC_EN"}, {"CAMPODESCORTA", "CORTA_EN"}}}});
     EXPECT_EQ(gIdiomas, (QVector<qint16>{1, 2}));
@@ -273,7 +273,7 @@ TEST_F(Parametros, ADefaultLanguageWithoutItsRowGetsDefaultsAtPositionZero) {
     EXPECT_EQ(gCampoDescCorta, (QStringList{"DESCRIPCIO2", "CORTA_EN"}));
 }
 
-TEST_F(Parametros, ASecondLoadWithFewerLanguagesShrinksEveryList) {
+TEST_F(Parametros, UnaSegundaCargaConMenosIdiomasAcortaCadaLista) {
     Carga(ParametrosValidos(), {{1, {}}, {2, {{"CAMPONOTAS", "N2"}}}, {3, {}}});
     ASSERT_EQ(gIdiomas.size(), 3);
     EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),

@@ -57,7 +57,7 @@ class Programa : public EntornoShell {
     QString binario_;
 };
 
-TEST_F(Programa, AFeedRunEndsByItselfWithStatusZeroAndDropsTheWorkTable) {
+TEST_F(Programa, UnaEjecucionDelXmlTerminaSolaConCeroYBorraLaTablaDeTrabajo) {
     for (const char* linea : {"/SOLOSTOCKS:000001", "/solostocks:000001"}) {
         SCOPED_TRACE(linea);
         const Salida s = Ejecuta({QString::fromLatin1(linea)});
@@ -69,7 +69,7 @@ TEST_F(Programa, AFeedRunEndsByItselfWithStatusZeroAndDropsTheWorkTable) {
     }
 }
 
-TEST_F(Programa, FailuresEndWithTheirMessageOnStandardErrorAndANonZeroStatus) {
+TEST_F(Programa, LosFallosTerminanConSuMensajeEnLaSalidaDeErroresYUnEstadoDistintoDeCero) {
     struct Caso {
         const char* porque;
         std::function<void(const QString&)> prepara;

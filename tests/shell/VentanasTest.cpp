@@ -64,7 +64,7 @@ class Ventanas : public EntornoShell {
     }
 };
 
-TEST_F(Ventanas, TheSelectionDialogListsTheCompaniesInCodeOrderWithItsControls) {
+TEST_F(Ventanas, ElDialogoDeSeleccionListaLasEmpresasPorCodigoConSusControles) {
     FrmPrincipal principal;
     QStringList lista;
     CuandoSeMuestre<FrmSeleccionaEmpresa>([&](FrmSeleccionaEmpresa* s) {
@@ -104,7 +104,7 @@ TEST_F(Ventanas, TheSelectionDialogListsTheCompaniesInCodeOrderWithItsControls) 
     principal.CmdSalir_Click();
 }
 
-TEST_F(Ventanas, TheMainWindowHasEveryControlWithItsCaption) {
+TEST_F(Ventanas, LaVentanaPrincipalTieneCadaControlConSuTexto) {
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
     principal.LblEmpresa->setText(QStringLiteral("000001 EMPRESA UNO, S.L."));

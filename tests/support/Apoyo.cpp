@@ -1,18 +1,9 @@
 #include "support/Apoyo.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include "core/Genericas.h"
-
-void AseguraAplicacion() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "vek_test";
-    static char* argv[] = {nombre, nullptr};
-    static QCoreApplication app(argc, argv);
-}
 
 QStringList FilasTexto(db::Connection& conexion, const QString& sql) {
     QStringList filas;

@@ -6,10 +6,6 @@
 
 #include "platform/db/Database.h"
 
-// A console application object for tests that need an event loop or Qt's
-// drivers, created once per test program.
-void AseguraAplicacion();
-
 // The rows of a query as texts, columns joined by "|" (Null and Empty as "").
 QStringList FilasTexto(db::Connection& conexion, const QString& sql);
 

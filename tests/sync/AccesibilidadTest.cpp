@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -14,13 +13,6 @@
 namespace {
 
 TEST(AccesibilidadSync, CajasListaYBarraDeProgresoConNombre) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        static int argc = 1;
-        static char nombre[] = "test_sync";
-        static char* argv[] = {nombre, nullptr};
-        if (QCoreApplication::instance()) GTEST_SKIP() << "a non-widget application came first";
-        new QApplication(argc, argv);
-    }
     FrmSincronizar ventana;
     EXPECT_FALSE(ventana.windowTitle().isEmpty());
     EXPECT_EQ(ui::ControlesSinNombre(&ventana), QStringList());

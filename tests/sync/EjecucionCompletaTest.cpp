@@ -46,15 +46,6 @@ constexpr int kIdVigente = 2;
 const QString kRefVigente = QStringLiteral("100101002");
 constexpr int kImagenVigente = 21;
 
-void HayAplicacion() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_sync";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-}
-
 // The program is built next to the tests folder of the same build.
 QString RutaPrograma() {
     const QString prueba = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
@@ -107,7 +98,6 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
     void SetUp() override {
         if (!ServidoresPrueba::entorno().disponibles())
             GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
-        HayAplicacion();
         programa_ = RutaPrograma();
         ASSERT_TRUE(QFileInfo(programa_).isExecutable())
             << "build veklumar first: " << programa_.toStdString();

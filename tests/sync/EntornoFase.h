@@ -24,9 +24,6 @@
 #include "support/Servidores.h"
 #include "sync/Fases.h"
 
-// Failures print texts, not bytes.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 // What the end of the program becomes inside a phase test.
 struct FinProgramaPrueba : std::runtime_error {
     explicit FinProgramaPrueba(int estado)

@@ -14,9 +14,6 @@
 #include "support/Servidores.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
-// Failures print texts, not bytes.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 class FaseFotos : public ::testing::Test {

@@ -21,16 +21,6 @@
 
 namespace {
 
-bool HayAplicacion() {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char nombre[] = "test_sync";
-        static char* argv[] = {nombre, nullptr};
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 // Exposes the activation step, which the window layer calls after a show.
 struct Ventana : FrmSincronizar {
     using FrmSincronizar::Activate;
@@ -39,7 +29,6 @@ struct Ventana : FrmSincronizar {
 class FrmSincronizarTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!HayAplicacion()) GTEST_SKIP() << "another test made a non-widget application first";
         gServidorBD = "127.0.0.1";
         gPuertoBD = "3307";
         gNombreBD = "tienda";

@@ -17,21 +17,9 @@
 
 namespace {
 
-bool HayAplicacionGrafica() {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char nombre[] = "test_sync";
-        static char* argv[] = {nombre, nullptr};
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 class RangoArticulos : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!HayAplicacionGrafica())
-            GTEST_SKIP() << "another test made a non-widget application first";
         ASSERT_TRUE(dir.isValid());
         const QString fichero = CreaBaseEmpresa(dir.path(), QStringLiteral("000001"));
         for (const char* sql :

@@ -29,17 +29,6 @@ namespace {
 const QStringList kScripts = {"ejecuta.php",  "dimensiona.php", "borraimg.php",
                               "creapath.php", "borracache.php", "borraimgobsoletas.php"};
 
-QApplication* Aplicacion() {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nombre[] = "test_sync";
-        static char* argv[] = {nombre, nullptr};
-        static QApplication app(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
 void Escribe(const QString& ruta, const QByteArray& bytes) {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(ruta);
@@ -82,7 +71,6 @@ class ServiciosPrueba : public ::testing::Test {
     void Prepara(int nivel) {
         const auto& e = ServidoresPrueba::entorno();
         if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
-        Aplicacion();
         ASSERT_TRUE(trabajo.isValid());
         previa = QDir::currentPath();
         ASSERT_TRUE(QDir().mkpath(trabajo.filePath(QStringLiteral("PHPSHOP"))));
@@ -368,7 +356,6 @@ TEST_F(ServiciosPrueba,
 }
 
 TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
-    if (!Aplicacion()) GTEST_SKIP() << "another test made a non-widget application object";
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("HISTORICOWEB")));
     RegistroVolcado registro;
@@ -403,7 +390,6 @@ TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
 }
 
 TEST(RegistroLog, AMissingLogFolderIsNotCreatedAndTheListStillGetsTheLine) {
-    if (!Aplicacion()) GTEST_SKIP() << "another test made a non-widget application object";
     QTemporaryDir dir;
     RegistroVolcado registro;
     registro.RutaLog = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));

@@ -1,9 +1,0 @@
-#pragma once
-// Failures print texts, not bytes.
-
-#include <QString>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
