@@ -39,6 +39,19 @@ bool PlataformaSinPantalla() {
     return plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
 }
 
+// Qt's notes about what its offscreen platform cannot do (window size hints,
+// no display to connect to) are no news to an unattended run, whose standard
+// error must carry only its own messages.
+QtMessageHandler gManejadorQt = nullptr;
+void SinNotasDePlataforma(QtMsgType tipo, const QMessageLogContext& contexto,
+                          const QString& texto) {
+    const bool nota = QLatin1String(contexto.category ? contexto.category : "")
+                          .startsWith(QLatin1String("qt.qpa")) ||
+                      texto.startsWith(QLatin1String("This plugin does not support"));
+    if (tipo != QtFatalMsg && nota) return;
+    if (gManejadorQt) gManejadorQt(tipo, contexto, texto);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +59,7 @@ int main(int argc, char** argv) {
     // unless the caller chose a platform already.
     if (!HayPantalla() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!HayPantalla()) gManejadorQt = qInstallMessageHandler(SinNotasDePlataforma);
     QApplication app(argc, argv);
     LeeEsperaRemota();
     // The shared connections must go while Qt's SQL layer still exists, not

@@ -10,6 +10,7 @@
 // already knows its path, kept in `mime`), links it to every product that
 // names it and uploads it; the statements leave once, after the last pass.
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -49,16 +50,18 @@ void PideDimensionar(VolcadoPrestashop& v, const ListaFotos& l) {
 }
 
 void EnviaLista(VolcadoPrestashop& v, const ListaFotos& l) {
+    // Only skipped elements since the last sending: nothing to place.
+    if (!QFile::exists(l.rutaLista)) return;
     ServicioRemoto& r = v.Remoto;
     r.BorrarFicheroWeb(l.nombreLista);
     if (!r.SubirFicheroWeb(l.rutaLista, l.nombreLista, gCarpetaTienda)) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + l.nombreLista);
         // Lines that never reached the shop are pictures left unplaced.
-        if (QFile::exists(l.rutaLista)) v.Anota(ResultadoRemoto::NoEjecutado);
+        v.Anota(ResultadoRemoto::NoEjecutado);
     }
     v.Log(l.aviso);
     PideDimensionar(v, l);
-    if (QFile::exists(l.rutaLista)) QFile::remove(l.rutaLista);
+    QFile::remove(l.rutaLista);
     r.AbrirFTP();
 }
 
@@ -91,6 +94,18 @@ QString NombreFichero(const QString& ruta) {
     const qsizetype corte =
         qMax(ruta.lastIndexOf(QLatin1Char('\\')), ruta.lastIndexOf(QLatin1Char('/')));
     return ruta.mid(corte + 1);
+}
+
+// The name the document is stored under in download/, exactly what `file`
+// holds: the shop's column keeps 40 characters, so a longer name becomes the
+// 40 hexadecimal digits of its path's SHA-1 (the shop's own naming), which a
+// later run finds again for the same document.
+constexpr int kLargoFichero = 40;
+QString NombreEnTienda(const QString& ruta) {
+    const QString nombre = NombreFichero(ruta);
+    if (nombre.size() <= kLargoFichero) return nombre;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(ruta.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 void RefrescaTienda(VolcadoPrestashop& v) {
@@ -131,7 +146,8 @@ void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& d
         v.RutaSentencias, QStringLiteral("T"),
         QStringLiteral(
             "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES (") +
-            QString::number(id) + QLatin1Char(',') + nombre + QLatin1Char(',') + nombre +
+            QString::number(id) + QLatin1Char(',') + LiteralMySQL(NombreEnTienda(ruta)) +
+            QLatin1Char(',') + nombre +
             QLatin1Char(',') + QString::number(QFileInfo(ruta).size()) + QLatin1Char(',') +
             literalRuta + QStringLiteral(")||"));
     for (const qint16 idioma : gIdiomas)
@@ -180,7 +196,7 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
 }
 
 void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta) {
-    const QString nombre = NombreFichero(ruta);
+    const QString nombre = NombreEnTienda(ruta);
     v.Log(QStringLiteral("Subiendo adjunto ") + ruta);
     v.Remoto.BorrarFicheroWeb(QStringLiteral("download/") + nombre);
     if (!v.Remoto.SubirFicheroWeb(ruta, nombre, gCarpetaTienda + QStringLiteral("download/"))) {
@@ -206,12 +222,12 @@ ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v) {
         if (!ruta.isEmpty()) SubeAdjunto(v, ruta);
         v.Avanza();
     }
-    const bool habiaSentencias = QFile::exists(v.RutaSentencias);
-    const ResultadoRemoto r = v.Remoto.EjecutaPHP(
-        v.RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE actualización de adjuntos"));
-    // No document registered leaves no file to send; that is no failure.
-    if (habiaSentencias) v.Anota(r);
-    if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
+    // No document registered leaves no file: nothing is sent.
+    if (QFile::exists(v.RutaSentencias)) {
+        v.Anota(v.Remoto.EjecutaPHP(
+            v.RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE actualización de adjuntos")));
+        if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
+    }
     return v.Resultado();
 }
 

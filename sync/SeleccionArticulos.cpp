@@ -1,11 +1,13 @@
 #include "sync/SeleccionArticulos.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "sync/Fases.h"
+#include "sync/PasoArticulo.h"
 
 namespace {
 
@@ -15,12 +17,6 @@ qint32 MaximoTienda(const QString& sql, const QString& alias) {
     const QVariant v = rs->Value(alias);
     if (EsVacio(v)) return 0;
     return static_cast<qint32>(v.toLongLong());
-}
-
-QString ListaLetras(const QString& letras) {
-    QStringList partes;
-    for (const QString& l : letras.split(QLatin1Char(','))) partes << LiteralAccess(l);
-    return partes.join(QLatin1Char(','));
 }
 
 // Combinations an article would get: the product of the value counts of its
@@ -93,35 +89,55 @@ void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod
 void Lote(VolcadoPrestashop& v, long q) {
     ServicioRemoto& r = v.Remoto;
     r.AbrirFTP();
-    const bool habiaSentencias = QFile::exists(v.RutaSentencias);
-    const ResultadoRemoto res = r.EjecutaPHP(v.RutaSentencias, ProcesoLoteArticulos(q));
-    // A batch of articles that all needed nothing has no file; that is no failure.
-    if (habiaSentencias) v.Anota(res);
-    if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
+    // A batch of articles that all needed nothing has no file: nothing is sent.
+    if (QFile::exists(v.RutaSentencias)) {
+        v.Anota(r.EjecutaPHP(v.RutaSentencias, ProcesoLoteArticulos(q)));
+        if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
+    }
 
-    const bool habiaCarpetas = QFile::exists(v.RutaCreaPath);
+    // No folder to create: nothing to upload and nothing to ask for.
+    if (!QFile::exists(v.RutaCreaPath)) return;
     r.BorrarFicheroWeb(QStringLiteral("creapath.txt"));
     if (!r.SubirFicheroWeb(v.RutaCreaPath, QStringLiteral("creapath.txt"), gCarpetaTienda)) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO creapath.txt"));
-        if (habiaCarpetas) v.Anota(ResultadoRemoto::NoEjecutado);
+        v.Anota(ResultadoRemoto::NoEjecutado);
     }
     r.LeePagina(gSitioWeb + QStringLiteral("creapath.php"));
-    if (QFile::exists(v.RutaCreaPath)) QFile::remove(v.RutaCreaPath);
+    QFile::remove(v.RutaCreaPath);
 }
 
 // After each article: progress, the move, and a batch when its time has come.
-void Cola(VolcadoPrestashop& v, db::Recordset& rs) {
+// Repainting and yielding cost more than most articles: they happen at most
+// every kRefresco, and after the last article, so the window still shows the
+// run moving without the run paying for it per article.
+void Cola(VolcadoPrestashop& v, db::Recordset& rs, QElapsedTimer& refresco) {
     const double n = rs.RecordCount();
     const long p = rs.AbsolutePosition();
-    std::optional<double> avance;
-    if (n > 0) avance = p * 100.0 / n;
     rs.MoveNext();
     const long q = rs.Eof() ? db::adPosEOF : rs.AbsolutePosition();
     if (rs.Eof() || q % 25 == 0) Lote(v, q);
-    v.Avanza(avance);
+    if (rs.Eof() || !refresco.isValid() || refresco.elapsed() >= kRefrescoMs) {
+        std::optional<double> avance;
+        if (n > 0) avance = p * 100.0 / n;
+        v.Avanza(avance);
+        refresco.start();
+    }
+}
+
+// The real article steps, for the hooks a caller left empty.
+void CompletaPasos(PasosArticulo& p) {
+    if (!p.Nuevo) p.Nuevo = PasoProductoNuevo;
+    if (!p.Actualiza) p.Actualiza = PasoActualizaProducto;
+    if (!p.SoloStock) p.SoloStock = PasoSoloStock;
 }
 
 }  // namespace
+
+QString ListaLetrasActivoWeb(const QString& letras) {
+    QStringList partes;
+    for (const QString& l : letras.split(QLatin1Char(','))) partes << LiteralAccess(l);
+    return partes.join(QLatin1Char(','));
+}
 
 ContadoresId LeeContadoresId() {
     ContadoresId c;
@@ -165,7 +181,7 @@ QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QStr
                   QStringLiteral(" LEFT JOIN ") + trabajo + QStringLiteral(" ON ") +
                   gTablaArticulos + QStringLiteral(".CODARTICULO=") + trabajo +
                   QStringLiteral(".CODART");
-    sql += QStringLiteral(" WHERE (ACTIVOWEB IN (") + ListaLetras(gLetrasActivoWeb) +
+    sql += QStringLiteral(" WHERE (ACTIVOWEB IN (") + ListaLetrasActivoWeb(gLetrasActivoWeb) +
            QStringLiteral(") OR EMPRESASWEB LIKE '%,") + QString::number(empresa) +
            QStringLiteral(",%') AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
     if (Tipo == QLatin1String("A"))
@@ -258,10 +274,12 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
         v.Servicios.RutaSentencias = v.RutaSentencias;
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     }
+    CompletaPasos(v.Pasos);
+    QElapsedTimer refresco;
     while (!seleccion->Eof()) {
         const QString cod = TextoValor(seleccion->Value(QStringLiteral("CodArticulo")));
         Despacha(v, *seleccion, cod);
-        Cola(v, *seleccion);
+        Cola(v, *seleccion, refresco);
     }
     return v.Resultado();
 }

@@ -202,11 +202,11 @@ void VolcadoPrestashop::Volcado() {
 // Step 9: what the removal, attribute and category steps left in the file.
 void VolcadoPrestashop::ActualizaContenido() {
     Log(QStringLiteral("ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB..."));
-    const bool habiaSentencias = QFile::exists(RutaSentencias);
-    const ResultadoRemoto r = Remoto.EjecutaPHP(
-        RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin"));
-    // Sending no file at all is the usual stock run, not a failure of the run.
-    if (habiaSentencias) Anota(r);
+    // No statements (the usual stock run): nothing is sent.
+    if (QFile::exists(RutaSentencias))
+        Anota(Remoto.EjecutaPHP(
+            RutaSentencias,
+            QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")));
     BorraSiExiste(RutaSentencias);
     Fases.ReabreConexionTienda();
 }
@@ -223,11 +223,12 @@ void VolcadoPrestashop::EliminaFotosAntiguas() {
     Log(QStringLiteral("ELIMINANDO FOTOS ANTIGUAS..."));
     Remoto.AbrirFTP();
     Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
-    if (!Remoto.SubirFicheroWeb(RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda)) {
+    // No list written is the usual case: nothing to upload. A list that did
+    // not arrive leaves replaced pictures on the server.
+    if (QFile::exists(RutaImgBorra) &&
+        !Remoto.SubirFicheroWeb(RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda)) {
         Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
-        // No list written is the usual case; a list that did not arrive leaves
-        // replaced pictures on the server.
-        if (QFile::exists(RutaImgBorra)) Anota(ResultadoRemoto::NoEjecutado);
+        Anota(ResultadoRemoto::NoEjecutado);
         Remoto.AbrirFTP();
     }
     const QString url = gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto;

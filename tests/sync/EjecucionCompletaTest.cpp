@@ -533,8 +533,13 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
     void CompruebaRetirado() {
         for (auto [tabla, n] : FilasProducto(kIdRetirado, kImagenesRetirado).asKeyValueRange())
             EXPECT_EQ(n, 0) << "left in " << tabla.toStdString();
-        for (auto [tabla, n] : FilasProducto(kIdVigente, {kImagenVigente}).asKeyValueRange())
-            EXPECT_GT(n, 0) << "the published product lost its rows in " << tabla.toStdString();
+        // The published product is updated, not removed: its own rows stay
+        // (its pictures, tags and combinations are the update's to rewrite).
+        const QMap<QString, int> vigente = FilasProducto(kIdVigente, {kImagenVigente});
+        for (const char* tabla :
+             {"ps_product", "ps_product_shop", "ps_product_lang", "ps_category_product"})
+            EXPECT_GT(vigente.value(QLatin1String(tabla)), 0)
+                << "the published product lost its rows in " << tabla;
 
         const QString lista = texto::DeCp1252([&] {
             QFile f(trabajo_.filePath(QStringLiteral("imgborra.txt")));
@@ -555,10 +560,6 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
             for (const QString& f : FicherosImagen(img))
                 EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
         }
-        EXPECT_FALSE(lista.contains(QStringLiteral("/") + QString::number(kImagenVigente) +
-                                    QStringLiteral(".jpg")));
-        for (const QString& f : FicherosImagen(kImagenVigente))
-            EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     }
 
     // The family picture is on the server as its category's, with the

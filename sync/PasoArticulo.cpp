@@ -1,0 +1,384 @@
+// Shared parts of the article steps. Every value read from the ERP reaches a
+// statement either as a checked number or as a literal of the shop's dialect;
+// ids come from the run's counters, never from the shop.
+
+#include "sync/PasoArticulo.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "core/BaseDatos.h"
+#include "core/Ficheros.h"
+#include "core/Genericas.h"
+#include "core/TraduceSQL.h"
+#include "platform/text/Texto.h"
+#include "sync/ContenidoArticulo.h"
+#include "sync/Fases.h"
+#include "sync/SeleccionArticulos.h"
+#include "sync/ServiciosWeb.h"
+
+namespace {
+
+bool BorraSiExiste(const QString& ruta) { return !QFile::exists(ruta) || QFile::remove(ruta); }
+
+// Appends one file to another and removes it; a missing file adds nothing.
+void Anexa(const QString& de, const QString& a) {
+    QFile origen(de);
+    if (!origen.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = origen.readAll();
+    origen.close();
+    QFile destino(a);
+    if (destino.open(QIODevice::WriteOnly | QIODevice::Append)) destino.write(bytes);
+    origen.remove();
+}
+
+QString N(qint64 n) { return QString::number(n); }
+
+}  // namespace
+
+TrabajoArticulo::TrabajoArticulo(VolcadoPrestashop& v)
+    : v_(v),
+      sentencias_(v.RutaSentencias),
+      creaPath_(v.RutaCreaPath),
+      imgBorra_(v.RutaImgBorra),
+      sentenciasArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo.sql"))),
+      creaPathArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo_creapath.txt"))),
+      imgBorraArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo_imgborra.txt"))),
+      fotos_(gFotosArticulos.size()),
+      adjuntos_(gAdjuntos.size()),
+      numFotos_(gNumFotosArticulos),
+      numAdjuntos_(gNumAdjuntos),
+      contadores_(v.Contadores) {
+    for (const QString& r : {sentenciasArt_, creaPathArt_, imgBorraArt_}) BorraSiExiste(r);
+    v.RutaSentencias = sentenciasArt_;
+    v.RutaCreaPath = creaPathArt_;
+    v.RutaImgBorra = imgBorraArt_;
+}
+
+TrabajoArticulo::~TrabajoArticulo() {
+    if (abierto_) Descarta();
+}
+
+void TrabajoArticulo::Restaura() {
+    v_.RutaSentencias = sentencias_;
+    v_.RutaCreaPath = creaPath_;
+    v_.RutaImgBorra = imgBorra_;
+    abierto_ = false;
+}
+
+void TrabajoArticulo::Confirma() {
+    if (!abierto_) return;
+    Anexa(sentenciasArt_, sentencias_);
+    Anexa(creaPathArt_, creaPath_);
+    Anexa(imgBorraArt_, imgBorra_);
+    Restaura();
+}
+
+void TrabajoArticulo::Descarta() {
+    if (!abierto_) return;
+    for (const QString& r : {sentenciasArt_, creaPathArt_, imgBorraArt_}) BorraSiExiste(r);
+    gFotosArticulos.resize(fotos_);
+    gNumFotosArticulos = numFotos_;
+    gAdjuntos.resize(adjuntos_);
+    gNumAdjuntos = numAdjuntos_;
+    v_.Contadores = contadores_;
+    Restaura();
+}
+
+std::optional<QString> TextoNumero(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) return std::nullopt;
+    switch (valor.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return N(valor.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = valor.toDouble();
+            if (!std::isfinite(d)) return std::nullopt;
+            return TextoDecimal(d);
+        }
+        default:
+            break;
+    }
+    // Text: only a plain decimal number with "." passes; "1,5", "12 kg" or
+    // "1e3" are not numbers the shop would read as the ERP meant them.
+    static const QRegularExpression kNumero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString t = valor.toString().trimmed();
+    if (!kNumero.match(t).hasMatch()) return std::nullopt;
+    return TextoDecimal(t.toDouble());
+}
+
+bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
+                    const QString& siVacio, QString& texto) {
+    const bool vacio = !valor.isValid() || valor.isNull() || valor.toString().trimmed().isEmpty();
+    if (vacio && !siVacio.isEmpty()) {
+        texto = siVacio;
+        return true;
+    }
+    if (const auto n = TextoNumero(valor)) {
+        texto = *n;
+        return true;
+    }
+    a.volcado.Log(QStringLiteral("ERROR: EL ARTÍCULO ") + a.CodArticulo +
+                  QStringLiteral(" NO SE HA SINCRONIZADO: EL CAMPO ") + campo +
+                  QStringLiteral(" NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
+    a.volcado.Anota(ResultadoRemoto::ConErrores);
+    return false;
+}
+
+QString TextoArticulo(const ArticuloEnCurso& a, const QString& columna) {
+    if (!a.seleccion.HasField(columna)) return QString();
+    return TextoValor(QuitaNulo(a.seleccion.Value(columna)));
+}
+
+QString TextoConSaltos(const QString& texto) {
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    return t;
+}
+
+namespace {
+
+QVariant ValorArticulo(const ArticuloEnCurso& a, const QString& columna) {
+    return a.seleccion.HasField(columna) ? a.seleccion.Value(columna) : QVariant();
+}
+
+}  // namespace
+
+bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n) {
+    const QString pvp = QStringLiteral("PVP") + N(gPvpDefecto);
+    // An unknown weight is no weight; the minimal quantity defaults to one.
+    return NumeroArticulo(a, QStringLiteral("CODIVA"), ValorArticulo(a, QStringLiteral("CODIVA")),
+                          QString(), n.iva) &&
+           NumeroArticulo(a, pvp, ValorArticulo(a, pvp), QString(), n.precio) &&
+           NumeroArticulo(a, QStringLiteral("PS_PESO"), ValorArticulo(a, QStringLiteral("PS_PESO")),
+                          QStringLiteral("0"), n.peso) &&
+           NumeroArticulo(a, QStringLiteral("PS_CANTMINIMA"),
+                          ValorArticulo(a, QStringLiteral("PS_CANTMINIMA")), QStringLiteral("1"),
+                          n.cantidadMinima);
+}
+
+QString CategoriaPorDefecto(const QString& codArticulo, qint16 empresa) {
+    gTipoBD = QStringLiteral("ACCESS");
+    auto familia = AbreRecordsetLectura(
+        QStringLiteral("SELECT TOP 1 * FROM ") + gTablaFamilias + QStringLiteral(" WHERE ") +
+            LiteralAccess(codArticulo) + QStringLiteral(" LIKE CLAVE & '%' AND (ACTIVOWEB IN (") +
+            ListaLetrasActivoWeb(gLetrasActivoWeb) + QStringLiteral(") OR EMPRESASWEB LIKE '%,") +
+            N(empresa) + QStringLiteral(",%') ORDER BY NIVEL DESC"),
+        gConexionLocal);
+    gTipoBD = QStringLiteral("MYSQL");
+    if (familia->Eof()) return QStringLiteral("1");
+    auto categoria = AbreRecordsetLectura(
+        QStringLiteral("SELECT id_category FROM ps_category WHERE vek_familia=") +
+            LiteralMySQL(TextoValor(familia->Value(QStringLiteral("CLAVE")))),
+        gConexionTienda);
+    if (categoria->Eof()) return QStringLiteral("1");
+    return TextoValor(QuitaNulo(categoria->Value(QStringLiteral("id_category"))));
+}
+
+QString ColumnaFabricante() {
+    if (gGrupoMarcas.isEmpty()) return QString();
+    return gGrupoMarcas == QLatin1String("1") ? QStringLiteral("CODGRUPO")
+                                              : QStringLiteral("GRUPO") + gGrupoMarcas;
+}
+
+qint16 EmpresaDelVolcado(const VolcadoPrestashop& v) {
+    return NumeroEmpresa(v.Ventana.CodigoEmpresa.left(6)).value_or(0);
+}
+
+TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
+    const QString n = N(i);
+    auto texto = [&](const char* columna) { return TextoArticulo(a, QLatin1String(columna) + n); };
+    const QString nombre = texto("PSCAMPODESCRIPCION");
+    return {LiteralMySQL(UrlAmigable(nombre)),
+            LiteralMySQL(texto("PSKEYWORDS")),
+            LiteralMySQL(texto("PsMetaTituloArt")),
+            LiteralMySQL(texto("PsMetaDescripcionArt")),
+            LiteralMySQL(nombre),
+            LiteralMySQL(TextoConSaltos(texto("PSNOTAS"))),
+            LiteralMySQL(TextoConSaltos(texto("PSCAMPODESCORTA")))};
+}
+
+void Sentencia(const VolcadoPrestashop& v, const QString& texto) {
+    EscribeSQL(v.RutaSentencias, QStringLiteral("T"), texto);
+}
+
+namespace {
+
+// The shop's tag names hold 32 characters: a longer one would be stored cut
+// and never found again by its full name.
+constexpr int kLargoEtiqueta = 32;
+
+void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma,
+                    const QString& etiqueta) {
+    const QString nombre = LiteralMySQL(etiqueta);
+    const QString tabla = gPrefijoTablas + QStringLiteral("tag");
+    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT * FROM ") + tabla +
+                                       QStringLiteral(" WHERE id_lang=") + N(idioma) +
+                                       QStringLiteral(" AND name=") + nombre,
+                                   gConexionTienda);
+    if (rs->Eof())
+        EjecutaSQL(QStringLiteral("INSERT INTO ") + tabla +
+                       QStringLiteral(" (id_tag,id_lang,name) Select max(id_tag) + 1,") +
+                       N(idioma) + QLatin1Char(',') + nombre + QStringLiteral(" from ") + tabla,
+                   gConexionTienda);
+    Sentencia(v, QStringLiteral("INSERT INTO ps_product_tag (id_product,id_tag) Select '") +
+                     N(idProducto) + QStringLiteral("',min(id_tag) FROM ps_tag WHERE id_lang=") +
+                     N(idioma) + QStringLiteral(" and name=") + nombre + QStringLiteral("||"));
+}
+
+}  // namespace
+
+void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto) {
+    const VolcadoPrestashop& v = a.volcado;
+    Sentencia(v, QStringLiteral("DELETE FROM ps_product_tag where id_product='") + N(idProducto) +
+                     QStringLiteral("'||"));
+    for (int i = 0; i < gIdiomas.size(); ++i) {
+        if (gCampoEtiquetas.value(i).isEmpty()) continue;
+        // A tag named twice would be linked twice: the second link is refused.
+        QSet<QString> vistas;
+        for (const QString& trozo :
+             TextoArticulo(a, QStringLiteral("PSTAG") + N(i)).split(QLatin1Char(','))) {
+            const QString etiqueta = trozo.trimmed().left(kLargoEtiqueta).trimmed();
+            if (etiqueta.isEmpty() || vistas.contains(etiqueta.toLower())) continue;
+            vistas.insert(etiqueta.toLower());
+            EnlazaEtiqueta(v, idProducto, gIdiomas.at(i), etiqueta);
+        }
+    }
+}
+
+namespace {
+
+// Exactly one cover per product: the first picture written. The newer schema
+// marks the others with Null (its unique key allows one 1 per product), the
+// older one with 0.
+void EscribeImagen(const VolcadoPrestashop& v, qint32 img, qint32 idProducto, int k, bool portada) {
+    const bool nueva = gVersionPrestashop > 0;
+    const QString cover = portada ? QStringLiteral("1") : (nueva ? QStringLiteral("Null") : "0");
+    Sentencia(v,
+              QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) VALUES (") +
+                  N(img) + ',' + N(idProducto) + ',' + N(k) + ',' + cover + QStringLiteral(")||"));
+    if (nueva)
+        Sentencia(v, QStringLiteral(
+                         "INSERT INTO ps_image_shop (id_image,id_product,id_shop,cover) VALUES (") +
+                         N(img) + ',' + N(idProducto) + QStringLiteral(",1,") + cover +
+                         QStringLiteral(")||"));
+    else
+        Sentencia(v, QStringLiteral("INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (") +
+                         N(img) + QStringLiteral(",1,") + cover + QStringLiteral(")||"));
+}
+
+void EscribeLeyendas(const ArticuloEnCurso& a, qint32 img) {
+    for (int i = 0; i < gIdiomas.size(); ++i)
+        Sentencia(a.volcado,
+                  QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (") +
+                      N(img) + ',' + N(gIdiomas.at(i)) + ',' +
+                      LiteralMySQL(TextoArticulo(a, QStringLiteral("PSCAMPODESCRIPCION") + N(i))) +
+                      QStringLiteral(")||"));
+}
+
+void AnotaSubida(const VolcadoPrestashop& v, const QString& ruta, qint32 img) {
+    if (!QFile::exists(texto::Ruta(ruta))) return;
+    gFotosArticulos.append({ruta, N(img) + QStringLiteral(".jpg")});
+    ++gNumFotosArticulos;
+    EscribeFichero(v.RutaCreaPath, QStringLiteral("T"), CadenaDirImage(N(img)) + ';');
+}
+
+}  // namespace
+
+void EscribeFotos(ArticuloEnCurso& a, qint32 idProducto) {
+    VolcadoPrestashop& v = a.volcado;
+    if (!v.Parametros.ArtFotos) return;
+    bool portada = true;
+    for (int k = 1; k <= 10; ++k) {
+        const QString ruta =
+            TextoArticulo(a, k == 1 ? QStringLiteral("FOTO") : QStringLiteral("FOTO") + N(k));
+        if (ruta.trimmed().isEmpty()) continue;
+        const qint32 img = ++v.Contadores.UltimoIdImagen;
+        EscribeImagen(v, img, idProducto, k, portada);
+        portada = false;
+        EscribeLeyendas(a, img);
+        AnotaSubida(v, ruta, img);
+    }
+}
+
+void CategoriasProducto::Enlaza(const QString& idCategoria) {
+    // The same link twice is refused by the shop's key: a family named both
+    // as default and as extra category is linked once.
+    if (idCategoria.isEmpty() || escritas_.contains(idCategoria)) return;
+    escritas_.insert(idCategoria);
+    Sentencia(
+        v_, QStringLiteral(
+                "INSERT INTO ps_category_product (id_category,id_product,position) VALUES (") +
+                idCategoria + ',' + N(idProducto_) + ',' + N(idProducto_) + QStringLiteral(")||"));
+}
+
+void CategoriasProducto::Adicionales(const ArticuloEnCurso& a) {
+    const QVariant favorito = ValorArticulo(a, QStringLiteral("FAVORITO"));
+    if (!EsVacio(favorito) && favorito.toBool()) Enlaza(QStringLiteral("2"));
+    const QString alternativas = TextoArticulo(a, QStringLiteral("FAMALT"));
+    if (alternativas.isEmpty()) return;
+    for (const QString& familia : alternativas.split(QLatin1Char(','))) {
+        auto rs = AbreRecordsetLectura(
+            QStringLiteral("SELECT id_category FROM ps_category WHERE vek_familia=") +
+                LiteralMySQL(familia),
+            gConexionTienda);
+        if (!rs->Eof()) Enlaza(TextoValor(QuitaNulo(rs->Value(QStringLiteral("id_category")))));
+    }
+}
+
+void RecogeAdjuntos(ArticuloEnCurso& a, qint32 idProducto) {
+    const QString previo = gTipoBD;
+    gTipoBD = QStringLiteral("ACCESS");
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT * FROM GESTION_DOC WHERE TIPODOC='AR' AND TIPO='W' AND CLAVE=") +
+            LiteralAccess(a.CodArticulo),
+        gConexionLocal);
+    gTipoBD = previo;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        gAdjuntos.append({a.CodArticulo, idProducto,
+                          TextoValor(QuitaNulo(rs->Value(QStringLiteral("RUTA")))),
+                          TextoValor(QuitaNulo(rs->Value(QStringLiteral("DESCRIPCION"))))});
+        ++gNumAdjuntos;
+    }
+}
+
+bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
+    if (!LeeNumerosProducto(a, p.n)) return false;
+    // The brand code is the manufacturer's id: a number, or none.
+    const QString columna = ColumnaFabricante();
+    if (columna.isEmpty()) {
+        p.fabricante = QStringLiteral("null");
+    } else if (!NumeroArticulo(a, columna, ValorArticulo(a, columna), QStringLiteral("null"),
+                               p.fabricante)) {
+        return false;
+    }
+    p.categoria = CategoriaPorDefecto(a.CodArticulo, EmpresaDelVolcado(a.volcado));
+    p.fecha = FechaSQLPara(a.volcado.Reloj().date(), QStringLiteral("MYSQL"));
+    p.referenciaProveedor = LiteralMySQL(TextoArticulo(a, QStringLiteral("codalternativo")));
+    return true;
+}
+
+bool EscribeContenido(ArticuloEnCurso& a, qint32 idProducto, bool actualizando) {
+    const VolcadoPrestashop& v = a.volcado;
+    gTipoBD = QStringLiteral("MYSQL");
+    if (!EscribePreciosEspecificos(a, idProducto, v.RutaSentencias)) return false;
+    if (!EscribeCombinaciones(a, idProducto, actualizando, v.RutaSentencias)) return false;
+    return !v.Parametros.Stock || EscribeStock(a, idProducto, v.RutaSentencias);
+}
+
+void PasoSoloStock(ArticuloEnCurso& a) {
+    VolcadoPrestashop& v = a.volcado;
+    TrabajoArticulo trabajo(v);
+    v.Log(QStringLiteral("Actualizando STOCK articulo ") + a.CodArticulo + QStringLiteral(" / ") +
+          TextoArticulo(a, QStringLiteral("codalternativo")));
+    const qint32 id =
+        static_cast<qint32>(a.producto.Value(QStringLiteral("id_product")).toLongLong());
+    gTipoBD = QStringLiteral("MYSQL");
+    if (EscribeStock(a, id, v.RutaSentencias)) trabajo.Confirma();
+}

@@ -1,0 +1,132 @@
+#pragma once
+// What the new-product and the update steps share: the article's work kept
+// apart until the article is complete, the checked numbers of the ERP, the
+// language texts, the default category and manufacturer, the tags, the
+// pictures, the category links and the attachments.
+//
+// An article that cannot be published whole (a number field that is not a
+// number, an id past its column) must leave nothing in the shop. Its
+// statements, folder lines and removal lines go to files of its own, and its
+// pictures and attachments are counted, so TrabajoArticulo can either append
+// them to the batch or drop them as if the article had not been read.
+
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "sync/VuelcaDatosPrestashop.h"
+
+class TrabajoArticulo {
+  public:
+    // Points the run's statement, folder-list and removal-list paths at the
+    // article's own files until Confirma or Descarta.
+    explicit TrabajoArticulo(VolcadoPrestashop& v);
+    ~TrabajoArticulo();  // an article neither confirmed nor dropped is dropped
+    TrabajoArticulo(const TrabajoArticulo&) = delete;
+    TrabajoArticulo& operator=(const TrabajoArticulo&) = delete;
+
+    // Appends the article's lines to the batch's files.
+    void Confirma();
+    // Forgets the article: its files, its pictures, attachments and ids.
+    void Descarta();
+
+  private:
+    void Restaura();
+
+    VolcadoPrestashop& v_;
+    QString sentencias_, creaPath_, imgBorra_;           // the batch's files
+    QString sentenciasArt_, creaPathArt_, imgBorraArt_;  // the article's
+    qsizetype fotos_, adjuntos_;
+    qint32 numFotos_, numAdjuntos_;
+    ContadoresId contadores_;
+    bool abierto_ = true;
+};
+
+// Plain text of an ERP number ("." as decimal point, no exponent), or nothing
+// when the value is null, blank or not a number.
+std::optional<QString> TextoNumero(const QVariant& valor);
+
+// The article row's number field `campo` as statement text. Null or blank
+// gives `siVacio`; when that is empty too, or the value is no number, the
+// article is refused: an "ERROR: ..." line naming article and field, and the
+// run's outcome marked. Returns false then.
+bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
+                    const QString& siVacio, QString& texto);
+
+// An article column as text (null or missing column gives empty text).
+QString TextoArticulo(const ArticuloEnCurso& a, const QString& columna);
+
+// Long texts keep their line breaks as HTML: every CRLF pair becomes "<br>".
+QString TextoConSaltos(const QString& texto);
+
+// The numbers every product row carries, checked once.
+struct NumerosProducto {
+    QString iva, precio, peso, cantidadMinima;
+};
+bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n);
+
+// The shop category of the deepest published family whose code begins the
+// article code; "1" (the root) when there is none.
+QString CategoriaPorDefecto(const QString& codArticulo, qint16 empresa);
+// The article column of the brand level gGrupoMarcas ("1" is CODGRUPO, n is
+// GRUPOn); empty when the company keeps no brands.
+QString ColumnaFabricante();
+
+// The company number of the run (0 when the code is no number: the loop never
+// reaches the steps then).
+qint16 EmpresaDelVolcado(const VolcadoPrestashop& v);
+
+// The language rows' values of language position i, in column order after
+// the ids: link_rewrite, meta_keywords, meta_title, meta_description, name,
+// description, description_short, each a literal.
+struct TextosIdioma {
+    QString url, palabras, titulo, metaDescripcion, nombre, descripcion, corta;
+};
+TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i);
+
+// Where each step writes: the article's statements file.
+void Sentencia(const VolcadoPrestashop& v, const QString& texto);
+
+// Tag links: the delete, then one link per tag; a tag the shop lacks is
+// created on the shop connection at once.
+void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto);
+
+// One image per filled photo slot with its shop and legend rows; the first
+// written is the cover. Pictures whose file exists get an upload entry and a
+// folder line.
+void EscribeFotos(ArticuloEnCurso& a, qint32 idProducto);
+
+// Category links of one product, each category once.
+class CategoriasProducto {
+  public:
+    CategoriasProducto(const VolcadoPrestashop& v, qint32 idProducto)
+        : v_(v), idProducto_(idProducto) {}
+    void Enlaza(const QString& idCategoria);
+    // Favourite (home, 2) and the extra families of FAMALT.
+    void Adicionales(const ArticuloEnCurso& a);
+
+  private:
+    const VolcadoPrestashop& v_;
+    qint32 idProducto_;
+    QSet<QString> escritas_;
+};
+
+// The article's documents of GESTION_DOC as attachment entries.
+void RecogeAdjuntos(ArticuloEnCurso& a, qint32 idProducto);
+
+// The product and shop rows' values shared by the insert and the update.
+struct ValoresProducto {
+    NumerosProducto n;
+    QString fabricante, categoria, fecha, referenciaProveedor;
+};
+bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p);
+
+// The three content steps of the other files, under the run's flags; false
+// when the article is left out.
+bool EscribeContenido(ArticuloEnCurso& a, qint32 idProducto, bool actualizando);
+
+// The article steps the loop calls.
+void PasoProductoNuevo(ArticuloEnCurso& a);
+void PasoActualizaProducto(ArticuloEnCurso& a);
+void PasoSoloStock(ArticuloEnCurso& a);

@@ -1,0 +1,377 @@
+// The article steps on real databases: a company database built from the ERP
+// schema and a fresh shop at each schema level. The loop runs with the real
+// new-product, update and stock-only steps, and every batch it sends runs on
+// the shop's real tables, so a statement the shop refuses fails the test.
+
+#include <QDate>
+#include <QFile>
+#include <QImage>
+
+#include "core/BaseDatos.h"
+#include "support/EmpresaPrueba.h"
+#include "sync/EntornoFase.h"
+#include "sync/PasoArticulo.h"
+#include "sync/SeleccionArticulos.h"
+#include "sync/ServiciosWeb.h"
+#include "sync/VuelcaDatosPrestashop.h"
+
+// Failures print the rows as text.
+// Failures print rows as text: gtest's container printer would show bytes.
+#define EXPECT_FILAS(a, b)                                                                 \
+    do {                                                                                   \
+        const QStringList obtenidas_ = (a), esperadas_ = (b);                              \
+        EXPECT_EQ(obtenidas_, esperadas_)                                                  \
+            << "got:\n  " << obtenidas_.join(QStringLiteral("\n  ")).toStdString()         \
+            << "\nexpected:\n  " << esperadas_.join(QStringLiteral("\n  ")).toStdString(); \
+    } while (false)
+
+namespace {
+
+const QDateTime kAhora(QDate(2024, 5, 15), QTime(10, 30));
+
+class PasosEnTienda : public EntornoFase {
+  protected:
+    void SetUp() override {
+        EntornoFase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const QString& sql : SentenciasEsquemaERP(QStringLiteral("EMPRESA"))) ErpEjecuta(sql);
+        gTablaArticulos = QStringLiteral("M_ARTIC");
+        gSufijoSesion = QStringLiteral("24051510300001");
+        gCampoDescripcion = {QStringLiteral("DESCRIPCION"), QStringLiteral("DESCRIPCIO2")};
+        gCampoDescCorta = {QStringLiteral("DESCRIPCIO2"), QStringLiteral("NULL")};
+        gCampoNotas = {QStringLiteral("NOTAS"), QStringLiteral("NOTAS")};
+        gCampoEtiquetas = {QStringLiteral("PALABRASCLAVE"), QStringLiteral("SECTOR")};
+        gCampoPalabrasClave = {QStringLiteral("PALABRASCLAVE"), QStringLiteral("NULL")};
+        gCampoMetaTituloArt = {QStringLiteral("DESCRIPCION"), QStringLiteral("DESCRIPCION")};
+        gCampoMetaDescArt = {QStringLiteral("NULL"), QStringLiteral("NULL")};
+        gCampoFamAlternativas = QStringLiteral("FAMALTERNATIVAS");
+        gCampoPeso = QStringLiteral("KILOS");
+        gCampoCantMinima = QStringLiteral("CANTMINIMA");
+        gPvpDefecto = 1;
+        // The work table the program creates at start-up and each dump rebuilds.
+        ErpEjecuta(QStringLiteral("CREATE TABLE ") + TablaArtic() +
+                   QStringLiteral(" (CODART nvarchar(20))"));
+        gGrupoMarcas = QStringLiteral("1");
+        CompruebaColumnaFamiliaTienda();
+        ErpEjecuta(QStringLiteral(
+            "INSERT INTO M_FAMILIA (CLAVE, DESCRIPCION, NIVEL, ACTIVOWEB) VALUES ('01', 'UNO', "
+            "'0', 'S')"));
+        ErpEjecuta(QStringLiteral(
+            "INSERT INTO M_FAMILIA (CLAVE, DESCRIPCION, NIVEL, ACTIVOWEB) VALUES ('0105', 'DOS', "
+            "'1', 'S')"));
+        for (const auto& [id, familia] :
+             {std::pair{10, "01"}, std::pair{11, "0105"}, std::pair{12, "03"}})
+            gConexionTienda->Execute(
+                QStringLiteral("INSERT INTO ps_category (id_category,id_parent,level_depth,"
+                               "active,vek_familia) VALUES (%1,2,2,1,'%2')")
+                    .arg(id)
+                    .arg(QLatin1String(familia)));
+    }
+
+    QString Foto(const QString& nombre) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString ruta = dir.filePath(nombre);
+        img.save(ruta, "JPG");
+        return ruta;
+    }
+
+    // An article of family 0105 with the given extra columns.
+    void Articulo(const QString& cod, const QString& columnas = QString(),
+                  const QString& valores = QString()) {
+        ErpEjecuta(QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, CODALTERNATIVO, DESCRIPCION, "
+                                  "DESCRIPCIO2, NOTAS, ACTIVOWEB, CODIVA, PVP1, KILOS, "
+                                  "FECHAMODIFICACION%1) VALUES ('%2', 'ALT-%2', 'ARTICULO %2', "
+                                  "'CORTA %2', 'NOTAS %2', 'S', 1, 12.5, 0.75, #01/15/2020#%3)")
+                       .arg(columnas.isEmpty() ? QString() : ',' + columnas, cod,
+                            valores.isEmpty() ? QString() : ',' + valores));
+    }
+
+    // A dump's article loop with the real steps; batches run on the shop.
+    ResultadoRemoto Recorre(const QString& tipo, bool fotos = true, bool adjuntos = true,
+                            bool stock = true) {
+        RecreaTablaArtic();
+        // The folder lists each batch sends, as the upload phases meet them.
+        remoto.sube = [this](const QString& l, const QString& nombre, const QString&) {
+            if (nombre == QLatin1String("creapath.txt")) creaPath << Lineas(l);
+            return QFile::exists(l);
+        };
+        VentanaVolcado ventana;
+        ventana.CodigoEmpresa = QStringLiteral("000001");
+        VolcadoPrestashop v(*servicios, ventana, FasesVolcado());
+        v.Carpeta = dir.path();
+        v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        v.RutaCreaPath = dir.filePath(QStringLiteral("creapath.txt"));
+        v.RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
+        v.Parametros = {tipo, QStringLiteral("0"), QStringLiteral("9"), false, fotos, adjuntos,
+                        stock};
+        v.Reloj = [] { return kAhora; };
+        creaPath.clear();
+        const ResultadoRemoto res = RecorreArticulos(v);
+        contadores = v.Contadores;
+        return res;
+    }
+
+    void Prepara() {
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        gNumFotosArticulos = 0;
+        gAdjuntos = QVector<AdjuntoPendiente>(1);
+        gNumAdjuntos = 0;
+        lotes.clear();
+    }
+
+    QString Uno(const QString& sql) { return TextoValor(QuitaNulo(Tienda(sql))); }
+
+    QStringList creaPath;
+    ContadoresId contadores;
+};
+
+}  // namespace
+
+TEST(TextoNumero, SoloNumerosConPuntoYSinNadaMas) {
+    struct Caso {
+        const char* porque;
+        QVariant valor;
+        std::optional<QString> esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"integer column", QVariant(qint64(21)), QStringLiteral("21")},
+        {"double column keeps its fraction", QVariant(12.5), QStringLiteral("12.5")},
+        {"no exponent for a large double", QVariant(1e20), QStringLiteral("100000000000000000000")},
+        {"text holding a number", QVariant(QStringLiteral(" 3.25 ")), QStringLiteral("3.25")},
+        {"negative text", QVariant(QStringLiteral("-2")), QStringLiteral("-2")},
+        {"decimal comma is not read as a number", QVariant(QStringLiteral("1,5")), std::nullopt},
+        {"a unit after the number", QVariant(QStringLiteral("12 kg")), std::nullopt},
+        {"text that would end the statement", QVariant(QStringLiteral("1);DROP TABLE x")),
+         std::nullopt},
+        {"exponent text", QVariant(QStringLiteral("1e3")), std::nullopt},
+        {"Null", QVariant(QMetaType(QMetaType::Double)), std::nullopt},
+        {"blank", QVariant(QStringLiteral("  ")), std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(TextoNumero(c.valor), c.esperado);
+    }
+}
+
+TEST_P(PasosEnTienda, ProductoNuevoConTextosEtiquetasFotosCategoriasYAdjuntos) {
+    const QString f1 = Foto(QStringLiteral("uno.jpg")), f3 = Foto(QStringLiteral("tres.jpg"));
+    Articulo(QStringLiteral("010501"),
+             QStringLiteral("PALABRASCLAVE, SECTOR, FOTO, FOTO3, FAVORITO, "
+                            "FAMALTERNATIVAS, CODGRUPO, CANTMINIMA"),
+             QStringLiteral("'rojo, verde ,,azul,rojo', 'red', '") + f1 + "', '" + f3 +
+                 QStringLiteral("', True, '0105,03, 01', '502', NULL"));
+    ErpEjecuta(
+        QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='LLAVE D''ACERO \"A&B\" €', "
+                       "DESCRIPCIO2='CORTA L''ACIER & €', NOTAS='LÍNEA 1\r\nLÍNEA 2' WHERE "
+                       "CODARTICULO='010501'"));
+    for (const char* doc : {"a.pdf", "b.pdf"})
+        ErpEjecuta(QStringLiteral("INSERT INTO GESTION_DOC (TIPODOC, TIPO, CLAVE, RUTA, "
+                                  "DESCRIPCION) VALUES ('AR', 'W', '010501', '/docs/%1', 'DOC')")
+                       .arg(QLatin1String(doc)));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+
+    const QString id =
+        Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE "
+                           "reference='010501'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_FILAS(
+        FilasTienda(
+            QStringLiteral("SELECT price+0,weight+0,minimal_quantity,"
+                           "id_manufacturer,id_category_default,supplier_reference,"
+                           "active,CAST(date_add AS CHAR) FROM ps_product WHERE id_product=") +
+            id),
+        QStringList{QStringLiteral("12.5|0.75|1|502|11|ALT-010501|1|2024-05-15 00:00:00")});
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product_shop WHERE id_product=") + id),
+              QStringLiteral("1"));
+    // Texts reach the shop as the ERP holds them; line breaks become <br>.
+    const QString nombre = QStringLiteral("LLAVE D'ACERO \"A&B\" €"),
+                  corta = QStringLiteral("CORTA L'ACIER & €");
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_lang,name,link_rewrite,description,"
+                                            "description_short FROM ps_product_lang WHERE "
+                                            "id_product=") +
+                             id + QStringLiteral(" ORDER BY id_lang")),
+                 (QStringList{"1|" + nombre + '|' + UrlAmigable(nombre) +
+                                  QStringLiteral("|LÍNEA 1<br>LÍNEA 2 |") + corta,
+                              "2|" + corta + '|' + UrlAmigable(corta) +
+                                  QStringLiteral("|LÍNEA 1<br>LÍNEA 2 |")}));
+    // Tags: pieces trimmed, empty ones and repeats skipped, per language.
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT t.id_lang,t.name FROM ps_product_tag pt JOIN "
+                                            "ps_tag t ON t.id_tag=pt.id_tag WHERE pt.id_product=") +
+                             id + QStringLiteral(" ORDER BY t.id_lang,t.name")),
+                 (QStringList{"1|azul", "1|rojo", "1|verde", "2|red"}));
+    // Pictures: slots 1 and 3, one cover, the first one written.
+    const QString cover0 = GetParam() > 0 ? QString() : QStringLiteral("0");
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image WHERE "
+                                            "id_product=") +
+                             id + QStringLiteral(" ORDER BY position")),
+                 (QStringList{"1|1|1", "2|3|" + cover0}));
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,cover FROM ps_image_shop ORDER BY "
+                                            "id_image")),
+                 (QStringList{"1|1", "2|" + cover0}));
+    EXPECT_EQ(
+        Uno(QStringLiteral("SELECT legend FROM ps_image_lang WHERE id_image=2 AND id_lang=1")),
+        nombre);
+    ASSERT_EQ(gFotosArticulos.size(), 3);
+    EXPECT_EQ(gFotosArticulos.at(2).Origen, f3);
+    EXPECT_EQ(gFotosArticulos.at(2).Destino, QStringLiteral("2.jpg"));
+    EXPECT_FILAS(creaPath, (QStringList{"1;", "2;"}));
+    // Default 0105, favourite home, extra 03; the repeated 0105 once, " 01"
+    // (with its blank) names no family.
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_category FROM ps_category_product WHERE "
+                                            "id_product=") +
+                             id + QStringLiteral(" ORDER BY id_category")),
+                 (QStringList{"2", "11", "12"}));
+    ASSERT_EQ(gAdjuntos.size(), 3);
+    EXPECT_EQ(gAdjuntos.at(1).IdProducto, id.toInt());
+    EXPECT_EQ(gAdjuntos.at(2).Ruta, QStringLiteral("/docs/b.pdf"));
+}
+
+TEST_P(PasosEnTienda, SinPrimeraFotoLaPortadaEsLaPrimeraEscrita) {
+    Articulo(QStringLiteral("010502"), QStringLiteral("FOTO2, FOTO4"),
+             QStringLiteral("'/no/existe/2.jpg', '/no/existe/4.jpg'"));
+    Prepara();
+    Recorre(QStringLiteral("T"));
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
+    EXPECT_FILAS(
+        FilasTienda(QStringLiteral("SELECT position,cover FROM ps_image ORDER BY position")),
+        (QStringList{"2|1", "4|" + otra}));
+    // Rows for a picture that is not on this machine, but nothing to upload.
+    EXPECT_EQ(gFotosArticulos.size(), 1);
+    EXPECT_FILAS(creaPath, QStringList());
+}
+
+TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
+    struct Caso {
+        const char* porque;
+        QString columna, valor, campo;
+    };
+    const std::vector<Caso> casos = {
+        {"tax code as text", "CODIVA", "'21%'", "CODIVA"},
+        {"price with a decimal comma", "PVP1", "'12,50'", "PVP1"},
+        {"weight with a unit", "KILOS", "'2 kg'", "PS_PESO"},
+        {"price missing", "PVP1", "NULL", "PVP1"},
+        {"brand code that is no number", "CODGRUPO", "'A1'", "CODGRUPO"},
+    };
+    const QString foto = Foto(QStringLiteral("f.jpg"));
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString malo = QStringLiteral("0105M%1").arg(++n), bueno = malo + 'B';
+        ErpEjecuta(QStringLiteral("DELETE FROM M_ARTIC"));
+        ErpEjecuta(QStringLiteral("DELETE FROM GESTION_DOC"));
+        Articulo(malo, QStringLiteral("FOTO"), "'" + foto + "'");
+        ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET %1=%2").arg(c.columna, c.valor));
+        Articulo(bueno);
+        ErpEjecuta(QStringLiteral("INSERT INTO GESTION_DOC (TIPODOC, TIPO, CLAVE, RUTA) VALUES "
+                                  "('AR', 'W', '%1', '/docs/x.pdf')")
+                       .arg(malo));
+        Prepara();
+        const qint32 antes =
+            Uno(QStringLiteral("SELECT IFNULL(MAX(id_product),0) FROM ps_product")).toInt();
+        EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+        EXPECT_EQ(ErroresDeLotes(), QStringList());
+        EXPECT_TRUE(Log().contains(QStringLiteral("ERROR: EL ARTÍCULO ") + malo +
+                                   QStringLiteral(" NO SE HA SINCRONIZADO: EL CAMPO ") + c.campo +
+                                   QStringLiteral(" NO ES UN NÚMERO ('") +
+                                   QString(c.valor).remove('\'').replace("NULL", "") +
+                                   QStringLiteral("')")))
+            << Log().join('\n').toStdString();
+        EXPECT_EQ(
+            Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product WHERE reference='") + malo + "'"),
+            QStringLiteral("0"));
+        // The next article takes the id the refused one did not use.
+        EXPECT_EQ(Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='") +
+                      bueno + "'"),
+                  QString::number(antes + 1));
+        EXPECT_EQ(gFotosArticulos.size(), 1);
+        EXPECT_EQ(gAdjuntos.size(), 1);
+        EXPECT_FILAS(creaPath, QStringList());
+    }
+}
+
+TEST_P(PasosEnTienda, LaActualizacionReescribeTextosFotosYCategoriasYRespetaLaTienda) {
+    const QString f1 = Foto(QStringLiteral("uno.jpg"));
+    Articulo(QStringLiteral("010501"), QStringLiteral("FOTO, FOTO2, PALABRASCLAVE"),
+             "'" + f1 + "', '" + f1 + "', 'rojo,verde'");
+    Prepara();
+    Recorre(QStringLiteral("T"));
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString id = Uno(QStringLiteral("SELECT id_product FROM ps_product"));
+    // What a shop user did by hand: deactivated it, linked a category.
+    gConexionTienda->Execute(
+        QStringLiteral("UPDATE ps_product SET active=0, date_add="
+                       "'2001-02-03 00:00:00'"));
+    gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_category_product (id_category,"
+                                            "id_product,position) VALUES (12,") +
+                             id + ",0)");
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='NUEVO NOMBRE', PVP1=20, "
+                              "FOTO2=NULL, FOTO3='") +
+               f1 + QStringLiteral("', PALABRASCLAVE='verde', FECHAMODIFICACION=NULL"));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+
+    EXPECT_FILAS(FilasTienda(QStringLiteral(
+                     "SELECT active,CAST(date_add AS CHAR),price+0,reference FROM ps_product")),
+                 QStringList{QStringLiteral("0|2001-02-03 00:00:00|20|010501")});
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT name,description FROM ps_product_lang WHERE "
+                                            "id_lang=1")),
+                 QStringList{QStringLiteral("NUEVO NOMBRE|NOTAS 010501")});
+    // Old images 1 and 2 gone and listed; new ones 3 (slot 1) and 4 (slot 3).
+    EXPECT_FILAS(
+        FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER BY "
+                                   "id_image")),
+        (QStringList{"3|1|1", "4|3|" + (GetParam() > 0 ? QString() : QStringLiteral("0"))}));
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang WHERE id_image<3")),
+              QStringLiteral("0"));
+    QStringList borrado = Lineas(dir.filePath(QStringLiteral("imgborra.txt")));
+    // The look-up gives the images in the shop's order; each keeps its three lines.
+    if (borrado.value(0) == QLatin1String("img/p/2.jpg;"))
+        borrado = borrado.mid(3) + borrado.mid(0, 3);
+    EXPECT_FILAS(borrado, (QStringList{"img/p/1.jpg;", "img/p/1/1-*.jpg;", "img/p/1/1.jpg;",
+                                       "img/p/2.jpg;", "img/p/2/2-*.jpg;", "img/p/2/2.jpg;"}));
+    EXPECT_FILAS(creaPath, (QStringList{"3;", "4;"}));
+    EXPECT_EQ(contadores.UltimoIdImagen, 4);
+    // The hand-made link is gone; the default comes back. Tags follow the ERP.
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_category FROM ps_category_product")),
+                 QStringList{QStringLiteral("11")});
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT t.name FROM ps_product_tag pt JOIN ps_tag t ON "
+                                            "t.id_tag=pt.id_tag")),
+                 QStringList{QStringLiteral("verde")});
+}
+
+TEST_P(PasosEnTienda, SinFotosEnElVolcadoLaActualizacionNoTocaLasImagenes) {
+    const QString f1 = Foto(QStringLiteral("uno.jpg"));
+    Articulo(QStringLiteral("010501"), QStringLiteral("FOTO"), "'" + f1 + "'");
+    Prepara();
+    Recorre(QStringLiteral("T"));
+    Prepara();
+    Recorre(QStringLiteral("A"), false);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image FROM ps_image")), QStringList{"1"});
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("imgborra.txt"))));
+    EXPECT_FILAS(creaPath, QStringList());
+    EXPECT_EQ(gFotosArticulos.size(), 1);
+}
+
+TEST_P(PasosEnTienda, ElVolcadoDeStockSoloEscribeStockDeLosProductosQueYaEstan) {
+    Articulo(QStringLiteral("010501"));
+    Prepara();
+    Recorre(QStringLiteral("T"));
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='CAMBIADO', FECHAMODIFICACION=NULL"));
+    Prepara();
+    Recorre(QStringLiteral("S"));
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Actualizando STOCK articulo 010501 / ALT-010501")));
+    EXPECT_EQ(Uno(QStringLiteral("SELECT name FROM ps_product_lang WHERE id_lang=1")),
+              QStringLiteral("ARTICULO 010501"));
+    for (const auto& l : lotes)
+        for (const QString& s : l.sentencias)
+            EXPECT_TRUE(s.contains(QStringLiteral("stock_available"))) << s.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, PasosEnTienda, ::testing::Values(0, 1), NivelTienda);
