@@ -147,9 +147,8 @@ void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& d
         QStringLiteral(
             "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES (") +
             QString::number(id) + QLatin1Char(',') + LiteralMySQL(NombreEnTienda(ruta)) +
-            QLatin1Char(',') + nombre +
-            QLatin1Char(',') + QString::number(QFileInfo(ruta).size()) + QLatin1Char(',') +
-            literalRuta + QStringLiteral(")||"));
+            QLatin1Char(',') + nombre + QLatin1Char(',') + QString::number(QFileInfo(ruta).size()) +
+            QLatin1Char(',') + literalRuta + QStringLiteral(")||"));
     for (const qint16 idioma : gIdiomas)
         EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
                    QStringLiteral("INSERT INTO ps_attachment_lang "

@@ -373,10 +373,9 @@ TEST_F(FaseAdjuntos, WhatEachKindOfListLeavesInTheLogAndTheOutcome) {
     }
 }
 
-TEST_F(FaseAdjuntos, OnlyThePlaceholderStillAsksForTheExecution) {
+TEST_F(FaseAdjuntos, OnlyThePlaceholderSendsNothing) {
     EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
-    EXPECT_EQ(pasos, (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP",
-                                  "EjecutaPHP EJECUTANDO REMOTAMENTE actualización de adjuntos"}));
+    EXPECT_EQ(pasos, (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP"}));
     EXPECT_EQ(reaperturas, 2);
 }
 

@@ -374,4 +374,64 @@ TEST_P(PasosEnTienda, ElVolcadoDeStockSoloEscribeStockDeLosProductosQueYaEstan) 
             EXPECT_TRUE(s.contains(QStringLiteral("stock_available"))) << s.toStdString();
 }
 
+TEST_P(PasosEnTienda, UnDocumentoCompartidoSeRegistraUnaVezConElNombreQueSubio) {
+    struct Caso {
+        const char* porque;
+        QString nombre;
+        bool cabe;  // the file name fits the shop's 40-character column
+    };
+    const std::vector<Caso> casos = {
+        {"a short name is stored and uploaded as it is", "manual.pdf", true},
+        {"a name past the column is stored and uploaded under one 40-character name",
+         "manual de instrucciones del taladro percutor modelo 2024.pdf", false},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        ErpEjecuta(QStringLiteral("DELETE FROM GESTION_DOC"));
+        ErpEjecuta(QStringLiteral("DELETE FROM M_ARTIC"));
+        const QString ruta = dir.filePath(c.nombre);
+        QFile doc(ruta);
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.write("%PDF");
+        doc.close();
+        for (const QString& cod : {QStringLiteral("0105D%1A"), QStringLiteral("0105D%1B")}) {
+            Articulo(cod.arg(n));
+            ErpEjecuta(QStringLiteral("INSERT INTO GESTION_DOC (TIPODOC, TIPO, CLAVE, RUTA, "
+                                      "DESCRIPCION) VALUES ('AR', 'W', '%1', '%2', 'Manual')")
+                           .arg(cod.arg(n), ruta));
+        }
+        ++n;
+        Prepara();
+        Recorre(QStringLiteral("T"));
+        VentanaVolcado ventana;
+        ventana.CodigoEmpresa = QStringLiteral("000001");
+        VolcadoPrestashop v(*servicios, ventana, FasesVolcado());
+        v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        remoto.pasos.clear();
+        EXPECT_EQ(SubeAdjuntos(v), ResultadoRemoto::Ejecutado);
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+
+        const QStringList filas = FilasTienda(
+            QStringLiteral("SELECT id_attachment,file,file_name FROM ps_attachment WHERE mime=") +
+            LiteralMySQL(ruta));
+        ASSERT_EQ(filas.size(), 1) << filas.join('\n').toStdString();
+        const QStringList campos = filas.first().split('|');
+        EXPECT_EQ(campos.at(1).size() <= 40, true);
+        EXPECT_EQ(campos.at(1) == c.nombre, c.cabe);
+        EXPECT_EQ(campos.at(2), c.nombre);
+        EXPECT_TRUE(remoto.pasos.contains(QStringLiteral("Subir ") + campos.at(1) + " -> " +
+                                          gCarpetaTienda + "download/"))
+            << remoto.pasos.join('\n').toStdString();
+        EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product_attachment WHERE "
+                                     "id_attachment=") +
+                      campos.at(0)),
+                  QStringLiteral("2"));
+        EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_attachment_lang WHERE "
+                                     "id_attachment=") +
+                      campos.at(0)),
+                  QStringLiteral("2"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, PasosEnTienda, ::testing::Values(0, 1), NivelTienda);

@@ -38,6 +38,12 @@ struct Grabadora : RemotoGrabado {
         };
     }
     void anota(const QString& s) { pasos << s; }
+    // The attribute and category steps leave statements for the flush.
+    void deja() {
+        QFile f(QDir(carpeta).filePath("sentencias.sql"));
+        if (f.open(QIODevice::Append)) f.write("DELETE FROM ps_attribute||\r\n");
+    }
+    QString carpeta;
 
     VentanaVolcado ventana() {
         VentanaVolcado v;
@@ -71,11 +77,13 @@ struct Grabadora : RemotoGrabado {
         };
         f.CargaAtributos = [this](const QString& t) {
             anota("CargaAtributos " + t);
+            if (t == "A" || t == "T") deja();
             return ResultadoRemoto::Ejecutado;
         };
         f.RefrescaConexionTienda = [this] { anota("RefrescaConexion"); };
         f.CargaFamilias = [this](const QString& e, const QString& t, bool todos, bool fotos) {
             anota(QString("CargaFamilias %1 %2 %3 %4").arg(e, t).arg(todos).arg(fotos));
+            deja();
             return ResultadoRemoto::Ejecutado;
         };
         f.ReabreConexionTienda = [this] { anota("ReabreConexion"); };
@@ -103,6 +111,7 @@ class VolcadoPasos : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        g.carpeta = dir.path();
         g.Escucha(registro);
         QDir(dir.path()).mkdir("PHPSHOP");
         gModoConfigurador = false;
@@ -192,10 +201,10 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
         ParametrosVolcado p;
         QStringList esperado;
     };
-    // imgborra.txt is missing in every case: its failed upload reconnects.
+    // imgborra.txt is missing in every case: nothing to upload, the script
+    // is still asked.
     QStringList fotosSinLista = IndicesYFotos();
-    fotosSinLista[fotosSinLista.size() - 2] += " FALLA";
-    fotosSinLista.insert(fotosSinLista.size() - 1, "AbrirFTP");
+    fotosSinLista.removeAt(fotosSinLista.size() - 2);
     const std::vector<Caso> casos = {
         {"AUTO: full run with every flag; removal, attributes, tree, indexes, all uploads",
          {"T", "", "", true, true, true, true},
@@ -220,11 +229,11 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
               fotosSinLista,
               {"FotosFamilias", kBorraCache},
               kCierre})},
-        {"stock: no removal, no tree, no search index, no picture removal",
+        {"stock: no removal, no tree, no search index, no picture removal; no statements to "
+         "flush",
          {"S", "", "", false, false, false, true},
          Une({kPreparacion,
-              {"CargaAtributos S", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos",
-               kBorraCache},
+              {"CargaAtributos S", "RefrescaConexion", "ReabreConexion", "Articulos", kBorraCache},
               kCierre})},
         {"vouchers: straight from the version read to the close",
          {"V", "", "", true, true, true, true},
@@ -386,10 +395,10 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
     const QString url = "http://tienda/borraimg.php?sufijofoto=_f";
     const std::vector<Caso> casos = {
         {"list uploaded, script fine", true, "OK", {}, ResultadoRemoto::Ejecutado},
-        {"no list written: upload fails, reconnect, still requested",
+        {"no list written: nothing uploaded, no error, still requested",
          false,
          "OK",
-         {"ERROR SUBIENDO FICHERO imgborra.txt"},
+         {},
          ResultadoRemoto::Ejecutado},
         {"a written list that did not arrive leaves old pictures behind",
          true,
@@ -424,6 +433,8 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
         EXPECT_TRUE(g.pasos.contains("Pagina " + url));
         if (!c.lista) {
             EXPECT_FALSE(logs().contains("ERRORES Eliminando Artículos"));
+            EXPECT_FALSE(logs().contains("ERROR SUBIENDO FICHERO imgborra.txt"));
+            EXPECT_FALSE(g.pasos.contains("Subir imgborra.txt -> /tienda/"));
         }
         QFile::remove(dir.filePath("imgborra.txt"));
     }
