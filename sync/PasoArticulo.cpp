@@ -124,11 +124,9 @@ bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& va
         texto = *n;
         return true;
     }
-    a.volcado.Log(QStringLiteral("ERROR: EL ARTÍCULO ") + a.CodArticulo +
-                  QStringLiteral(" NO SE HA SINCRONIZADO: EL CAMPO ") + campo +
-                  QStringLiteral(" NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
-    a.volcado.Anota(ResultadoRemoto::ConErrores);
-    return false;
+    return RechazaArticulo(
+        a, QStringLiteral("EL CAMPO ") + campo,
+        QStringLiteral("NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
 }
 
 QString TextoArticulo(const ArticuloEnCurso& a, const QString& columna) {
