@@ -55,6 +55,9 @@ class Rejilla;
 }
 class QWidget;
 
+// The README's picture of a window, written when VEK_GUARDA_CAPTURAS is set.
+void GuardaCaptura(QWidget* ventana, const QString& nombre);
+
 // Types a value into a grid cell and presses Enter.
 void Escribe(ui::Rejilla* grid, int fila, int columna, const QString& texto);
 

@@ -38,6 +38,7 @@ TEST_F(Exportar, LaSeleccionPorRangoYGrupoRecibeCopiasExactasYElRestoNoCambia) {
     EXPECT_EQ(w->TxtGrupo->text(), "005");
     EXPECT_EQ(w->LblGrupo->text(), "CAMISETAS");
     EXPECT_EQ(w->lblarthasta->text(), "CAMISETA TRES");
+    GuardaCaptura(w.get(), QStringLiteral("FrmConsPSArtConfigurador_exportar"));
     const QStringList antes = Filas(kTodo);
     respuestas = {ui::Respuesta::Yes};
     w->CmdExporta_Click();

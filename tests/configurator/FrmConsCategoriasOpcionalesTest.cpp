@@ -165,6 +165,7 @@ TEST_F(Opciones, SinCategoriasNadaQueDevolver) {
 
 TEST_F(Opciones, RenombrarUnaCategoriaEnUsoPreguntaYLaRenombraEnLosArticulos) {
     VentanaOpciones v;
+    GuardaCaptura(&v.w, QStringLiteral("FrmConsCategoriasOpcionales"));
     respuestas = {ui::Respuesta::Yes};
     Escribe(v.w.DataGrid1, 0, 1, QStringLiteral("Colores"));
     v.w.DataGrid1->GrabaFila();

@@ -138,6 +138,7 @@ TEST_F(Configurador, LaFotoElegidaSeGuardaSeMuestraAjustadaYSeQuita) {
                                .toRect();
     EXPECT_EQ(w->ImgFoto->geometry(), esperado);
     EXPECT_FALSE(w->ImgFoto->pixmap().isNull());
+    GuardaCaptura(w.get(), QStringLiteral("FrmConsPSArtConfigurador"));
 
     respuestas = {ui::Respuesta::Yes};
     w->CmdQuitar_Click();
