@@ -5,9 +5,11 @@
 // <id>.jpg and <id>-<type>.jpg of its folder img/p/<digits>/ are deleted
 // (index.php and the folders stay: they hold other ids' folders too).
 // A block that cannot be finished within the time allowed (or within
-// "limite" ids, when given) saves where it stopped in img/tmp/ and answers
-// "PENDIENTE"; the next request of the same block goes on from there. A
-// finished block answers "CONCLUIDO", which the program waits for.
+// "limite" ids, when given) saves where it stopped in img/tmp/, under the
+// run's token, and answers "PENDIENTE"; the next request of the same block in
+// the same run goes on from there. A finished block answers "CONCLUIDO",
+// which the program waits for. Only for a request carrying the token of a run
+// in progress (?token=...).
 
 @set_time_limit(0);
 mysqli_report(MYSQLI_REPORT_OFF);
@@ -16,6 +18,74 @@ header('Cache-Control: no-store');
 
 // Each script is uploaded and run on its own, so it carries the helpers it
 // needs; the copies of vk_* helpers in the other scripts are kept identical.
+// The run's token when the request carries one and the run left its marker
+// "vkmarca_<token>.txt" in this folder less than a day ago; false otherwise.
+// Work files are named after the token, so they cannot be guessed either.
+function vk_token()
+{
+    $token = isset($_GET['token']) ? (string)$_GET['token'] : '';
+    if (!preg_match('/^[0-9a-f]{32,64}$/', $token)) {
+        return false;
+    }
+    $marca = __DIR__ . '/vkmarca_' . $token . '.txt';
+    clearstatcache();
+    if (!is_file($marca) || is_link($marca) || filemtime($marca) < time() - 86400) {
+        return false;
+    }
+    return $token;
+}
+
+// A request without the token of a run in progress changes nothing.
+function vk_rechaza()
+{
+    http_response_code(403);
+    echo 'ERROR petición no autorizada';
+    exit;
+}
+
+// Removes what runs that ended badly left behind: markers older than a day,
+// work files of runs without a live marker, and the credentials file that
+// earlier versions of the program uploaded.
+function vk_limpia()
+{
+    $limite = time() - 86400;
+    $nombres = @scandir(__DIR__);
+    foreach ($nombres === false ? array() : $nombres as $nombre) {
+        $ruta = __DIR__ . '/' . $nombre;
+        if (preg_match('/^vkmarca_[0-9a-f]{32,64}\.txt$/', $nombre)) {
+            if (@filemtime($ruta) < $limite) {
+                @unlink($ruta);
+            }
+        } elseif (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
+            $marca = __DIR__ . '/vkmarca_' . $m[1] . '.txt';
+            if (!is_file($marca) || @filemtime($marca) < $limite) {
+                @unlink($ruta);
+            }
+        }
+    }
+    if (is_file(__DIR__ . '/bdlumar.ccc')) {
+        @unlink(__DIR__ . '/bdlumar.ccc');
+    }
+}
+
+// The text of a work file, for this request alone: the file is renamed first
+// (of two requests only one can win the rename), then read and deleted at
+// once, so no list is ever used twice. null when it is not there.
+function vk_toma($fichero)
+{
+    if (is_link($fichero)) {
+        @unlink($fichero);
+        return null;
+    }
+    $propio = $fichero . '.' . bin2hex(random_bytes(8)) . '.usado';
+    if (!@rename($fichero, $propio)) {
+        return null;
+    }
+    $texto = @file_get_contents($propio);
+    @unlink($propio);
+    return $texto === false ? null : $texto;
+}
+
 function vk_config()
 {
     $cfg = array('_DB_SERVER_' => 'localhost', '_DB_PREFIX_' => 'ps_');
@@ -55,6 +125,12 @@ function vk_conecta($servidor, $usuario, $clave, $nombre)
 const VK_TAMANO_BLOQUE = 100000;
 const VK_SEGUNDOS = 20;
 
+$token = vk_token();
+if ($token === false) {
+    vk_rechaza();
+}
+vk_limpia();
+
 $bloque = isset($_GET['cienmil']) ? (string)$_GET['cienmil'] : '';
 if (!preg_match('/^[1-9]$/', $bloque)) {
     echo 'ERROR bloque no válido: ' . htmlspecialchars($bloque);
@@ -65,15 +141,20 @@ $limite = isset($_GET['limite']) && ctype_digit((string)$_GET['limite']) ? max(1
 $primero = ($bloque - 1) * VK_TAMANO_BLOQUE + 1;
 $ultimo = $bloque * VK_TAMANO_BLOQUE;
 
-// Where the previous request of this block stopped; an old mark (from an
-// abandoned run) is not trusted.
+// Where the previous request of this block in this run stopped. Marks of
+// other runs are never read, and those older than a day are removed.
 $carpetaEstado = __DIR__ . '/img/tmp';
 if (!is_dir($carpetaEstado)) {
     @mkdir($carpetaEstado, 0755, true);
 }
-$estado = $carpetaEstado . '/borraimgobsoletas_' . $bloque . '.txt';
+foreach ((array)glob($carpetaEstado . '/borraimgobsoletas_*.txt', GLOB_NOSORT) as $viejo) {
+    if (is_file($viejo) && filemtime($viejo) < time() - 86400) {
+        @unlink($viejo);
+    }
+}
+$estado = $carpetaEstado . '/borraimgobsoletas_' . $token . '_' . $bloque . '.txt';
 $desde = $primero;
-if (is_file($estado) && filemtime($estado) > time() - 3600) {
+if (is_file($estado) && !is_link($estado)) {
     $guardado = (int)trim((string)@file_get_contents($estado));
     if ($guardado >= $primero && $guardado <= $ultimo + 1) {
         $desde = $guardado;

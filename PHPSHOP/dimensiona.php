@@ -1,15 +1,19 @@
 <?php
 // Places uploaded pictures and makes their resized copies, one per image type
 // of the shop (<id>-<type>.jpg beside the picture), as PrestaShop 1.6 expects.
-// Query: fichero = the list in the shop folder ("imgart.txt" or "imgfam.txt");
-// sufijofoto = the image type suffix ("_default"): only the types whose name
-// ends with it are made, or all when none does.
+// Query: token = the run's; fichero = the list, "imgart.txt" or "imgfam.txt",
+// which the run uploaded as imgart_<token>.txt or imgfam_<token>.txt and
+// which is taken (renamed, read, deleted) first; sufijofoto = the image type
+// suffix ("_default"): only the types whose name ends with it are made, or
+// all when none does.
 //   imgfam.txt: "img/c/<id>.jpg;" per category picture, already in place.
 //   imgart.txt: "img/p/", the final path below img/p/ padded with blanks to 50
 //     characters, the path where the picture was uploaded, ";". The picture is
 //     moved to its final path (whose folder creapath.php made) and resized.
-// Every path stays below img/. Reply: one line per picture (separated by
-// "<br>"), "ERROR" lines for what could not be done.
+// Every path stays below img/, and only real pictures (JPEG, PNG or GIF by
+// their content) stay there: anything else listed is deleted and reported.
+// Reply: one line per picture (separated by "<br>"), "ERROR" lines for what
+// could not be done.
 
 @set_time_limit(0);
 mysqli_report(MYSQLI_REPORT_OFF);
@@ -18,6 +22,74 @@ header('Cache-Control: no-store');
 
 // Each script is uploaded and run on its own, so it carries the helpers it
 // needs; the copies of vk_* helpers in the other scripts are kept identical.
+// The run's token when the request carries one and the run left its marker
+// "vkmarca_<token>.txt" in this folder less than a day ago; false otherwise.
+// Work files are named after the token, so they cannot be guessed either.
+function vk_token()
+{
+    $token = isset($_GET['token']) ? (string)$_GET['token'] : '';
+    if (!preg_match('/^[0-9a-f]{32,64}$/', $token)) {
+        return false;
+    }
+    $marca = __DIR__ . '/vkmarca_' . $token . '.txt';
+    clearstatcache();
+    if (!is_file($marca) || is_link($marca) || filemtime($marca) < time() - 86400) {
+        return false;
+    }
+    return $token;
+}
+
+// A request without the token of a run in progress changes nothing.
+function vk_rechaza()
+{
+    http_response_code(403);
+    echo 'ERROR petición no autorizada';
+    exit;
+}
+
+// Removes what runs that ended badly left behind: markers older than a day,
+// work files of runs without a live marker, and the credentials file that
+// earlier versions of the program uploaded.
+function vk_limpia()
+{
+    $limite = time() - 86400;
+    $nombres = @scandir(__DIR__);
+    foreach ($nombres === false ? array() : $nombres as $nombre) {
+        $ruta = __DIR__ . '/' . $nombre;
+        if (preg_match('/^vkmarca_[0-9a-f]{32,64}\.txt$/', $nombre)) {
+            if (@filemtime($ruta) < $limite) {
+                @unlink($ruta);
+            }
+        } elseif (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
+            $marca = __DIR__ . '/vkmarca_' . $m[1] . '.txt';
+            if (!is_file($marca) || @filemtime($marca) < $limite) {
+                @unlink($ruta);
+            }
+        }
+    }
+    if (is_file(__DIR__ . '/bdlumar.ccc')) {
+        @unlink(__DIR__ . '/bdlumar.ccc');
+    }
+}
+
+// The text of a work file, for this request alone: the file is renamed first
+// (of two requests only one can win the rename), then read and deleted at
+// once, so no list is ever used twice. null when it is not there.
+function vk_toma($fichero)
+{
+    if (is_link($fichero)) {
+        @unlink($fichero);
+        return null;
+    }
+    $propio = $fichero . '.' . bin2hex(random_bytes(8)) . '.usado';
+    if (!@rename($fichero, $propio)) {
+        return null;
+    }
+    $texto = @file_get_contents($propio);
+    @unlink($propio);
+    return $texto === false ? null : $texto;
+}
+
 function vk_config()
 {
     $cfg = array('_DB_SERVER_' => 'localhost', '_DB_PREFIX_' => 'ps_');
@@ -102,6 +174,13 @@ function vk_tipos($db, $prefijo, $columna, $sufijo)
     return $tipos;
 }
 
+// True for a JPEG, PNG or GIF picture, judged by its content.
+function vk_es_imagen($ruta)
+{
+    $info = @getimagesize($ruta);
+    return $info !== false && in_array($info[2], array(IMAGETYPE_JPEG, IMAGETYPE_PNG, IMAGETYPE_GIF), true);
+}
+
 // Fits the picture in width x height without enlarging it, centred on white,
 // as the shop's own resize does.
 function vk_redimensiona($origen, $destino, $ancho, $alto)
@@ -142,9 +221,16 @@ function vk_copias($imagen, $tipos, &$salida)
     $salida[] = 'Dimensionada ' . htmlspecialchars($imagen) . ' (' . $hechas . ' tamaños)';
 }
 
+$token = vk_token();
+if ($token === false) {
+    vk_rechaza();
+}
+vk_limpia();
 $fichero = isset($_GET['fichero']) ? (string)$_GET['fichero'] : '';
 $sufijo = isset($_GET['sufijofoto']) ? (string)$_GET['sufijofoto'] : '';
-if (!preg_match('/^[A-Za-z0-9_-]+\.txt$/', $fichero) || !is_file(__DIR__ . '/' . $fichero)) {
+$lista = preg_match('/^(imgart|imgfam)\.txt$/', $fichero, $m) ? vk_toma(__DIR__ . '/' . $m[1] . '_' . $token . '.txt')
+    : null;
+if ($lista === null) {
     echo 'ERROR no se encuentra la lista ' . htmlspecialchars($fichero);
     exit;
 }
@@ -161,7 +247,7 @@ $tiposCategoria = vk_tipos($db, $prefijo, 'categories', $sufijo);
 mysqli_close($db);
 
 $salida = array();
-foreach (explode(';', (string)file_get_contents(__DIR__ . '/' . $fichero)) as $entrada) {
+foreach (explode(';', $lista) as $entrada) {
     $entrada = ltrim($entrada, "\r\n");
     if (trim($entrada) === '') {
         continue;
@@ -191,6 +277,12 @@ foreach (explode(';', (string)file_get_contents(__DIR__ . '/' . $fichero)) as $e
     }
     if (!is_file(__DIR__ . '/' . $final)) {
         $salida[] = 'ERROR no se encuentra ' . htmlspecialchars($final);
+        continue;
+    }
+    if (!vk_es_imagen(__DIR__ . '/' . $final)) {
+        // Whatever it is, it must not be served as a picture of the shop.
+        @unlink(__DIR__ . '/' . $final);
+        $salida[] = 'ERROR no es una imagen: ' . htmlspecialchars($final) . ' (borrado)';
         continue;
     }
     vk_copias($final, $tipos, $salida);

@@ -1,15 +1,21 @@
 <?php
-// Runs the statements of sentencias.sql on the shop database with the access
-// read from bdlumar.ccc. Both files are read and deleted at once, whatever
-// happens next, so neither the password nor the statements stay on the
-// server. Each statement ends with "||" at the end of a line (a statement
-// may span several lines). A failing statement is reported and the next one
-// runs. The files are Windows-1252 text; the session is UTF-8, as the shop's.
+// Runs the statements of sentencias_<token>.sql on the shop database, with
+// the shop's own access settings (config/settings.inc.php): no password ever
+// travels to the server. Only for a request carrying the token of a run in
+// progress (?token=...). The file is taken (renamed, read, deleted) before
+// anything runs, so a batch never runs twice.
+//
+// Each statement ends with "||" at the end of a line (a statement may span
+// several lines; a "||" inside a quoted value is data). A file that does not
+// end with its terminator was cut short and runs nothing at all. A failing
+// statement is reported and the next one runs. The file is Windows-1252
+// text; the session is UTF-8, as the shop's.
 //
 // Reply: "No se puede conectar con Mysql" when the database cannot be reached;
 // one "Error al ejecutar consulta:" entry per failed statement (entries and
-// their lines separated by "<br>"); otherwise a count of the statements run.
-// The reply never carries the database user or password.
+// their lines separated by "<br>"); and, when the file was run, the
+// completion line "Sentencias ejecutadas: <ok> de <total>" last. Without that
+// line nothing ran. The reply never carries the database user or password.
 
 mysqli_report(MYSQLI_REPORT_OFF);
 @set_time_limit(600);
@@ -18,6 +24,74 @@ header('Cache-Control: no-store');
 
 // Each script is uploaded and run on its own, so it carries the helpers it
 // needs; the copies of vk_* helpers in the other scripts are kept identical.
+// The run's token when the request carries one and the run left its marker
+// "vkmarca_<token>.txt" in this folder less than a day ago; false otherwise.
+// Work files are named after the token, so they cannot be guessed either.
+function vk_token()
+{
+    $token = isset($_GET['token']) ? (string)$_GET['token'] : '';
+    if (!preg_match('/^[0-9a-f]{32,64}$/', $token)) {
+        return false;
+    }
+    $marca = __DIR__ . '/vkmarca_' . $token . '.txt';
+    clearstatcache();
+    if (!is_file($marca) || is_link($marca) || filemtime($marca) < time() - 86400) {
+        return false;
+    }
+    return $token;
+}
+
+// A request without the token of a run in progress changes nothing.
+function vk_rechaza()
+{
+    http_response_code(403);
+    echo 'ERROR petición no autorizada';
+    exit;
+}
+
+// Removes what runs that ended badly left behind: markers older than a day,
+// work files of runs without a live marker, and the credentials file that
+// earlier versions of the program uploaded.
+function vk_limpia()
+{
+    $limite = time() - 86400;
+    $nombres = @scandir(__DIR__);
+    foreach ($nombres === false ? array() : $nombres as $nombre) {
+        $ruta = __DIR__ . '/' . $nombre;
+        if (preg_match('/^vkmarca_[0-9a-f]{32,64}\.txt$/', $nombre)) {
+            if (@filemtime($ruta) < $limite) {
+                @unlink($ruta);
+            }
+        } elseif (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
+            $marca = __DIR__ . '/vkmarca_' . $m[1] . '.txt';
+            if (!is_file($marca) || @filemtime($marca) < $limite) {
+                @unlink($ruta);
+            }
+        }
+    }
+    if (is_file(__DIR__ . '/bdlumar.ccc')) {
+        @unlink(__DIR__ . '/bdlumar.ccc');
+    }
+}
+
+// The text of a work file, for this request alone: the file is renamed first
+// (of two requests only one can win the rename), then read and deleted at
+// once, so no list is ever used twice. null when it is not there.
+function vk_toma($fichero)
+{
+    if (is_link($fichero)) {
+        @unlink($fichero);
+        return null;
+    }
+    $propio = $fichero . '.' . bin2hex(random_bytes(8)) . '.usado';
+    if (!@rename($fichero, $propio)) {
+        return null;
+    }
+    $texto = @file_get_contents($propio);
+    @unlink($propio);
+    return $texto === false ? null : $texto;
+}
+
 function vk_config()
 {
     $cfg = array('_DB_SERVER_' => 'localhost', '_DB_PREFIX_' => 'ps_');
@@ -74,48 +148,96 @@ function vk_cp1252_a_utf8($texto)
     return strtr($texto, $mapa);
 }
 
-function vk_lee_y_borra($fichero)
+// The statements of the file, each ended by "||" and blanks up to a line end
+// (or the file's end), found outside quoted text and comments, so that a
+// "||" inside a value stays data. false when anything but blanks and comments
+// follows the last terminator or a quote is left open: the file was cut short.
+// Statements of comments alone are dropped.
+function vk_sentencias($texto)
 {
-    if (!is_file($fichero)) {
-        return null;
+    $sentencias = array();
+    $n = strlen($texto);
+    $inicio = 0;
+    $comilla = '';
+    $pendiente = false;
+    for ($i = 0; $i < $n; $i++) {
+        $c = $texto[$i];
+        if ($comilla !== '') {
+            if ($c === '\\' && $comilla !== '`') {
+                $i++;
+            } elseif ($c === $comilla) {
+                $comilla = '';
+            }
+        } elseif ($c === "'" || $c === '"' || $c === '`') {
+            $comilla = $c;
+            $pendiente = true;
+        } elseif ($c === '#' || ($c === '-' && substr($texto, $i, 3) === '-- ')) {
+            $fin = strcspn($texto, "\r\n", $i);
+            $i += $fin - 1;
+        } elseif ($c === '/' && substr($texto, $i, 2) === '/*') {
+            $fin = strpos($texto, '*/', $i + 2);
+            if ($fin === false) {
+                return false;
+            }
+            $i = $fin + 1;
+        } elseif ($c === '|' && substr($texto, $i, 2) === '||') {
+            $j = $i + 2;
+            while ($j < $n && ($texto[$j] === ' ' || $texto[$j] === "\t")) {
+                $j++;
+            }
+            if ($j === $n || $texto[$j] === "\r" || $texto[$j] === "\n") {
+                if ($pendiente) {
+                    $sentencias[] = trim(substr($texto, $inicio, $i - $inicio));
+                }
+                $inicio = $j;
+                $i = $j - 1;
+                $pendiente = false;
+            } else {
+                $pendiente = true;
+            }
+        } elseif (!ctype_space($c)) {
+            $pendiente = true;
+        }
     }
-    $texto = @file_get_contents($fichero);
-    @unlink($fichero);
-    return $texto === false ? null : $texto;
+    if ($comilla !== '' || $pendiente) {
+        return false;
+    }
+    return $sentencias;
 }
 
-$credenciales = vk_lee_y_borra(__DIR__ . '/bdlumar.ccc');
-$sentencias = vk_lee_y_borra(__DIR__ . '/sentencias.sql');
+$token = vk_token();
+if ($token === false) {
+    vk_rechaza();
+}
+vk_limpia();
 
-$lineas = $credenciales === null ? array() : preg_split('/\r\n|\n|\r/', vk_cp1252_a_utf8($credenciales));
-if (count($lineas) < 3) {
-    echo 'No se puede conectar con Mysql: no se han recibido los datos de acceso';
+$texto = vk_toma(__DIR__ . '/sentencias_' . $token . '.sql');
+if ($texto === null) {
+    echo 'ERROR no se ha recibido el fichero de sentencias';
+    exit;
+}
+$sentencias = vk_sentencias(vk_cp1252_a_utf8($texto));
+unset($texto);
+if ($sentencias === false) {
+    echo 'ERROR fichero de sentencias incompleto: no termina en ||, no se ha ejecutado ninguna sentencia';
     exit;
 }
 $cfg = vk_config();
-$db = vk_conecta($cfg['_DB_SERVER_'], $lineas[1], $lineas[2], $lineas[0]);
-unset($credenciales, $lineas);
+$db = vk_conecta($cfg['_DB_SERVER_'], isset($cfg['_DB_USER_']) ? $cfg['_DB_USER_'] : '',
+    isset($cfg['_DB_PASSWD_']) ? $cfg['_DB_PASSWD_'] : '', isset($cfg['_DB_NAME_']) ? $cfg['_DB_NAME_'] : '');
+unset($cfg);
 if ($db === null) {
     echo 'No se puede conectar con Mysql';
     exit;
 }
-if ($sentencias === null) {
-    echo 'No se ha recibido el fichero sentencias.sql';
-    exit;
-}
 
-$trozos = preg_split('/\|\|[ \t]*(?:\r\n|\n|\r|$)/', vk_cp1252_a_utf8($sentencias));
 $ejecutadas = 0;
-$errores = array();
-foreach ($trozos as $sentencia) {
-    $sentencia = trim($sentencia);
-    if ($sentencia === '') {
-        continue;
-    }
+$salida = array();
+foreach ($sentencias as $sentencia) {
     $resultado = mysqli_query($db, $sentencia);
     if ($resultado === false) {
         $lineasSentencia = preg_split('/\r\n|\n|\r/', $sentencia);
-        $errores[] = 'Error al ejecutar consulta: ' . implode('<br>', $lineasSentencia)
+        $salida[] = 'Error al ejecutar consulta: ' . implode('<br>', $lineasSentencia)
             . '<br>' . mysqli_errno($db) . ': ' . mysqli_error($db);
         continue;
     }
@@ -126,8 +248,5 @@ foreach ($trozos as $sentencia) {
 }
 mysqli_close($db);
 
-if ($errores) {
-    echo implode('<br>', $errores);
-} else {
-    echo 'Sentencias ejecutadas: ' . $ejecutadas;
-}
+$salida[] = 'Sentencias ejecutadas: ' . $ejecutadas . ' de ' . count($sentencias);
+echo implode('<br>', $salida);

@@ -44,6 +44,11 @@ class ServicioRemoto {
     virtual ResultadoRemoto EjecutaPHP(const QString& FicheroSentencias,
                                        const QString& Proceso) = 0;
 
+    // Tells the shop that a run is going on, once its scripts are in place:
+    // the scripts act only for requests of a run they were told about. False
+    // when the shop could not be told (nothing of the run would be applied).
+    virtual bool AnunciaEjecucion() { return true; }
+
     // The page's text; empty when the request failed.
     QString LeePagina(const QString& url);
 };

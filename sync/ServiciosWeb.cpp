@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "core/DescargaFicheroWeb.h"
 #include "core/Ficheros.h"
@@ -14,8 +18,14 @@
 
 namespace {
 
-const QString kCredenciales = QStringLiteral("bdlumar.ccc");
 const QString kSentencias = QStringLiteral("sentencias.sql");
+const QStringList kScripts = {
+    QStringLiteral("ejecuta.php"),    QStringLiteral("dimensiona.php"),
+    QStringLiteral("borraimg.php"),   QStringLiteral("creapath.php"),
+    QStringLiteral("borracache.php"), QStringLiteral("borraimgobsoletas.php")};
+const QStringList kTrabajo = {kSentencias, QStringLiteral("creapath.txt"),
+                              QStringLiteral("imgborra.txt"), QStringLiteral("imgart.txt"),
+                              QStringLiteral("imgfam.txt")};
 const QString kSangria = QStringLiteral("\r\n        ");
 
 // The reply of the execution script as one log text: each of its lines on a
@@ -45,13 +55,131 @@ QString RutaPhpShop(const QString& nombre) {
 
 }  // namespace
 
+namespace {
+
+// 128 bits from the system's random source, as 32 hexadecimal digits.
+QString NuevoToken() {
+    QString t;
+    for (int i = 0; i < 4; ++i)
+        t += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16,
+                                      QLatin1Char('0'));
+    return t;
+}
+
+QString NombreMarca(const QString& token) {
+    return QStringLiteral("vkmarca_") + token + QStringLiteral(".txt");
+}
+
+}  // namespace
+
+QString NombreTrabajoRemoto(const QString& nombre, const QString& token) {
+    const qsizetype barra = nombre.lastIndexOf('/');
+    const QString carpeta = nombre.left(barra + 1), base = nombre.mid(barra + 1);
+    if (!kTrabajo.contains(base)) return nombre;
+    const qsizetype punto = base.lastIndexOf('.');
+    return carpeta + base.left(punto) + '_' + token + base.mid(punto);
+}
+
+QString UrlConToken(const QString& url, const QString& token) {
+    if (gSitioWeb.isEmpty() || !url.startsWith(gSitioWeb)) return url;
+    const QString resto = url.mid(gSitioWeb.size());
+    const QString script = resto.section('?', 0, 0);
+    if (!kScripts.contains(script)) return url;
+    return url + (resto.contains('?') ? '&' : '?') + QStringLiteral("token=") + token;
+}
+
+int CuentaSentencias(const QByteArray& t) {
+    int n = 0;
+    bool pendiente = false;
+    char comilla = 0;
+    const qsizetype fin = t.size();
+    for (qsizetype i = 0; i < fin; ++i) {
+        const char c = t[i];
+        if (comilla) {
+            if (c == '\\' && comilla != '`')
+                ++i;
+            else if (c == comilla)
+                comilla = 0;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            comilla = c;
+            pendiente = true;
+        } else if (c == '#' || (c == '-' && t.mid(i, 3) == "-- ")) {
+            while (i + 1 < fin && t[i + 1] != '\r' && t[i + 1] != '\n') ++i;
+        } else if (c == '/' && t.mid(i, 2) == "/*") {
+            const qsizetype cierre = t.indexOf("*/", i + 2);
+            if (cierre < 0) return -1;
+            i = cierre + 1;
+        } else if (c == '|' && t.mid(i, 2) == "||") {
+            qsizetype j = i + 2;
+            while (j < fin && (t[j] == ' ' || t[j] == '\t')) ++j;
+            if (j == fin || t[j] == '\r' || t[j] == '\n') {
+                n += pendiente ? 1 : 0;
+                pendiente = false;
+                i = j - 1;
+            } else {
+                pendiente = true;
+            }
+        } else if (!QChar::isSpace(static_cast<uchar>(c))) {
+            pendiente = true;
+        }
+    }
+    return comilla || pendiente ? -1 : n;
+}
+
+namespace {
+
+// How one attempt at a batch went, beyond its outcome.
+struct Lote {
+    ResultadoRemoto resultado = ResultadoRemoto::NoEjecutado;
+    bool subidaFallida = false;  // the statements never reached the shop
+    bool sinRespuesta = false;   // the request got no answer
+};
+
+Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
+                 const QString& FicheroSentencias, const QString& Proceso);
+
+}  // namespace
+
 ServiciosWeb::ServiciosWeb(RegistroVolcado& registro)
-    : mFTP(std::make_unique<cFTP>()), SegundosEspera(gSegundosEsperaRemota), registro_(registro) {
+    : mFTP(std::make_unique<cFTP>()),
+      SegundosEspera(gSegundosEsperaRemota),
+      registro_(registro),
+      token_(NuevoToken()) {
     mFTP->SetModeActive();
     mFTP->SetTransferBinary();
 }
 
-ServiciosWeb::~ServiciosWeb() = default;
+ServiciosWeb::~ServiciosWeb() { RetiraMarca(); }
+
+bool ServiciosWeb::AnunciaEjecucion() {
+    QTemporaryFile marca;
+    if (!marca.open() || marca.write("veklumar\r\n") < 0 || !marca.flush()) {
+        registro_.Registra(TipoLinea::Error,
+                           QStringLiteral("ERROR: no se puede escribir la marca de ejecución en ") +
+                               QDir::tempPath());
+        return false;
+    }
+    BorrarFicheroWeb(gCarpetaTienda + NombreMarca(token_));
+    marcaSubida_ = SubirFicheroWeb(marca.fileName(), NombreMarca(token_), gCarpetaTienda);
+    if (!marcaSubida_)
+        registro_.Registra(
+            TipoLinea::Error,
+            QStringLiteral("ERROR SUBIENDO LA MARCA DE EJECUCIÓN a ") + gCarpetaTienda);
+    return marcaSubida_;
+}
+
+void ServiciosWeb::RetiraMarca() {
+    if (!marcaSubida_ || !mFTP || !mFTP->Conectado()) return;
+    mFTP->DeleteFTPFile(gCarpetaTienda + NombreMarca(token_));
+    marcaSubida_ = false;
+}
+
+void ServiciosWeb::Detiene(const QString& motivo) {
+    if (!detenida_.isEmpty()) return;
+    detenida_ = motivo;
+    registro_.Registra(TipoLinea::Error, QStringLiteral("EJECUCIÓN DETENIDA: ") + motivo +
+                                             QStringLiteral(". No se envía nada más a la tienda"));
+}
 
 void ServiciosWeb::AbrirFTP() {
     if (!mFTP) {
@@ -81,6 +209,7 @@ void ServiciosWeb::AbrirFTP() {
 }
 
 void ServiciosWeb::CierraFTP() {
+    RetiraMarca();
     if (mFTP) mFTP->CloseConnection();
 }
 
@@ -88,15 +217,24 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
                                    const QString& CarpetaDestino) {
     bool subido = false;
     try {
-        if (mFTP) {
-            // When the folder cannot be entered the upload goes to the folder
-            // in force and its own result decides.
-            mFTP->SetFTPDirectory(CarpetaDestino);
-            QString local = RutaFLocal, remoto = NombreFDestino;
-            subido = mFTP->FTPUploadFile(local, remoto);
-            if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
+        if (mFTP && detenida_.isEmpty()) {
+            // A folder that cannot be entered must not send the file to the
+            // folder in force (the FTP login folder may be the web root).
+            if (!mFTP->SetFTPDirectory(CarpetaDestino)) {
                 registro_.Registra(TipoLinea::Depuracion,
                                    QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
+                // Without a session the upload just fails; a session that
+                // cannot enter the folder is a wrong folder.
+                if (mFTP->Conectado())
+                    Detiene(QStringLiteral("no se puede entrar en la carpeta remota ") +
+                            CarpetaDestino);
+            } else {
+                QString local = RutaFLocal, remoto = NombreTrabajoRemoto(NombreFDestino, token_);
+                subido = mFTP->FTPUploadFile(local, remoto);
+                if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
+                    registro_.Registra(TipoLinea::Depuracion,
+                                       QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
+            }
         }
     } catch (...) {
         subido = false;
@@ -108,76 +246,134 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
 }
 
 void ServiciosWeb::BorrarFicheroWeb(const QString& Fichero) {
-    if (mFTP) mFTP->DeleteFTPFile(Fichero);
+    if (mFTP) mFTP->DeleteFTPFile(NombreTrabajoRemoto(Fichero, token_));
 }
 
-RespuestaWeb ServiciosWeb::PidePagina(const QString& url) { return PideLeePaginaWeb(url); }
+RespuestaWeb ServiciosWeb::PidePagina(const QString& url) {
+    const QString conToken = UrlConToken(url, token_);
+    if (conToken != url && !detenida_.isEmpty()) {
+        RespuestaWeb r;
+        r.Error = QStringLiteral("ejecución detenida: ") + detenida_;
+        return r;
+    }
+    return PideLeePaginaWeb(conToken);
+}
 
 ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) {
+    if (!detenida_.isEmpty()) {
+        registro_.Registra(TipoLinea::Error,
+                           QStringLiteral("LOTE NO ENVIADO (ejecución detenida): ") + Proceso);
+        return ResultadoRemoto::NoEjecutado;
+    }
     if (SegundosEspera > 0) Espera(SegundosEspera);
-    return EjecutaSentenciasRemotas(*this, registro_, FicheroSentencias, Proceso);
+    if (!mFTP || !mFTP->Conectado()) AbrirFTP();
+    Lote lote = EjecutaLote(*this, registro_, FicheroSentencias, Proceso);
+    if (lote.subidaFallida && detenida_.isEmpty()) {
+        // A broken FTP session loses one upload, not the batch: reconnect
+        // and try once more.
+        AbrirFTP();
+        lote = EjecutaLote(*this, registro_, FicheroSentencias, Proceso);
+    }
+    if (lote.sinRespuesta)
+        Detiene(QStringLiteral("la petición de ejecuta.php no ha tenido respuesta"));
+    return lote.resultado;
 }
 
 ResultadoRemoto EjecutaSentenciasRemotas(ServicioRemoto& remoto, RegistroVolcado& registro,
                                          const QString& FicheroSentencias, const QString& Proceso) {
+    return EjecutaLote(remoto, registro, FicheroSentencias, Proceso).resultado;
+}
+
+namespace {
+
+// The statements the file holds, or -1 when it cannot be read or is cut short.
+int SentenciasDelFichero(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.exists()) return 0;  // the upload fails and says so
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return CuentaSentencias(f.readAll());
+}
+
+// Ran statements and total from the script's completion line at the end of
+// its reply; false when the reply has none.
+bool LineaFinal(const QString& respuesta, int& ejecutadas, int& total) {
+    static const QRegularExpression fin(
+        QStringLiteral("Sentencias ejecutadas: (\\d+) de (\\d+)\\s*$"));
+    const auto m = fin.match(respuesta);
+    if (!m.hasMatch()) return false;
+    ejecutadas = m.captured(1).toInt();
+    total = m.captured(2).toInt();
+    return true;
+}
+
+// The reply as the log may show it: at most a few hundred characters.
+QString Recorta(const QString& respuesta) {
+    QString r = respuesta.simplified();
+    if (r.size() > 300) r = r.left(300) + QStringLiteral("...");
+    return r;
+}
+
+Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
+                 const QString& FicheroSentencias, const QString& Proceso) {
+    Lote lote;
     const QFileInfo sentencias(FicheroSentencias);
     registro.Registra(TipoLinea::Peticion,
                       QStringLiteral("SUBIENDO FICHERO ") +
                           (sentencias.exists() ? sentencias.fileName() : QString()));
-
-    // The credentials live on this disk only while their upload is tried.
-    const QString credenciales = RutaPhpShop(kCredenciales);
-    QFile::remove(credenciales);
-    EscribeFichero(credenciales, QStringLiteral("TC"), gNombreBD);
-    EscribeFichero(credenciales, QStringLiteral("TC"), gUsuarioBD);
-    EscribeFichero(credenciales, QStringLiteral("TC"), gClaveBD);
-    remoto.BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
-    const bool credencialesSubidas =
-        remoto.SubirFicheroWeb(credenciales, kCredenciales, gCarpetaTienda);
-    QFile::remove(credenciales);
-    if (!credencialesSubidas) {
-        registro.Registra(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO bdlumar.ccc"));
-        // A broken transfer may have left part of the file on the server.
-        remoto.BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
-        return ResultadoRemoto::NoEjecutado;
+    const int enviadas = SentenciasDelFichero(FicheroSentencias);
+    if (enviadas < 0) {
+        // A file cut short (a full disk, a failed write) would have its last
+        // statement cut too: nothing of it is sent.
+        registro.Registra(
+            TipoLinea::Error,
+            QStringLiteral("ERROR: el fichero de sentencias ") + FicheroSentencias +
+                QStringLiteral(" está incompleto o no se puede leer. Lote no enviado"));
+        return lote;
     }
-
     registro.Registra(TipoLinea::Peticion, Proceso);
     remoto.BorrarFicheroWeb(gCarpetaTienda + kSentencias);
-    const bool sentenciasSubidas =
-        remoto.SubirFicheroWeb(FicheroSentencias, kSentencias, gCarpetaTienda);
-    if (!sentenciasSubidas)
+    if (!remoto.SubirFicheroWeb(FicheroSentencias, kSentencias, gCarpetaTienda)) {
         registro.Registra(TipoLinea::Error,
                           QStringLiteral("ERROR SUBIENDO FICHERO sentencias.sql"));
+        // A broken transfer may have left part of the file on the server.
+        remoto.BorrarFicheroWeb(gCarpetaTienda + kSentencias);
+        lote.subidaFallida = true;
+        return lote;
+    }
 
-    // The request is made even without statements: the script removes the
-    // credentials it was sent.
     const QString url = gSitioWeb + QStringLiteral("ejecuta.php");
     const RespuestaWeb r = remoto.PidePagina(url);
     const QString& respuesta = r.Texto;
-    ResultadoRemoto resultado =
-        sentenciasSubidas ? ResultadoRemoto::Ejecutado : ResultadoRemoto::NoEjecutado;
+    int ejecutadas = 0, total = 0;
+    const bool completo = LineaFinal(respuesta, ejecutadas, total) && total == enviadas;
+    lote.resultado =
+        completo && ejecutadas == total ? ResultadoRemoto::Ejecutado : ResultadoRemoto::ConErrores;
     if (!r.Correcta) {
         registro.Registra(TipoLinea::Error,
                           QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") +
                               UrlParaLog(url) + EntreParentesis(r.Error) +
                               QStringLiteral(". Lote no ejecutado"));
-        resultado = ResultadoRemoto::NoEjecutado;
-    }
-    if (respuesta.contains(QStringLiteral("No se puede conectar con Mysql"))) {
+        lote.sinRespuesta = r.Estado == 0;
+    } else if (respuesta.contains(QStringLiteral("No se puede conectar con Mysql"))) {
         registro.Registra(TipoLinea::Error, QStringLiteral("ERROR AL CONECTAR A LA BASE DE DATOS"));
-        resultado = ResultadoRemoto::NoEjecutado;
+    } else if (!completo) {
+        registro.Registra(
+            TipoLinea::Error,
+            QStringLiteral("ERROR EJECUTANDO SENTENCIAS: la respuesta no confirma las ") +
+                QString::number(enviadas) +
+                QStringLiteral(" sentencias enviadas. Lote no ejecutado: ") +
+                Recorta(SinSecretos(respuesta)));
     }
+    if (!completo) lote.resultado = ResultadoRemoto::NoEjecutado;
     if (respuesta.contains(QStringLiteral("Error al ejecutar consulta:"))) {
         registro.Registra(TipoLinea::Error, QStringLiteral("ERRORES EJECUTANDO SENTENCIAS"));
         registro.Registra(TipoLinea::Respuesta, SangraRespuesta(SinSecretos(respuesta)));
-        if (resultado == ResultadoRemoto::Ejecutado) resultado = ResultadoRemoto::ConErrores;
     }
-
-    remoto.BorrarFicheroWeb(gCarpetaTienda + kCredenciales);
     remoto.BorrarFicheroWeb(gCarpetaTienda + kSentencias);
-    return resultado;
+    return lote;
 }
+
+}  // namespace
 
 void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
     registro.Registra(TipoLinea::Peticion, QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
@@ -190,18 +386,14 @@ void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
 }
 
 bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
-    static const QStringList scripts = {
-        QStringLiteral("ejecuta.php"),    QStringLiteral("dimensiona.php"),
-        QStringLiteral("borraimg.php"),   QStringLiteral("creapath.php"),
-        QStringLiteral("borracache.php"), QStringLiteral("borraimgobsoletas.php")};
-    for (const QString& nombre : scripts) {
+    for (const QString& nombre : kScripts) {
         remoto.BorrarFicheroWeb(gCarpetaTienda + nombre);
         if (!remoto.SubirFicheroWeb(RutaPhpShop(nombre), nombre, gCarpetaTienda)) {
             registro.Registra(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + nombre);
             return false;
         }
     }
-    return true;
+    return remoto.AnunciaEjecucion();
 }
 
 QString UrlParaLog(const QString& url) {

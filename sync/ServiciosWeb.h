@@ -13,6 +13,16 @@
 class cFTP;
 class RegistroVolcado;
 
+// What travels to the shop: the scripts, and work files (statements, lists)
+// whose names carry the run's token, a random 128-bit value no stranger can
+// guess. A marker named by the token ("vkmarca_<token>.txt") tells the scripts
+// that the run is going on; every request of the run carries the token, and
+// the marker goes when the run closes its FTP session. No password travels:
+// the shop's scripts use the shop's own database settings.
+//
+// A run stops sending (its later batches are not executed) once the shop
+// folder cannot be entered or a batch request got no answer: later batches
+// build on earlier ones.
 class ServiciosWeb : public ServicioRemoto {
   public:
     explicit ServiciosWeb(RegistroVolcado& registro);
@@ -29,16 +39,42 @@ class ServiciosWeb : public ServicioRemoto {
     void BorrarFicheroWeb(const QString& Fichero) override;
     RespuestaWeb PidePagina(const QString& url) override;
     ResultadoRemoto EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) override;
+    bool AnunciaEjecucion() override;
+
+    const QString& Token() const { return token_; }
+    // Why the run stopped sending; empty while it goes on.
+    const QString& Detenida() const { return detenida_; }
 
   private:
+    void Detiene(const QString& motivo);
+    void RetiraMarca();
+
     RegistroVolcado& registro_;
+    QString token_;
+    bool marcaSubida_ = false;
+    QString detenida_;
 };
 
-// One batch through the shop's ejecuta.php: the database credentials and the
-// statements file are uploaded to the shop folder, the script is requested and
-// its reply read; both files are deleted from the server afterwards. A batch
-// whose statements did not arrive, or whose request got no answer, is
-// NoEjecutado; one the shop refused statements of is ConErrores.
+// The name a work file has on the shop during the run of `token`
+// ("imgborra.txt" -> "imgborra_<token>.txt"); any other name is unchanged.
+QString NombreTrabajoRemoto(const QString& nombre, const QString& token);
+
+// The address with the run's token added, when it requests one of the shop
+// scripts at gSitioWeb; any other address is unchanged.
+QString UrlConToken(const QString& url, const QString& token);
+
+// Statements of a statements file, counted as the shop's ejecuta.php counts
+// them: each ends with "||" at the end of a line, outside quoted text and
+// comments. -1 when the file is cut short (text after the last terminator,
+// an open quote) and so would run nothing.
+int CuentaSentencias(const QByteArray& fichero);
+
+// One batch through the shop's ejecuta.php: the statements file is uploaded
+// to the shop folder, the script is requested and its reply read; the file is
+// deleted from the server afterwards. The batch counts as run only when the
+// reply ends with the script's completion line for as many statements as the
+// file holds; anything else (no answer, a maintenance page, a partial count)
+// is NoEjecutado. One the shop refused statements of is ConErrores.
 ResultadoRemoto EjecutaSentenciasRemotas(ServicioRemoto& remoto, RegistroVolcado& registro,
                                          const QString& FicheroSentencias, const QString& Proceso);
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/DescargaFicheroWeb.h"
 #include "platform/text/Texto.h"
 #include "shell/Ventanas.h"
 #include "support/EmpresaPrueba.h"
@@ -294,11 +296,35 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
         Ejecucion e;
         // A run that waits for somebody never ends; the bound only keeps the
         // test from hanging with it.
-        e.termino = proceso.waitForFinished(180000);
+        // Meanwhile a stranger polls the shop over HTTP for every file that
+        // appears in its folder (a stranger would have to guess the names).
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!(e.termino = proceso.waitForFinished(100)) && reloj.elapsed() < 180000) Husmea();
+        Husmea();
         if (!e.termino) proceso.kill(), proceso.waitForFinished();
         e.estado = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
         e.error = QString::fromUtf8(proceso.readAllStandardError());
         return e;
+    }
+
+    // Downloads every file of the shop folder and of img/c as a stranger
+    // would, and notes those that held a password.
+    void Husmea() {
+        const auto& e = ServidoresPrueba::entorno();
+        QDirIterator it(tienda_->carpeta(), QDir::Files);
+        QStringList nombres;
+        while (it.hasNext()) nombres << QFileInfo(it.next()).fileName();
+        for (const QString& f :
+             QDir(tienda_->carpeta() + QStringLiteral("/img/c")).entryList(QDir::Files))
+            nombres << QStringLiteral("img/c/") + f;
+        for (const QString& n : nombres) {
+            if (n.endsWith(QLatin1String(".php"))) continue;  // run, not served
+            const QByteArray cuerpo =
+                PideLeePaginaWeb(tienda_->direccionWeb() + n).Texto.toLatin1();
+            if (cuerpo.contains(e.mysqlClave.toLatin1()) || cuerpo.contains(e.ftpClave.toLatin1()))
+                conClave_ << n;
+        }
     }
 
     // The day's run log, texts without their "[date time] " stamp.
@@ -588,6 +614,7 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
             EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     }
 
+    QStringList conClave_;  // files a stranger downloaded with a password in them
     QTemporaryDir trabajo_, datos_;
     QString programa_, empresa_;
     std::unique_ptr<TiendaPrueba> tienda_;
@@ -615,6 +642,11 @@ TEST_P(EjecucionCompleta, AScheduledRunPublishesTheCatalogueAndEndsWithStatusZer
     CompruebaServidor();
     CompruebaFotoFamilia(primera);
     EXPECT_EQ(TablasTrabajo(), QStringList()) << "the work table stayed in the company database";
+    EXPECT_EQ(conClave_, QStringList()) << "a stranger polling the shop read a password";
+    EXPECT_TRUE(QDir(tienda_->carpeta())
+                    .entryList({QStringLiteral("vkmarca_*"), QStringLiteral("sentencias*")})
+                    .isEmpty())
+        << "the run's marker and batches are gone";
 
     // The next scheduled run finds the column in place and keeps every
     // category's id.

@@ -1,13 +1,17 @@
 // The shop-side scripts of PHPSHOP/ requested over HTTP in a shop folder of
 // the test web server: folder creation, resizing, globbed deletions confined
 // to the image folders, the resumable clean-up of unused pictures, the cache
-// clearing and the execution script's handling of its files.
+// clearing and the execution script's handling of its files; and what a
+// stranger can do with them: nothing without the token of a run in progress,
+// nothing twice, nothing with a list of another run.
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <memory>
 #include <vector>
 
@@ -26,8 +30,31 @@ class ScriptsTienda : public ::testing::Test {
                               "borracache.php", "borraimgobsoletas.php"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + QLatin1String(s),
                                     Ruta(s)));
+        token = NuevoToken();
+        Escribe(Marca(token), "");
     }
     void TearDown() override { tienda.reset(); }
+
+    static QString NuevoToken() {
+        QString t;
+        for (int i = 0; i < 4; ++i)
+            t += QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                          QLatin1Char('0'));
+        return t;
+    }
+    static QString Marca(const QString& t) { return QStringLiteral("vkmarca_%1.txt").arg(t); }
+    // The run's name of a work file: "imgborra.txt" -> "imgborra_<token>.txt".
+    QString Trabajo(const QString& nombre) const {
+        const qsizetype punto = nombre.lastIndexOf('.');
+        return nombre.left(punto) + '_' + token + nombre.mid(punto);
+    }
+    // Ages a file as the server's clock sees it (the test and the server share it).
+    void Envejece(const QString& relativa, int segundos) const {
+        QFile f(Ruta(relativa));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-segundos),
+                                  QFileDevice::FileModificationTime));
+    }
 
     QString Ruta(const QString& relativa) const {
         return QDir(tienda->carpeta()).filePath(relativa);
@@ -39,10 +66,17 @@ class ScriptsTienda : public ::testing::Test {
         f.write(bytes);
     }
     bool Existe(const QString& relativa) const { return QFileInfo::exists(Ruta(relativa)); }
+    // The request as the run makes it: the run's token added to the query.
     QString Pide(const QString& script) const {
-        const RespuestaWeb r = PideLeePaginaWeb(tienda->direccionWeb() + script);
+        const QString url = tienda->direccionWeb() + script +
+                            (script.contains('?') ? '&' : '?') + QStringLiteral("token=") + token;
+        const RespuestaWeb r = PideLeePaginaWeb(url);
         EXPECT_TRUE(r.Correcta) << qPrintable(script) << ": " << qPrintable(r.Error);
         return r.Texto;
+    }
+    // The request exactly as given (a stranger's).
+    RespuestaWeb PideTal(const QString& peticion) const {
+        return PideLeePaginaWeb(tienda->direccionWeb() + peticion);
     }
     void Foto(const QString& relativa, int ancho, int alto) const {
         QDir().mkpath(QFileInfo(Ruta(relativa)).path());
@@ -52,10 +86,11 @@ class ScriptsTienda : public ::testing::Test {
     }
 
     std::unique_ptr<TiendaPrueba> tienda;
+    QString token;
 };
 
 TEST_F(ScriptsTienda, CreapathMakesTheListedImageFoldersAndRefusesOthers) {
-    Escribe(QStringLiteral("creapath.txt"),
+    Escribe(Trabajo(QStringLiteral("creapath.txt")),
             "1/2/3;\r\n4/5;\r\n1/2/3;\r\n../../config/x;\r\n/tmp/x;\r\n\r\n");
     const QString r = Pide(QStringLiteral("creapath.php"));
     struct Caso {
@@ -86,11 +121,11 @@ TEST_F(ScriptsTienda, DimensionaPlacesArticlePicturesAndMakesEveryTypeWithTheSuf
     Foto(QStringLiteral("img/p/123.jpg"), 400, 200);
     QDir().mkpath(Ruta(QStringLiteral("img/p/1/2/3")));
     Foto(QStringLiteral("img/c/7.jpg"), 50, 40);
-    Escribe(QStringLiteral("imgart.txt"),
+    Escribe(Trabajo(QStringLiteral("imgart.txt")),
             "img/p/" + QByteArray("1/2/3/123.jpg").leftJustified(50, ' ') + "img/p/123.jpg;\r\n" +
                 "img/p/" + QByteArray("../../../config/x.jpg").leftJustified(50, ' ') +
                 "img/p/123.jpg;\r\n");
-    Escribe(QStringLiteral("imgfam.txt"), "img/c/7.jpg;\r\nimg/c/../../x.jpg;\r\n");
+    Escribe(Trabajo(QStringLiteral("imgfam.txt")), "img/c/7.jpg;\r\nimg/c/../../x.jpg;\r\n");
 
     const QString art =
         Pide(QStringLiteral("dimensiona.php?fichero=imgart.txt&sufijofoto=_default"));
@@ -135,7 +170,7 @@ TEST_F(ScriptsTienda, BorraimgDeletesGlobbedFilesOnlyInsideTheImageFolders) {
           "download/adjunto.pdf"})
         Escribe(QLatin1String(f));
     Escribe(
-        QStringLiteral("imgborra.txt"),
+        Trabajo(QStringLiteral("imgborra.txt")),
         "img/p/123.jpg;\r\nimg/p/1/2/3/123.jpg;\r\nimg/p/1/2/3/123-*.jpg;\r\nimg/c/9-*.jpg;\r\n"
         "img/p/1/2/3/index.php;\r\n../guarda.jpg;\r\nimg/../config/*.jpg;\r\n/etc/*;\r\n*.jpg;\r\n"
         "img/p/no-esta.jpg;\r\n");
@@ -240,32 +275,208 @@ TEST_F(ScriptsTienda, BorracacheEmptiesTheCacheFoldersButKeepsTheirIndexFiles) {
         << qPrintable(r);
 }
 
-TEST_F(ScriptsTienda, EjecutaDeletesItsFilesEvenWhenItCannotRun) {
+TEST_F(ScriptsTienda, EjecutaRunsOnlyWholeFilesOfTerminatedStatements) {
+    const QString bd = tienda->baseDatos();
+    const QByteArray fila = "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,"
+                            "active) VALUES (";
     struct Caso {
         const char* porque;
-        QByteArray credenciales;  // empty: no file
-        const char* respuesta;
+        QByteArray fichero;
+        const char* respuesta;  // how the reply starts
+        const char* fin;        // the completion line, "" when nothing may run
+        QStringList nombres;    // ps_manufacturer names afterwards
     };
-    const auto& e = ServidoresPrueba::entorno();
-    const QByteArray buenas = tienda->baseDatos().toUtf8() + "\r\n" + e.mysqlUsuario.toUtf8() +
-                              "\r\n" + e.mysqlClave.toUtf8() + "\r\n";
     const std::vector<Caso> casos = {
-        {"no credentials file", QByteArray(), "No se puede conectar con Mysql"},
-        {"a wrong password", "nada\r\nnadie\r\nclave-mala-4410\r\n",
-         "No se puede conectar con Mysql"},
-        {"credentials but no statements", buenas, "No se ha recibido el fichero sentencias.sql"},
+        {"a || inside a quoted value, even at a line end, is data",
+         fila + "901,'A||\r\nB || C||','2020-01-01','2020-01-01',1)||\r\n",
+         "Sentencias ejecutadas: 1 de 1", "Sentencias ejecutadas: 1 de 1",
+         {"A||\r\nB || C||"}},
+        {"a file cut short after a terminator runs nothing, not even its whole statements",
+         fila + "902,'x','2020-01-01','2020-01-01',1)||\r\nDELETE FROM ps_manufacturer WHERE "
+                "id_manufacturer=9",
+         "ERROR fichero de sentencias incompleto", "", {}},
+        {"a file cut inside a quoted value runs nothing",
+         fila + "903,'abc||\r\n", "ERROR fichero de sentencias incompleto", "", {}},
+        {"a failing statement is reported and the next one runs",
+         "INSERT INTO ps_no_existe VALUES (1)||\r\n" + fila +
+             "904,'\xe9t\xe9 \x80','2020-01-01','2020-01-01',1)||\r\n",
+         "Error al ejecutar consulta: INSERT INTO ps_no_existe", "Sentencias ejecutadas: 1 de 2",
+         {QString::fromUtf8("été €")}},
+        {"comments may hold quotes and blanks may follow a terminator",
+         "-- don't stop here\r\n/* nor 'here' */\r\n" + fila +
+             "905,'y','2020-01-01','2020-01-01',1)||  \r\n# the end\r\n",
+         "Sentencias ejecutadas: 1 de 1", "Sentencias ejecutadas: 1 de 1", {"y"}},
+        {"an empty file is a batch of nothing", "", "Sentencias ejecutadas: 0 de 0",
+         "Sentencias ejecutadas: 0 de 0", {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
-        if (!c.credenciales.isEmpty()) Escribe(QStringLiteral("bdlumar.ccc"), c.credenciales);
-        if (qstrcmp(c.respuesta, "No se ha recibido el fichero sentencias.sql") != 0)
-            Escribe(QStringLiteral("sentencias.sql"), "DELETE FROM ps_manufacturer||\r\n");
+        EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+        Escribe(Trabajo(QStringLiteral("sentencias.sql")), c.fichero);
         const QString r = Pide(QStringLiteral("ejecuta.php"));
         EXPECT_TRUE(r.startsWith(QLatin1String(c.respuesta))) << qPrintable(r);
-        EXPECT_FALSE(r.contains(QStringLiteral("clave-mala-4410")));
-        EXPECT_FALSE(Existe(QStringLiteral("bdlumar.ccc")));
-        EXPECT_FALSE(Existe(QStringLiteral("sentencias.sql")));
+        if (*c.fin) {
+            EXPECT_TRUE(r.endsWith(QLatin1String(c.fin))) << qPrintable(r);
+        } else {
+            EXPECT_FALSE(r.contains(QStringLiteral("Sentencias ejecutadas"))) << qPrintable(r);
+        }
+        QStringList nombres;
+        for (int id = 901; id <= 905; ++id) {
+            const QVariant v = ValorMySQL(
+                bd, QStringLiteral("SELECT name FROM ps_manufacturer WHERE id_manufacturer=%1")
+                        .arg(id));
+            if (!v.isNull()) nombres << v.toString();
+        }
+        EXPECT_EQ(nombres, c.nombres);
+        EXPECT_FALSE(Existe(Trabajo(QStringLiteral("sentencias.sql"))));
     }
+}
+
+TEST_F(ScriptsTienda, EjecutaUsesTheShopsOwnSettingsAndNeverShowsThem) {
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
+    EXPECT_EQ(Pide(QStringLiteral("ejecuta.php")), QStringLiteral("Sentencias ejecutadas: 1 de 1"));
+
+    // With the shop's settings pointing at a wrong password the script says
+    // it cannot connect, and nothing more.
+    QFile cfg(Ruta(QStringLiteral("config/settings.inc.php")));
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    QByteArray texto = cfg.readAll();
+    cfg.close();
+    const auto& e = ServidoresPrueba::entorno();
+    texto.replace("'" + e.mysqlClave.toUtf8() + "'", "'clave-mala-4410'");
+    Escribe(QStringLiteral("config/settings.inc.php"), texto);
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
+    const QString r = Pide(QStringLiteral("ejecuta.php"));
+    EXPECT_EQ(r, QStringLiteral("No se puede conectar con Mysql"));
+    EXPECT_FALSE(Existe(Trabajo(QStringLiteral("sentencias.sql"))));
+}
+
+// What a stranger may try with each script. Every request here must change
+// nothing and consume nothing: the work files stay, the pictures and caches
+// stay, no statement runs.
+TEST_F(ScriptsTienda, SinTokenDeUnaEjecucionEnCursoNingunScriptHaceNada) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+    const QString viejo = NuevoToken();  // a run killed two days ago
+    Escribe(Marca(viejo), "");
+    Envejece(Marca(viejo), 2 * 86400);
+    const QString ajeno = NuevoToken();  // a token no run ever announced
+    const QByteArray borra = "DELETE FROM ps_category||\r\n";
+    const int categorias = CuentaFilas(bd, QStringLiteral("ps_category"));
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")), borra);
+    Escribe(Trabajo(QStringLiteral("imgborra.txt")), "img/c/1.jpg;\r\n");
+    Escribe(Trabajo(QStringLiteral("creapath.txt")), "7/7/7;\r\n");
+    Escribe(QStringLiteral("sentencias.sql"), borra);  // the names earlier versions used
+    Escribe(QStringLiteral("imgborra.txt"), "img/c/1.jpg;\r\n");
+    for (const QString& t : {viejo, ajeno}) {
+        Escribe(QStringLiteral("sentencias_%1.sql").arg(t), borra);
+        Escribe(QStringLiteral("imgborra_%1.txt").arg(t), "img/c/1.jpg;\r\n");
+    }
+    Escribe(QStringLiteral("img/c/1.jpg"));
+    Escribe(QStringLiteral("img/p/9/9.jpg"));
+    Escribe(QStringLiteral("cache/smarty/cache/x.tpl"));
+
+    const QStringList scripts = {
+        "ejecuta.php",           "borraimg.php?sufijofoto=_default",
+        "creapath.php",          "dimensiona.php?fichero=imgfam.txt&sufijofoto=_default",
+        "borracache.php",        "borraimgobsoletas.php?cienmil=1&limite=100000"};
+    struct Forma {
+        const char* porque;
+        QString consulta;
+    };
+    const std::vector<Forma> formas = {
+        {"no token", QString()},
+        {"a token no run announced", QStringLiteral("token=") + ajeno},
+        {"the token of a run whose marker is older than a day", QStringLiteral("token=") + viejo},
+        {"a token that is not one (path characters)", QStringLiteral("token=../") + token},
+        {"the run's token in capitals", QStringLiteral("token=") + token.toUpper()},
+        {"a token repeated in the query, the last one wrong",
+         QStringLiteral("token=%1&token=%2").arg(token, ajeno)},
+    };
+    for (const Forma& f : formas) {
+        for (const QString& s : scripts) {
+            SCOPED_TRACE(std::string(f.porque) + ": " + s.toStdString());
+            const QString peticion =
+                f.consulta.isEmpty() ? s : s + (s.contains('?') ? '&' : '?') + f.consulta;
+            const RespuestaWeb r = PideTal(peticion);
+            EXPECT_EQ(r.Estado, 403) << qPrintable(r.Texto);
+            EXPECT_FALSE(r.Correcta);
+        }
+    }
+    EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_category")), categorias);
+    for (const QString& f :
+         {Trabajo(QStringLiteral("sentencias.sql")), Trabajo(QStringLiteral("imgborra.txt")),
+          Trabajo(QStringLiteral("creapath.txt")), QStringLiteral("img/c/1.jpg"),
+          QStringLiteral("img/p/9/9.jpg"), QStringLiteral("cache/smarty/cache/x.tpl"),
+          Marca(viejo)}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_TRUE(Existe(f));
+    }
+    EXPECT_FALSE(Existe(QStringLiteral("img/p/7")));
+
+    // The run's own request then uses its own list only; files of other and
+    // dead runs are never applied, and the dead run's are cleared away.
+    EXPECT_EQ(Pide(QStringLiteral("ejecuta.php")), QStringLiteral("Sentencias ejecutadas: 1 de 1"));
+    EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_category")), 0);
+    EXPECT_FALSE(Existe(Marca(viejo)));
+    EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(viejo)));
+    EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(ajeno)));
+}
+
+// A request replayed after the run's own (the same URL, token included) finds
+// its list gone and does nothing.
+TEST_F(ScriptsTienda, UnaPeticionRepetidaNoVuelveAActuar) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")),
+            "INSERT INTO ps_manufacturer (name,date_add,date_upd,active) VALUES "
+            "('uno','2020-01-01','2020-01-01',1)||\r\n");
+    Escribe(Trabajo(QStringLiteral("imgborra.txt")), "img/c/*.jpg;\r\n");
+    Escribe(Trabajo(QStringLiteral("creapath.txt")), "8/8;\r\n");
+    Foto(QStringLiteral("img/c/7.jpg"), 20, 20);
+    Escribe(Trabajo(QStringLiteral("imgfam.txt")), "img/c/7.jpg;\r\n");
+
+    struct Paso {
+        const char* peticion;
+        const char* primera;  // how the first reply starts
+        const char* segunda;  // how the replayed one starts
+    };
+    const std::vector<Paso> pasos = {
+        {"ejecuta.php", "Sentencias ejecutadas: 1 de 1", "ERROR no se ha recibido"},
+        {"dimensiona.php?fichero=imgfam.txt&sufijofoto=_default", "Dimensionada img/c/7.jpg",
+         "ERROR no se encuentra la lista"},
+        {"creapath.php", "Carpetas creadas: 2", "Carpetas creadas: 0"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.peticion);
+        EXPECT_TRUE(Pide(QLatin1String(p.peticion)).startsWith(QLatin1String(p.primera)));
+        EXPECT_TRUE(Pide(QLatin1String(p.peticion)).startsWith(QLatin1String(p.segunda)));
+    }
+    EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_manufacturer")), 1);
+
+    // The removal list is used once: a picture put back after the first
+    // request survives the replay.
+    EXPECT_TRUE(Pide(QStringLiteral("borraimg.php?sufijofoto=_default"))
+                    .startsWith(QStringLiteral("Ficheros eliminados: ")));
+    EXPECT_FALSE(Existe(QStringLiteral("img/c/7.jpg")));
+    Foto(QStringLiteral("img/c/7.jpg"), 20, 20);
+    EXPECT_EQ(Pide(QStringLiteral("borraimg.php?sufijofoto=_default")),
+              QStringLiteral("Ficheros eliminados: 0"));
+    EXPECT_TRUE(Existe(QStringLiteral("img/c/7.jpg")));
+}
+
+// A file listed as a picture that is not one (a database, a script) must not
+// stay where the web server hands it out.
+TEST_F(ScriptsTienda, DimensionaBorraLoQueNoEsUnaImagen) {
+    Escribe(QStringLiteral("img/c/3.jpg"), "Standard Jet DB clave: secreta");
+    Escribe(QStringLiteral("img/c/4.jpg"), "<?php echo 'hola';");
+    Foto(QStringLiteral("img/c/5.jpg"), 30, 30);
+    Escribe(Trabajo(QStringLiteral("imgfam.txt")), "img/c/3.jpg;img/c/4.jpg;img/c/5.jpg;");
+    const QString r = Pide(QStringLiteral("dimensiona.php?fichero=imgfam.txt&sufijofoto=_default"));
+    EXPECT_EQ(r.count(QStringLiteral("ERROR no es una imagen")), 2) << qPrintable(r);
+    EXPECT_FALSE(Existe(QStringLiteral("img/c/3.jpg")));
+    EXPECT_FALSE(Existe(QStringLiteral("img/c/4.jpg")));
+    EXPECT_TRUE(Existe(QStringLiteral("img/c/5.jpg")));
 }
 
 }  // namespace

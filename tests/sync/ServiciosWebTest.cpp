@@ -170,7 +170,12 @@ INSTANTIATE_TEST_SUITE_P(NivelesTienda, EjecucionRemota, ::testing::Values(0, 1)
 TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
     Prepara(1);
     if (IsSkipped()) return;
-    gClaveBD = QStringLiteral("clave-equivocada-7731");
+    // The script connects with the shop's own settings, not the program's.
+    const QString ajustes = EnTienda(QStringLiteral("config/settings.inc.php"));
+    QByteArray texto = Lee(ajustes);
+    texto.replace("'" + ServidoresPrueba::entorno().mysqlClave.toUtf8() + "'",
+                  "'clave-equivocada-7731'");
+    Escribe(ajustes, texto);
     Escribe(Local(QStringLiteral("final.sql")), "DELETE FROM ps_manufacturer||\r\n");
     web->AbrirFTP();
     ASSERT_TRUE(SubirFicherosScripts(*web, registro));
@@ -178,9 +183,8 @@ TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
               ResultadoRemoto::NoEjecutado);
     EXPECT_EQ(LineasLog(), (QStringList{"SUBIENDO FICHERO final.sql", "P",
                                         "ERROR AL CONECTAR A LA BASE DE DATOS"}));
-    EXPECT_FALSE(Log().contains(gClaveBD));
-    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
-    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
+    EXPECT_FALSE(Log().contains(QStringLiteral("clave-equivocada-7731")));
+    EXPECT_TRUE(QDir(tienda->carpeta()).entryList({QStringLiteral("sentencias*")}).isEmpty());
 }
 
 TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
@@ -194,29 +198,43 @@ TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
     };
     const QString k8 = QStringLiteral("\r\n        ");
     const std::vector<Caso> casos = {
-        {"success is silent",
-         QStringLiteral("Sentencias ejecutadas: 3"),
+        {"success, confirmed by the completion line, is silent",
+         QStringLiteral("Sentencias ejecutadas: 1 de 1"),
          ResultadoRemoto::Ejecutado,
          {}},
-        {"an empty reply counts as an answer", QString(), ResultadoRemoto::Ejecutado, {}},
-        {"connection text in another case is not recognised",
-         QStringLiteral("no se puede conectar con mysql"),
-         ResultadoRemoto::Ejecutado,
-         {}},
+        {"an empty reply confirms nothing",
+         QString(),
+         ResultadoRemoto::NoEjecutado,
+         {"ERROR EJECUTANDO SENTENCIAS: la respuesta no confirma las 1 sentencias enviadas. "
+          "Lote no ejecutado: "}},
+        {"a maintenance page with status 200 is no execution",
+         QStringLiteral("<html><body>Tienda en mantenimiento</body></html>"),
+         ResultadoRemoto::NoEjecutado,
+         {"ERROR EJECUTANDO SENTENCIAS: la respuesta no confirma las 1 sentencias enviadas. "
+          "Lote no ejecutado: <html><body>Tienda en mantenimiento</body></html>"}},
+        {"a count for another file is no execution of this one",
+         QStringLiteral("Sentencias ejecutadas: 0 de 0"),
+         ResultadoRemoto::NoEjecutado,
+         {"ERROR EJECUTANDO SENTENCIAS: la respuesta no confirma las 1 sentencias enviadas. "
+          "Lote no ejecutado: Sentencias ejecutadas: 0 de 0"}},
         {"both texts log both messages",
          QStringLiteral("No se puede conectar con Mysql<br>Error al ejecutar consulta: x"),
          ResultadoRemoto::NoEjecutado,
          {"ERROR AL CONECTAR A LA BASE DE DATOS", "ERRORES EJECUTANDO SENTENCIAS",
           k8 + "No se puede conectar con Mysql" + k8 + "Error al ejecutar consulta: x"}},
         {"breaks and <br> become indented lines",
-         QStringLiteral("Error al ejecutar consulta: uno<br>dos\r\ntres"),
+         QStringLiteral(
+             "Error al ejecutar consulta: uno<br>dos\r\ntres<br>Sentencias ejecutadas: 0 "
+             "de 1"),
+         ResultadoRemoto::ConErrores,
+         {"ERRORES EJECUTANDO SENTENCIAS", k8 + "Error al ejecutar consulta: uno" + k8 + "dos" +
+                                               k8 + "tres" + k8 + "Sentencias ejecutadas: 0 de 1"}},
+        {"a password in the reply is masked",
+         QStringLiteral("Error al ejecutar consulta: ") + gClaveBD +
+             QStringLiteral("<br>Sentencias ejecutadas: 0 de 1"),
          ResultadoRemoto::ConErrores,
          {"ERRORES EJECUTANDO SENTENCIAS",
-          k8 + "Error al ejecutar consulta: uno" + k8 + "dos" + k8 + "tres"}},
-        {"a password in the reply is masked",
-         QStringLiteral("Error al ejecutar consulta: ") + gClaveBD,
-         ResultadoRemoto::ConErrores,
-         {"ERRORES EJECUTANDO SENTENCIAS", k8 + "Error al ejecutar consulta: ********"}},
+          k8 + "Error al ejecutar consulta: ********" + k8 + "Sentencias ejecutadas: 0 de 1"}},
     };
     Escribe(Local(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
     web->AbrirFTP();
@@ -238,7 +256,6 @@ TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
         const QStringList textos = lineas.mid(2);
         EXPECT_EQ(textos, c.lineas);
         EXPECT_EQ(vistas, QStringList{gSitioWeb + "ejecuta.php"});
-        EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
     }
 }
 
@@ -257,26 +274,31 @@ TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecute
          QStringLiteral("http://tienda:********@127.0.0.1:1/ejecuta.php")},
     };
     Escribe(Local(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
-    web->AbrirFTP();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
+        web = std::make_unique<ServiciosWeb>(registro);  // a fresh run
+        web->SegundosEspera = 0;
+        web->AbrirFTP();
         QFile::remove(registro.RutaLog);
         gSitioWeb = c.sitio;
         EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
                   ResultadoRemoto::NoEjecutado);
+        // Later batches build on this one: none of them is sent.
+        EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("Q")),
+                  ResultadoRemoto::NoEjecutado);
         BorraCachePrestashop(*web, registro);
         const QStringList lineas = LineasLog();
-        ASSERT_EQ(lineas.size(), 5) << qPrintable(Log());
+        ASSERT_EQ(lineas.size(), 7) << qPrintable(Log());
         EXPECT_TRUE(lineas[2].startsWith(
             QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + c.nombrado))
             << qPrintable(lineas[2]);
-        EXPECT_EQ(lineas[3], QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
-        EXPECT_TRUE(lineas[4].startsWith(
+        EXPECT_TRUE(lineas[3].startsWith(QStringLiteral("EJECUCIÓN DETENIDA: ")));
+        EXPECT_EQ(lineas[4], QStringLiteral("LOTE NO ENVIADO (ejecución detenida): Q"));
+        EXPECT_EQ(lineas[5], QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
+        EXPECT_TRUE(lineas[6].startsWith(
             QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
             c.sitio.left(7)));
         EXPECT_FALSE(Log().contains(QStringLiteral("Secreta-5521")));
-        EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("bdlumar.ccc"))));
-        EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("sentencias.sql"))));
     }
 }
 
@@ -290,13 +312,17 @@ TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops)
               ResultadoRemoto::NoEjecutado);
     EXPECT_FALSE(SubirFicherosScripts(*web, registro));
     const QString cred = Local(QStringLiteral("PHPSHOP/bdlumar.ccc"));
-    EXPECT_EQ(
-        LineasLog(),
-        (QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1", "SUBIENDO FICHERO ",
-                     "Error subiendo fichero " + cred, "ERROR SUBIENDO FICHERO bdlumar.ccc",
-                     "Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
-                     "ERROR SUBIENDO FICHERO ejecuta.php"}));
-    EXPECT_FALSE(QFile::exists(cred));
+    // Before the batch and again before its one retry the session is opened
+    // anew; the batch is lost only then.
+    const QStringList intento = {"SUBIENDO FICHERO ", "P", "Error subiendo fichero no-existe.sql",
+                                 "ERROR SUBIENDO FICHERO sentencias.sql"};
+    const QString sinFtp = QStringLiteral("No se ha podido conectar con el servidor ftp 127.0.0.1");
+    const QStringList esperado =
+        QStringList{sinFtp, sinFtp} + intento + QStringList{sinFtp} + intento +
+        QStringList{"Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
+                    "ERROR SUBIENDO FICHERO ejecuta.php"};
+    EXPECT_EQ(LineasLog(), esperado) << qPrintable(LineasLog().join("\n"));
+    EXPECT_TRUE(QFile::exists(cred)) << "no credentials file is written or touched any more";
     EXPECT_FALSE(Log().contains(gClaveFtp));
 }
 
@@ -335,24 +361,40 @@ TEST_F(ServiciosPrueba, ScriptsAreUploadedInOrderAndTheFirstFailureStopsTheRest)
                                         "ERROR SUBIENDO FICHERO creapath.php"}));
 }
 
-TEST_F(ServiciosPrueba,
-       UploadIntoAMissingFolderGoesToTheCurrentOneAndDeletingMissingFilesIsSilent) {
+// A folder that cannot be entered (a wrong shop folder parameter) must not send
+// the file to the folder in force, which may be the web root: the run stops
+// sending anything.
+TEST_F(ServiciosPrueba, UnaCarpetaRemotaInaccesibleDetieneLaEjecucionSinSubirNadaAOtraParte) {
     Prepara(1);
     if (IsSkipped()) return;
     Escribe(Local(QStringLiteral("a.txt")), "contenido");
+    Escribe(Local(QStringLiteral("sentencias.sql")), "DELETE FROM ps_manufacturer||\r\n");
     web->AbrirFTP();
     ASSERT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("a.txt"),
                                      gCarpetaTienda));
-    EXPECT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("b.txt"),
-                                     QStringLiteral("/no/hay/")));
-    EXPECT_EQ(Lee(EnTienda(QStringLiteral("b.txt"))), QByteArray("contenido"));
     EXPECT_FALSE(web->SubirFicheroWeb(Local(QStringLiteral("falta.txt")), QStringLiteral("c.txt"),
                                       gCarpetaTienda));
     web->BorrarFicheroWeb(gCarpetaTienda + QStringLiteral("no-esta.txt"));
     web->BorrarFicheroWeb(gCarpetaTienda + QStringLiteral("a.txt"));
     EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("a.txt"))));
+
+    EXPECT_FALSE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("b.txt"),
+                                      QStringLiteral("/no/hay/")));
+    EXPECT_FALSE(QFile::exists(EnTienda(QStringLiteral("b.txt"))));
+    EXPECT_FALSE(web->Detenida().isEmpty());
+    EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("P")),
+              ResultadoRemoto::NoEjecutado);
     EXPECT_EQ(LineasLog(),
-              QStringList{"Error subiendo fichero " + Local(QStringLiteral("falta.txt"))});
+              (QStringList{"Error subiendo fichero " + Local(QStringLiteral("falta.txt")),
+                           "EJECUCIÓN DETENIDA: no se puede entrar en la carpeta remota /no/hay/. "
+                           "No se envía nada más a la tienda",
+                           "Error subiendo fichero " + Local(QStringLiteral("a.txt")),
+                           "LOTE NO ENVIADO (ejecución detenida): P"}));
+    const QString raiz = ServidoresPrueba::entorno().raizWeb;
+    for (const char* f : {"b.txt", "sentencias.sql"}) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(QFile::exists(QDir(raiz).filePath(QLatin1String(f))));
+    }
 }
 
 TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
@@ -403,13 +445,10 @@ TEST(RegistroLog, AMissingLogFolderIsNotCreatedAndTheListStillGetsTheLine) {
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("HISTORICOWEB"))).exists());
 }
 
-// The credentials reached the shop but the statements did not: whatever the
-// script answers, nothing of this batch ran there.
+// The statements did not reach the shop: the script is not asked at all and
+// the batch is not executed, whatever a script would have answered.
 TEST(EjecucionRemotaSinServidores, SinSentenciasSubidasElLoteNoSeEjecuta) {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("PHPSHOP")));
-    const QString previa = QDir::currentPath();
-    QDir::setCurrent(dir.path());
     const QString sentencias = dir.filePath(QStringLiteral("sentencias.sql"));
     Escribe(sentencias, "DELETE FROM ps_product||\r\n");
     gCarpetaTienda = QStringLiteral("/tienda/");
@@ -417,22 +456,62 @@ TEST(EjecucionRemotaSinServidores, SinSentenciasSubidasElLoteNoSeEjecuta) {
     RegistroVolcado registro;
     RemotoGrabado remoto;
     remoto.Escucha(registro);
-    remoto.sube = [](const QString&, const QString& nombre, const QString&) {
-        return nombre == QLatin1String("bdlumar.ccc");
+    remoto.sube = [](const QString&, const QString&, const QString&) { return false; };
+    remoto.responde = [](const QString&) {
+        return Contesta(QStringLiteral("Sentencias ejecutadas: 1 de 1"));
     };
-    remoto.responde = [](const QString&) { return Contesta(QStringLiteral("Sentencias: 0")); };
-    const ResultadoRemoto r =
-        EjecutaSentenciasRemotas(remoto, registro, sentencias, QStringLiteral("PROCESO"));
-    QDir::setCurrent(previa);
-    EXPECT_EQ(r, ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(EjecutaSentenciasRemotas(remoto, registro, sentencias, QStringLiteral("PROCESO")),
+              ResultadoRemoto::NoEjecutado);
     EXPECT_TRUE(remoto.pasos.contains("log ERROR SUBIENDO FICHERO sentencias.sql"));
-    // The script is still asked, so that it removes the credentials it was sent,
-    // and both files are deleted from the server afterwards.
-    EXPECT_TRUE(remoto.pasos.contains("Pagina http://tienda/ejecuta.php"));
-    const int pagina = remoto.pasos.indexOf("Pagina http://tienda/ejecuta.php");
-    EXPECT_EQ(remoto.pasos.mid(pagina + 1),
-              (QStringList{"Borrar /tienda/bdlumar.ccc", "Borrar /tienda/sentencias.sql"}));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("PHPSHOP/bdlumar.ccc"))));
+    EXPECT_TRUE(remoto.pasos.filter(QStringLiteral("Pagina")).isEmpty());
+}
+
+// What the program counts in a statements file is what the shop's script runs:
+// a file it would refuse (cut short) is never sent.
+TEST(CuentaSentencias, ComoLasCuentaElScriptDeLaTienda) {
+    struct Caso {
+        const char* porque;
+        QByteArray fichero;
+        int sentencias;
+    };
+    const std::vector<Caso> casos = {
+        {"one per line", "A||\r\nB||\r\n", 2},
+        {"a statement over several lines", "INSERT\r\nINTO x||\r\n", 1},
+        {"|| inside a quoted value is data, even at a line end", "INSERT 'a||\r\nb'||\r\n", 1},
+        {"an escaped quote does not close the value", "INSERT 'a\\'||\r\n'||\r\n", 1},
+        {"blanks after the terminator", "A||  \t\r\n", 1},
+        {"the last one without a line end", "A||", 1},
+        {"cut after the last terminator", "A||\r\nDELETE FROM x WHERE id=", -1},
+        {"cut inside a value", "A||\r\nINSERT 'ab", -1},
+        {"comments and empty statements do not count", "-- it's\r\n||\r\n/* '' */A||\r\n# x\r\n",
+         1},
+        {"an empty file", "", 0},
+        {"an unclosed comment", "A||\r\n/* x", -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(CuentaSentencias(c.fichero), c.sentencias);
+    }
+}
+
+// Work files travel under the run's token; only the shop's scripts get it.
+TEST(TokenEjecucion, NombresYDireccionesDelaEjecucion) {
+    gSitioWeb = QStringLiteral("http://tienda/");
+    const QString t = QStringLiteral("0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(NombreTrabajoRemoto("imgborra.txt", t), "imgborra_" + t + ".txt");
+    EXPECT_EQ(NombreTrabajoRemoto("/tienda/sentencias.sql", t), "/tienda/sentencias_" + t + ".sql");
+    EXPECT_EQ(NombreTrabajoRemoto("ejecuta.php", t), "ejecuta.php");
+    EXPECT_EQ(NombreTrabajoRemoto("123.jpg", t), "123.jpg");
+    EXPECT_EQ(UrlConToken("http://tienda/ejecuta.php", t), "http://tienda/ejecuta.php?token=" + t);
+    EXPECT_EQ(UrlConToken("http://tienda/dimensiona.php?fichero=imgart.txt", t),
+              "http://tienda/dimensiona.php?fichero=imgart.txt&token=" + t);
+    EXPECT_EQ(UrlConToken("http://otra/ejecuta.php", t), "http://otra/ejecuta.php");
+    EXPECT_EQ(UrlConToken("http://tienda/index.php?buscar=1", t),
+              "http://tienda/index.php?buscar=1");
+    RegistroVolcado registro;
+    ServiciosWeb a(registro), b(registro);
+    EXPECT_EQ(a.Token().size(), 32);
+    EXPECT_NE(a.Token(), b.Token());
 }
 
 TEST(UrlAmigable, NamesBecomeShopSlugs) {
