@@ -4,6 +4,7 @@
 // being sent twice. One batch.
 
 #include <QDate>
+#include <cmath>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
@@ -58,6 +59,24 @@ QString Fecha(const QVariant& v, const QDate& siFalta) {
 QString Numero(const QVariant& v, const QString& siFalta) {
     const QVariant n = QuitaNulo(v);
     return EsVacio(n) ? siFalta : TextoValor(n);
+}
+
+// A number field of the ERP that holds something else (text in a column the
+// ERP does not type strictly) must never reach a statement: the text would
+// run as SQL on the shop.
+bool EsNumeroOVacio(const QVariant& v) {
+    const QVariant n = QuitaNulo(v);
+    if (EsVacio(n)) return true;
+    bool ok = false;
+    const double d = n.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d);
+}
+
+// The first number field of the voucher that is not a number, or empty.
+QString CampoNoNumerico(db::Recordset& rs) {
+    for (const char* campo : {"Valor", "nusos"})
+        if (!EsNumeroOVacio(rs.Value(QLatin1String(campo)))) return QLatin1String(campo);
+    return QString();
 }
 
 void EscribeVale(const QString& f, db::Recordset& rs, qint32 id) {
@@ -146,6 +165,16 @@ ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
         if (ExisteEnTienda(codigo)) {
             servicios.RegistraLog(QStringLiteral("Preparando Vale Descuento ") + codigo +
                                   QStringLiteral(". Ya existe en la web."));
+            continue;
+        }
+        const QString campo = CampoNoNumerico(*vales);
+        if (!campo.isEmpty()) {
+            servicios.RegistraLog(TipoLinea::Error, QStringLiteral("ERROR: el vale ") + codigo +
+                                                        QStringLiteral(" no se envía: su campo ") +
+                                                        campo +
+                                                        QStringLiteral(" no es un número (") +
+                                                        TextoValor(QuitaNulo(vales->Value(campo))) +
+                                                        QStringLiteral(")"));
             continue;
         }
         ++contador;

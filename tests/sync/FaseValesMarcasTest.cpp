@@ -73,6 +73,27 @@ TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene) {
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
 }
 
+// Vouchers whose number fields hold text (the ERP does not type its columns
+// strictly) are left out with an error line: their text never reaches a
+// statement, and the other vouchers go on.
+TEST_P(FaseVales, UnValeConTextoEnUnCampoNumericoNoSeEnvia) {
+    Vale("V1", "1", "", "I", "'(SELECT 999999)'", "Inyectado");
+    Vale("V2", "1", "", "D", "'diez'", "Texto");
+    Vale("V3", "1", "", "D", "' 12.5 '", "Blancos alrededor");
+    Vale("V4", "1", "", "D", "10", "Bueno");
+    EXPECT_EQ(SincronizaValesDescuento(*servicios), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT code,reduction_percent*1e0,reduction_amount*1e0 "
+                                         "FROM ps_cart_rule ORDER BY code")),
+              QStringList({"V3|12.5|0", "V4|10|0"}));
+    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_cart_rule_lang").toInt(), 4)
+        << "no language row without its voucher";
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "ERROR: el vale V1 no se envía: su campo Valor no es un número ((SELECT 999999))")))
+        << qPrintable(log.join('\n'));
+    EXPECT_EQ(log.filter(QStringLiteral("ERROR: el vale")).size(), 2);
+}
+
 // A voucher is used up by a delivery-note line of its own article with its
 // code as serial number; the same serial number on another article is
 // another thing altogether.
