@@ -176,7 +176,8 @@ QString cFTP::Url(const QString& carpeta, const QString& fichero) const {
     QString host = mServidor;
     if (host.contains(':') && !host.startsWith('[')) host = '[' + host + ']';
     QString url = QStringLiteral("ftp://%1:%2/").arg(host).arg(mPuerto > 0 ? mPuerto : 21);
-    const QString ruta = carpeta + fichero;
+    // A file named from the root ignores the folder the session is in.
+    const QString ruta = fichero.startsWith('/') ? fichero : carpeta + fichero;
     // "%2F" makes libcurl start from the root instead of the login folder.
     if (ruta.startsWith('/')) return url + QStringLiteral("%2F") + CodificaRuta(ruta.mid(1));
     return url + CodificaRuta(ruta);

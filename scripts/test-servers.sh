@@ -4,7 +4,8 @@
 # in /dev/shm where there is one, removed again by stop):
 #   MariaDB  with two template shop databases (PrestaShop 1.6.0.14 and 1.6.1.24,
 #            prefix ps_, installation rows loaded);
-#   FTP      (pyftpdlib) rooted at DIR/web, one user with write access;
+#   FTP      (pyftpdlib) rooted at DIR/web, one user with write access, and a
+#            second one whose sessions start in DIR/web/inicio2;
 #   PHP      built-in web server serving DIR/web, mysqli pointed at our socket.
 #
 #   scripts/test-servers.sh start DIR   -> writes DIR/env.sh (source it)
@@ -25,6 +26,8 @@ DB_160=vek_tienda_160
 DB_161=vek_tienda_161
 DB_USER=vek
 FTP_USER=vekftp
+FTP_USER2=vekftp2          # logs in to FTP_HOME2, not to the root
+FTP_HOME2=inicio2
 
 die() { echo "test-servers: $*" >&2; exit 1; }
 
@@ -143,10 +146,11 @@ do_start() {
         echo "$DATADIR" >"$DIR/run/datadir-link"
     fi
 
-    local db_password ftp_password
+    local db_password ftp_password ftp_password2
     db_password="$(random_secret)"
     ftp_password="$(random_secret)"
-    (umask 077; echo "$ftp_password" >"$DIR/run/ftp.secret")
+    ftp_password2="$(random_secret)"
+    (umask 077; echo "$ftp_password" >"$DIR/run/ftp.secret"; echo "$ftp_password2" >"$DIR/run/ftp2.secret")
 
     mariadb-install-db --no-defaults --auth-root-authentication-method=normal \
         --skip-test-db --skip-name-resolve --user="$(id -un)" \
@@ -164,6 +168,7 @@ do_start() {
 
     (cd "$DIR" && exec setsid "$PYTHON" "$ROOT/tests/servers/servidor_ftp.py" --port "$ftp_port" \
         --root "$DIR/web" --user "$FTP_USER" --password-file "$DIR/run/ftp.secret" \
+        --user2 "$FTP_USER2" --password2-file "$DIR/run/ftp2.secret" --home2 "$FTP_HOME2" \
         --log "$DIR/log/ftp.log") >"$DIR/log/ftp.out" 2>&1 &
     echo $! >"$DIR/run/ftp.pid"
 
@@ -212,6 +217,9 @@ export VEK_SHOP_DB_161=$DB_161
 export VEK_FTP_PORT=$ftp_port
 export VEK_FTP_USER=$FTP_USER
 export VEK_FTP_PASSWORD=$ftp_password
+export VEK_FTP_USER2=$FTP_USER2
+export VEK_FTP_PASSWORD2=$ftp_password2
+export VEK_FTP_HOME2=$FTP_HOME2
 export VEK_WEB_ROOT='$DIR/web'
 export VEK_HTTP_PORT=$http_port
 export VEK_SERVERS_DIR='$DIR'

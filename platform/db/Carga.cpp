@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -100,9 +101,16 @@ QVariant ValorSqlite(sqlite3_stmt* st, int i, const Columna& col, CacheFechas& c
     switch (col.tipo) {
         case adBoolean:
             if (clase == SQLITE_TEXT) {
+                // A yes/no written as text: a number counts by its value
+                // ("-1", "0", "0.0"), and the word for no in either language
+                // (a Spanish ERP writes "Falso") is no.
                 const QString t = Texto(st, i).trimmed();
-                return QVariant(!(t.isEmpty() || t == QLatin1String("0") ||
-                                  t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0));
+                bool numero = false;
+                const double n = QLocale::c().toDouble(t, &numero);
+                if (numero) return QVariant(n != 0);
+                return QVariant(!(t.isEmpty() ||
+                                  t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                                  t.compare(QLatin1String("falso"), Qt::CaseInsensitive) == 0));
             }
             return QVariant(sqlite3_column_double(st, i) != 0);
         case adSmallInt:

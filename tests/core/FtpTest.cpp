@@ -310,6 +310,39 @@ TEST_F(FtpPrueba, ReconectarVuelveALaCarpetaInicial) {
     EXPECT_EQ(ftp.GetFTPDirectory(), QStringLiteral("/"));
 }
 
+// Hosting accounts often start the session in a folder of their own: an
+// absolute folder still counts from the server's root, a relative name from
+// where the session started.
+TEST_F(FtpPrueba, ConCarpetaInicialPropiaLaCarpetaAbsolutaCuentaDesdeLaRaiz) {
+    const auto& e = ServidoresPrueba::entorno();
+    const QString inicial = QDir(e.raizWeb).filePath(e.ftpCarpeta2);
+    auto conecta2 = [&] {
+        return ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario2,
+                                  e.ftpClave2);
+    };
+    ASSERT_TRUE(conecta2()) << qPrintable(ftp.GetLastErrorMessage());
+    QString origen = Local(QStringLiteral("dos.bin"), Bytes(300));
+
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta))
+        << qPrintable(ftp.GetLastErrorMessage());
+    QString nombre = QStringLiteral("tras-cambiar.bin");
+    EXPECT_TRUE(ftp.FTPUploadFile(origen, nombre)) << qPrintable(ftp.GetLastErrorMessage());
+    EXPECT_EQ(Remoto(QStringLiteral("tras-cambiar.bin")), Bytes(300));
+    EXPECT_FALSE(QFileInfo::exists(inicial + u'/' + carpeta))
+        << "the absolute folder was taken as one below the login folder";
+
+    nombre = QStringLiteral("/") + carpeta + QStringLiteral("/sub/ruta-absoluta.bin");
+    EXPECT_TRUE(ftp.FTPUploadFile(origen, nombre)) << qPrintable(ftp.GetLastErrorMessage());
+    EXPECT_EQ(Remoto(QStringLiteral("sub/ruta-absoluta.bin")), Bytes(300));
+
+    // A fresh session, a relative name: the login folder.
+    ASSERT_TRUE(conecta2());
+    nombre = carpeta + QStringLiteral(".bin");
+    EXPECT_TRUE(ftp.FTPUploadFile(origen, nombre)) << qPrintable(ftp.GetLastErrorMessage());
+    EXPECT_TRUE(QFile::remove(inicial + u'/' + carpeta + QStringLiteral(".bin")))
+        << "a relative name went elsewhere than the login folder";
+}
+
 TEST_F(FtpPrueba, ElModoPasivoTambienSube) {
     ftp.SetModePassive();
     ASSERT_TRUE(Conecta());

@@ -41,6 +41,8 @@ TEST_F(Concatena, NuloComoTextoVacioYPrecedencia) {
         {"arithmetic binds tighter than &", "SELECT A & E + 1 FROM T WHERE ID=1", "Mesa8"},
         {"arithmetic on both sides", "SELECT E * 2 & E - 1 FROM T WHERE ID=1", "146"},
         {"a sign in front of the operand", "SELECT -E & 'x' FROM T WHERE ID=1", "-7x"},
+        {"MOD binds tighter than &", "SELECT E MOD 3 & 'x' FROM T WHERE ID=1", "1x"},
+        {"MOD on the right of &", "SELECT 'x' & E MOD 4 FROM T WHERE ID=1", "x3"},
         {"a date column gives its stored text", "SELECT F & '' FROM T WHERE ID=1", "2018-12-20"},
         {"a date literal", "SELECT #12/20/2018# & '|' FROM T WHERE ID=1", "2018-12-20|"},
         {"chain of three with functions", "SELECT UCASE(A) & '/' & LEFT(A,2) FROM T WHERE ID=1",

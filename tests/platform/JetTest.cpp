@@ -137,6 +137,47 @@ TEST(Jet, SiNoYFechas) {
     EXPECT_EQ(rs->Value(1).toDateTime(), QDateTime(QDate(2019, 1, 3), QTime(0, 0)));
 }
 
+TEST(Jet, SiNoGuardadoComoTextoSeLeePorSuSentido) {
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE O (ID LONG, ACTIVO YESNO)"});
+    const std::vector<std::pair<const char*, bool>> casos = {
+        {"'Verdadero'", true}, {"'Falso'", false}, {"'FALSE'", false}, {"'-1'", true},
+        {"'0'", false},        {"'0.0'", false},   {"'1'", true},      {"''", false},
+    };
+    int id = 0;
+    for (const auto& [texto, esperado] : casos) {
+        SCOPED_TRACE(texto);
+        ++id;
+        b.con().Execute(QStringLiteral("INSERT INTO O VALUES (%1, %2)").arg(id).arg(texto));
+        const QVariant v = b.Valor(QStringLiteral("SELECT ACTIVO FROM O WHERE ID=%1").arg(id));
+        EXPECT_EQ(v.typeId(), QMetaType::Bool);
+        EXPECT_EQ(v.toBool(), esperado);
+    }
+}
+
+TEST(Jet, AniosDeDosCifrasEnLaVentana1930a2029) {
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE T (ID LONG)", "INSERT INTO T VALUES (1)"});
+    const std::vector<std::pair<const char*, QDate>> casos = {
+        {"#1/1/30#", QDate(1930, 1, 1)},      // the first year of the window
+        {"#12/31/29#", QDate(2029, 12, 31)},  // the last one
+        {"#6/15/99#", QDate(1999, 6, 15)},       {"#1/1/00#", QDate(2000, 1, 1)},
+        {"#2/29/00 10:30#", QDate(2000, 2, 29)},  // 2000 is a leap year
+        {"#1/1/1929#", QDate(1929, 1, 1)},        // four digits stay as written
+    };
+    for (const auto& [literal, esperada] : casos) {
+        SCOPED_TRACE(literal);
+        const QVariant v = b.Valor(QStringLiteral("SELECT %1 FROM T").arg(QLatin1String(literal)));
+        EXPECT_EQ(v.toDateTime().date(), esperada) << v.toString().toStdString();
+        EXPECT_EQ(b.Valor(QStringLiteral("SELECT ID FROM T WHERE YEAR(%1) = %2")
+                              .arg(QLatin1String(literal))
+                              .arg(esperada.year()))
+                      .toInt(),
+                  1)
+            << "the year as the filter sees it";
+    }
+}
+
 TEST(Jet, ComparaYComoSinBaseDeDatos) {
     struct Caso {
         const char* texto;

@@ -120,6 +120,71 @@ TEST_F(Recordset, FindConLasReglasDeTipo) {
     EXPECT_THROW(rs->Find(QStringLiteral("NADA = 1")), db::DbException);
 }
 
+TEST_F(Recordset, BuscarDesdeElPrincipioEncuentraLaPrimeraFila) {
+    // Before the first row (BOF), a forward search starts at the first row.
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"COD = 'A1'", "A1"},  // the first row itself is a match
+        {"PVP = 25.5", "A2"},
+    };
+    for (const auto& [criterio, esperado] : casos) {
+        SCOPED_TRACE(criterio);
+        auto rs = Abre();
+        rs->MovePrevious();
+        ASSERT_TRUE(rs->Bof());
+        EXPECT_TRUE(rs->Find(QString::fromUtf8(criterio)));
+        EXPECT_EQ(rs->Value("COD").toString(), QString::fromUtf8(esperado));
+    }
+}
+
+TEST_F(Recordset, UnaFilaBorradaNoVuelveConFiltroNiOrden) {
+    auto rs = Abre();
+    rs->setAbsolutePosition(2);
+    rs->Delete();  // A2
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->setFilter(QStringLiteral("PVP = 25.5"));
+    EXPECT_EQ(Codigos(rs), "B1");
+    EXPECT_EQ(rs->RecordCount(), 1);
+    rs->setFilter(QString());
+    EXPECT_EQ(Codigos(rs), "A1|A3|B1");
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->setSort(QStringLiteral("PVP"));
+    EXPECT_EQ(Codigos(rs), "B1|A1|A3");
+    EXPECT_EQ(rs->RecordCount(), 3);
+    auto copia = rs->Clone();
+    EXPECT_EQ(copia->RecordCount(), 3);
+}
+
+TEST_F(Recordset, TrasBorrarMoverUnoVaDondeIriaElSiguiente) {
+    struct Caso {
+        const char* porque;
+        long borrada;          // position deleted
+        const char* esperado;  // code after Move(1), or "EOF"
+    };
+    const std::vector<Caso> casos = {
+        {"a middle row", 2, "A3"},
+        {"the first row", 1, "A2"},
+        {"the last row", 4, "EOF"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        BaseTemporal propia;
+        propia.Ejecuta({"CREATE TABLE ART (COD TEXT(10) PRIMARY KEY)",
+                        "INSERT INTO ART VALUES ('A1')", "INSERT INTO ART VALUES ('A2')",
+                        "INSERT INTO ART VALUES ('A3')", "INSERT INTO ART VALUES ('B1')"});
+        auto rs = propia.con().OpenRecordset(QStringLiteral("SELECT * FROM ART ORDER BY COD"),
+                                             db::adOpenDynamic, db::adLockOptimistic);
+        rs->setAbsolutePosition(c.borrada);
+        rs->Delete();
+        rs->Move(1);
+        if (QString::fromUtf8(c.esperado) == "EOF") {
+            EXPECT_TRUE(rs->Eof());
+        } else {
+            ASSERT_FALSE(rs->Eof());
+            EXPECT_EQ(rs->Value("COD").toString(), QString::fromUtf8(c.esperado));
+        }
+    }
+}
+
 TEST_F(Recordset, FiltroYOrden) {
     const std::vector<std::pair<const char*, const char*>> filtros = {
         {"PVP = 25.5", "A2|B1"},

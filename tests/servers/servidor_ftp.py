@@ -1,5 +1,7 @@
-"""FTP server for the tests: one user with write access, rooted at the shop
-web folder, listening on loopback only. Active mode (the client's default) and
+"""FTP server for the tests: users with write access, rooted at the shop web
+folder, listening on loopback only. The second user, when given, starts its
+sessions in a folder of its own below the root (PWD answers "/<folder>"), as
+hosting accounts often do, so "/x" and "x" name different folders for it. Active mode (the client's default) and
 passive mode both work. One thread per connection: with many clients at once
 (tests run side by side), the single-loop server lets active-mode data
 connections time out."""
@@ -30,6 +32,15 @@ class CarpetasSinChdir(AbstractedFS):
         self.cwd = self.fs2ftp(path)
 
 
+class Manejador(FTPHandler):
+    carpetas_iniciales = {}  # user -> folder below the root its session starts in
+
+    def on_login(self, username):
+        carpeta = self.carpetas_iniciales.get(username)
+        if carpeta:
+            self.fs.cwd = "/" + carpeta
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True)
@@ -37,6 +48,9 @@ def main():
     p.add_argument("--user", required=True)
     p.add_argument("--password-file", required=True,
                    help="file holding the password, so it never shows in ps")
+    p.add_argument("--user2")
+    p.add_argument("--password2-file")
+    p.add_argument("--home2", help="folder below the root where --user2 logs in")
     p.add_argument("--log")
     a = p.parse_args()
 
@@ -49,7 +63,12 @@ def main():
     # e l r a d f m w M T: every right a client that uploads, renames and
     # deletes files and folders needs.
     auth.add_user(a.user, password, a.root, perm="elradfmwMT")
-    handler = FTPHandler
+    handler = Manejador
+    if a.user2:
+        with open(a.password2_file, encoding="utf-8") as f:
+            auth.add_user(a.user2, f.read().strip(), a.root, perm="elradfmwMT")
+        os.makedirs(os.path.join(a.root, a.home2), exist_ok=True)
+        handler.carpetas_iniciales = {a.user2: a.home2}
     handler.authorizer = auth
     handler.abstracted_fs = CarpetasSinChdir
     handler.banner = "test ftp ready"

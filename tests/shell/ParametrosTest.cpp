@@ -169,9 +169,28 @@ TEST_F(Parametros, ValoresDeDieciseisBitsRedondeanMitadesAlParYRechazanLoQueNoCa
     }
 }
 
-TEST_F(Parametros, SeLeeElModoConfigurador) {
-    Carga(Con({{"PS_MODOCONFIGURADOR", -1}}));
-    EXPECT_TRUE(gModoConfigurador);
+TEST_F(Parametros, SeLeeElModoConfiguradorEscritoComoNumeroOComoTexto) {
+    struct Caso {
+        const char* porque;
+        QVariant guardado;
+        bool esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"the database's own yes", -1, true},
+        {"the database's own no", 0, false},
+        {"yes written as the text -1", QStringLiteral("-1"), true},
+        {"yes written as a word", QStringLiteral("Verdadero"), true},
+        {"no written as the text 0", QStringLiteral("0"), false},
+        {"no written as a word", QStringLiteral("Falso"), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        gModoConfigurador = !c.esperado;
+        Carga(Con({{"PS_MODOCONFIGURADOR", c.guardado}}));
+        EXPECT_EQ(gModoConfigurador, c.esperado);
+        gConexionLocal->Close();
+        QFile::remove(FicheroEmpresa(QStringLiteral("000001")));
+    }
 }
 
 TEST_F(Parametros, FilaQueFaltaONuloObligatorioEsUnErrorQueNombraLaCausa) {

@@ -76,6 +76,7 @@ TEST_F(Programa, LosFallosTerminanConSuMensajeEnLaSalidaDeErroresYUnEstadoDistin
         QStringList linea;
         const char* mensaje;
         const char* causa;
+        int estado = 0;  // the exact status, where one is promised (0: any but 0)
     };
     const std::vector<Caso> casos = {
         {"a one-character code names no database",
@@ -99,12 +100,20 @@ TEST_F(Programa, LosFallosTerminanConSuMensajeEnLaSalidaDeErroresYUnEstadoDistin
          {"/SOLOSTOCKS:000001"},
          "No existe ninguna empresa.",
          ""},
-        {"no company and no display to choose one", [](const QString&) {}, {}, "sin pantalla", ""},
+        // Without a display and without a job, the program cannot start at
+        // all: 2, the status schedulers read as "wrong command line".
+        {"no company and no display to choose one",
+         [](const QString&) {},
+         {},
+         "sin pantalla",
+         "",
+         2},
         {"a mistyped switch and no display to show the main window",
          [](const QString&) {},
          {"/STOK:000001"},
          "sin pantalla",
-         "/SOLOSTOCKS"},
+         "/SOLOSTOCKS",
+         2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -112,7 +121,10 @@ TEST_F(Programa, LosFallosTerminanConSuMensajeEnLaSalidaDeErroresYUnEstadoDistin
         const QStringList antes = QDir(Datos()).entryList(QDir::Files, QDir::Name);
         const Salida s = Ejecuta(c.linea);
         ASSERT_TRUE(s.termino) << "the program waited for somebody";
-        EXPECT_NE(s.estado, 0);
+        if (c.estado != 0)
+            EXPECT_EQ(s.estado, c.estado) << s.error.toStdString();
+        else
+            EXPECT_NE(s.estado, 0) << s.error.toStdString();
         EXPECT_TRUE(s.error.contains(QString::fromUtf8(c.mensaje))) << s.error.toStdString();
         EXPECT_TRUE(s.error.contains(QString::fromUtf8(c.causa))) << s.error.toStdString();
         EXPECT_EQ(QDir(Datos()).entryList(QDir::Files, QDir::Name), antes) << "a file was created";

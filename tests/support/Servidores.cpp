@@ -133,6 +133,9 @@ ServidoresPrueba ServidoresPrueba::leeEntorno() {
     e.ftpPuerto = puerto("VEK_FTP_PORT");
     e.ftpUsuario = variable("VEK_FTP_USER");
     e.ftpClave = variable("VEK_FTP_PASSWORD");
+    e.ftpUsuario2 = variable("VEK_FTP_USER2");
+    e.ftpClave2 = variable("VEK_FTP_PASSWORD2");
+    e.ftpCarpeta2 = variable("VEK_FTP_HOME2");
     e.raizWeb = variable("VEK_WEB_ROOT");
     e.httpPuerto = puerto("VEK_HTTP_PORT");
     return e;
@@ -156,6 +159,9 @@ QString ServidoresPrueba::motivo() const {
     if (ftpPuerto <= 0) faltan << QStringLiteral("VEK_FTP_PORT");
     if (ftpUsuario.isEmpty()) faltan << QStringLiteral("VEK_FTP_USER");
     if (ftpClave.isEmpty()) faltan << QStringLiteral("VEK_FTP_PASSWORD");
+    if (ftpUsuario2.isEmpty()) faltan << QStringLiteral("VEK_FTP_USER2");
+    if (ftpClave2.isEmpty()) faltan << QStringLiteral("VEK_FTP_PASSWORD2");
+    if (ftpCarpeta2.isEmpty()) faltan << QStringLiteral("VEK_FTP_HOME2");
     if (raizWeb.isEmpty()) faltan << QStringLiteral("VEK_WEB_ROOT");
     if (httpPuerto <= 0) faltan << QStringLiteral("VEK_HTTP_PORT");
     if (!faltan.isEmpty())

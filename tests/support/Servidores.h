@@ -33,6 +33,11 @@ struct ServidoresPrueba {
     int ftpPuerto = 0;
     QString ftpUsuario;
     QString ftpClave;
+    // A second FTP account whose sessions start in raizWeb/<ftpCarpeta2>
+    // (PWD "/<ftpCarpeta2>") instead of the root.
+    QString ftpUsuario2;
+    QString ftpClave2;
+    QString ftpCarpeta2;
     QString raizWeb;  // local folder that is both the FTP root and the web root
     int httpPuerto = 0;
 
