@@ -1,0 +1,281 @@
+// A full scheduled synchronisation of a generated company against the local
+// test servers (source DIR/env.sh first), as a scheduler runs it:
+// "veklumar /PRESTASHOP:000001" with no display and no pause before each
+// batch. Usage: bench_sincronizacion [N]  (N published articles, 10,000 by
+// default; a fifth with two option categories of three values, a third with
+// a picture, a tenth with an offer).
+//
+// Prints the products per second of the first run, the time of a second run
+// in which nothing changed, the program's peak memory, and the first run's
+// time against executing the same statements straight on MariaDB. The shop's
+// execution script keeps a copy of every batch it receives for that last
+// figure; nothing else of the program is changed.
+
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdio>
+#include <memory>
+
+#include "platform/db/Database.h"
+#include "platform/text/Texto.h"
+#include "support/EmpresaPrueba.h"
+#include "support/Servidores.h"
+
+namespace {
+
+const QString kEmpresa = QStringLiteral("000001");
+
+QString Lit(const QString& t) { return '\'' + QString(t).replace('\'', "''") + '\''; }
+
+void Parametros(const QString& empresa, const TiendaPrueba& tienda) {
+    const ServidoresPrueba& s = ServidoresPrueba::entorno();
+    const QStringList valores = {Lit(kEmpresa),
+                                 Lit("BENCH"),
+                                 "False",
+                                 Lit(s.mysqlUsuario),
+                                 Lit(s.mysqlClave),
+                                 Lit(QString::number(s.mysqlPuerto)),
+                                 Lit(tienda.baseDatos()),
+                                 Lit(s.mysqlHost),
+                                 Lit(s.ftpUsuario),
+                                 Lit(s.ftpClave),
+                                 Lit(QString::number(s.ftpPuerto)),
+                                 Lit("127.0.0.1"),
+                                 Lit("ps_"),
+                                 Lit(tienda.carpetaFtp()),
+                                 Lit(tienda.direccionWeb()),
+                                 Lit("M_ARTIC"),
+                                 Lit("M_FAMILIA"),
+                                 Lit("S"),
+                                 Lit("01"),
+                                 "1",
+                                 "1"};
+    EjecutaEnEmpresa(
+        empresa,
+        "INSERT INTO M_EMPRESA (CODEMPRESA, Descripcion, PS_MODOCONFIGURADOR, User_Bd, Pass_Bd, "
+        "Puerto_Bd, Nombre_Bd, Server_Bd, User_Ftp, Pass_Ftp, Puerto_Ftp, Server_Ftp, PS_PREFIJO, "
+        "Carpeta_tienda, WWW, PS_TABLAARTIC, PS_TABLAFAM, CADACTIVOWEB, PSAlmacenes, PS_VERSION, "
+        "PS_IDIOMA) VALUES (" +
+            valores.join(',') + ')');
+    for (int idioma : {1, 2})
+        EjecutaEnEmpresa(empresa,
+                         QString("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA) VALUES ('%1', %2)")
+                             .arg(kEmpresa)
+                             .arg(idioma));
+    for (const char* sql :
+         {"INSERT INTO M_FAMILIA (CLAVE, DESCRIPCION, NIVEL, ACTIVOWEB) VALUES ('10', "
+          "'HERRAMIENTAS', '0', 'S')",
+          "INSERT INTO M_FAMILIA (CLAVE, DESCRIPCION, NIVEL, ACTIVOWEB) VALUES ('1001', "
+          "'MANUALES', '1', 'S')",
+          "INSERT INTO M_OPCIONALES_CAT (CODCATEGORIA, DESCRIPCION) VALUES ('COL', 'COLOR')",
+          "INSERT INTO M_OPCIONALES_CAT (CODCATEGORIA, DESCRIPCION) VALUES ('TAL', 'TALLA')"})
+        EjecutaEnEmpresa(empresa, QString::fromLatin1(sql));
+    for (const char* cat : {"COL", "TAL"})
+        for (const char* val : {"V1", "V2", "V3"})
+            EjecutaEnEmpresa(empresa, QString("INSERT INTO M_OPCIONALES (CODCATEGORIA, "
+                                              "CODOPCIONAL, DESCRIPCION) VALUES ('%1', '%2', '%1 "
+                                              "%2')")
+                                          .arg(QLatin1String(cat), QLatin1String(val)));
+}
+
+bool Ejecuta(QSqlQuery& q, const QString& sql, const QVariantList& valores) {
+    if (!q.prepare(sql)) {
+        std::fprintf(stderr, "generator: %s in %s\n", qPrintable(q.lastError().text()),
+                     qPrintable(sql));
+        return false;
+    }
+    for (const QVariant& v : valores) q.addBindValue(v);
+    if (q.exec()) return true;
+    std::fprintf(stderr, "generator: %s in %s\n", qPrintable(q.lastError().text()),
+                 qPrintable(sql));
+    return false;
+}
+
+// The articles go straight into the company's file in one transaction: the
+// program reads them through its Access layer like any other company's.
+bool GeneraArticulos(const QString& empresa, int n, const QString& foto) {
+    bool ok = true;
+    {
+        // Through the Access layer's connection: its columns compare with the
+        // layer's own collation.
+        db::Connection c;
+        c.Open(CadenaConexionEmpresa(empresa));
+        QSqlDatabase bd = c.database();
+        bd.transaction();
+        QSqlQuery q(bd);
+        const int anio = QDate::currentDate().year();
+        for (int i = 1; i <= n && ok; ++i) {
+            const QString cod = QString("1001%1").arg(i, 6, 10, QChar('0'));
+            const double pvp = 10 + i % 90;
+            ok = Ejecuta(
+                     q,
+                     "INSERT INTO M_ARTIC (CODARTICULO, CODALTERNATIVO, DESCRIPCION, "
+                     "DESCRIPCIO2, NOTAS, ACTIVOWEB, CODIVA, PVP1, PVP2, PVP3, PVP4, PVP5, "
+                     "KILOS, FOTO, FECHAMODIFICACION) VALUES (?,?,?,?,?,'S',1,?,?,?,?,?,1.5,?,"
+                     "'2020-01-15 00:00:00')",
+                     {cod, "ALT" + cod, "ARTICULO " + cod, "Corta " + cod,
+                      "Notas del articulo " + cod, pvp, pvp * 0.9, pvp * 0.8, pvp * 0.7, pvp * 0.6,
+                      i % 3 == 0 ? QVariant(foto) : QVariant(QMetaType::fromType<QString>())}) &&
+                 Ejecuta(q,
+                         "INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) "
+                         "VALUES (?,?,'01',?)",
+                         {cod, anio, i % 7});
+            if (ok && i % 10 == 0)
+                ok = Ejecuta(q,
+                             "INSERT INTO OFERTAS (CODARTICULO, IDCONF, DTOCOM1, pvpdef, "
+                             "tarifaoprov, fechadesde, fechahasta) VALUES (?, '0', 10, 1, 0, "
+                             "'2024-01-01 00:00:00', '2030-12-31 00:00:00')",
+                             {cod});
+            if (!ok || i % 5 != 0) continue;
+            int id = 0;
+            for (const char* cat : {"COL", "TAL"}) {
+                ok = ok && Ejecuta(q,
+                                   "INSERT INTO PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, "
+                                   "DESCRIPCION) VALUES (?,?,?)",
+                                   {cod, QLatin1String(cat), QLatin1String(cat)});
+                int s = 0;
+                for (const char* val : {"V1", "V2", "V3"})
+                    ok = ok && Ejecuta(q,
+                                       "INSERT INTO PS_CONF_ART_VAL (CODARTICULO, CODCATEGORIA, "
+                                       "VALOR, ID, SECUENCIA, INC_PVP, INC_PVP2, INC_PVP3, "
+                                       "INC_PVP4, INC_PVP5, PESO) VALUES (?,?,?,?,?,1,1,1,1,1,0.1)",
+                                       {cod, QLatin1String(cat), QLatin1String(val), ++id, s++});
+            }
+        }
+        ok = bd.commit() && ok;
+    }
+    return ok;
+}
+
+// The program's working folder: PHPSHOP (its execution script keeping a copy
+// of each batch in `archivo`) and HISTORICOWEB.
+bool PreparaTrabajo(const QString& trabajo, const QString& archivo) {
+    const QString php = QDir(trabajo).filePath("PHPSHOP");
+    if (!QDir().mkpath(php) || !QDir(trabajo).mkdir("HISTORICOWEB")) return false;
+    for (const QFileInfo& f : QDir(VEK_SOURCE_DIR "/PHPSHOP").entryInfoList(QDir::Files)) {
+        QFile origen(f.absoluteFilePath());
+        if (!origen.open(QIODevice::ReadOnly)) return false;
+        QByteArray texto = origen.readAll();
+        if (f.fileName() == "ejecuta.php")
+            texto.prepend(QString("<?php foreach (glob(__DIR__ . '/*.sql') as $f) @copy($f, "
+                                  "'%1/' . sprintf('%.6f', microtime(true)) . basename($f)); ?>")
+                              .arg(archivo)
+                              .toUtf8());
+        QFile destino(QDir(php).filePath(f.fileName()));
+        if (!destino.open(QIODevice::WriteOnly) || destino.write(texto) != texto.size())
+            return false;
+    }
+    return true;
+}
+
+struct Medida {
+    double segundos = 0;
+    int estado = -1;
+};
+
+Medida Corre(const QString& trabajo, const QString& datos) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) e.remove(QString::fromLatin1(v));
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("PATH_CONNECT", datos);
+    e.insert("VEK_SEGUNDOS_ESPERA_REMOTA", "0");
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(trabajo);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationDirPath() + "/../veklumar", {"/PRESTASHOP:" + kEmpresa});
+    p.waitForFinished(-1);
+    return {t.elapsed() / 1000.0, p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
+}
+
+// Every batch the shop received, executed again in order on a fresh shop.
+double EjecucionDirecta(const QString& archivo, int& sentencias) {
+    TiendaPrueba tienda(1);
+    db::Connection c;
+    c.Open(tienda.cadenaConexion());
+    QElapsedTimer t;
+    t.start();
+    sentencias = 0;
+    for (const QFileInfo& f : QDir(archivo).entryInfoList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile lote(f.absoluteFilePath());
+        if (!lote.open(QIODevice::ReadOnly)) continue;
+        for (QString s : texto::DeCp1252(lote.readAll()).split("||\r\n", Qt::SkipEmptyParts)) {
+            s = s.trimmed();
+            if (s.endsWith("||")) s.chop(2);
+            if (s.isEmpty()) continue;
+            ++sentencias;
+            try {
+                c.Execute(s);
+            } catch (const db::DbException&) {
+                // The shop script goes on after a failing statement too.
+            }
+        }
+    }
+    return t.elapsed() / 1000.0;
+}
+
+double MemoriaPicoMB() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return r.ru_maxrss / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? QString(argv[1]).toInt() : 10000;
+    const ServidoresPrueba& s = ServidoresPrueba::entorno();
+    if (!s.disponibles() || n <= 0) {
+        std::fprintf(stderr, "bench_sincronizacion: %s\n",
+                     n <= 0 ? "N must be a positive number" : qPrintable(s.motivo()));
+        return 2;
+    }
+    QTemporaryDir trabajo, datos, archivo;
+    auto tienda = std::make_unique<TiendaPrueba>(1);
+    CreaListaEmpresas(datos.path(), {{kEmpresa, "BENCH"}});
+    const QString empresa = CreaBaseEmpresa(datos.path(), kEmpresa);
+    Parametros(empresa, *tienda);
+    QImage foto(320, 240, QImage::Format_RGB32);
+    foto.fill(Qt::darkBlue);
+    const QString rutaFoto = datos.filePath("foto.jpg");
+    if (!foto.save(rutaFoto, "JPG") || !GeneraArticulos(empresa, n, rutaFoto) ||
+        !PreparaTrabajo(trabajo.path(), archivo.path())) {
+        std::fprintf(stderr, "bench_sincronizacion: cannot build the company\n");
+        return 1;
+    }
+
+    const Medida primera = Corre(trabajo.path(), datos.path());
+    const Medida segunda = Corre(trabajo.path(), datos.path());
+    const double memoria = MemoriaPicoMB();
+    int sentencias = 0;
+    const double directa = EjecucionDirecta(archivo.path(), sentencias);
+
+    std::printf("articles                       %d\n", n);
+    std::printf("first run                      %.1f s, exit status %d\n", primera.segundos,
+                primera.estado);
+    std::printf("products per second            %.1f   (target >= 50)\n", n / primera.segundos);
+    std::printf(
+        "second run, nothing changed    %.1f s, exit status %d   (target < 30 s at "
+        "10,000)\n",
+        segunda.segundos, segunda.estado);
+    std::printf("peak memory of the program     %.0f MB   (target < 300)\n", memoria);
+    std::printf("statements sent                %d, executed directly in %.1f s\n", sentencias,
+                directa);
+    std::printf("first run / direct execution   %.2f   (target <= 1.5)\n",
+                primera.segundos / directa);
+    return primera.estado == 0 && segunda.estado == 0 ? 0 : 1;
+}
