@@ -8,6 +8,7 @@
 
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
+#include "sync/ConfigFeed.h"
 
 namespace {
 
@@ -61,9 +62,7 @@ QString RutaBDEmpresa(const QString& carpetaDatos, const QString& codigoEmpresa)
 }
 
 QString RutaConfigSoloStocks(const QString& codigoEmpresa) {
-    return texto::BuscaSinMayusculas(texto::Ruta(
-        QDir::currentPath(),
-        QStringLiteral("\\PHPSHOP\\") + codigoEmpresa + QStringLiteral("solostocks_config.txt")));
+    return RutaConfigFeed(QDir::currentPath(), codigoEmpresa);
 }
 
 bool CodigoEmpresaValido(const QString& codigoEmpresa) {

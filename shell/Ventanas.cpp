@@ -32,6 +32,11 @@ std::unique_ptr<ui::Formulario> CreaVentana(Ventana ventana) {
 void InstalaFabricaVentanas(FabricaVentanas fabrica) { Fabrica() = std::move(fabrica); }
 
 int EstadoSalidaVentana(const ui::Formulario& ventana) {
+    // The feed's job is done only when the new feed reached the server.
+    if (const auto* feed = qobject_cast<const FrmGenerarXMLsolostock*>(&ventana))
+        return feed->Generaciones() > 0 && feed->UltimoResultado() == ResultadoFeed::Subido
+                   ? kSalidaCorrecta
+                   : kSalidaNoEjecutado;
     const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
     if (!sincronizar) return kSalidaCorrecta;
     if (sincronizar->Volcados() == 0) return kSalidaNoEjecutado;

@@ -27,8 +27,9 @@ enum EstadoSalida : int {
 };
 
 // What the job of a window that has closed leaves as the exit status: the
-// outcome of the synchronisation window's dump (a window that closed without
-// running one did not do its job); any other window's job ends well.
+// outcome of the synchronisation window's dump or of the feed window's upload
+// (a window that closed without running one did not do its job); any other
+// window's job ends well.
 int EstadoSalidaVentana(const ui::Formulario& ventana);
 
 // An error that ended the job of a window that has closed (the window caught

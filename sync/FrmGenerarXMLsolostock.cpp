@@ -1,26 +1,123 @@
 #include "sync/FrmGenerarXMLsolostock.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "core/Genericas.h"
+#include "core/cFTP.h"
+#include "platform/text/Texto.h"
+#include "platform/ui/Mensajes.h"
+#include "sync/FrmSincronizar.h"
+
+namespace {
+
+template <class W>
+W* Control(QWidget* padre, const char* nombre, const QString& texto = QString()) {
+    auto* w = new W(texto, padre);
+    w->setObjectName(QLatin1String(nombre));
+    return w;
+}
+
+}  // namespace
 
 FrmGenerarXMLsolostock::FrmGenerarXMLsolostock(QWidget* parent) : ui::Formulario(parent) {
     setObjectName(QStringLiteral("FrmGenerarXMLsolostock"));
     setWindowTitle(QStringLiteral("Generación de fichero XML para SOLOSOTCK"));
-    CmdSi = new QPushButton(QStringLiteral("Generar"), this);
-    CmdSi->setObjectName(QStringLiteral("CmdSi"));
-    CmdNo = new QPushButton(QStringLiteral("Cancelar"), this);
-    CmdNo->setObjectName(QStringLiteral("CmdNo"));
-    auto* botones = new QHBoxLayout(this);
+    Label2 = Control<QLabel>(this, "Label2",
+                             QStringLiteral("Va a generarse un fichero .XML para solostocks. "
+                                            "IMPORTANTE que la  tienda prestashop esté "
+                                            "correctamente sincronizada "));
+    Label2->setWordWrap(true);
+    Label1 = Control<QLabel>(this, "Label1", QStringLiteral("Ruta Destino:"));
+    TxtDestino = Control<QLineEdit>(this, "TxtDestino");
+    Label3 = Control<QLabel>(this, "Label3", QStringLiteral("Carpeta FTP Destino:"));
+    TxtUrlDestino = Control<QLineEdit>(this, "TxtUrlDestino");
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    CmdSi = Control<QPushButton>(this, "CmdSi", QStringLiteral("Generar"));
+    CmdNo = Control<QPushButton>(this, "CmdNo", QStringLiteral("Cancelar"));
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(Label2);
+    auto* rutas = new QGridLayout;
+    rutas->addWidget(Label1, 0, 0);
+    rutas->addWidget(TxtDestino, 0, 1);
+    rutas->addWidget(Label3, 1, 0);
+    rutas->addWidget(TxtUrlDestino, 1, 1);
+    raiz->addLayout(rutas);
+    raiz->addWidget(ProgressBar1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
     botones->addWidget(CmdSi);
     botones->addWidget(CmdNo);
-    connect(CmdNo, &QPushButton::clicked, this, [this] { Cierra(); });
+    raiz->addLayout(botones);
+    resize(520, 200);
+
+    connect(CmdSi, &QPushButton::clicked, this, [this] { CmdSi_Click(); });
+    connect(CmdNo, &QPushButton::clicked, this, [this] { CmdNo_Click(); });
+    AbreConexionTienda = [](const QString& cadena) {
+        gConexionTienda = std::make_shared<db::Connection>();
+        gConexionTienda->Open(cadena);
+    };
+}
+
+FrmGenerarXMLsolostock::~FrmGenerarXMLsolostock() = default;
+
+// A settings file that cannot be read or a shop that cannot be opened fails
+// the load: the opener decides (at start-up, the start-up failure).
+void FrmGenerarXMLsolostock::Load() {
+    mFTP = std::make_unique<cFTP>();
+    mFTP->SetModeActive();
+    mFTP->SetTransferBinary();
+    TxtUrlDestino->setText(gCarpetaTienda);
+    TxtDestino->setText(
+        texto::Ruta(QDir::currentPath(), QStringLiteral("\\HISTORICOWEB\\solostocks.xml")));
+    gTipoBD = QStringLiteral("MYSQL");
+    gCadenaConexion = CadenaConexionMySQL();
+    AbreConexionTienda(gCadenaConexion);
+    QString error;
+    if (!LeeConfigFeed(RutaConfigFeed(QDir::currentPath(), FrmSincronizar::CodigoEmpresa()),
+                       config_, error))
+        throw std::runtime_error(error.toStdString());
 }
 
 void FrmGenerarXMLsolostock::Activate() {
-    modoActivado_ = Tag();
-    if (Tag() == QLatin1String("AUTO")) {
-        qInfo().noquote() << "FrmGenerarXMLsolostock: modo AUTO";
-        Cierra();
-    }
+    if (modoArrancado_ || Tag() != QLatin1String("AUTO")) return;
+    modoArrancado_ = true;
+    // The run starts once the activation has returned, inside the modal loop,
+    // so that its close reaches a window that is really shown.
+    QMetaObject::invokeMethod(
+        this, [this] { CmdSi_Click(); }, Qt::QueuedConnection);
 }
+
+void FrmGenerarXMLsolostock::CmdSi_Click() {
+    ++generaciones_;
+    ProgressBar1->setValue(0);
+    const QString carpeta = TxtUrlDestino->text();
+    ultimo_ = GeneraYSubeFeed(TxtDestino->text(), carpeta, config_, *mFTP, [this](int p) {
+        ProgressBar1->setValue(p);
+        ProgressBar1->repaint();
+    });
+    if (!ultimo_.Detalle.isEmpty())
+        qWarning().noquote() << "FrmGenerarXMLsolostock:" << ultimo_.Detalle;
+    const AvisoFeed aviso = MensajeFeed(ultimo_, carpeta);
+    ui::MsgBox(aviso.Texto, aviso.Advertencia ? ui::Icono::Exclamacion : ui::Icono::Informacion,
+               ui::Botones::Ok);
+    // Interactively a feed that never left (no connection, nothing generated)
+    // keeps the window open for another try; an unattended run always ends.
+    const bool reintentable = ultimo_.Resultado == ResultadoFeed::SinConexion ||
+                              ultimo_.Resultado == ResultadoFeed::NoGenerado;
+    if (!reintentable || Tag() == QLatin1String("AUTO")) Cierra();
+}
+
+void FrmGenerarXMLsolostock::CmdNo_Click() { Cierra(); }

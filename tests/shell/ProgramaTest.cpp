@@ -57,16 +57,15 @@ class Programa : public EntornoShell {
     QString binario_;
 };
 
-TEST_F(Programa, UnaEjecucionDelXmlTerminaSolaConCeroYBorraLaTablaDeTrabajo) {
-    for (const char* linea : {"/SOLOSTOCKS:000001", "/solostocks:000001"}) {
-        SCOPED_TRACE(linea);
-        const Salida s = Ejecuta({QString::fromLatin1(linea)});
-        ASSERT_TRUE(s.termino) << "the program waited for somebody";
-        EXPECT_EQ(s.estado, 0) << s.error.toStdString();
-        EXPECT_TRUE(s.error.contains(QStringLiteral("FrmGenerarXMLsolostock: modo AUTO")))
-            << s.error.toStdString();
-        EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty());
-    }
+// The feed's whole run against the servers is in tests/sync; here the switch
+// reaches the real feed window, whose load opens the shop first: a shop that
+// cannot be reached fails the load, which ends the start-up.
+TEST_F(Programa, UnXmlCuyaTiendaNoSeAbreTerminaConElFalloDeArranque) {
+    const Salida s = Ejecuta({QStringLiteral("/SOLOSTOCKS:000001")});
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_NE(s.estado, 0);
+    EXPECT_TRUE(s.error.contains(QString::fromUtf8(kFallaArranque))) << s.error.toStdString();
+    EXPECT_TRUE(s.error.contains(QStringLiteral("MySQL"))) << s.error.toStdString();
 }
 
 TEST_F(Programa, LosFallosTerminanConSuMensajeEnLaSalidaDeErroresYUnEstadoDistintoDeCero) {

@@ -1,0 +1,398 @@
+// The feed document, step by step:
+//  1. the per-run work table is rebuilt (which leaves the dialect at ACCESS);
+//  2. the published articles are selected and the settings' columns checked
+//     against them, before anything is written;
+//  3. the shop's pictures are read once, by product reference;
+//  4. the head of the document, then one product per article, or one per
+//     configured combination ("_k" id suffix, title suffix, price increment)
+//     when the settings ask for combinations and the article has some;
+//  5. the closing lines. The file is written through one open handle and
+//     checked when closed; a failed feed leaves no file behind.
+
+#include "sync/GeneraXML.h"
+
+#include <QFile>
+
+#include "core/BaseDatos.h"
+#include "core/Genericas.h"
+#include "platform/text/Texto.h"
+
+namespace {
+
+const QString kFinLinea = QStringLiteral("\r\n");
+const QChar kSeparador = QChar(0x1f);
+
+QString Clave(const QString& codigo) { return codigo.toUpper(); }
+
+// XML 1.0 forbids the C0 controls other than tab, LF and CR; line breaks
+// are written as CR LF whatever the ERP stored.
+QString Limpia(const QString& t) {
+    QString r;
+    r.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < t.size() && t.at(i + 1) == QLatin1Char('\n')) ++i;
+            r += kFinLinea;
+        } else if (c.unicode() >= 0x20 || c == QLatin1Char('\t')) {
+            if (c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) r += c;
+        }
+    }
+    return r;
+}
+
+// A shop reference as the shop's utf8_general_ci compares it: letter case,
+// accents and trailing blanks do not count.
+QString ClaveTienda(const QString& referencia) {
+    QString k;
+    for (const QChar c : referencia.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing) k += c;
+    k = k.toUpper();
+    while (k.endsWith(QLatin1Char(' '))) k.chop(1);
+    return k;
+}
+
+QString Texto(const QVariant& v) { return TextoValor(QuitaNulo(v)); }
+
+QString Elemento(const QString& nombre, const QString& contenido) {
+    return QLatin1Char('<') + nombre + QLatin1Char('>') + contenido + QStringLiteral("</") +
+           nombre + QLatin1Char('>');
+}
+
+}  // namespace
+
+QString QuitaUrl(const QString& Cadena) {
+    const qsizetype inicio = Cadena.indexOf(QLatin1String("<a href"), 0, Qt::CaseInsensitive);
+    if (inicio < 0) return Cadena;
+    // The link's end is looked for after its start: a "</a>" before it closes
+    // nothing, and cutting there would lose text that is not part of a link.
+    const qsizetype fin = Cadena.indexOf(QLatin1String("</a>"), inicio, Qt::CaseInsensitive);
+    if (fin < 0) return Cadena;
+    return Cadena.left(inicio) + Cadena.mid(fin + 4);
+}
+
+QString TextoCData(const QString& texto) {
+    QString t = Limpia(texto);
+    t.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    return QStringLiteral("<![CDATA[") + t + QStringLiteral("]]>");
+}
+
+QString TextoEscapado(const QString& texto) {
+    QString r;
+    const QString t = Limpia(texto);
+    r.reserve(t.size());
+    for (const QChar c : t) {
+        switch (c.unicode()) {
+            case '&':
+                r += QLatin1String("&amp;");
+                break;
+            case '<':
+                r += QLatin1String("&lt;");
+                break;
+            case '>':
+                r += QLatin1String("&gt;");
+                break;
+            case '"':
+                r += QLatin1String("&quot;");
+                break;
+            case '\'':
+                r += QLatin1String("&apos;");
+                break;
+            default:
+                r += c;
+        }
+    }
+    return r;
+}
+
+QString ColumnaIncremento(const QString& CampoPrecio) {
+    if (CampoPrecio.isEmpty()) return QStringLiteral("INC_PVP");
+    const QChar ultimo = CampoPrecio.back();
+    if (ultimo == QLatin1Char('1')) return QStringLiteral("INC_PVP");
+    if (ultimo >= QLatin1Char('2') && ultimo <= QLatin1Char('5'))
+        return QStringLiteral("INC_PVP") + ultimo;
+    return QString();
+}
+
+QStringList PalabrasClave(const QString& valor) {
+    QStringList palabras;
+    for (const QString& p : valor.split(QLatin1Char(','))) {
+        const QString limpia = p.trimmed();
+        if (!limpia.isEmpty()) palabras << limpia;
+    }
+    return palabras;
+}
+
+QString TextoDescripcion(const QString& notas, const QString& descripcion,
+                         const QString& SufijoNotas) {
+    QString t = QuitaUrl(notas);
+    if (t.isEmpty()) t = descripcion;
+    if (!SufijoNotas.isEmpty()) t += kFinLinea + SufijoNotas;
+    return t;
+}
+
+void NombresOpciones::AnadeCategoria(const QString& cat, const QString& nombre) {
+    Categorias.insert(Clave(cat), nombre);
+}
+
+void NombresOpciones::AnadeValor(const QString& cat, const QString& valor, const QString& nombre) {
+    Valores.insert(Clave(cat) + kSeparador + Clave(valor), nombre);
+}
+
+QString NombresOpciones::Categoria(const QString& cat) const {
+    return Categorias.value(Clave(cat), cat);
+}
+
+QString NombresOpciones::Valor(const QString& cat, const QString& valor) const {
+    return Valores.value(Clave(cat) + kSeparador + Clave(valor), valor);
+}
+
+QVector<Combinacion> Combinaciones(const QVector<QVector<ValorConfigurado>>& categorias,
+                                   const NombresOpciones& nombres) {
+    QVector<Combinacion> resultado;
+    if (categorias.isEmpty()) return resultado;
+    for (const auto& c : categorias)
+        if (c.isEmpty()) return resultado;
+    // An odometer over the categories: the last one turns fastest.
+    QVector<int> indice(categorias.size(), 0);
+    for (;;) {
+        Combinacion k;
+        bool incrementoNulo = false;
+        for (int i = 0; i < categorias.size(); ++i) {
+            const ValorConfigurado& v = categorias[i][indice[i]];
+            k.SufijoTitulo += QStringLiteral(" (") + nombres.Categoria(v.Categoria) +
+                              QStringLiteral(" : ") + nombres.Valor(v.Categoria, v.Valor) +
+                              QLatin1Char(')');
+            if (!v.Incremento.isValid() || v.Incremento.isNull())
+                incrementoNulo = true;
+            else
+                k.Incremento += ValorNumerico(v.Incremento);
+        }
+        if (incrementoNulo) k.Incremento = 0;
+        resultado << k;
+        int i = static_cast<int>(categorias.size()) - 1;
+        while (i >= 0 && ++indice[i] == categorias[i].size()) indice[i--] = 0;
+        if (i < 0) break;
+    }
+    return resultado;
+}
+
+namespace {
+
+class Generador {
+  public:
+    Generador(const QString& ruta, const ConfigFeed& config) : fichero_(ruta), c_(config) {}
+
+    ResultadoGeneracion Ejecuta(const std::function<void(int)>& progreso);
+
+  private:
+    db::RecordsetPtr SeleccionaArticulos();
+    QString ColumnasQueFaltan(db::Recordset& articulos);
+    bool PreparaCombinaciones(QString& error);
+    void EscribeArticulo(db::Recordset& rs);
+    QVector<QVector<ValorConfigurado>> ValoresDelArticulo(const QString& cod);
+    void EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
+                         double IncrementoPrecio, db::Recordset& rsArticulo);
+    void CargaFotos();
+    void Linea(const QString& texto);
+
+    QFile fichero_;
+    const ConfigFeed& c_;
+    QString columnaIncremento_;
+    NombresOpciones nombres_;
+    QHash<QString, QStringList> fotos_;  // image ids by ClaveTienda of the reference
+    int productos_ = 0;
+};
+
+void Generador::Linea(const QString& texto) { fichero_.write(texto::ACp1252(texto + kFinLinea)); }
+
+db::RecordsetPtr Generador::SeleccionaArticulos() {
+    QStringList letras;
+    for (const QString& l : gLetrasActivoWeb.split(QLatin1Char(','))) letras << LiteralAccess(l);
+    return AbreRecordsetLectura(
+        QStringLiteral("SELECT * FROM ") + gTablaArticulos +
+            QStringLiteral(" WHERE ACTIVOWEB IN (") + letras.join(QLatin1Char(',')) +
+            QStringLiteral(") AND (TIPOARTIC IS NULL OR TIPOARTIC <> 'OB')"),
+        gConexionLocal);
+}
+
+QString Generador::ColumnasQueFaltan(db::Recordset& articulos) {
+    QStringList faltan;
+    const QList<QPair<QString, QString>> campos = {{QStringLiteral("SECTOR"), c_.CampoSector},
+                                                   {QStringLiteral("PRECIO"), c_.CampoPrecio},
+                                                   {QStringLiteral("KEYWORDS"), c_.CampoKeywords}};
+    for (const auto& [clave, columna] : campos)
+        if (!columna.isEmpty() && !articulos.HasField(columna))
+            faltan << QStringLiteral("%1 («%2»)").arg(clave, columna);
+    if (faltan.isEmpty()) return QString();
+    return QStringLiteral(
+               "la tabla de artículos %1 no tiene la columna de %2 que pide la "
+               "configuración del fichero XML")
+        .arg(gTablaArticulos, faltan.join(QStringLiteral(", ")));
+}
+
+bool Generador::PreparaCombinaciones(QString& error) {
+    columnaIncremento_ = ColumnaIncremento(c_.CampoPrecio);
+    if (columnaIncremento_.isEmpty()) {
+        error = QStringLiteral(
+                    "la columna de precio «%1» de la configuración del fichero XML no "
+                    "termina en 1 a 5: no se sabe qué incremento de las combinaciones "
+                    "le corresponde")
+                    .arg(c_.CampoPrecio);
+        return false;
+    }
+    const auto valores = AbreRecordsetLectura(
+        QStringLiteral("SELECT * FROM PS_CONF_ART_VAL WHERE 1=0"), gConexionLocal);
+    if (!valores->HasField(columnaIncremento_)) {
+        error = QStringLiteral("la tabla PS_CONF_ART_VAL no tiene la columna %1")
+                    .arg(columnaIncremento_);
+        return false;
+    }
+    const auto cats = AbreRecordsetLectura(
+        QStringLiteral("SELECT CODCATEGORIA, DESCRIPCION FROM M_OPCIONALES_CAT"), gConexionLocal);
+    for (; !cats->Eof(); cats->MoveNext())
+        nombres_.AnadeCategoria(Texto(cats->Value(0)), Texto(cats->Value(1)));
+    const auto vals = AbreRecordsetLectura(
+        QStringLiteral("SELECT CODCATEGORIA, CODOPCIONAL, DESCRIPCION FROM M_OPCIONALES"),
+        gConexionLocal);
+    for (; !vals->Eof(); vals->MoveNext())
+        nombres_.AnadeValor(Texto(vals->Value(0)), Texto(vals->Value(1)), Texto(vals->Value(2)));
+    return true;
+}
+
+QVector<QVector<ValorConfigurado>> Generador::ValoresDelArticulo(const QString& cod) {
+    QVector<QVector<ValorConfigurado>> categorias;
+    const auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT CODCATEGORIA, VALOR, ") + columnaIncremento_ +
+            QStringLiteral(" FROM PS_CONF_ART_VAL WHERE CODARTICULO = ") + LiteralAccess(cod) +
+            QStringLiteral(" ORDER BY CODCATEGORIA, SECUENCIA, VALOR"),
+        gConexionLocal);
+    QString anterior;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ValorConfigurado v{Texto(rs->Value(0)), Texto(rs->Value(1)), rs->Value(2)};
+        if (categorias.isEmpty() || Clave(v.Categoria) != anterior)
+            categorias.append(QVector<ValorConfigurado>());
+        anterior = Clave(v.Categoria);
+        categorias.last() << v;
+    }
+    return categorias;
+}
+
+// The pictures of every product of the shop, read in one query: a query per
+// product costs a round trip and a scan of the products (`reference` has no
+// index), which made most of a large feed's time. Codes are matched as the
+// shop's case- and accent-insensitive collation compares them.
+void Generador::CargaFotos() {
+    gTipoBD = QStringLiteral("MYSQL");
+    const auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT ps_product.reference, ps_image.id_image FROM ps_product LEFT JOIN "
+                       "ps_image ON ps_product.id_product = ps_image.id_product ORDER BY "
+                       "ps_product.id_product, ps_image.position, ps_image.id_image"),
+        gConexionTienda);
+    gTipoBD = QStringLiteral("ACCESS");
+    // A product without pictures comes back as one row without an image id.
+    for (; !rs->Eof(); rs->MoveNext())
+        if (!EsVacio(rs->Value(1))) fotos_[ClaveTienda(Texto(rs->Value(0)))] << Texto(rs->Value(1));
+}
+
+void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
+                                double IncrementoPrecio, db::Recordset& rsArticulo) {
+    const QString cod = Texto(rsArticulo.Value(QStringLiteral("CodArticulo")));
+    QString id = cod;
+    if (c_.UsaCodAlternativo) {
+        const QVariant alternativo = rsArticulo.Value(QStringLiteral("codalternativo"));
+        if (!EsVacio(QuitaNulo(alternativo))) id = Texto(alternativo);
+    }
+    const QString descripcion = Texto(rsArticulo.Value(QStringLiteral("Descripcion")));
+    const auto columna = [&](const QString& campo) {
+        return campo.isEmpty() ? QVariant() : rsArticulo.Value(campo);
+    };
+    const double precio = ValorNumerico(QuitaNulo(columna(c_.CampoPrecio))) + IncrementoPrecio;
+
+    Linea(QStringLiteral("<PRODUCT>"));
+    Linea(Elemento(QStringLiteral("PRODUCT_ID"), TextoCData(id + SufijoId)));
+    Linea(Elemento(QStringLiteral("TITLE"), TextoCData(descripcion + SufijoTitulo)));
+    Linea(Elemento(QStringLiteral("DESCRIPTION"),
+                   TextoCData(TextoDescripcion(Texto(rsArticulo.Value(QStringLiteral("notas"))),
+                                               descripcion, c_.SufijoNotas))));
+    Linea(Elemento(QStringLiteral("SECTOR"), TextoEscapado(Texto(columna(c_.CampoSector)))));
+    Linea(Elemento(QStringLiteral("PRICE"), TextoDecimal(precio)));
+    Linea(QStringLiteral("<SHIPPING>48</SHIPPING>"));
+    Linea(QStringLiteral("<MINIMUM>1</MINIMUM>"));
+    Linea(QStringLiteral("<UNIT_TYPE>9</UNIT_TYPE>"));
+    Linea(QStringLiteral("<PHOTOS>"));
+    for (const QString& foto : fotos_.value(ClaveTienda(cod)))
+        Linea(Elemento(QStringLiteral("PHOTO"), TextoCData(gSitioWeb + QStringLiteral("img/p/") +
+                                                           foto + QStringLiteral(".jpg"))));
+    Linea(QStringLiteral("</PHOTOS>"));
+    Linea(QStringLiteral("<KEYWORDS>"));
+    if (!c_.CampoKeywords.isEmpty())
+        for (const QString& palabra : PalabrasClave(Texto(columna(c_.CampoKeywords))))
+            Linea(Elemento(QStringLiteral("KEYWORD"), TextoCData(palabra)));
+    Linea(QStringLiteral("</KEYWORDS>"));
+    Linea(QStringLiteral("</PRODUCT>"));
+    ++productos_;
+}
+
+void Generador::EscribeArticulo(db::Recordset& rs) {
+    if (c_.UsaCombinaciones) {
+        const QString cod = Texto(rs.Value(QStringLiteral("CodArticulo")));
+        const QVector<Combinacion> combinaciones = Combinaciones(ValoresDelArticulo(cod), nombres_);
+        for (int k = 0; k < combinaciones.size(); ++k)
+            EscribeProducto(QStringLiteral("_") + QString::number(k + 1),
+                            combinaciones[k].SufijoTitulo, combinaciones[k].Incremento, rs);
+        if (!combinaciones.isEmpty()) return;
+    }
+    EscribeProducto(QString(), QString(), 0, rs);
+}
+
+ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso) {
+    ResultadoGeneracion r;
+    RecreaTablaArtic();
+    if (fichero_.exists() && !fichero_.remove()) {
+        r.Error = QStringLiteral("no se puede borrar el fichero XML anterior %1: %2")
+                      .arg(fichero_.fileName(), fichero_.errorString());
+        return r;
+    }
+    const db::RecordsetPtr articulos = SeleccionaArticulos();
+    r.Error = ColumnasQueFaltan(*articulos);
+    if (!r.Error.isEmpty()) return r;
+    if (c_.UsaCombinaciones && !PreparaCombinaciones(r.Error)) return r;
+    if (!fichero_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        r.Error = QStringLiteral("no se puede escribir el fichero XML %1: %2")
+                      .arg(fichero_.fileName(), fichero_.errorString());
+        return r;
+    }
+    Linea(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    Linea(QStringLiteral("<SINCRO_DETAILS>"));
+    Linea(Elemento(QStringLiteral("COMPANY"), TextoEscapado(c_.NombreEmpresa)));
+    Linea(QStringLiteral("<COUNTRY>67</COUNTRY>"));
+    Linea(QStringLiteral("<PRODUCTS>"));
+    CargaFotos();
+    const long total = articulos->RecordCount();
+    for (long n = 1; !articulos->Eof(); articulos->MoveNext(), ++n) {
+        EscribeArticulo(*articulos);
+        ++r.Articulos;
+        if (progreso) progreso(static_cast<int>(n * 100 / total));
+    }
+    Linea(QStringLiteral("</PRODUCTS>"));
+    Linea(QStringLiteral("</SINCRO_DETAILS>"));
+    fichero_.close();
+    if (fichero_.error() != QFileDevice::NoError) {
+        r.Error = QStringLiteral("no se ha podido escribir entero el fichero XML %1: %2")
+                      .arg(fichero_.fileName(), fichero_.errorString());
+        fichero_.remove();
+        return r;
+    }
+    r.Productos = productos_;
+    r.Correcto = true;
+    return r;
+}
+
+}  // namespace
+
+ResultadoGeneracion GeneraXML(const QString& RutaFeed, const ConfigFeed& config,
+                              const std::function<void(int)>& progreso) {
+    Generador g(RutaFeed, config);
+    return g.Ejecuta(progreso);
+}

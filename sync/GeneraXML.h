@@ -1,0 +1,89 @@
+#pragma once
+// The marketplace feed's contents: which published articles (and, when the
+// settings ask for it, which configured combinations) become products, and the
+// XML document written line by line in Windows-1252 with CR LF (the upload
+// step re-encodes it to UTF-8). Reads the ERP on gConexionLocal and the
+// products' pictures on gConexionTienda; apart from rebuilding the per-run
+// work table it writes nothing into either database.
+//
+// The document is always well-formed: texts go into CDATA sections (a "]]>"
+// inside one is split across two sections), the plain elements (company,
+// sector, price) are escaped, and characters XML forbids are dropped.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+#include "sync/ConfigFeed.h"
+
+// The text without its first link: from the first "<a href" to the first
+// "</a>" (both found ignoring case), the link's caption included. Without an
+// "<a href", or without a "</a>" after it, the text comes back unchanged.
+QString QuitaUrl(const QString& Cadena);
+
+// "<![CDATA[" texto "]]>", the text split wherever it holds "]]>".
+QString TextoCData(const QString& texto);
+// The text with &, <, >, " and ' written as entities.
+QString TextoEscapado(const QString& texto);
+
+// The combinations' price-increment column for the base-price column:
+// INC_PVP for none or a column ending in 1, INC_PVP2 to INC_PVP5 for one
+// ending in 2 to 5; empty when the column ends in anything else.
+QString ColumnaIncremento(const QString& CampoPrecio);
+
+// The keywords of a value cut at every ",", each trimmed, empty ones dropped.
+QStringList PalabrasClave(const QString& valor);
+
+// The product's description: the notes without their first link, or the
+// article's description when nothing is left; then CR LF and the suffix when
+// there is one.
+QString TextoDescripcion(const QString& notas, const QString& descripcion,
+                         const QString& SufijoNotas);
+
+// Names of the option categories and values, by code (codes compared
+// ignoring case, as the ERP compares them). A code without a row names itself.
+struct NombresOpciones {
+    QHash<QString, QString> Categorias;  // CODCATEGORIA -> DESCRIPCION
+    QHash<QString, QString> Valores;     // CODCATEGORIA + '\x1f' + CODOPCIONAL -> DESCRIPCION
+    void AnadeCategoria(const QString& cat, const QString& nombre);
+    void AnadeValor(const QString& cat, const QString& valor, const QString& nombre);
+    QString Categoria(const QString& cat) const;
+    QString Valor(const QString& cat, const QString& valor) const;
+};
+
+// One configured value of an article: its category, its value code and the
+// increment of the price the feed uses (Null when the row has none).
+struct ValorConfigurado {
+    QString Categoria;
+    QString Valor;
+    QVariant Incremento;
+};
+
+struct Combinacion {
+    QString SufijoTitulo;   // " (category : value)" per category
+    double Incremento = 0;  // 0 when any value's increment is Null
+};
+
+// Every choice of one value per category, the first category varying
+// slowest. `categorias` holds the article's categories in ascending order,
+// each with its values already in their order (SECUENCIA, VALOR).
+QVector<Combinacion> Combinaciones(const QVector<QVector<ValorConfigurado>>& categorias,
+                                   const NombresOpciones& nombres);
+
+struct ResultadoGeneracion {
+    bool Correcto = false;
+    QString Error;      // why no feed was written
+    int Articulos = 0;  // published articles written
+    int Productos = 0;  // product blocks written
+};
+
+// Writes the whole feed file at `RutaFeed` (replacing any earlier one).
+// `progreso` receives the percentage of articles done after each article.
+// On failure (a settings column the article table lacks, a price column
+// whose increment column cannot be told, a file that cannot be written) no
+// feed file is left.
+ResultadoGeneracion GeneraXML(const QString& RutaFeed, const ConfigFeed& config,
+                              const std::function<void(int)>& progreso = {});

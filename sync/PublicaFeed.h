@@ -1,0 +1,60 @@
+#pragma once
+// The feed's Generate command without its window: generation, FTP connection,
+// re-encoding to UTF-8 and the upload. The marketplace must never see a
+// missing or partial feed, so the file goes up under a temporary name and is
+// renamed over "VekLumar.xml" only once it is complete; a failure on the way
+// leaves the previous feed as it was. Nothing here shows a box: the caller
+// gets the outcome and the texts to show.
+
+#include <QString>
+#include <functional>
+
+#include "sync/ConfigFeed.h"
+
+class cFTP;
+
+// The feed's name on the server, and the name it is uploaded under first.
+extern const QString kNombreFeedRemoto;
+extern const QString kNombreFeedTemporal;
+
+// Rewrites the Windows-1252 text of `myFileIn` as UTF-8 with a byte-order
+// mark into `myFileOut` (replacing it); line ends are kept. False, with
+// `error` saying why, when the input cannot be read or the output written.
+bool UTF8(const QString& myFileIn, const QString& myFileOut, QString* error = nullptr);
+
+// The feed file re-encoded in place through `ruta` + "1", which is never
+// left behind.
+bool RecodificaFeed(const QString& ruta, QString& error);
+
+// Uploads `rutaLocal` into the client's current remote folder as the
+// temporary name and renames it over "VekLumar.xml". On a server that will
+// not rename over an existing file, the old feed is deleted and the rename
+// tried again. A failed upload removes the temporary file.
+bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error);
+
+enum class ResultadoFeed {
+    Subido,       // the new feed is on the server
+    NoGenerado,   // the settings or the file kept it from being written
+    SinConexion,  // the FTP server could not be reached or refused the account
+    NoSubido,     // re-encoding or upload failed; the server keeps the previous feed
+};
+
+struct EjecucionFeed {
+    ResultadoFeed Resultado = ResultadoFeed::NoGenerado;
+    QString Detalle;  // what went wrong, for standard error (never a secret)
+};
+
+// The whole command with the company's FTP parameters (gServidorFtp ...).
+// `CarpetaFtp` is the remote folder; a change into it that fails is not an
+// error (the upload then goes to the account's current folder).
+EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp,
+                              const ConfigFeed& config, cFTP& ftp,
+                              const std::function<void(int)>& progreso = {});
+
+// The box that reports an outcome: its text and whether it is a warning
+// (exclamation icon) rather than information.
+struct AvisoFeed {
+    QString Texto;
+    bool Advertencia = false;
+};
+AvisoFeed MensajeFeed(const EjecucionFeed& e, const QString& CarpetaFtp);

@@ -1,0 +1,145 @@
+// The marketplace feed run as a scheduler runs it: the real program started
+// with "/SOLOSTOCKS:000001", no display, its working folder holding PHPSHOP
+// (with the company's feed settings) and HISTORICOWEB, the ERP databases in
+// PATH_CONNECT, and the shop on the test servers. Judged by its exit status
+// and by what the FTP server holds afterwards.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "EntornoFeed.h"
+#include "sync/PublicaFeed.h"
+
+namespace {
+
+const QString kEmpresa = QStringLiteral("000001");
+
+QString Literal(const QString& t) { return "'" + QString(t).replace('\'', "''") + "'"; }
+
+class FeedPrograma : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        if (!ServidoresPrueba::entorno().disponibles())
+            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
+        programa_ = QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget())
+                        .absoluteDir()
+                        .absoluteFilePath("../veklumar");
+        ASSERT_TRUE(QFileInfo(programa_).isExecutable()) << programa_.toStdString();
+        ASSERT_TRUE(trabajo_.isValid() && datos_.isValid());
+        tienda_ = std::make_unique<TiendaPrueba>(GetParam());
+        feedprueba::SiembraTienda(tienda_->baseDatos());
+        ASSERT_TRUE(QDir(trabajo_.path()).mkpath("PHPSHOP"));
+        ASSERT_TRUE(QDir(trabajo_.path()).mkpath("HISTORICOWEB"));
+        ASSERT_TRUE(feedprueba::EscribeConfig(
+            trabajo_.filePath("PHPSHOP/" + kEmpresa + "solostocks_config.txt"),
+            feedprueba::LineasConfig(true)));
+        CreaListaEmpresas(datos_.path(), {{kEmpresa, "FERRETERÍA DE PRUEBA"}});
+        const QString empresa = CreaBaseEmpresa(datos_.path(), kEmpresa);
+        feedprueba::SiembraEmpresa(empresa);
+        PonParametros(empresa);
+        remoto_ = tienda_->carpeta() + "/" + kNombreFeedRemoto;
+    }
+
+    // The parameter row pointing at the test servers; the shop address is the
+    // golden feed's, which the feed only writes.
+    void PonParametros(const QString& empresa) {
+        const ServidoresPrueba& s = ServidoresPrueba::entorno();
+        const QStringList valores = {Literal(kEmpresa),
+                                     Literal(s.mysqlUsuario),
+                                     Literal(s.mysqlClave),
+                                     Literal(QString::number(s.mysqlPuerto)),
+                                     Literal(tienda_->baseDatos()),
+                                     Literal(s.mysqlHost),
+                                     Literal(s.ftpUsuario),
+                                     Literal(s.ftpClave),
+                                     Literal(QString::number(s.ftpPuerto)),
+                                     Literal("127.0.0.1"),
+                                     Literal("ps_"),
+                                     Literal(tienda_->carpetaFtp()),
+                                     Literal(feedprueba::kSitioWeb),
+                                     Literal("M_ARTIC"),
+                                     Literal("S"),
+                                     QString::number(GetParam()),
+                                     "1"};
+        EjecutaEnEmpresa(empresa,
+                         "INSERT INTO M_EMPRESA (CODEMPRESA, User_Bd, Pass_Bd, Puerto_Bd, "
+                         "Nombre_Bd, Server_Bd, User_Ftp, Pass_Ftp, Puerto_Ftp, Server_Ftp, "
+                         "PS_PREFIJO, Carpeta_tienda, WWW, PS_TABLAARTIC, CADACTIVOWEB, "
+                         "PS_VERSION, PS_IDIOMA) VALUES (" +
+                             valores.join(',') + ")");
+        EjecutaEnEmpresa(
+            empresa, "INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA) VALUES ('" + kEmpresa + "', 1)");
+    }
+
+    struct Salida {
+        bool termino = false;
+        int estado = -1;
+        QString error;
+    };
+
+    Salida Ejecuta() {
+        QProcess proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            entorno.remove(QString::fromLatin1(v));
+        entorno.insert("PATH_CONNECT", datos_.path());
+        proceso.setProcessEnvironment(entorno);
+        proceso.setWorkingDirectory(trabajo_.path());
+        proceso.start(programa_, {"/SOLOSTOCKS:" + kEmpresa});
+        Salida s;
+        // A run that waits for somebody never ends; the bound only keeps the
+        // test from hanging with it.
+        s.termino = proceso.waitForFinished(120000);
+        if (!s.termino) proceso.kill(), proceso.waitForFinished();
+        s.estado = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+        s.error = QString::fromUtf8(proceso.readAllStandardError());
+        return s;
+    }
+
+    QString programa_, remoto_;
+    QTemporaryDir trabajo_, datos_;
+    std::unique_ptr<TiendaPrueba> tienda_;
+};
+
+}  // namespace
+
+TEST_P(FeedPrograma, ElFeedLlegaAlServidorYElProgramaTerminaConEstadoCero) {
+    const Salida s = Ejecuta();
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_EQ(s.estado, 0) << s.error.toStdString();
+    const QByteArray feed = feedprueba::LeeBytes(remoto_);
+    EXPECT_TRUE(feed.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(feed.count("\r\n"), feed.count('\n')) << "every line ends in CR LF";
+    QXmlStreamReader xml(feed);
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(feed, feedprueba::Dorado(true));
+    // Nothing of the way there is left behind, here or there.
+    EXPECT_EQ(QDir(tienda_->carpeta()).entryList({"VekLumar*"}, QDir::AllEntries),
+              QStringList{kNombreFeedRemoto});
+    EXPECT_EQ(QDir(trabajo_.filePath("HISTORICOWEB")).entryList(QDir::Files),
+              QStringList{"solostocks.xml"});
+}
+
+TEST_P(FeedPrograma, ConLaClaveFtpMalTerminaSoloConEstadoDistintoDeCeroYElFeedAnteriorSigue) {
+    QFile anterior(remoto_);
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly) && anterior.write("feed anterior") > 0);
+    anterior.close();
+    // The parameter row again, with a password the server refuses.
+    const QString empresa = datos_.filePath("BD" + kEmpresa + ".mdb");
+    EjecutaEnEmpresa(empresa, "UPDATE M_EMPRESA SET Pass_Ftp='mala'");
+    const Salida s = Ejecuta();
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_NE(s.estado, 0);
+    EXPECT_TRUE(s.error.contains("No se ha podido conectar con el servidor ftp 127.0.0.1"))
+        << s.error.toStdString();
+    EXPECT_FALSE(s.error.contains("mala")) << "the password is never shown";
+    EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior");
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, FeedPrograma, ::testing::Values(0, 1), NivelTiendaFeed);

@@ -1,0 +1,194 @@
+// The marketplace feed window, offscreen: its controls, and its Generate
+// command run for real against the test servers, unattended ("AUTO") and
+// interactively, with the FTP server refusing the account and with an upload
+// that fails half-way.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "EntornoFeed.h"
+#include "platform/ui/Mensajes.h"
+#include "sync/FrmGenerarXMLsolostock.h"
+
+namespace {
+
+// The main window's company label, where every window reads the company code.
+class Principal : public ui::Formulario {
+  public:
+    Principal() {
+        auto* l = new QLabel(QStringLiteral("000001 EMPRESA DE PRUEBA"), this);
+        l->setObjectName(QStringLiteral("LblEmpresa"));
+        Carga();
+    }
+};
+
+}  // namespace
+
+TEST(FrmGenerarXMLsolostock, CadaControlConSuNombreYSuTexto) {
+    FrmGenerarXMLsolostock w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Generación de fichero XML para SOLOSOTCK"));
+    struct Caso {
+        const char* nombre;
+        QString texto;
+    };
+    const std::vector<Caso> casos = {
+        {"Label2",
+         "Va a generarse un fichero .XML para solostocks. IMPORTANTE que la  tienda prestashop "
+         "esté correctamente sincronizada "},
+        {"Label1", "Ruta Destino:"},
+        {"Label3", "Carpeta FTP Destino:"},
+        {"CmdSi", "Generar"},
+        {"CmdNo", "Cancelar"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (auto* l = w.findChild<QLabel*>(c.nombre))
+            EXPECT_EQ(l->text(), c.texto);
+        else if (auto* b = w.findChild<QPushButton*>(c.nombre))
+            EXPECT_EQ(b->text(), c.texto);
+        else
+            ADD_FAILURE() << "no control " << c.nombre;
+    }
+    for (const char* caja : {"TxtDestino", "TxtUrlDestino"})
+        EXPECT_NE(w.findChild<QLineEdit*>(caja), nullptr) << caja;
+    auto* barra = w.findChild<QProgressBar*>("ProgressBar1");
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->minimum(), 0);
+    EXPECT_EQ(barra->maximum(), 100);
+    // The screenshot for the README (written when VEK_GUARDA_CAPTURAS is set),
+    // with the boxes as a load fills them.
+    w.TxtDestino->setText("/srv/veklumar/HISTORICOWEB/solostocks.xml");
+    w.TxtUrlDestino->setText("/tienda/");
+    barra->setValue(100);
+    const QPixmap imagen = w.grab();
+    EXPECT_FALSE(imagen.isNull());
+    if (!qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS"))
+        EXPECT_TRUE(imagen.save(VEK_SOURCE_DIR "/docs/screenshots/FrmGenerarXMLsolostock.png"));
+}
+
+class FrmGenerarXMLServidores : public EntornoFeed {
+  protected:
+    void SetUp() override {
+        EntornoFeed::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QDir::setCurrent(dir.path());
+        ASSERT_TRUE(QDir().mkpath("PHPSHOP") && QDir().mkpath("HISTORICOWEB"));
+        ASSERT_TRUE(feedprueba::EscribeConfig("PHPSHOP/000001solostocks_config.txt",
+                                              feedprueba::LineasConfig(true)));
+        ui::InstalaManejadorMensajes([this](const ui::Mensaje& m) {
+            mensajes.push_back(m);
+            return m.porDefecto;
+        });
+        principal = std::make_unique<Principal>();
+        remoto = tienda->carpeta() + "/VekLumar.xml";
+    }
+    void TearDown() override {
+        ui::InstalaManejadorMensajes(nullptr);
+        principal.reset();
+        EntornoFeed::TearDown();
+    }
+
+    // The window loaded as its opener loads it, and shown modally.
+    std::unique_ptr<FrmGenerarXMLsolostock> Abre(const QString& tag) {
+        auto w = std::make_unique<FrmGenerarXMLsolostock>();
+        w->setTag(tag);
+        return w;
+    }
+    QString Local() const { return dir.filePath("HISTORICOWEB/solostocks.xml"); }
+
+    QString remoto;
+    std::unique_ptr<Principal> principal;
+    std::vector<ui::Mensaje> mensajes;
+};
+
+TEST_P(FrmGenerarXMLServidores, EnModoAutoGeneraSubeYSeCierraSolo) {
+    auto w = Abre("AUTO");
+    EXPECT_EQ(w->TxtUrlDestino->text(), gCarpetaTienda);
+    EXPECT_EQ(w->TxtDestino->text(), Local());
+    EXPECT_EQ(gTipoBD, "MYSQL") << "the load sets the dialect for the shop";
+    EXPECT_EQ(w->Configuracion().NombreEmpresa, "Ferretería López & Hijos <S.L.>");
+    w->MuestraModal();
+    EXPECT_TRUE(w->Descargado());
+    EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::Subido);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "Fichero subido corréctamente a " + gSitioWeb);
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_EQ(feedprueba::LeeBytes(remoto), feedprueba::Dorado(true));
+    EXPECT_EQ(feedprueba::LeeBytes(Local()), feedprueba::Dorado(true));
+    EXPECT_FALSE(QFile::exists(Local() + "1"));
+    EXPECT_FALSE(QFile::exists(tienda->carpeta() + "/" + kNombreFeedTemporal));
+}
+
+TEST_P(FrmGenerarXMLServidores, ConLaClaveFtpMalElFeedAnteriorSigueYElModoAutoTermina) {
+    ASSERT_TRUE(feedprueba::EscribeConfig(remoto, {"feed anterior"}));
+    gClaveFtp = "mala";
+    auto w = Abre("AUTO");
+    w->MuestraModal();
+    EXPECT_TRUE(w->Descargado()) << "an unattended run ends after the connection box";
+    EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::SinConexion);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "No se ha podido conectar con el servidor ftp " + gServidorFtp);
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
+    EXPECT_EQ(feedprueba::LeeBytes(remoto), "feed anterior\r\n");
+}
+
+TEST_P(FrmGenerarXMLServidores, AManoSinConexionLaVentanaSigueAbiertaYSePuedeReintentar) {
+    const QString clave = gClaveFtp;
+    gClaveFtp = "mala";
+    auto w = Abre(QString());
+    w->show();
+    w->CmdSi_Click();
+    EXPECT_FALSE(w->Descargado()) << "the operator may try again or cancel";
+    // The local file stays as generated: Windows-1252, no byte-order mark.
+    const QByteArray local = feedprueba::LeeBytes(Local());
+    EXPECT_FALSE(local.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(texto::DeCp1252(local), QString::fromUtf8(feedprueba::Dorado(true).mid(3)));
+    gClaveFtp = clave;
+    w->CmdSi_Click();
+    EXPECT_TRUE(w->Descargado());
+    EXPECT_EQ(feedprueba::LeeBytes(remoto), feedprueba::Dorado(true));
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[1].icono, ui::Icono::Informacion);
+}
+
+TEST_P(FrmGenerarXMLServidores, UnaSubidaFallidaDejaElFeedAnteriorYAvisa) {
+    ASSERT_TRUE(feedprueba::EscribeConfig(remoto, {"feed anterior"}));
+    // A folder where the upload's temporary file would go: the server refuses
+    // to store a file over it.
+    ASSERT_TRUE(QDir(tienda->carpeta()).mkdir(kNombreFeedTemporal));
+    auto w = Abre(QString());
+    w->show();
+    w->CmdSi_Click();
+    EXPECT_TRUE(w->Descargado()) << "after an upload the window closes, whatever its outcome";
+    EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::NoSubido);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "Ocurrió un ERROR al subir el fichero VekLumar.xml a " +
+                                     gServidorFtp + w->TxtUrlDestino->text());
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
+    EXPECT_EQ(feedprueba::LeeBytes(remoto), "feed anterior\r\n");
+}
+
+TEST_P(FrmGenerarXMLServidores, CancelarSoloCierraLaVentana) {
+    auto w = Abre(QString());
+    w->show();
+    QTest::mouseClick(w->CmdNo, Qt::LeftButton);
+    EXPECT_TRUE(w->Descargado());
+    EXPECT_TRUE(mensajes.empty());
+    EXPECT_FALSE(QFile::exists(Local()));
+    EXPECT_FALSE(QFile::exists(remoto));
+}
+
+TEST_P(FrmGenerarXMLServidores, SinFicheroDeConfiguracionLaVentanaNoCarga) {
+    ASSERT_TRUE(QFile::remove("PHPSHOP/000001solostocks_config.txt"));
+    FrmGenerarXMLsolostock w;
+    EXPECT_THROW(w.setTag("AUTO"), std::exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, FrmGenerarXMLServidores, ::testing::Values(1), NivelTiendaFeed);

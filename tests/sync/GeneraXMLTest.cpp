@@ -1,0 +1,239 @@
+// The feed's contents: the text helpers by tables, and the whole document of
+// the fixture company against its golden files at both shop levels.
+
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+
+#include "EntornoFeed.h"
+#include "sync/GeneraXML.h"
+#include "sync/PublicaFeed.h"
+
+namespace {
+
+struct CasoTexto {
+    const char* porque;
+    QString entrada;
+    QString esperado;
+};
+
+void CompruebaTabla(const std::vector<CasoTexto>& casos, QString (*f)(const QString&)) {
+    for (const CasoTexto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(f(c.entrada).toStdString(), c.esperado.toStdString())
+            << "input: " << c.entrada.toStdString();
+    }
+}
+
+}  // namespace
+
+TEST(QuitaUrl, QuitaSoloElPrimerEnlaceConSuTexto) {
+    CompruebaTabla(
+        {
+            {"no link: unchanged", "Sin enlaces", "Sin enlaces"},
+            {"a link in capitals in the middle goes with its caption; blanks stay",
+             "Antes <A HREF=\"http://x\">ver</A> después", "Antes  después"},
+            {"only the first link goes", "a<a href='1'>x</a>b<a href='2'>y</a>c",
+             "ab<a href='2'>y</a>c"},
+            {"mixed case in both tags", "x<A hReF=\"u\">t</A>y", "xy"},
+            {"an opening without any closing: unchanged", "x<a href=\"u\">sin cierre",
+             "x<a href=\"u\">sin cierre"},
+            {"a closing only before the opening closes nothing: unchanged",
+             "</a>x<a href=\"u\">sin cierre", "</a>x<a href=\"u\">sin cierre"},
+            {"a closing before and one after: the one after ends the link",
+             "a</a>b<a href=\"u\">c</a>d", "a</a>bd"},
+            {"the whole text is a link", "<a href=\"u\">todo</a>", ""},
+            {"empty text", "", ""},
+        },
+        QuitaUrl);
+}
+
+TEST(TextoXML, LosTextosQuedanBienFormados) {
+    CompruebaTabla(
+        {
+            {"plain text in one section", "Hola", "<![CDATA[Hola]]>"},
+            {"markup characters need nothing inside CDATA", "a & b < c > \"d\" 'e'",
+             "<![CDATA[a & b < c > \"d\" 'e']]>"},
+            {"a ]]> is split across two sections", "x]]>y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
+            {"a lone LF becomes CR LF", "uno\ndos", "<![CDATA[uno\r\ndos]]>"},
+            {"controls XML forbids are dropped, tab kept", QString("a\x01\tb\x1f"),
+             "<![CDATA[a\tb]]>"},
+        },
+        TextoCData);
+    CompruebaTabla(
+        {
+            {"plain text unchanged", "Herramientas", "Herramientas"},
+            {"every markup character as an entity", "A & B <C> \"D\" 'E'",
+             "A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;"},
+            {"accents are not markup", "Jardín ñ €", "Jardín ñ €"},
+        },
+        TextoEscapado);
+}
+
+TEST(ColumnaIncremento, LaUltimaCifraDelPrecioEligeElIncremento) {
+    CompruebaTabla(
+        {
+            {"no price column: the first price's increment", "", "INC_PVP"},
+            {"PVP1", "PVP1", "INC_PVP"},
+            {"any column ending in 1 is the first price", "pvp1", "INC_PVP"},
+            {"PVP2", "PVP2", "INC_PVP2"},
+            {"PVP5", "PVP5", "INC_PVP5"},
+            {"a 6 has no increment column", "PVP6", ""},
+            {"a letter has none", "PRECIO", ""},
+        },
+        [](const QString& s) { return ColumnaIncremento(s); });
+}
+
+TEST(PalabrasClave, CadaComaSeparaUnaPalabraSinBlancos) {
+    struct Caso {
+        const char* porque;
+        QString valor;
+        QStringList esperadas;
+    };
+    const std::vector<Caso> casos = {
+        {"three words with blanks around some; the last one whole",
+         " uno, dos ,tres",
+         {"uno", "dos", "tres"}},
+        {"doubled and trailing commas give no empty word", "uno,,dos,", {"uno", "dos"}},
+        {"blanks only give nothing", "   ", {}},
+        {"inner blanks stay", "llave inglesa, martillo", {"llave inglesa", "martillo"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(PalabrasClave(c.valor), c.esperadas);
+    }
+}
+
+TEST(Combinaciones, LaPrimeraCategoriaVariaMasDespacioYUnNuloAnulaElIncremento) {
+    NombresOpciones n;
+    n.AnadeCategoria("COL", "Color");
+    n.AnadeValor("COL", "A", "Azul");
+    n.AnadeValor("col", "r", "Rojo");  // codes compare ignoring case
+    n.AnadeCategoria("TAM", "Tamaño");
+    n.AnadeValor("TAM", "P", "Pequeño");
+    const QVector<QVector<ValorConfigurado>> categorias = {
+        {{"COL", "A", 1.0}, {"COL", "R", 2.0}},
+        {{"TAM", "P", 0.5}, {"TAM", "XL", QVariant(QMetaType(QMetaType::Double))}},
+    };
+    const QVector<Combinacion> k = Combinaciones(categorias, n);
+    ASSERT_EQ(k.size(), 4);
+    EXPECT_EQ(k[0].SufijoTitulo, " (Color : Azul) (Tamaño : Pequeño)");
+    EXPECT_DOUBLE_EQ(k[0].Incremento, 1.5);
+    EXPECT_EQ(k[1].SufijoTitulo, " (Color : Azul) (Tamaño : XL)")
+        << "a value without a name row shows its code";
+    EXPECT_DOUBLE_EQ(k[1].Incremento, 0) << "a Null increment makes the whole sum 0";
+    EXPECT_EQ(k[2].SufijoTitulo, " (Color : Rojo) (Tamaño : Pequeño)");
+    EXPECT_DOUBLE_EQ(k[2].Incremento, 2.5);
+    EXPECT_TRUE(Combinaciones({}, n).isEmpty());
+}
+
+// ---- the whole document, on the test servers ----
+
+class GeneraXMLServidores : public EntornoFeed {
+  protected:
+    ResultadoGeneracion Genera(const QStringList& lineas, QVector<int>* progreso = nullptr) {
+        return GeneraXML(ruta, InterpretaConfigFeed(lineas), [progreso](int p) {
+            if (progreso) *progreso << p;
+        });
+    }
+};
+
+TEST_P(GeneraXMLServidores, ElFeedEsIgualAlDoradoConYSinCombinaciones) {
+    for (bool combinaciones : {true, false}) {
+        SCOPED_TRACE(combinaciones ? "combinations on" : "combinations off");
+        gTipoBD = QStringLiteral("MYSQL");  // as the window's load leaves it
+        QVector<int> progreso;
+        const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(combinaciones), &progreso);
+        ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+        EXPECT_EQ(r.Articulos, 6);
+        EXPECT_EQ(r.Productos, combinaciones ? 11 : 6);
+        EXPECT_EQ(progreso.last(), 100);
+        EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS")) << "a finished feed leaves ACCESS";
+        // Written in Windows-1252 first...
+        const QByteArray dorado = feedprueba::Dorado(combinaciones);
+        ASSERT_TRUE(dorado.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(texto::DeCp1252(feedprueba::LeeBytes(ruta)).toStdString(),
+                  QString::fromUtf8(dorado.mid(3)).toStdString());
+        // ...then re-encoded in place, through a "1" file that does not stay.
+        QString error;
+        ASSERT_TRUE(RecodificaFeed(ruta, error)) << error.toStdString();
+        EXPECT_EQ(feedprueba::LeeBytes(ruta), dorado);
+        EXPECT_FALSE(QFile::exists(ruta + "1"));
+    }
+}
+
+TEST_P(GeneraXMLServidores, LosTextosConMarcasYAcentosLleganIntactosAlXMLLeido) {
+    ASSERT_TRUE(Genera(feedprueba::LineasConfig(false)).Correcto);
+    QString error;
+    ASSERT_TRUE(RecodificaFeed(ruta, error));
+    QXmlStreamReader xml(feedprueba::LeeBytes(ruta));
+    QMap<QString, QStringList> valores;  // element -> texts, in order
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            const QString nombre = xml.name().toString();
+            if (nombre != "PRODUCTS" && nombre != "PRODUCT" && nombre != "PHOTOS" &&
+                nombre != "KEYWORDS" && nombre != "SINCRO_DETAILS")
+                valores[nombre] << xml.readElementText();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line "
+                                 << xml.lineNumber();
+    EXPECT_EQ(valores["COMPANY"], QStringList{"Ferretería López & Hijos <S.L.>"});
+    const int i = valores["PRODUCT_ID"].indexOf("F'003\\");
+    ASSERT_GE(i, 0) << valores["PRODUCT_ID"].join(" ").toStdString();
+    EXPECT_EQ(valores["TITLE"][i], "TIJERAS \"PRO\" & <AFILADAS> ]]> ÑANDÚ");
+    EXPECT_EQ(valores["DESCRIPTION"][i],
+              "Corte <limpio> & 'preciso' ]]> fin; acentos: á é í ó ú ñ Ñ ü €\n"
+              "Envío en 48 horas desde 50 €");
+    EXPECT_EQ(valores["SECTOR"][i], "Jardín & <Riego> \"exterior\"");
+    EXPECT_TRUE(valores["KEYWORD"].contains("poda & jardín"));
+    // The code with a quote and a backslash found its pictures, in position order.
+    EXPECT_TRUE(valores["PHOTO"].join(" ").contains(
+        "http://tienda.example/img/p/32.jpg http://tienda.example/img/p/31.jpg"));
+}
+
+TEST_P(GeneraXMLServidores, SoloConLaEmpresaSaleUnProductoPorArticuloSinPrecioNiSector) {
+    const ResultadoGeneracion r = Genera({"COMPANY:  Sola"});
+    ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+    EXPECT_EQ(r.Productos, 6);
+    const QString feed = texto::DeCp1252(feedprueba::LeeBytes(ruta));
+    EXPECT_EQ(feed.count("<PRICE>0</PRICE>"), 6);
+    EXPECT_EQ(feed.count("<SECTOR></SECTOR>"), 6);
+    EXPECT_FALSE(feed.contains("<KEYWORD>"));
+    EXPECT_FALSE(feed.contains("_1]]>")) << "no combinations without a COMB line";
+}
+
+TEST_P(GeneraXMLServidores, UnaColumnaQueFaltaOUnPrecioSinIncrementoNoGeneraNada) {
+    struct Caso {
+        const char* porque;
+        QStringList lineas;
+        const char* enElError;
+    };
+    const std::vector<Caso> casos = {
+        {"a sector column the article table lacks", {"SECTOR:   NOEXISTE"}, "NOEXISTE"},
+        {"a keywords column the article table lacks", {"KEYWORDS: PALABRAS"}, "PALABRAS"},
+        {"a price column the article table lacks", {"PRECIO:   PVP9"}, "PVP9"},
+        {"with combinations, a price column that does not end in 1 to 5",
+         {"PRECIO:   CANTMINIMA", "COMB:     S"},
+         "CANTMINIMA"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        ASSERT_TRUE(feedprueba::EscribeConfig(ruta, {"algo anterior"}));
+        const ResultadoGeneracion r = Genera(c.lineas);
+        EXPECT_FALSE(r.Correcto);
+        EXPECT_TRUE(r.Error.contains(c.enElError)) << r.Error.toStdString();
+        EXPECT_FALSE(QFile::exists(ruta));
+    }
+    // Without combinations that price column needs no increment and is fine.
+    EXPECT_TRUE(Genera({"PRECIO:   CANTMINIMA", "COMB:     N"}).Correcto);
+}
+
+TEST_P(GeneraXMLServidores, UnFicheroQueNoSePuedeEscribirSeExplica) {
+    ruta = dir.filePath("no/existe/solostocks.xml");
+    const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(true));
+    EXPECT_FALSE(r.Correcto);
+    EXPECT_TRUE(r.Error.contains(ruta)) << r.Error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, GeneraXMLServidores, ::testing::Values(0, 1), NivelTiendaFeed);
