@@ -3,7 +3,8 @@
 // into img/p/. Every 15 pictures, and after the last, the list of what was
 // uploaded goes to the shop ("imgfam.txt" or "imgart.txt") and "dimensiona.php"
 // places each picture where it belongs and makes its resized copies. A picture
-// that fails is logged and the FTP connection rebuilt; the phase goes on.
+// that fails is logged and the FTP connection rebuilt; the phase goes on. An
+// "ERROR" line in the script's reply is logged and leaves the run with errors.
 //
 // The attachments (step 15) go into the shop's download/ folder, one pass per
 // distinct document: the pass registers it (the same id again when the shop
@@ -36,6 +37,22 @@ QString LineaImgFam(const QString& Destino) {
     return QStringLiteral("img/c/") + Destino + QLatin1Char(';');
 }
 
+// The script answers one line per picture, "<br>" between them; a line holding
+// "ERROR" is a picture it could not place or resize (or a list it refused).
+// Those pictures need a person, so the run counts them as errors, not as lost.
+void AnotaErroresDimensiona(VolcadoPrestashop& v, const QString& respuesta) {
+    QString texto = respuesta;
+    texto.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+    bool errores = false;
+    for (const QString& linea : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!linea.contains(QStringLiteral("ERROR"))) continue;
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: dimensiona.php RESPONDE ") + linea.trimmed());
+        errores = true;
+    }
+    if (errores) v.Anota(ResultadoRemoto::ConErrores);
+}
+
 // The resize request must be answered: without an answer the pictures of the
 // list stay unplaced and unresized.
 void PideDimensionar(VolcadoPrestashop& v, const ListaFotos& l) {
@@ -46,7 +63,9 @@ void PideDimensionar(VolcadoPrestashop& v, const ListaFotos& l) {
         v.Log(TipoLinea::Error,
               QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php ") + r.Error);
         v.Anota(ResultadoRemoto::NoEjecutado);
+        return;
     }
+    AnotaErroresDimensiona(v, r.Texto);
 }
 
 void EnviaLista(VolcadoPrestashop& v, const ListaFotos& l) {

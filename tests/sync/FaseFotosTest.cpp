@@ -58,7 +58,7 @@ class FaseFotos : public ::testing::Test {
             return sube;
         };
         r.responde = [this](const QString&) {
-            return contesta ? Contesta(QString()) : SinRespuesta(QStringLiteral("sin conexión"));
+            return contesta ? Contesta(respuesta) : SinRespuesta(QStringLiteral("sin conexión"));
         };
         ServiciosFase servicios(registro, r);
         VolcadoPrestashop v(servicios, VentanaVolcado(), FasesVolcado());
@@ -83,6 +83,7 @@ class FaseFotos : public ::testing::Test {
     QList<QStringList> listas;
     QStringList fallaSubida;
     bool contesta = true;
+    QString respuesta;  // what dimensiona.php answers
 };
 
 TEST(LineaImgArt, FinalPathPaddedToFiftyThenWhereThePictureWasUploaded) {
@@ -190,6 +191,53 @@ TEST_F(FaseFotos, FailuresAreLoggedTheListStillNamesThePictureAndTheRunKnows) {
             EXPECT_EQ(listas[0], (QStringList{LineaImgArt("20.jpg"), LineaImgArt("21.jpg")}));
         }
         QFile::remove(dir.filePath(QStringLiteral("foto20.jpg")));
+    }
+}
+
+TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) {
+    struct Caso {
+        const char* porque;
+        ResultadoRemoto (*fase)(VolcadoPrestashop&);
+        QString respuesta;
+        ResultadoRemoto esperado;
+        QStringList lineas;  // error lines logged, in order
+    };
+    const std::vector<Caso> casos = {
+        {"every picture placed: nothing to report",
+         &SubeFotosFamilias,
+         QStringLiteral("img/c/3.jpg -> img/c/3.jpg<br>img/c/4.jpg -> img/c/4.jpg"),
+         ResultadoRemoto::Ejecutado,
+         {}},
+        {"one family picture of two could not be moved",
+         &SubeFotosFamilias,
+         QStringLiteral("img/c/3.jpg -> img/c/3.jpg<br>ERROR no se puede mover img/c/4.jpg"),
+         ResultadoRemoto::ConErrores,
+         {"log ERROR: dimensiona.php RESPONDE ERROR no se puede mover img/c/4.jpg"}},
+        {"the script refused the whole article list",
+         &SubeFotosArticulos,
+         QStringLiteral("ERROR no se encuentra la lista imgart.txt"),
+         ResultadoRemoto::ConErrores,
+         {"log ERROR: dimensiona.php RESPONDE ERROR no se encuentra la lista imgart.txt"}},
+        {"each error line is logged, whatever separates it",
+         &SubeFotosArticulos,
+         QStringLiteral("ERROR no es una imagen: img/p/3.jpg (borrado)\n"
+                        "ERROR no se encuentra img/p/4.jpg<br>"),
+         ResultadoRemoto::ConErrores,
+         {"log ERROR: dimensiona.php RESPONDE ERROR no es una imagen: img/p/3.jpg (borrado)",
+          "log ERROR: dimensiona.php RESPONDE ERROR no se encuentra img/p/4.jpg"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        pasos.clear();
+        respuesta = c.respuesta;
+        gFotosFamilias = QVector<FotoPendiente>(1);
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        for (int id = 3; id <= 4; ++id) {
+            gFotosFamilias.append(Foto(id));
+            gFotosArticulos.append(Foto(id));
+        }
+        EXPECT_EQ(Ejecuta(c.fase), c.esperado);
+        EXPECT_EQ(Filtra(QStringLiteral("log ERROR")), c.lineas) << pasos.join('\n').toStdString();
     }
 }
 
