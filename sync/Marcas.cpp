@@ -63,8 +63,13 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
         bool entero = false;
         const qint64 id = codigo.toLongLong(&entero);
         if (!entero || id <= 0) {
-            servicios.RegistraLog(
-                QStringLiteral("Marca omitida, su código no es un número entero: ") + codigo);
+            // The code becomes the manufacturer id: text there would reach the
+            // shop as SQL, so the brand is left out and the others go on.
+            servicios.RegistraLog(TipoLinea::Error,
+                                  QStringLiteral("ERROR: la marca ") + codigo +
+                                      QStringLiteral(" no se envía: su campo CODGRUPO no es un "
+                                                     "número entero positivo (") +
+                                      codigo + QLatin1Char(')'));
             continue;
         }
         EscribeMarca(f, QString::number(id),

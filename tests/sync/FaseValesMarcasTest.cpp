@@ -174,6 +174,25 @@ TEST_P(FaseMarcas, LosFabricantesSeSustituyenPorLasMarcasDelGrupo) {
     EXPECT_EQ(lotes[0].proceso, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
 }
 
+// The group code becomes the manufacturer id; the ERP does not type its
+// columns strictly, so a code holding text is left out with an error line and
+// none of its statements is sent, while the other brands go on.
+TEST_P(FaseMarcas, UnaMarcaConTextoEnSuCodigoNoSeEnvia) {
+    ErpEjecuta(QStringLiteral("INSERT INTO M_GRUPART VALUES ('9 OR 1=1','Inyectada',2)"));
+    EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::Ejecutado);
+    EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_manufacturer FROM ps_manufacturer ORDER BY 1")),
+              QStringList({"5", "6", "7"}));
+    EXPECT_EQ(
+        Tienda("SELECT COUNT(*) FROM ps_manufacturer_lang WHERE description='Inyectada'").toInt(),
+        0);
+    const QStringList log = Log();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ERROR: la marca 9 OR 1=1 no se envía: su campo "
+                                    "CODGRUPO no es un número entero positivo (9 OR 1=1)")))
+        << qPrintable(log.join('\n'));
+}
+
 TEST_P(FaseMarcas, UnNivelSinGruposVaciaLosFabricantes) {
     gGrupoMarcas = QStringLiteral("9");
     ActualizaMarcas(*servicios);
