@@ -4,7 +4,7 @@
 
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
-#include "platform/ui/Mensajes.h"
+#include "platform/mensajes/Mensajes.h"
 
 namespace {
 

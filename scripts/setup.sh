@@ -17,7 +17,7 @@ PACKAGES=(
     php-cli php-mysql php-gd
     python3 python3-pyftpdlib
     xvfb xauth fonts-dejavu-core
-    curl ca-certificates
+    curl ca-certificates clang-format
 )
 
 missing=()

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!HayPantalla()) gManejadorQt = qInstallMessageHandler(SinNotasDePlataforma);
     QApplication app(argc, argv);
+    ui::InstalaCajasQt();
     LeeEsperaRemota();
     // The shared connections must go while Qt's SQL layer still exists, not
     // among the static destructors after main.

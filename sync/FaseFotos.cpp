@@ -1,12 +1,12 @@
-// Upload of the pictures the earlier phases collected (steps 13 and 16 of the
-// dump): family pictures go flat into the shop's img/c/, article pictures flat
-// into img/p/. Every 15 pictures, and after the last, the list of what was
-// uploaded goes to the shop ("imgfam.txt" or "imgart.txt") and "dimensiona.php"
-// places each picture where it belongs and makes its resized copies. A picture
-// that fails is logged and the FTP connection rebuilt; the phase goes on. An
-// "ERROR" line in the script's reply is logged and leaves the run with errors.
+// Upload of the pictures the earlier phases collected (the family-picture and
+// article-picture steps of the dump): family pictures go flat into the shop's img/c/, article
+// pictures flat into img/p/. Every 15 pictures, and after the last, the list of what was uploaded
+// goes to the shop ("imgfam.txt" or "imgart.txt") and "dimensiona.php" places each picture where it
+// belongs and makes its resized copies. A picture that fails is logged and the FTP connection
+// rebuilt; the phase goes on. An "ERROR" line in the script's reply is logged and leaves the run
+// with errors.
 //
-// The attachments (step 15) go into the shop's download/ folder, one pass per
+// The attachments (their own step) go into the shop's download/ folder, one pass per
 // distinct document: the pass registers it (the same id again when the shop
 // already knows its path, kept in `mime`), links it to every product that
 // names it and uploads it; the statements leave once, after the last pass.

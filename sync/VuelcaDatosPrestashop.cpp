@@ -5,8 +5,8 @@
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
+#include "platform/mensajes/Mensajes.h"
 #include "platform/text/Texto.h"
-#include "platform/ui/Mensajes.h"
 #include "sync/Fases.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
@@ -118,7 +118,8 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     return resultado_;
 }
 
-// Step 1.
+// Set-up: work files emptied, picture lists reset, FTP opened, scripts
+// uploaded, cache cleared.
 void VolcadoPrestashop::Preparacion() {
     if (gModoConfigurador) Fases.CargaDatosConfigurador();
     Fases.RecreaTablaArtic();
@@ -161,14 +162,15 @@ void VolcadoPrestashop::Preparacion() {
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(true);
 }
 
-// Steps 2 and 3.
+// Category column and shop version, then the manufacturers.
 void VolcadoPrestashop::CompruebaColumnaYVersion() {
     Fases.CompruebaColumnaFamilia();
     VersionTienda = Fases.LeeVersionTienda();
     if (!gGrupoMarcas.isEmpty()) Anota(Fases.ActualizaMarcas());
 }
 
-// Steps 5 to 16, every kind of run but the vouchers.
+// From the removals to the article pictures, every kind of run but the
+// vouchers.
 void VolcadoPrestashop::Volcado() {
     const QString& tipo = Parametros.Tipo;
     const bool esA = tipo == QLatin1String("A"), esT = tipo == QLatin1String("T");
@@ -199,7 +201,7 @@ void VolcadoPrestashop::Volcado() {
     if (Parametros.ArtFotos) Anota(Fases.FotosArticulos(*this));
 }
 
-// Step 9: what the removal, attribute and category steps left in the file.
+// Flush: what the removal, attribute and category steps left in the file.
 void VolcadoPrestashop::ActualizaContenido() {
     Log(QStringLiteral("ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB..."));
     // No statements (the usual stock run): nothing is sent.
@@ -211,14 +213,14 @@ void VolcadoPrestashop::ActualizaContenido() {
     Fases.ReabreConexionTienda();
 }
 
-// Step 11.
+// Search index.
 void VolcadoPrestashop::IndicesBusqueda() {
     Log(QStringLiteral("REGENERANDO INDICES DE BÚSQUEDA..."));
     Remoto.LeePagina(gIndices1);
     for (int i = 0; i < 10; ++i) Remoto.LeePagina(gIndices2);
 }
 
-// Step 12.
+// Replaced pictures: the list of pictures to delete and borraimg.php.
 void VolcadoPrestashop::EliminaFotosAntiguas() {
     Log(QStringLiteral("ELIMINANDO FOTOS ANTIGUAS..."));
     Remoto.AbrirFTP();
@@ -244,7 +246,7 @@ void VolcadoPrestashop::EliminaFotosAntiguas() {
     }
 }
 
-// Step 14. The company's own file goes as people wrote it: "ps_" untouched.
+// Final statements. The company's own file goes as people wrote it: "ps_" untouched.
 void VolcadoPrestashop::SentenciasFinales() {
     const QString codigo = Ventana.CodigoEmpresa.left(6);
     const QString ruta = texto::BuscaSinMayusculas(texto::Ruta(
@@ -255,7 +257,7 @@ void VolcadoPrestashop::SentenciasFinales() {
     BorraCachePrestashop(Remoto, Servicios.Registro);
 }
 
-// Step 17.
+// Close.
 void VolcadoPrestashop::Cierre() {
     BorraCachePrestashop(Remoto, Servicios.Registro);
     Log(kAsteriscos);

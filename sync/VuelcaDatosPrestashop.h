@@ -155,12 +155,12 @@ ResultadoRemoto VuelcaDatosPrestashop(ServiciosFase& servicios, const VentanaVol
 QString RutaTrabajo(const QString& carpeta, const QString& nombre);
 
 // Upload phases of the pictures the earlier phases listed in gFotosFamilias
-// (step 13) and gFotosArticulos (step 16). Their failures are noted in the
+// (family-picture step) and gFotosArticulos (article-picture step). Their failures are noted in the
 // run's outcome, which they return.
 ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v);
 ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v);
 // Upload and registration of the documents the article steps listed in
-// gAdjuntos (step 15); empties the path of every element it handled. The
+// gAdjuntos (attachments step); empties the path of every element it handled. The
 // statements go in one remote execution at its end.
 ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v);
 // The "imgart.txt" line of an uploaded picture ("123.jpg"): "img/p/", its final

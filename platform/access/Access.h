@@ -22,7 +22,7 @@
 #include <QVector>
 #include <optional>
 
-#include "platform/db/Database.h"
+#include "platform/db/Tipos.h"
 
 struct sqlite3;
 
@@ -86,11 +86,13 @@ std::optional<db::TableDef> DefinicionTabla(sqlite3* h, const QString& nombre);
 // file exists already: opening never creates one, and this never overwrites.
 void CreaBaseDatos(const QString& fichero);
 
-// Stores (or replaces) a named statement in the company database.
-void GuardaConsulta(db::Connection& conexion, const QString& nombre, const QString& sql);
-
-// Links `nombre` to the table `tablaOrigen` of another SQLite company file.
-void VinculaTabla(db::Connection& conexion, const QString& nombre, const QString& ficheroOrigen,
-                  const QString& tablaOrigen);
+// Stores (or replaces) a named statement, or a link to the table
+// `tablaOrigen` of another SQLite company file, in the company database open
+// on `h` (DbException on failure). Its connection must read its objects
+// again afterwards: jet::GuardaConsulta and jet::VinculaTabla
+// (platform/db/Database.h) do both.
+void GuardaConsultaEn(sqlite3* h, const QString& nombre, const QString& sql);
+void VinculaTablaEn(sqlite3* h, const QString& nombre, const QString& ficheroOrigen,
+                    const QString& tablaOrigen);
 
 }  // namespace jet

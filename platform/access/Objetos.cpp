@@ -436,14 +436,6 @@ const char kEsquemaNuevo[] =
     "CREATE TABLE MSysLinks (Name VARCHAR(64) COLLATE NOCASE PRIMARY KEY, SourceFile LONGTEXT, "
     "SourceTable VARCHAR(64));";
 
-sqlite3* Handle(db::Connection& c) {
-    if (!c.IsOpen() || !c.IsAccess())
-        throw db::DbException(db::DbError{
-            -2147467259, QStringLiteral("La conexión no está abierta sobre una base de datos ERP."),
-            QStringLiteral("Base de datos ERP")});
-    return *static_cast<sqlite3* const*>(c.database().driver()->handle().constData());
-}
-
 // Files made before the tables existed get them on first use.
 void AseguraTablas(sqlite3* h) {
     QString error;
@@ -491,23 +483,19 @@ void CreaBaseDatos(const QString& fichero) {
     }
 }
 
-void GuardaConsulta(db::Connection& conexion, const QString& nombre, const QString& sql) {
-    sqlite3* h = Handle(conexion);
+void GuardaConsultaEn(sqlite3* h, const QString& nombre, const QString& sql) {
     AseguraTablas(h);
     Guarda(h, QStringLiteral("INSERT OR REPLACE INTO MSysQueries (Name, SQL) VALUES (?, ?)"),
            {nombre, sql});
-    conexion.RefreshAccessObjects();
 }
 
-void VinculaTabla(db::Connection& conexion, const QString& nombre, const QString& ficheroOrigen,
-                  const QString& tablaOrigen) {
-    sqlite3* h = Handle(conexion);
+void VinculaTablaEn(sqlite3* h, const QString& nombre, const QString& ficheroOrigen,
+                    const QString& tablaOrigen) {
     AseguraTablas(h);
     Guarda(h,
            QStringLiteral(
                "INSERT OR REPLACE INTO MSysLinks (Name, SourceFile, SourceTable) VALUES (?, ?, ?)"),
            {nombre, ficheroOrigen, tablaOrigen});
-    conexion.RefreshAccessObjects();
 }
 
 }  // namespace jet

@@ -22,9 +22,6 @@
 
 namespace db {
 
-DbException::DbException(DbError e)
-    : std::runtime_error(e.description.toStdString()), err_(std::move(e)) {}
-
 void Lanza(long numero, const QString& descripcion, const QString& fuente) {
     throw DbException(DbError{numero, descripcion, fuente});
 }

@@ -1,46 +1,13 @@
 #pragma once
-// The one way the program shows a message box. Windows and procedures call
-// MsgBox; tests install a handler that answers and records; an unattended run
-// (command line, or no display) writes the box to standard error and to the
-// run log sink, and takes the default button without waiting.
+// The message-box service as windows use it (platform/mensajes/Mensajes.h),
+// with the real box display of the window layer.
 
-#include <QString>
-#include <functional>
+#include "platform/mensajes/Mensajes.h"
 
 namespace ui {
 
-enum class Icono { Ninguno, Critico, Exclamacion, Informacion, Pregunta };
-enum class Botones { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Respuesta { Ok, Cancel, Yes, No };
-
-struct Mensaje {
-    QString texto;
-    Icono icono = Icono::Ninguno;
-    Botones botones = Botones::Ok;
-    Respuesta porDefecto = Respuesta::Ok;
-};
-
-// Shows a box; returns the button pressed (the default one when unattended).
-Respuesta MsgBox(const QString& texto, Icono icono = Icono::Ninguno, Botones botones = Botones::Ok,
-                 Respuesta porDefecto = Respuesta::Ok);
-
-// Tests: replace how boxes are shown (nullptr restores the real one).
-using ManejadorMensajes = std::function<Respuesta(const Mensaje&)>;
-void InstalaManejadorMensajes(ManejadorMensajes manejador);
-
-// Unattended: no box waits for a person. Set by the command-line dispatch and
-// automatically when there is no display.
-void EstableceDesatendido(bool desatendido);
-bool Desatendido();
-
-// Where unattended boxes are copied besides standard error (the run log while
-// one is open); nullptr detaches it.
-void EstableceRegistroMensajes(std::function<void(const QString&)> registro);
-
-// Ends the process at once, without closing any window, with a non-zero status
-// unless one is given. Tests install a hook that throws instead of exiting.
-[[noreturn]] void TerminaPrograma(int estado = 1);
-using ManejadorFin = std::function<void(int)>;  // must not return (throw)
-void InstalaManejadorFin(ManejadorFin manejador);
+// Makes MsgBox show real boxes when a person can answer them; the program
+// calls it once its application object exists.
+void InstalaCajasQt();
 
 }  // namespace ui

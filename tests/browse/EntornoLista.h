@@ -11,11 +11,11 @@
 #include <ostream>
 #include <vector>
 
-#include "support/Impresion.h"
 #include "core/Genericas.h"
 #include "platform/ui/Mensajes.h"
 #include "platform/ui/Servicios.h"
 #include "support/EmpresaPrueba.h"
+#include "support/Impresion.h"
 
 struct FinPrograma {
     int estado;

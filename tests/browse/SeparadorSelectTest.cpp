@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Impresion.h"
 #include "core/Consulta.h"
 #include "core/Genericas.h"
+#include "support/Impresion.h"
 
 namespace {
 

@@ -68,8 +68,8 @@ class ScriptsTienda : public ::testing::Test {
     bool Existe(const QString& relativa) const { return QFileInfo::exists(Ruta(relativa)); }
     // The request as the run makes it: the run's token added to the query.
     QString Pide(const QString& script) const {
-        const QString url = tienda->direccionWeb() + script +
-                            (script.contains('?') ? '&' : '?') + QStringLiteral("token=") + token;
+        const QString url = tienda->direccionWeb() + script + (script.contains('?') ? '&' : '?') +
+                            QStringLiteral("token=") + token;
         const RespuestaWeb r = PideLeePaginaWeb(url);
         EXPECT_TRUE(r.Correcta) << qPrintable(script) << ": " << qPrintable(r.Error);
         return r.Texto;
@@ -277,8 +277,9 @@ TEST_F(ScriptsTienda, BorracacheEmptiesTheCacheFoldersButKeepsTheirIndexFiles) {
 
 TEST_F(ScriptsTienda, EjecutaRunsOnlyWholeFilesOfTerminatedStatements) {
     const QString bd = tienda->baseDatos();
-    const QByteArray fila = "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,"
-                            "active) VALUES (";
+    const QByteArray fila =
+        "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,"
+        "active) VALUES (";
     struct Caso {
         const char* porque;
         QByteArray fichero;
@@ -289,25 +290,37 @@ TEST_F(ScriptsTienda, EjecutaRunsOnlyWholeFilesOfTerminatedStatements) {
     const std::vector<Caso> casos = {
         {"a || inside a quoted value, even at a line end, is data",
          fila + "901,'A||\r\nB || C||','2020-01-01','2020-01-01',1)||\r\n",
-         "Sentencias ejecutadas: 1 de 1", "Sentencias ejecutadas: 1 de 1",
+         "Sentencias ejecutadas: 1 de 1",
+         "Sentencias ejecutadas: 1 de 1",
          {"A||\r\nB || C||"}},
         {"a file cut short after a terminator runs nothing, not even its whole statements",
          fila + "902,'x','2020-01-01','2020-01-01',1)||\r\nDELETE FROM ps_manufacturer WHERE "
                 "id_manufacturer=9",
-         "ERROR fichero de sentencias incompleto", "", {}},
+         "ERROR fichero de sentencias incompleto",
+         "",
+         {}},
         {"a file cut inside a quoted value runs nothing",
-         fila + "903,'abc||\r\n", "ERROR fichero de sentencias incompleto", "", {}},
+         fila + "903,'abc||\r\n",
+         "ERROR fichero de sentencias incompleto",
+         "",
+         {}},
         {"a failing statement is reported and the next one runs",
          "INSERT INTO ps_no_existe VALUES (1)||\r\n" + fila +
              "904,'\xe9t\xe9 \x80','2020-01-01','2020-01-01',1)||\r\n",
-         "Error al ejecutar consulta: INSERT INTO ps_no_existe", "Sentencias ejecutadas: 1 de 2",
+         "Error al ejecutar consulta: INSERT INTO ps_no_existe",
+         "Sentencias ejecutadas: 1 de 2",
          {QString::fromUtf8("été €")}},
         {"comments may hold quotes and blanks may follow a terminator",
          "-- don't stop here\r\n/* nor 'here' */\r\n" + fila +
              "905,'y','2020-01-01','2020-01-01',1)||  \r\n# the end\r\n",
-         "Sentencias ejecutadas: 1 de 1", "Sentencias ejecutadas: 1 de 1", {"y"}},
-        {"an empty file is a batch of nothing", "", "Sentencias ejecutadas: 0 de 0",
-         "Sentencias ejecutadas: 0 de 0", {}},
+         "Sentencias ejecutadas: 1 de 1",
+         "Sentencias ejecutadas: 1 de 1",
+         {"y"}},
+        {"an empty file is a batch of nothing",
+         "",
+         "Sentencias ejecutadas: 0 de 0",
+         "Sentencias ejecutadas: 0 de 0",
+         {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -377,9 +390,9 @@ TEST_F(ScriptsTienda, SinTokenDeUnaEjecucionEnCursoNingunScriptHaceNada) {
     Escribe(QStringLiteral("cache/smarty/cache/x.tpl"));
 
     const QStringList scripts = {
-        "ejecuta.php",           "borraimg.php?sufijofoto=_default",
-        "creapath.php",          "dimensiona.php?fichero=imgfam.txt&sufijofoto=_default",
-        "borracache.php",        "borraimgobsoletas.php?cienmil=1&limite=100000"};
+        "ejecuta.php",    "borraimg.php?sufijofoto=_default",
+        "creapath.php",   "dimensiona.php?fichero=imgfam.txt&sufijofoto=_default",
+        "borracache.php", "borraimgobsoletas.php?cienmil=1&limite=100000"};
     struct Forma {
         const char* porque;
         QString consulta;
