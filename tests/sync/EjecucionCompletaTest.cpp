@@ -620,7 +620,7 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
     std::unique_ptr<TiendaPrueba> tienda_;
 };
 
-TEST_P(EjecucionCompleta, AScheduledRunPublishesTheCatalogueAndEndsWithStatusZero) {
+TEST_P(EjecucionCompleta, UnaEjecucionProgramadaPublicaElCatalogoYTerminaConEstadoCero) {
     const Ejecucion e = Ejecuta();
     ASSERT_TRUE(e.termino) << "the program waited for somebody";
     const QStringList log = Log();
@@ -670,7 +670,7 @@ TEST_P(EjecucionCompleta, AScheduledRunPublishesTheCatalogueAndEndsWithStatusZer
     EXPECT_EQ(TablasTrabajo(), QStringList());
 }
 
-TEST_P(EjecucionCompleta, AShopThatCannotBeReachedEndsTheRunWithAFailureStatusAndLosesNothing) {
+TEST_P(EjecucionCompleta, UnaTiendaInalcanzableTerminaConEstadoDeFalloSinPerderNada) {
     struct Caso {
         const char* porque;
         QString web;

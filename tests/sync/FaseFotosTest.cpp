@@ -86,7 +86,7 @@ class FaseFotos : public ::testing::Test {
     QString respuesta;  // what dimensiona.php answers
 };
 
-TEST(LineaImgArt, FinalPathPaddedToFiftyThenWhereThePictureWasUploaded) {
+TEST(LineaImgArt, RutaFinalRellenaHastaCincuentaYLuegoDondeSeSubioLaFoto) {
     struct Caso {
         const char* porque;
         const char* destino;
@@ -109,7 +109,7 @@ TEST(LineaImgArt, FinalPathPaddedToFiftyThenWhereThePictureWasUploaded) {
     }
 }
 
-TEST_F(FaseFotos, SixteenFamilyPicturesGoInTwoListsOfFifteenAndOne) {
+TEST_F(FaseFotos, DieciseisFotosDeFamiliaVanEnDosListasDeQuinceYUna) {
     for (int id = 3; id <= 18; ++id) gFotosFamilias.append(Foto(id));
     EXPECT_EQ(Ejecuta(&SubeFotosFamilias), ResultadoRemoto::Ejecutado);
 
@@ -130,12 +130,12 @@ TEST_F(FaseFotos, SixteenFamilyPicturesGoInTwoListsOfFifteenAndOne) {
                            "log Dimensionando rango de familias subidas", dimensiona, "AbrirFTP"}));
 }
 
-TEST_F(FaseFotos, OnlyThePlaceholderSendsNothing) {
+TEST_F(FaseFotos, SoloElMarcadorNoEnviaNada) {
     EXPECT_EQ(Ejecuta(&SubeFotosArticulos), ResultadoRemoto::Ejecutado);
     EXPECT_EQ(pasos, (QStringList{"AbrirFTP", "log SUBIENDO FOTOS ARTICULOS..."}));
 }
 
-TEST_F(FaseFotos, FailuresAreLoggedTheListStillNamesThePictureAndTheRunKnows) {
+TEST_F(FaseFotos, LosFallosSeRegistranLaListaSigueNombrandoLaFotoYLaEjecucionLoSabe) {
     struct Caso {
         const char* porque;
         bool existe;
@@ -320,7 +320,7 @@ class FaseAdjuntos : public FaseFotos {
     int reaperturas = 0;
 };
 
-TEST_F(FaseAdjuntos, EachDocumentOnceWithItsIdAndALinkPerProduct) {
+TEST_F(FaseAdjuntos, CadaDocumentoUnaVezConSuIdYUnEnlacePorProducto) {
     // The shop knows one document already (id 7) and its highest id is 9.
     EjecutaSQL(QStringLiteral(
                    "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime) VALUES "
@@ -368,7 +368,7 @@ TEST_F(FaseAdjuntos, EachDocumentOnceWithItsIdAndALinkPerProduct) {
         EXPECT_TRUE(e.Ruta.isEmpty()) << e.CodArticulo.toStdString();
 }
 
-TEST_F(FaseAdjuntos, WhatEachKindOfListLeavesInTheLogAndTheOutcome) {
+TEST_F(FaseAdjuntos, LoQueCadaTipoDeListaDejaEnElRegistroYEnElResultado) {
     struct Caso {
         const char* porque;
         bool faltaB;         // b.pdf missing on this machine
@@ -421,7 +421,7 @@ TEST_F(FaseAdjuntos, WhatEachKindOfListLeavesInTheLogAndTheOutcome) {
     }
 }
 
-TEST_F(FaseAdjuntos, OnlyThePlaceholderSendsNothing) {
+TEST_F(FaseAdjuntos, SoloElMarcadorNoEnviaNada) {
     EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
     EXPECT_EQ(pasos, (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP"}));
     EXPECT_EQ(reaperturas, 2);

@@ -89,7 +89,7 @@ class ScriptsTienda : public ::testing::Test {
     QString token;
 };
 
-TEST_F(ScriptsTienda, CreapathMakesTheListedImageFoldersAndRefusesOthers) {
+TEST_F(ScriptsTienda, CreapathCreaLasCarpetasDeImagenListadasYRechazaOtras) {
     Escribe(Trabajo(QStringLiteral("creapath.txt")),
             "1/2/3;\r\n4/5;\r\n1/2/3;\r\n../../config/x;\r\n/tmp/x;\r\n\r\n");
     const QString r = Pide(QStringLiteral("creapath.php"));
@@ -110,7 +110,7 @@ TEST_F(ScriptsTienda, CreapathMakesTheListedImageFoldersAndRefusesOthers) {
     EXPECT_EQ(r.count(QStringLiteral("Ruta no permitida")), 2) << qPrintable(r);
 }
 
-TEST_F(ScriptsTienda, DimensionaPlacesArticlePicturesAndMakesEveryTypeWithTheSuffix) {
+TEST_F(ScriptsTienda, DimensionaColocaLasFotosYCreaCadaTipoConElSufijo) {
     const QString bd = tienda->baseDatos();
     EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_image_type"));
     EjecutaMySQL(bd,
@@ -162,7 +162,7 @@ TEST_F(ScriptsTienda, DimensionaPlacesArticlePicturesAndMakesEveryTypeWithTheSuf
                     .startsWith(QStringLiteral("ERROR no se encuentra la lista")));
 }
 
-TEST_F(ScriptsTienda, BorraimgDeletesGlobbedFilesOnlyInsideTheImageFolders) {
+TEST_F(ScriptsTienda, BorraimgBorraLosFicherosSoloDentroDeLasCarpetasDeImagen) {
     for (const char* f :
          {"img/p/123.jpg", "img/p/1/2/3/123.jpg", "img/p/1/2/3/123-home_default.jpg",
           "img/p/1/2/3/123-small_default.jpg", "img/p/1/2/3/1234.jpg", "img/p/1/2/3/index.php",
@@ -202,7 +202,7 @@ TEST_F(ScriptsTienda, BorraimgDeletesGlobbedFilesOnlyInsideTheImageFolders) {
         << qPrintable(r);
 }
 
-TEST_F(ScriptsTienda, BorraimgobsoletasWorksBlockByBlockAndAnswersConcluido) {
+TEST_F(ScriptsTienda, BorraimgobsoletasTrabajaPorBloquesYRespondeConcluido) {
     const QString bd = tienda->baseDatos();
     EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_image"));
     EjecutaMySQL(
@@ -250,7 +250,7 @@ TEST_F(ScriptsTienda, BorraimgobsoletasWorksBlockByBlockAndAnswersConcluido) {
                     .isEmpty());
 }
 
-TEST_F(ScriptsTienda, BorracacheEmptiesTheCacheFoldersButKeepsTheirIndexFiles) {
+TEST_F(ScriptsTienda, BorracacheVaciaLasCarpetasDeCachePeroConservaSusIndices) {
     for (const char* f :
          {"cache/smarty/compile/ab/cd/plantilla.php", "cache/smarty/compile/index.php",
           "cache/smarty/cache/x.tpl", "cache/cachefs/1/2/objeto", "cache/cachefs/index.php",
@@ -275,7 +275,7 @@ TEST_F(ScriptsTienda, BorracacheEmptiesTheCacheFoldersButKeepsTheirIndexFiles) {
         << qPrintable(r);
 }
 
-TEST_F(ScriptsTienda, EjecutaRunsOnlyWholeFilesOfTerminatedStatements) {
+TEST_F(ScriptsTienda, EjecutaSoloEjecutaFicherosEnterosDeSentenciasTerminadas) {
     const QString bd = tienda->baseDatos();
     const QByteArray fila =
         "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,"
@@ -345,7 +345,7 @@ TEST_F(ScriptsTienda, EjecutaRunsOnlyWholeFilesOfTerminatedStatements) {
     }
 }
 
-TEST_F(ScriptsTienda, EjecutaUsesTheShopsOwnSettingsAndNeverShowsThem) {
+TEST_F(ScriptsTienda, EjecutaUsaLaConfiguracionDeLaTiendaYNuncaLaMuestra) {
     Escribe(Trabajo(QStringLiteral("sentencias.sql")), "SELECT 1||\r\n");
     EXPECT_EQ(Pide(QStringLiteral("ejecuta.php")), QStringLiteral("Sentencias ejecutadas: 1 de 1"));
 

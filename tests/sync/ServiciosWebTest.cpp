@@ -115,7 +115,7 @@ class ServiciosPrueba : public ::testing::Test {
 
 class EjecucionRemota : public ServiciosPrueba, public ::testing::WithParamInterface<int> {};
 
-TEST_P(EjecucionRemota, BatchRunsEveryStatementReportsTheFailingOneAndLeavesNoSecretBehind) {
+TEST_P(EjecucionRemota, ElLoteEjecutaCadaSentenciaInformaDeLaQueFallaYNoDejaSecretos) {
     Prepara(GetParam());
     if (IsSkipped()) return;
     const QString valor = QStringLiteral("Muebles & Co \u00B4 A\u00F1il 5\u20AC");
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(NivelesTienda, EjecucionRemota, ::testing::Values(0, 1)
                              return i.param == 0 ? "PrestaShop1600" : "PrestaShop1610";
                          });
 
-TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
+TEST_F(ServiciosPrueba, UnLoteQueNoLlegaALaBaseDeDatosNoSeEjecuta) {
     Prepara(1);
     if (IsSkipped()) return;
     // The script connects with the shop's own settings, not the program's.
@@ -187,7 +187,7 @@ TEST_F(ServiciosPrueba, ABatchThatCannotReachTheDatabaseIsNotExecuted) {
     EXPECT_TRUE(QDir(tienda->carpeta()).entryList({QStringLiteral("sentencias*")}).isEmpty());
 }
 
-TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
+TEST_F(ServiciosPrueba, LasRespuestasSeLeenComoEsperaElPrograma) {
     Prepara(1);
     if (IsSkipped()) return;
     struct Caso {
@@ -259,7 +259,7 @@ TEST_F(ServiciosPrueba, RepliesAreReadAsTheProgramExpects) {
     }
 }
 
-TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecuted) {
+TEST_F(ServiciosPrueba, UnaPeticionFallidaAlScriptSeRegistraYElLoteNoSeEjecuta) {
     Prepara(0);
     if (IsSkipped()) return;
     struct Caso {
@@ -302,7 +302,7 @@ TEST_F(ServiciosPrueba, AFailedRequestToTheScriptIsLoggedAndTheBatchIsNotExecute
     }
 }
 
-TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops) {
+TEST_F(ServiciosPrueba, ConElServidorFtpCaidoCadaPasoRegistraSuLineaYNadaSeDetiene) {
     Prepara(1);
     if (IsSkipped()) return;
     gPuertoFtp = QStringLiteral("1");
@@ -326,7 +326,7 @@ TEST_F(ServiciosPrueba, WithTheFtpServerDownEveryStepLogsItsLineAndNothingStops)
     EXPECT_FALSE(Log().contains(gClaveFtp));
 }
 
-TEST_F(ServiciosPrueba, APortThatIsNotANumberIsAFailedConnection) {
+TEST_F(ServiciosPrueba, UnPuertoQueNoEsUnNumeroEsUnaConexionFallida) {
     Prepara(1);
     if (IsSkipped()) return;
     for (const QString& puerto :
@@ -340,7 +340,7 @@ TEST_F(ServiciosPrueba, APortThatIsNotANumberIsAFailedConnection) {
     }
 }
 
-TEST_F(ServiciosPrueba, ScriptsAreUploadedInOrderAndTheFirstFailureStopsTheRest) {
+TEST_F(ServiciosPrueba, LosScriptsSeSubenEnOrdenYElPrimerFalloDetieneElResto) {
     Prepara(0);
     if (IsSkipped()) return;
     for (const QString& s : kScripts) Escribe(EnTienda(s), "viejo");
@@ -397,7 +397,7 @@ TEST_F(ServiciosPrueba, UnaCarpetaRemotaInaccesibleDetieneLaEjecucionSinSubirNad
     }
 }
 
-TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
+TEST(RegistroLog, LasLineasLleganSinCambiosAlFicheroYALaLista) {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("HISTORICOWEB")));
     RegistroVolcado registro;
@@ -431,7 +431,7 @@ TEST(RegistroLog, LinesReachTheFileAndTheListUnchanged) {
     EXPECT_EQ(Lee(registro.RutaLog), esperado);
 }
 
-TEST(RegistroLog, AMissingLogFolderIsNotCreatedAndTheListStillGetsTheLine) {
+TEST(RegistroLog, UnaCarpetaDeRegistroQueFaltaNoSeCreaYLaListaRecibeLaLinea) {
     QTemporaryDir dir;
     RegistroVolcado registro;
     registro.RutaLog = dir.filePath(QStringLiteral("HISTORICOWEB/20240131VUELCOPRESTASHOP.TXT"));

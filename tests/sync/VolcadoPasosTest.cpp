@@ -440,7 +440,7 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
     }
 }
 
-TEST_F(VolcadoPasos, ScriptsThatDidNotReachTheShopMakeTheRunAFailure) {
+TEST_F(VolcadoPasos, ScriptsQueNoLlegaronALaTiendaHacenFallarLaEjecucion) {
     VolcadoPrestashop v(servicios, g.ventana(), g.fases());
     v.Carpeta = dir.path();
     g.fallan = QStringList{"dimensiona.php"};
