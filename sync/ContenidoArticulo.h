@@ -42,9 +42,22 @@ bool PrecioConReductionTax(qint16 nivelTienda, const QString& versionTienda);
 
 // --- shared by the steps ---
 
-// A number read from the ERP: nothing for Null, Empty or blank text; the
-// number for a numeric value or a text that is one ("." as point); false when
-// the value is something else (the caller rejects the article).
+// A number read from the ERP, as a statement writes it and as a value.
+// `texto` is plain decimal text with "." as point and no exponent; a number
+// the ERP gave as text keeps every digit it had (codes longer than a double's
+// 15 digits stay exact), without "+", leading zeros or trailing decimal zeros.
+struct NumeroERP {
+    QString texto;
+    double valor = 0;
+};
+
+// The one reader of ERP numbers. Null, Empty and blank text give nothing
+// (true, `numero` empty); a numeric column, or text holding a plain decimal
+// ("12", "-3.5", " 4 ", ".5"), gives the number; anything else ("1,5", "1e3",
+// "12 kg", a date, a yes/no) is refused: false, and the caller rejects the
+// article.
+bool LeeNumeroERP(const QVariant& valor, std::optional<NumeroERP>& numero);
+// The same reading when only the value matters (sums, comparisons).
 bool LeeNumeroERP(const QVariant& valor, std::optional<double>& numero);
 
 // Logs "ERROR: EL ARTÍCULO <code> NO SE HA SINCRONIZADO: <campo> <motivo>" and

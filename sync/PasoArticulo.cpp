@@ -5,8 +5,6 @@
 #include "sync/PasoArticulo.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <cmath>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
@@ -86,42 +84,11 @@ void TrabajoArticulo::Descarta() {
     Restaura();
 }
 
-std::optional<QString> TextoNumero(const QVariant& valor) {
-    if (!valor.isValid() || valor.isNull()) return std::nullopt;
-    switch (valor.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return N(valor.toLongLong());
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = valor.toDouble();
-            if (!std::isfinite(d)) return std::nullopt;
-            return TextoDecimal(d);
-        }
-        default:
-            break;
-    }
-    // Text: only a plain decimal number with "." passes; "1,5", "12 kg" or
-    // "1e3" are not numbers the shop would read as the ERP meant them.
-    static const QRegularExpression kNumero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    const QString t = valor.toString().trimmed();
-    if (!kNumero.match(t).hasMatch()) return std::nullopt;
-    return TextoDecimal(t.toDouble());
-}
-
 bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
                     const QString& siVacio, QString& texto) {
-    const bool vacio = !valor.isValid() || valor.isNull() || valor.toString().trimmed().isEmpty();
-    if (vacio && !siVacio.isEmpty()) {
-        texto = siVacio;
-        return true;
-    }
-    if (const auto n = TextoNumero(valor)) {
-        texto = *n;
+    std::optional<NumeroERP> n;
+    if (LeeNumeroERP(valor, n) && (n || !siVacio.isEmpty())) {
+        texto = n ? n->texto : siVacio;
         return true;
     }
     return RechazaArticulo(

@@ -43,10 +43,6 @@ class TrabajoArticulo {
     bool abierto_ = true;
 };
 
-// Plain text of an ERP number ("." as decimal point, no exponent), or nothing
-// when the value is null, blank or not a number.
-std::optional<QString> TextoNumero(const QVariant& valor);
-
 // The article row's number field `campo` as statement text. Null or blank
 // gives `siVacio`; when that is empty too, or the value is no number, the
 // article is refused: an "ERROR: ..." line naming article and field, and the

@@ -128,32 +128,6 @@ class PasosEnTienda : public EntornoFase {
 
 }  // namespace
 
-TEST(TextoNumero, SoloNumerosConPuntoYSinNadaMas) {
-    struct Caso {
-        const char* porque;
-        QVariant valor;
-        std::optional<QString> esperado;
-    };
-    const std::vector<Caso> casos = {
-        {"integer column", QVariant(qint64(21)), QStringLiteral("21")},
-        {"double column keeps its fraction", QVariant(12.5), QStringLiteral("12.5")},
-        {"no exponent for a large double", QVariant(1e20), QStringLiteral("100000000000000000000")},
-        {"text holding a number", QVariant(QStringLiteral(" 3.25 ")), QStringLiteral("3.25")},
-        {"negative text", QVariant(QStringLiteral("-2")), QStringLiteral("-2")},
-        {"decimal comma is not read as a number", QVariant(QStringLiteral("1,5")), std::nullopt},
-        {"a unit after the number", QVariant(QStringLiteral("12 kg")), std::nullopt},
-        {"text that would end the statement", QVariant(QStringLiteral("1);DROP TABLE x")),
-         std::nullopt},
-        {"exponent text", QVariant(QStringLiteral("1e3")), std::nullopt},
-        {"Null", QVariant(QMetaType(QMetaType::Double)), std::nullopt},
-        {"blank", QVariant(QStringLiteral("  ")), std::nullopt},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.porque);
-        EXPECT_EQ(TextoNumero(c.valor), c.esperado);
-    }
-}
-
 TEST_P(PasosEnTienda, ProductoNuevoConTextosEtiquetasFotosCategoriasYAdjuntos) {
     const QString f1 = Foto(QStringLiteral("uno.jpg")), f3 = Foto(QStringLiteral("tres.jpg"));
     Articulo(QStringLiteral("010501"),
