@@ -18,13 +18,11 @@
 
 ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
                           const QString& Proceso) {
-    // A batch whose rows all needed nothing has no file. It is still sent (the
-    // server then runs nothing), but its failed upload loses no statement and
-    // is no failure of the run.
-    const bool habiaSentencias = QFileInfo::exists(FicheroSentencias);
+    // A batch whose rows all needed nothing has no file: nothing is sent (an
+    // upload of the absent file would only log errors for nothing lost).
+    if (!QFileInfo::exists(FicheroSentencias)) return ResultadoRemoto::Ejecutado;
     ResultadoRemoto r = servicios.Remoto.EjecutaPHP(FicheroSentencias, Proceso);
     if (QFileInfo::exists(FicheroSentencias)) QFile::remove(FicheroSentencias);
-    if (!habiaSentencias) return ResultadoRemoto::Ejecutado;
     // EjecutaPHP says what went wrong; this line says which batch was lost.
     if (r == ResultadoRemoto::NoEjecutado)
         servicios.RegistraLog(TipoLinea::Error, QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);

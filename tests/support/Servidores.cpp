@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTextStream>
 #include <stdexcept>
@@ -244,6 +245,19 @@ QVariant ValorMySQL(const QString& baseDatos, const QString& sql) {
     QSqlQuery q = ejecuta(sql, QStringLiteral("querying test database %1").arg(baseDatos));
     if (!q.next()) return QVariant();
     return q.value(0);
+}
+
+QStringList FilasMySQL(const QString& baseDatos, const QString& sql) {
+    usa(baseDatos);
+    QSqlQuery q = ejecuta(sql, QStringLiteral("querying test database %1").arg(baseDatos));
+    QStringList filas;
+    while (q.next()) {
+        QStringList valores;
+        for (int i = 0; i < q.record().count(); ++i)
+            valores << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        filas << valores.join(QLatin1Char('|'));
+    }
+    return filas;
 }
 
 void EjecutaMySQL(const QString& baseDatos, const QString& sql) {

@@ -20,6 +20,7 @@
 // message and the statement, never the password.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 struct ServidoresPrueba {
@@ -77,6 +78,9 @@ QString DireccionWebTienda(const QString& nombre);
 // First column of the first row of `sql` run on database `baseDatos` (a null
 // QVariant when there is no row).
 QVariant ValorMySQL(const QString& baseDatos, const QString& sql);
+// Every row of `sql` run on `baseDatos`, in the order the server gives, each
+// as its values joined by "|" (a null value written NULL).
+QStringList FilasMySQL(const QString& baseDatos, const QString& sql);
 // Runs a statement that returns no rows on `baseDatos`.
 void EjecutaMySQL(const QString& baseDatos, const QString& sql);
 // Rows of `tabla` (full name, prefix included) in `baseDatos`.

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ProgramaCatalogo.h"
 #include "core/DescargaFicheroWeb.h"
 #include "platform/text/Texto.h"
 #include "shell/Ventanas.h"
@@ -47,24 +48,6 @@ const QList<int> kImagenesRetirado = {9011, 9012};
 constexpr int kIdVigente = 2;
 const QString kRefVigente = QStringLiteral("100101002");
 constexpr int kImagenVigente = 21;
-
-// The program is built next to the tests folder of the same build.
-QString RutaPrograma() {
-    const QString prueba = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(prueba).absoluteDir().absoluteFilePath(QStringLiteral("../veklumar"));
-}
-
-QString LeeFichero(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-bool CopiaCarpeta(const QString& origen, const QString& destino) {
-    if (!QDir().mkpath(destino)) return false;
-    for (const QFileInfo& f : QDir(origen).entryInfoList(QDir::Files))
-        if (!QFile::copy(f.absoluteFilePath(), QDir(destino).filePath(f.fileName()))) return false;
-    return true;
-}
 
 // A loopback port nothing listens on: one the system hands out, closed again.
 int PuertoCerrado() {
@@ -113,7 +96,7 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
                           {{kEmpresa, QStringLiteral("EMPRESA SINCRONIZADA, S.L.")}});
         empresa_ = CreaBaseEmpresa(datos_.path(), kEmpresa);
         EjecutaGuionEnEmpresa(empresa_,
-                              LeeFichero(QStringLiteral(VEK_FIXTURES_DIR "/empresa_sync.sql")));
+                              LeeTexto(QStringLiteral(VEK_FIXTURES_DIR "/empresa_sync.sql")));
         PonParametros(tienda_->direccionWeb());
         SiembraTienda();
         // The picture of family 10, which its category shows.
@@ -328,20 +311,7 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
     }
 
     // The day's run log, texts without their "[date time] " stamp.
-    QStringList Log() const {
-        QStringList lineas;
-        QDirIterator it(trabajo_.filePath(QStringLiteral("HISTORICOWEB")),
-                        {QStringLiteral("*VUELCOPRESTASHOP.TXT")});
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            for (const QString& l : texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"))) {
-                const int fin = l.indexOf(QStringLiteral("] "));
-                lineas << (l.startsWith('[') && fin > 0 ? l.mid(fin + 2) : l);
-            }
-        }
-        return lineas;
-    }
+    QStringList Log() const { return LineasLogDelDia(trabajo_.path()); }
 
     QMap<QString, Categoria> Categorias() {
         QMap<QString, Categoria> r;
@@ -600,8 +570,8 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
 
     void CompruebaServidor() {
         for (const QString& s : kScripts)
-            EXPECT_EQ(LeeFichero(tienda_->carpeta() + '/' + s),
-                      LeeFichero(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + s))
+            EXPECT_EQ(LeeTexto(tienda_->carpeta() + '/' + s),
+                      LeeTexto(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + s))
                 << s.toStdString();
         EXPECT_FALSE(QFile::exists(tienda_->carpeta() +
                                    QStringLiteral("/cache/smarty/compile/plantilla.tpl.php")))

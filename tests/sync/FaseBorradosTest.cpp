@@ -39,8 +39,7 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
          "LOTE EJECUTADO CON ERRORES: LOTE"},
         {"statements lost on the way", true, ResultadoRemoto::NoEjecutado,
          ResultadoRemoto::NoEjecutado, "LOTE NO EJECUTADO: LOTE"},
-        // Every examined row needed nothing: the request still goes, but no
-        // statement was lost when the absent file could not be uploaded.
+        // Every examined row needed nothing: no file, no request, no error.
         {"no statements to send", false, ResultadoRemoto::NoEjecutado, ResultadoRemoto::Ejecutado,
          ""},
     };
@@ -64,7 +63,7 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
         };
         const ResultadoRemoto r = EnviaLote(s, s.RutaSentencias, QStringLiteral("LOTE"));
         EXPECT_EQ(r, c.esperado);
-        EXPECT_EQ(enviados, 1);
+        EXPECT_EQ(enviados, c.conFichero ? 1 : 0);
         EXPECT_FALSE(QFile::exists(s.RutaSentencias));
         QFile log(registro.RutaLog);
         const QString escrito =
@@ -223,9 +222,12 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
 }
 
 TEST_P(FaseBorrados, LotesCadaCienExamenes) {
-    // 250 products that stay, each with no image: batches at 100, 200 and 250.
+    // 250 products without images, one of each hundred gone from the ERP:
+    // batches at 100, 200 and 250.
     for (int i = 1; i <= 250; ++i) {
-        ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('X%1','S',NULL,NULL)").arg(i));
+        if (i % 100 != 50)
+            ErpEjecuta(
+                QStringLiteral("INSERT INTO M_ARTICULO VALUES ('X%1','S',NULL,NULL)").arg(i));
         gConexionTienda->Execute(
             QStringLiteral("INSERT INTO ps_product (id_product,reference) VALUES (%1,'X%1')")
                 .arg(i));
@@ -236,11 +238,26 @@ TEST_P(FaseBorrados, LotesCadaCienExamenes) {
     EXPECT_EQ(procesos, QStringList({"EJECUTANDO REMOTAMENTE Borrando artículos (...100)",
                                      "EJECUTANDO REMOTAMENTE Borrando artículos (...200)",
                                      "EJECUTANDO REMOTAMENTE Borrando artículos (...250)"}));
-    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product").toInt(), 250);
+    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product").toInt(), 247);
 }
 
 TEST_P(FaseBorrados, TiendaVaciaSoloLaLineaInicial) {
     BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"), true, false);
+    EXPECT_TRUE(lotes.empty());
+    EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan..."}));
+}
+
+TEST_P(FaseBorrados, SiTodosSiguenNoSeEnviaNiSeRegistraNada) {
+    // The everyday scheduled run: every shop product is still published.
+    for (int i = 1; i <= 3; ++i) {
+        ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('X%1','S',NULL,NULL)").arg(i));
+        gConexionTienda->Execute(
+            QStringLiteral("INSERT INTO ps_product (id_product,reference) VALUES (%1,'X%1')")
+                .arg(i));
+    }
+    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
+                                    false, true),
+              ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan..."}));
 }
