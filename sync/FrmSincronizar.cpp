@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -75,12 +76,32 @@ bool MarcadaPorDefecto(const QString& casilla) {
     return kDiseno.value(casilla, false);
 }
 
+namespace {
+constexpr char kAlFinalPendiente[] = "vkAlFinalPendiente";
+}  // namespace
+
+// The list lays all its lines out again whenever it needs one's place. With
+// each line's size given, that pass only reads sizes, and the move to the end
+// waits for the next pass of the event loop (every 100 ms while a run goes
+// on), so a line costs the same at the end of a long run as at its start.
 void AnadeLineaEstado(QListWidget* lista, const QString& linea) {
-    lista->addItem(linea);
-    lista->setCurrentRow(lista->count() - 1);
-    lista->scrollToBottom();
-    lista->setCurrentRow(-1);
+    auto* item = new QListWidgetItem(linea);
+    const QSize texto = lista->fontMetrics().size(0, linea);
+    const int margen =
+        lista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lista) + 1;
+    item->setSizeHint(QSize(texto.width() + 2 * margen, texto.height()));
+    lista->addItem(item);
     lista->clearSelection();
+    if (lista->property(kAlFinalPendiente).toBool()) return;
+    lista->setProperty(kAlFinalPendiente, true);
+    QMetaObject::invokeMethod(
+        lista,
+        [lista] {
+            lista->setProperty(kAlFinalPendiente, false);
+            lista->setCurrentRow(-1);
+            lista->scrollToBottom();
+        },
+        Qt::QueuedConnection);
 }
 
 FrmSincronizar::FrmSincronizar(QWidget* parent)

@@ -1,6 +1,5 @@
 #include "sync/SeleccionArticulos.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
@@ -106,22 +105,17 @@ void Lote(VolcadoPrestashop& v, long q) {
     QFile::remove(v.RutaCreaPath);
 }
 
-// After each article: progress, the move, and a batch when its time has come.
-// Repainting and yielding cost more than most articles: they happen at most
-// every kRefresco, and after the last article, so the window still shows the
-// run moving without the run paying for it per article.
-void Cola(VolcadoPrestashop& v, db::Recordset& rs, QElapsedTimer& refresco) {
+// After each article: progress (the window is called at most every 100 ms),
+// the move, and a batch when its time has come.
+void Cola(VolcadoPrestashop& v, db::Recordset& rs) {
     const double n = rs.RecordCount();
     const long p = rs.AbsolutePosition();
     rs.MoveNext();
     const long q = rs.Eof() ? db::adPosEOF : rs.AbsolutePosition();
     if (rs.Eof() || q % 25 == 0) Lote(v, q);
-    if (rs.Eof() || !refresco.isValid() || refresco.elapsed() >= kRefrescoMs) {
-        std::optional<double> avance;
-        if (n > 0) avance = p * 100.0 / n;
-        v.Avanza(avance);
-        refresco.start();
-    }
+    std::optional<double> avance;
+    if (n > 0) avance = p * 100.0 / n;
+    v.Avanza(avance);
 }
 
 // The real article steps, for the hooks a caller left empty.
@@ -275,11 +269,10 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     }
     CompletaPasos(v.Pasos);
-    QElapsedTimer refresco;
     while (!seleccion->Eof()) {
         const QString cod = TextoValor(seleccion->Value(QStringLiteral("CodArticulo")));
         Despacha(v, *seleccion, cod);
-        Cola(v, *seleccion, refresco);
+        Cola(v, *seleccion);
     }
     return v.Resultado();
 }

@@ -17,9 +17,6 @@
 // The publishing letters "S,X" as the Access list 'S','X'.
 QString ListaLetrasActivoWeb(const QString& letras);
 
-// Longest time between two repaints (and yields) of the article loop.
-constexpr qint64 kRefrescoMs = 100;
-
 // The three starting maxima read on the shop connection (0 when none).
 ContadoresId LeeContadoresId();
 

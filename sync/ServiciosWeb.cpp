@@ -137,6 +137,7 @@ struct Lote {
 
 Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
                  const QString& FicheroSentencias, const QString& Proceso);
+int SentenciasDelFichero(const QString& ruta);
 
 }  // namespace
 
@@ -264,6 +265,13 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
         registro_.Registra(TipoLinea::Error,
                            QStringLiteral("LOTE NO ENVIADO (ejecución detenida): ") + Proceso);
         return ResultadoRemoto::NoEjecutado;
+    }
+    // A phase that found nothing to change leaves no file (or an empty one):
+    // nothing is sent, and that is no error.
+    if (SentenciasDelFichero(FicheroSentencias) == 0) {
+        registro_.Registra(TipoLinea::Depuracion,
+                           QStringLiteral("nothing to send, no request made: ") + Proceso);
+        return ResultadoRemoto::Ejecutado;
     }
     if (SegundosEspera > 0) Espera(SegundosEspera);
     if (!mFTP || !mFTP->Conectado()) AbrirFTP();

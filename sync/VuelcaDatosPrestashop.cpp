@@ -96,7 +96,11 @@ void VolcadoPrestashop::Log(TipoLinea tipo, const QString& texto) {
 }
 
 void VolcadoPrestashop::Avanza(std::optional<double> porcentaje) {
-    if (Ventana.Avance) Ventana.Avance(porcentaje);
+    if (!Ventana.Avance) return;
+    const bool final = porcentaje && *porcentaje >= 100.0;
+    if (!final && refresco_.isValid() && refresco_.elapsed() < kRefrescoMs) return;
+    Ventana.Avance(porcentaje);
+    refresco_.start();
 }
 
 void VolcadoPrestashop::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(resultado_, r); }

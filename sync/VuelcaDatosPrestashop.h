@@ -12,6 +12,7 @@
 // a test can record the steps of a run or replace any of them.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -20,6 +21,9 @@
 #include "sync/ServicioRemoto.h"
 
 class VolcadoPrestashop;
+
+// Longest time between two repaints (and yields) of a long phase.
+constexpr qint64 kRefrescoMs = 100;
 
 // The options of one run, filled by the window from its command and check
 // boxes when the run starts; the first ones in the window's order of
@@ -127,7 +131,9 @@ class VolcadoPrestashop {
 
     void Log(const QString& texto);
     void Log(TipoLinea tipo, const QString& texto);
-    // The window's progress callback, when it gave one.
+    // The window's progress callback, when it gave one. Repainting and
+    // yielding cost more than most articles or pictures: the window is called
+    // at most every kRefrescoMs, and always at the end of a phase (100%).
     void Avanza(std::optional<double> porcentaje = std::nullopt);
     // Keeps the worse of the run's outcome so far and `r`.
     void Anota(ResultadoRemoto r);
@@ -144,6 +150,7 @@ class VolcadoPrestashop {
     void Cierre();
 
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
+    QElapsedTimer refresco_;         // since the window was last called
     bool trabajoBloqueado_ = false;  // a work file of a former run stayed
 };
 

@@ -196,7 +196,17 @@ Medida Corre(const QString& trabajo, const QString& datos) {
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationDirPath() + "/../veklumar", {"/PRESTASHOP:" + kEmpresa});
+    // VEK_BENCH_ENVOLTORIO runs the program under a profiler, e.g.
+    // "perf record -g -o /tmp/run%n.data --" (%n: the run's number).
+    static int corrida = 0;
+    ++corrida;
+    QStringList orden = qEnvironmentVariable("VEK_BENCH_ENVOLTORIO")
+                            .replace(QStringLiteral("%n"), QString::number(corrida))
+                            .split(' ', Qt::SkipEmptyParts);
+    orden << QCoreApplication::applicationDirPath() + "/../veklumar"
+          << "/PRESTASHOP:" + kEmpresa;
+    const QString programa = orden.takeFirst();
+    p.start(programa, orden);
     p.waitForFinished(-1);
     return {t.elapsed() / 1000.0, p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
 }
@@ -245,6 +255,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir trabajo, datos, archivo;
+    // VEK_BENCH_CONSERVA=1 keeps the work folder (its run log) and the batches.
+    if (qEnvironmentVariableIntValue("VEK_BENCH_CONSERVA") == 1) {
+        trabajo.setAutoRemove(false);
+        archivo.setAutoRemove(false);
+        std::fprintf(stderr, "work folder kept: %s, batches kept: %s\n", qPrintable(trabajo.path()),
+                     qPrintable(archivo.path()));
+    }
     auto tienda = std::make_unique<TiendaPrueba>(1);
     CreaListaEmpresas(datos.path(), {{kEmpresa, "BENCH"}});
     const QString empresa = CreaBaseEmpresa(datos.path(), kEmpresa);

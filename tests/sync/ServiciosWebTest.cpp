@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -308,13 +310,15 @@ TEST_F(ServiciosPrueba, ConElServidorFtpCaidoCadaPasoRegistraSuLineaYNadaSeDetie
     gPuertoFtp = QStringLiteral("1");
     Escribe(Local(QStringLiteral("PHPSHOP/bdlumar.ccc")), "viejo\r\nviejo\r\nviejo\r\nviejo\r\n");
     web->AbrirFTP();
-    EXPECT_EQ(web->EjecutaPHP(QStringLiteral("no-existe.sql"), QStringLiteral("P")),
+    Escribe(Local(QStringLiteral("lote.sql")), "DELETE FROM ps_product||\r\n");
+    EXPECT_EQ(web->EjecutaPHP(QStringLiteral("lote.sql"), QStringLiteral("P")),
               ResultadoRemoto::NoEjecutado);
     EXPECT_FALSE(SubirFicherosScripts(*web, registro));
     const QString cred = Local(QStringLiteral("PHPSHOP/bdlumar.ccc"));
     // Before the batch and again before its one retry the session is opened
     // anew; the batch is lost only then.
-    const QStringList intento = {"SUBIENDO FICHERO ", "P", "Error subiendo fichero no-existe.sql",
+    const QStringList intento = {"SUBIENDO FICHERO lote.sql", "P",
+                                 "Error subiendo fichero lote.sql",
                                  "ERROR SUBIENDO FICHERO sentencias.sql"};
     const QString sinFtp = QStringLiteral("No se ha podido conectar con el servidor ftp 127.0.0.1");
     const QStringList esperado =
@@ -431,6 +435,23 @@ TEST(RegistroLog, LasLineasLleganSinCambiosAlFicheroYALaLista) {
     EXPECT_EQ(Lee(registro.RutaLog), esperado);
 }
 
+// Many lines at once: the list moves to its end at the next pass of the event
+// loop, nothing selected, and each line keeps the height of its text.
+TEST(RegistroLog, LaListaMuestraSuFinalTrasUnaPasadaDelBucleDeEventos) {
+    QListWidget lista;
+    lista.resize(400, 100);
+    lista.show();
+    for (int i = 0; i < 300; ++i) AnadeLineaEstado(&lista, QStringLiteral("linea %1").arg(i));
+    AnadeLineaEstado(&lista, QStringLiteral("dos\r\nlineas"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lista.count(), 301);
+    EXPECT_GT(lista.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(lista.verticalScrollBar()->value(), lista.verticalScrollBar()->maximum());
+    EXPECT_TRUE(lista.selectedItems().isEmpty());
+    EXPECT_EQ(lista.visualItemRect(lista.item(300)).height(),
+              2 * lista.visualItemRect(lista.item(0)).height());
+}
+
 TEST(RegistroLog, UnaCarpetaDeRegistroQueFaltaNoSeCreaYLaListaRecibeLaLinea) {
     QTemporaryDir dir;
     RegistroVolcado registro;
@@ -468,6 +489,31 @@ TEST(EjecucionRemotaSinServidores, SinSentenciasSubidasElLoteNoSeEjecuta) {
 
 // What the program counts in a statements file is what the shop's script runs:
 // a file it would refuse (cut short) is never sent.
+// A phase that found nothing to change: no upload, no request, no error,
+// whatever the state of the FTP session (here none at all).
+TEST(EjecucionRemotaSinServidores, UnLoteSinSentenciasNoSeEnviaYNoEsUnError) {
+    QTemporaryDir dir;
+    const std::vector<std::pair<const char*, std::optional<QByteArray>>> casos = {
+        {"the phase left no file", std::nullopt},
+        {"an empty file", QByteArray()},
+        {"only blank lines and comments", QByteArray("\r\n  \r\n-- nada\r\n# tampoco\r\n")},
+    };
+    for (const auto& [porque, contenido] : casos) {
+        SCOPED_TRACE(porque);
+        const QString ruta = dir.filePath(QStringLiteral("sentencias.sql"));
+        QFile::remove(ruta);
+        if (contenido) Escribe(ruta, *contenido);
+        RegistroVolcado registro;
+        QStringList lineas;
+        registro.Suscribe([&](TipoLinea, const QString& l) { lineas << l; });
+        ServiciosWeb web(registro);
+        web.SegundosEspera = 0;
+        EXPECT_EQ(web.EjecutaPHP(ruta, QStringLiteral("P")), ResultadoRemoto::Ejecutado);
+        EXPECT_TRUE(lineas.isEmpty()) << qPrintable(lineas.join('\n'));
+        EXPECT_FALSE(web.mFTP->Conectado()) << "no session was opened for nothing";
+    }
+}
+
 TEST(CuentaSentencias, ComoLasCuentaElScriptDeLaTienda) {
     struct Caso {
         const char* porque;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
+#include <vector>
 
 #include "RemotoGrabado.h"
 #include "core/Genericas.h"
@@ -474,4 +476,26 @@ TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
         v.Fases.RecorreArticulos = [&](VolcadoPrestashop&) { return c.articulos; };
         EXPECT_EQ(v.Ejecuta({"T", "", "", false, false, false, false}), c.esperado);
     }
+}
+
+// A long phase reports each article or picture; the window is called at most
+// every 100 ms, and always at a phase's end, so the run never pays a repaint
+// per article and the bar still reaches 100.
+TEST(VolcadoAvance, LaVentanaSeLlamaComoMuchoCada100MsYSiempreAlFinal) {
+    RegistroVolcado registro;
+    RemotoGrabado remoto;
+    ServiciosFase servicios(registro, remoto);
+    std::vector<std::optional<double>> llamadas;
+    VentanaVolcado ventana;
+    ventana.Avance = [&](std::optional<double> p) { llamadas.push_back(p); };
+    VolcadoPrestashop v(servicios, ventana, FasesVolcado());
+    const int n = 2000;
+    for (int i = 1; i <= n; ++i) v.Avanza(i * 100.0 / n);
+    ASSERT_FALSE(llamadas.empty());
+    EXPECT_LT(llamadas.size(), std::size_t(n / 4)) << "no call per article";
+    EXPECT_EQ(llamadas.front(), std::optional<double>(100.0 / n)) << "the first one is shown";
+    EXPECT_EQ(llamadas.back(), std::optional<double>(100.0));
+    const std::size_t antes = llamadas.size();
+    v.Avanza(100.0);
+    EXPECT_EQ(llamadas.size(), antes + 1) << "a second end is shown too";
 }
