@@ -95,8 +95,9 @@ class AceptacionCatalogo : public ProgramaCatalogo {
         martillo.fabricante = QStringLiteral("501");
         martillo.familia = QStringLiteral("1001");
         martillo.otras = {QStringLiteral("#2"), QStringLiteral("20")};
-        martillo.etiquetas = {"1|acero", "1|madera", "1|mango", "2|hammer", "2|steel"};
-        martillo.fotos = {QStringLiteral("martillo1.jpg"), QStringLiteral("martillo3.jpg")};
+        martillo.etiquetas = {"1|acero",  "1|madera",        "1|mango",
+                              "2|hammer", "2|l'eina & co €", "2|steel"};
+        martillo.fotos = {QStringLiteral("martillo1.jpg"), QStringLiteral("martillo ñ 3.jpg")};
         martillo.posiciones = {1, 3};
         // Own price 18 on the default list 1 with 10% and 10%: 19%, for the
         // groups 1 to 3 and the list's group 4.
@@ -125,7 +126,8 @@ class AceptacionCatalogo : public ProgramaCatalogo {
                                  {QStringLiteral("1001,2001"), 2, 0.5, false}};
         colores.fotoValores = QStringLiteral("rojo.jpg");
         colores.stock = 3;
-        colores.documentos = {QStringLiteral("ficha_tecnica.pdf"), QStringLiteral("garantia.txt")};
+        colores.documentos = {QStringLiteral("ficha_tecnica.pdf"),
+                              QStringLiteral("garantía 2 años.txt")};
 
         Esperado llave;
         llave.codigo = QStringLiteral("100200001");
@@ -200,7 +202,9 @@ class AceptacionCatalogo : public ProgramaCatalogo {
     void CompruebaFicherosImagen(const QString& n, const QString& origen) {
         const QString base =
             tienda_->carpeta() + QStringLiteral("/img/p/") + CarpetaImagen(n) + '/' + n;
-        EXPECT_EQ(Contenido(base + QStringLiteral(".jpg")), Contenido(Datos() + '/' + origen))
+        const QByteArray foto = Contenido(Datos() + '/' + origen);
+        ASSERT_FALSE(foto.isEmpty()) << origen.toStdString();
+        EXPECT_EQ(Contenido(base + QStringLiteral(".jpg")), foto)
             << "image " << n.toStdString() << " is not " << origen.toStdString();
         for (const QString& tipo : TiposImagen())
             EXPECT_TRUE(QFile::exists(base + '-' + tipo + QStringLiteral(".jpg")))
@@ -384,15 +388,16 @@ class AceptacionCatalogo : public ProgramaCatalogo {
             EXPECT_EQ(d.section('|', 2, 2), QFileInfo(origen).fileName());
             EXPECT_EQ(d.section('|', 3, 3).toLongLong(), QFileInfo(origen).size());
             EXPECT_EQ(Cuenta(QStringLiteral("ps_attachment_lang WHERE id_attachment=") + id), 2);
+            ASSERT_FALSE(Contenido(origen).isEmpty()) << origen.toStdString();
             EXPECT_EQ(Contenido(tienda_->carpeta() + QStringLiteral("/download/") + fichero),
                       Contenido(origen))
                 << fichero.toStdString();
         }
         EXPECT_EQ(Filas(QStringLiteral("SELECT id_lang, name, description FROM ps_attachment_lang "
                                        "a JOIN ps_attachment USING (id_attachment) WHERE "
-                                       "file_name='garantia.txt' ORDER BY id_lang")),
-                  QStringList({QStringLiteral("1|garantia.txt|Garantía"),
-                               QStringLiteral("2|garantia.txt|Garantía")}));
+                                       "file_name='garantía 2 años.txt' ORDER BY id_lang")),
+                  QStringList({QStringLiteral("1|garantía 2 años.txt|Garantía"),
+                               QStringLiteral("2|garantía 2 años.txt|Garantía")}));
     }
 
     // Every picture file below img/p belongs to an image the shop has.
@@ -434,7 +439,7 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     Esperado& martillo = catalogo[0];
     martillo.nombre = QStringLiteral("MARTILLO NUEVO 'PRO' & CIA");
     martillo.precios[0] = Listas({25}).value(0);
-    martillo.etiquetas = {"1|acero", "1|titanio", "2|hammer", "2|steel"};
+    martillo.etiquetas = {"1|acero", "1|titanio", "2|hammer", "2|l'eina & co €", "2|steel"};
     martillo.fotos[0] = QStringLiteral("martillo1b.jpg");
     catalogo.removeAt(4);
     CompruebaCatalogo(catalogo, true);

@@ -105,10 +105,10 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
                            "WHERE CODARTICULO='100100001'"));
         PonParametros();
         for (const char* f :
-             {"martillo1.jpg", "martillo3.jpg", "manguera.jpg", "aspersor.jpg", "rojo.jpg"})
-            ASSERT_TRUE(Foto(QLatin1String(f)));
+             {"martillo1.jpg", "martillo ñ 3.jpg", "manguera.jpg", "aspersor.jpg", "rojo.jpg"})
+            ASSERT_TRUE(Foto(QString::fromUtf8(f)));
         ASSERT_TRUE(Fichero(QStringLiteral("ficha_tecnica.pdf"), "%PDF-1.4 ficha"));
-        ASSERT_TRUE(Fichero(QStringLiteral("garantia.txt"), "Garantia de dos anos"));
+        ASSERT_TRUE(Fichero(QStringLiteral("garantía 2 años.txt"), "Garantia de dos anos"));
     }
 
     void TearDown() override { tienda_.reset(); }
