@@ -434,6 +434,13 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
                        "WHERE CODARTICULO='100100001'")
             .arg(Datos()));
     Erp(QStringLiteral("UPDATE M_ARTIC SET ACTIVOWEB='N' WHERE CODARTICULO='200100002'"));
+    // The black colour leaves the configuration; the wrench loses its offers
+    // and its document.
+    Erp(
+        QStringLiteral("DELETE FROM PS_CONF_ART_VAL WHERE CODARTICULO='100100002' AND "
+                       "VALOR='NEG'"));
+    Erp(QStringLiteral("DELETE FROM OFERTAS WHERE CODARTICULO='100200001'"));
+    Erp(QStringLiteral("DELETE FROM GESTION_DOC WHERE CLAVE='100200001'"));
 
     EsperaEjecucionLimpia(Ejecuta());
     Esperado& martillo = catalogo[0];
@@ -441,6 +448,9 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     martillo.precios[0] = Listas({25}).value(0);
     martillo.etiquetas = {"1|acero", "1|titanio", "2|hammer", "2|l'eina & co €", "2|steel"};
     martillo.fotos[0] = QStringLiteral("martillo1b.jpg");
+    catalogo[1].combinaciones = catalogo[1].combinaciones.mid(0, 2);
+    catalogo[2].precios = Listas({12, 11, 10, 9, 8});
+    catalogo[2].documentos.clear();
     catalogo.removeAt(4);
     CompruebaCatalogo(catalogo, true);
     EXPECT_EQ(Id(QStringLiteral("100100001")), idMartillo);
