@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "ProgramaCatalogo.h"
+#include "shell/Ventanas.h"
 
 namespace {
 
@@ -347,14 +348,23 @@ class AceptacionCatalogo : public ProgramaCatalogo {
         CompruebaDocumentos(e, id);
     }
 
-    // `actualizado`: the products were written by an update, whose
-    // description has no blank after it.
-    void CompruebaCatalogo(const QList<Esperado>& catalogo, bool actualizado) {
+    void CompruebaCatalogo(const QList<Esperado>& catalogo) {
         EXPECT_EQ(Cuenta(QStringLiteral("ps_product")), catalogo.size())
             << "only the published articles";
         const QMap<QString, QString> categorias = Categorias();
         for (const Esperado& e : catalogo) CompruebaArticulo(e, categorias);
-        // A description keeps its quotes and line breaks.
+        // Each tag once in the shop, however many products name it.
+        EXPECT_EQ(Filas(QStringLiteral("SELECT id_lang, name FROM ps_tag GROUP BY id_lang, name "
+                                       "HAVING COUNT(*) > 1")),
+                  QStringList());
+        CompruebaDocumentosRegistrados();
+        CompruebaImagenesHuerfanas();
+    }
+
+    // The hammer's texts keep their quotes, "&", accents and line breaks.
+    // `actualizado`: its rows were written by an update, whose description
+    // has no blank after it.
+    void CompruebaTextosMartillo(bool actualizado) {
         EXPECT_EQ(Valor(QStringLiteral("SELECT description FROM ps_product_lang WHERE id_lang=1 "
                                        "AND id_product=%1")
                             .arg(Id(QStringLiteral("100100001")))),
@@ -367,12 +377,6 @@ class AceptacionCatalogo : public ProgramaCatalogo {
         EXPECT_EQ(Valor(QStringLiteral("SELECT supplier_reference FROM ps_product WHERE "
                                        "reference='100100001'")),
                   QStringLiteral("PROV'1"));
-        // Each tag once in the shop, however many products name it.
-        EXPECT_EQ(Filas(QStringLiteral("SELECT id_lang, name FROM ps_tag GROUP BY id_lang, name "
-                                       "HAVING COUNT(*) > 1")),
-                  QStringList());
-        CompruebaDocumentosRegistrados();
-        CompruebaImagenesHuerfanas();
     }
 
     // Each document once, in every language, its file in download/ under the
@@ -419,7 +423,8 @@ class AceptacionCatalogo : public ProgramaCatalogo {
 TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalogoEntero) {
     EsperaEjecucionLimpia(Ejecuta());
     QList<Esperado> catalogo = Catalogo();
-    CompruebaCatalogo(catalogo, false);
+    CompruebaCatalogo(catalogo);
+    CompruebaTextosMartillo(false);
     if (HasFatalFailure()) return;
 
     // Texts, prices, tags and the first picture of the hammer change; the
@@ -452,7 +457,8 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     catalogo[2].precios = Listas({12, 11, 10, 9, 8});
     catalogo[2].documentos.clear();
     catalogo.removeAt(4);
-    CompruebaCatalogo(catalogo, true);
+    CompruebaCatalogo(catalogo);
+    CompruebaTextosMartillo(true);
     EXPECT_EQ(Id(QStringLiteral("100100001")), idMartillo);
 
     // The withdrawn article's product is gone with every row it had, and the
@@ -468,6 +474,84 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     EXPECT_EQ(Cuenta(QStringLiteral("ps_image WHERE id_product=%1 AND id_image IN (%2)")
                          .arg(idMartillo, imagenesViejas.join(','))),
               0);
+}
+
+TEST_P(AceptacionCatalogo, EnModoConfiguradorCadaConfiguracionConExistenciasTieneSuFila) {
+    // The ERP's configurator holds the coloured hammer's configuration, which
+    // every run copies into the shop's; its configurations 1 (red, large) and
+    // 2 (black, small) have stock in the listed warehouses this year, 3 has
+    // none, and rows of warehouse 03 and of last year do not count.
+    const int anio = QDate::currentDate().year();
+    Erp(QStringLiteral("UPDATE M_EMPRESA SET PS_MODOCONFIGURADOR=True"));
+    Erp(
+        QStringLiteral("INSERT INTO CONF_ART_CAT (CODARTICULO, CODCATEGORIA, DESCRIPCION, "
+                       "TIPOVALOR) SELECT CODARTICULO, CODCATEGORIA, DESCRIPCION, TIPO FROM "
+                       "PS_CONF_ART_CAT"));
+    Erp(
+        QStringLiteral("INSERT INTO CONF_ART_VAL (CODARTICULO, CODCATEGORIA, VALOR, ID, "
+                       "SECUENCIA, PVP1, PVP2, PVP3, PVP4, PVP5, LINK) SELECT CODARTICULO, "
+                       "CODCATEGORIA, VALOR, ID, SECUENCIA, INC_PVP, INC_PVP2, INC_PVP3, "
+                       "INC_PVP4, INC_PVP5, FOTO FROM PS_CONF_ART_VAL"));
+    const QStringList cadenas = {"[COL:ROJ][TAL:GRA]", "[COL:NEG][TAL:PEQ]", "[COL:NEG][TAL:GRA]"};
+    for (int i = 0; i < cadenas.size(); ++i)
+        Erp(QStringLiteral("INSERT INTO CONFCAD (CODARTICULO, ID, CADENA) VALUES "
+                           "('100100002', '%1', '%2')")
+                .arg(i + 1)
+                .arg(cadenas[i]));
+    struct Lote {
+        const char* id;
+        int anio;
+        const char* almacen;
+        int existencias;
+    };
+    for (const Lote& l : std::initializer_list<Lote>{{"1", anio, "01", 4},
+                                                     {"1", anio, "02", 1},
+                                                     {"1", anio, "03", 50},
+                                                     {"2", anio, "01", 2},
+                                                     {"2", anio - 1, "01", 9},
+                                                     {"3", anio, "01", 0}})
+        Erp(QStringLiteral("INSERT INTO m_Exist_Lote (CODARTICULO, IDCONF, ANIO, CODALMACEN, "
+                           "EXISTENCIAS) VALUES ('100100002', '%1', %2, '%3', %4)")
+                .arg(QLatin1String(l.id))
+                .arg(l.anio)
+                .arg(QLatin1String(l.almacen))
+                .arg(l.existencias));
+
+    EsperaEjecucionLimpia(Ejecuta());
+    const QString id = Id(QStringLiteral("100100002"));
+    ASSERT_FALSE(id.isEmpty());
+    const qint64 p = id.toLongLong() * 100000;
+    // The product's own row, then one row per configuration with stock, on
+    // the combination holding its values: red-large is combination 2,
+    // black-small combination 3.
+    EXPECT_EQ(Simplifica(Filas(QStringLiteral("SELECT id_product_attribute, quantity FROM "
+                                              "ps_stock_available WHERE id_product=%1 ORDER BY "
+                                              "id_product_attribute")
+                                   .arg(id))),
+              QStringList({QStringLiteral("0|3"), QStringLiteral("%1|5").arg(p + 2),
+                           QStringLiteral("%1|2").arg(p + 3)}));
+    // The same after a second run: the rows are replaced, not added.
+    EsperaEjecucionLimpia(Ejecuta());
+    EXPECT_EQ(Cuenta(QStringLiteral("ps_stock_available WHERE id_product=") + id), 3);
+}
+
+TEST_P(AceptacionCatalogo, UnArticuloConUnNumeroQueNoLoEsQuedaFueraEnteroYElEstadoLoDice) {
+    // The hammer's brand code is no number: nothing of it may reach the shop
+    // (product, pictures, document links), the rest is published.
+    Erp(QStringLiteral("UPDATE M_ARTIC SET CODGRUPO='5,1' WHERE CODARTICULO='100100001'"));
+    const EjecucionPrograma e = Ejecuta();
+    ASSERT_TRUE(e.termino);
+    EXPECT_EQ(e.estado, kSalidaConErrores) << e.error.toStdString();
+    EXPECT_TRUE(
+        Log().contains(QStringLiteral("ERROR: EL ARTÍCULO 100100001 NO SE HA "
+                                      "SINCRONIZADO: EL CAMPO CODGRUPO NO ES UN NÚMERO "
+                                      "('5,1')")))
+        << Log().join('\n').toStdString();
+    QList<Esperado> catalogo = Catalogo();
+    catalogo.removeFirst();
+    CompruebaCatalogo(catalogo);
+    for (const QString& l : Log())
+        EXPECT_FALSE(l.contains(QStringLiteral("martillo"))) << l.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, AceptacionCatalogo, ::testing::Values(0, 1),
