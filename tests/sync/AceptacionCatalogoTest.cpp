@@ -132,10 +132,10 @@ class AceptacionCatalogo : public ProgramaCatalogo {
 
         Esperado llave;
         llave.codigo = QStringLiteral("100200001");
-        llave.nombre = QStringLiteral("LLAVE INGLESA");
+        llave.nombre = QStringLiteral("LLAVE 1\\2 ps_ TOP 3 [x] #1#");
         llave.fabricante = QStringLiteral("NULL");
         llave.familia = QStringLiteral("10");  // its own family 1002 is not published
-        llave.etiquetas = {"1|llave"};
+        llave.etiquetas = {"1|llave\\fija", "1|ps_tag"};
         llave.precios = Listas({12, 11, 10, 9, 8});
         for (int g : {1, 2, 3, 4})
             llave.precios << Oferta(g, 12, 0.05, "percentage", kDesde, kHasta);
