@@ -170,12 +170,26 @@ class AceptacionCatalogo : public ProgramaCatalogo {
         suelto.fabricante = QStringLiteral("NULL");
         suelto.precios = Listas({1, 1, 1, 1, 1});
 
-        return {martillo, colores, llave, manguera, aspersor, suelto};
+        Esperado raro;
+        raro.codigo = QStringLiteral("30'&0002");
+        raro.nombre = QStringLiteral("RARO");
+        raro.fabricante = QStringLiteral("NULL");
+        raro.etiquetas = {"1|raro"};
+        raro.fotos = {QStringLiteral("rojo.jpg")};
+        raro.posiciones = {1};
+        raro.precios = Listas({1, 1, 1, 1, 1});
+        raro.precios[1] = Oferta(5, 1, 0.1, "percentage", kSin, kSin);
+        raro.combinaciones = {{QStringLiteral("1002"), 1.5, 0.1, true}};
+        raro.fotoValores = QStringLiteral("rojo.jpg");
+        raro.stock = 6;
+        raro.documentos = {QStringLiteral("ficha_tecnica.pdf")};
+
+        return {martillo, colores, llave, manguera, aspersor, suelto, raro};
     }
 
     QString Id(const QString& codigo) const {
-        return Valor(
-            QStringLiteral("SELECT id_product FROM ps_product WHERE reference='%1'").arg(codigo));
+        return Valor(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='%1'")
+                         .arg(QString(codigo).replace('\'', QStringLiteral("''"))));
     }
 
     // Family code -> shop category id, with "#2" for home and "" for the root.
@@ -298,9 +312,13 @@ class AceptacionCatalogo : public ProgramaCatalogo {
 
     void CompruebaArticulo(const Esperado& e, const QMap<QString, QString>& categorias) {
         SCOPED_TRACE(e.codigo.toStdString());
-        ASSERT_EQ(Cuenta(QStringLiteral("ps_product WHERE reference='%1'").arg(e.codigo)), 1)
-            << "one product per article";
         const QString id = Id(e.codigo);
+        ASSERT_FALSE(id.isEmpty()) << "no product";
+        ASSERT_EQ(Cuenta(QStringLiteral("ps_product WHERE reference=(SELECT reference FROM "
+                                        "ps_product WHERE id_product=%1)")
+                             .arg(id)),
+                  1)
+            << "one product per article";
         const QString categoria = categorias.value(e.familia);
         ASSERT_FALSE(categoria.isEmpty()) << "no category for family " << e.familia.toStdString();
         EXPECT_EQ(Filas(QStringLiteral("SELECT id_manufacturer, id_category_default, active FROM "
