@@ -16,31 +16,58 @@ std::unique_ptr<QFile>& Ranura() {
     return ranura;
 }
 
+std::optional<FalloEscritura>& Fallo() {
+    static std::optional<FalloEscritura> fallo;
+    return fallo;
+}
+
+bool Falla(const QFile& f) {
+    AnotaFalloEscritura(f.fileName(), f.errorString());
+    return false;
+}
+
 bool AbreRanura(const QString& ruta) {
     CierraRanuraFichero();
     auto f = std::make_unique<QFile>(texto::Ruta(ruta));
     // Append only: a missing file is created, its folder never is.
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return Falla(*f);
     Ranura() = std::move(f);
     return true;
 }
 
 // One line in Windows-1252 ended by CRLF, flushed at once so that a process
-// that ends abruptly loses no line already written.
-void EscribeLinea(const QString& linea) {
+// that ends abruptly loses no line already written. A full disk shows at the
+// flush, when the bytes leave Qt's buffer.
+bool EscribeLinea(const QString& linea) {
     QFile* f = Ranura().get();
-    if (!f || !f->isOpen()) return;
+    if (!f || !f->isOpen()) {
+        AnotaFalloEscritura(QString(), QStringLiteral("no hay ningún fichero abierto"));
+        return false;
+    }
     QByteArray bytes = texto::ACp1252(linea);
     bytes.append("\r\n");
-    if (f->write(bytes) != bytes.size()) return;
-    f->flush();
+    if (f->write(bytes) != bytes.size() || !f->flush()) return Falla(*f);
+    return true;
 }
 
-void LineaSuelta(const QString& ruta, const QString& linea) {
-    if (!AbreRanura(ruta)) return;
-    EscribeLinea(linea);
-    CierraRanuraFichero();
+// The close reports what the last write left unreported.
+bool CierraRanura() {
+    auto& r = Ranura();
+    if (!r) return true;
+    r->close();
+    const bool bien = r->error() == QFileDevice::NoError;
+    if (!bien) Falla(*r);
+    r.reset();
+    return bien;
 }
+
+bool LineaSuelta(const QString& ruta, const QString& linea) {
+    if (!AbreRanura(ruta)) return false;
+    const bool escrita = EscribeLinea(linea);
+    return CierraRanura() && escrita;
+}
+
+bool EsModo(const QString& modo, const char* m) { return modo == QLatin1String(m); }
 
 // Every lower-case "ps_" outside quoted data becomes the prefix; the shop's
 // statements are MySQL, where a backslash escapes.
@@ -66,42 +93,46 @@ QString TraduceSentencia(const QString& sentencia) {
 
 }  // namespace
 
-void CierraRanuraFichero() {
-    auto& r = Ranura();
-    if (r) {
-        r->close();
-        r.reset();
-    }
+void CierraRanuraFichero() { CierraRanura(); }
+
+std::optional<FalloEscritura> PrimerFalloEscritura() { return Fallo(); }
+
+void OlvidaFalloEscritura() { Fallo().reset(); }
+
+void AnotaFalloEscritura(const QString& ruta, const QString& motivo) {
+    if (!Fallo()) Fallo() = FalloEscritura{ruta, motivo};
 }
 
-void EscribeFichero(const QString& ruta, const QString& modo, const QString& texto) {
-    if (modo == QLatin1String("A")) {
-        AbreRanura(ruta);
-    } else if (modo == QLatin1String("I")) {
-        EscribeLinea(texto);
-    } else if (modo == QLatin1String("C")) {
-        CierraRanuraFichero();
-    } else if (modo == QLatin1String("T")) {
-        LineaSuelta(ruta, TraduceSQL(texto));
-    } else if (modo == QLatin1String("TC")) {
-        LineaSuelta(ruta, texto);
-    }
+bool EscribeFichero(const QString& ruta, const QString& modo, const QString& texto) {
+    if (EsModo(modo, "A")) return AbreRanura(ruta);
+    if (EsModo(modo, "I")) return EscribeLinea(texto);
+    if (EsModo(modo, "C")) return CierraRanura();
+    if (EsModo(modo, "T")) return LineaSuelta(ruta, TraduceSQL(texto));
+    if (EsModo(modo, "TC")) return LineaSuelta(ruta, texto);
+    return true;
 }
 
-void EscribeSQL(const QString& ruta, const QString& modo, QString& sentencia) {
+bool EscribeSQL(const QString& ruta, const QString& modo, QString& sentencia) {
     sentencia = PrefijoEnSentencia(sentencia, gPrefijoTablas);
-    if (modo == QLatin1String("A")) {
-        AbreRanura(ruta);
-    } else if (modo == QLatin1String("I")) {
-        EscribeLinea(TraduceSentencia(sentencia));
-    } else if (modo == QLatin1String("C")) {
-        CierraRanuraFichero();
-    } else if (modo == QLatin1String("T")) {
-        LineaSuelta(ruta, TraduceSentencia(sentencia));
-    }
+    if (EsModo(modo, "A")) return AbreRanura(ruta);
+    if (EsModo(modo, "I")) return EscribeLinea(TraduceSentencia(sentencia));
+    if (EsModo(modo, "C")) return CierraRanura();
+    if (EsModo(modo, "T")) return LineaSuelta(ruta, TraduceSentencia(sentencia));
+    return true;
 }
 
-void EscribeSQL(const QString& ruta, const QString& modo, const QString& sentencia) {
+bool EscribeSQL(const QString& ruta, const QString& modo, const QString& sentencia) {
     QString copia = sentencia;
-    EscribeSQL(ruta, modo, copia);
+    return EscribeSQL(ruta, modo, copia);
+}
+
+ClaseImagen ClaseDeImagen(const QString& ruta) {
+    QFile f(texto::Ruta(ruta));
+    if (!f.exists()) return ClaseImagen::NoExiste;
+    if (!f.open(QIODevice::ReadOnly)) return ClaseImagen::NoEsImagen;
+    const QByteArray cabecera = f.read(8);
+    if (cabecera.startsWith("\xFF\xD8\xFF")) return ClaseImagen::Jpeg;
+    if (cabecera.startsWith("\x89PNG\r\n\x1A\n")) return ClaseImagen::Png;
+    if (cabecera.startsWith("GIF87a") || cabecera.startsWith("GIF89a")) return ClaseImagen::Gif;
+    return ClaseImagen::NoEsImagen;
 }

@@ -1,12 +1,35 @@
 #pragma once
 // Writers of every text file the program produces: one shared file slot, lines
-// in Windows-1252 ended by CRLF. A line that cannot be written is dropped.
+// in Windows-1252 ended by CRLF.
+//
+// A line that cannot be written (a folder that is missing or read-only, a full
+// disk) is dropped and the call returns false; the first such failure since
+// OlvidaFalloEscritura is also kept, so that whoever is about to send a work
+// file, or to report a run as done, can tell that a line is missing.
 
 #include <QString>
+#include <optional>
 
-void EscribeFichero(const QString& ruta, const QString& modo, const QString& texto = QString());
-void EscribeSQL(const QString& ruta, const QString& modo, QString& sentencia);
-void EscribeSQL(const QString& ruta, const QString& modo, const QString& sentencia);
+// True when the line reached the file (written and flushed), or the slot was
+// opened or closed cleanly.
+bool EscribeFichero(const QString& ruta, const QString& modo, const QString& texto = QString());
+bool EscribeSQL(const QString& ruta, const QString& modo, QString& sentencia);
+bool EscribeSQL(const QString& ruta, const QString& modo, const QString& sentencia);
 
 // The shared slot is also where the FTP client's uploads read their local file.
 void CierraRanuraFichero();
+
+// The first write that failed since the last OlvidaFalloEscritura: the file
+// and why (the system's reason).
+struct FalloEscritura {
+    QString ruta;
+    QString motivo;
+};
+std::optional<FalloEscritura> PrimerFalloEscritura();
+void OlvidaFalloEscritura();
+// Notes a failure of a writer of its own (the run log); the first one stays.
+void AnotaFalloEscritura(const QString& ruta, const QString& motivo);
+
+// What a picture file holds, told by its first bytes rather than its name.
+enum class ClaseImagen { Jpeg, Png, Gif, NoEsImagen, NoExiste };
+ClaseImagen ClaseDeImagen(const QString& ruta);

@@ -10,6 +10,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/Fases.h"
+#include "sync/RegistroVolcado.h"
 
 qint32 IdAtributo(qint32 NCAT, qint32 NOPC) {
     return (RellenaCeros(NCAT, 3) + RellenaCeros(NOPC, 3)).toInt();
@@ -21,13 +22,23 @@ void Escribe(ServiciosFase& servicios, const QString& sentencia) {
     EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), sentencia);
 }
 
-QString Descripcion(db::Recordset& rs) {
-    return LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
+// The description as a literal, once warned about for every field it fills
+// (the same text goes to every language).
+QString Descripcion(ServiciosFase& servicios, db::Recordset& rs, const QString& quien,
+                    const QStringList& campos) {
+    const QString texto = TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion"))));
+    for (const QString& campo : campos) servicios.Registro.AvisaTexto(quien, campo, texto);
+    return LiteralMySQL(texto);
 }
 
 void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
     const QString ncat = TextoValor(rs.Value(QStringLiteral("NCAT")));
-    const QString desc = Descripcion(rs);
+    const QString desc =
+        Descripcion(servicios, rs,
+                    QStringLiteral("Categoría de opciones ") +
+                        TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))),
+                    {QStringLiteral("ps_attribute_group_lang.name"),
+                     QStringLiteral("ps_attribute_group_lang.public_name")});
     Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group(ID_ATTRIBUTE_GROUP,"
                                       "IS_COLOR_GROUP,GROUP_TYPE,POSITION) VALUES (") +
                            ncat + QStringLiteral(",0,'select',") + ncat + QStringLiteral(")||"));
@@ -46,7 +57,12 @@ void EscribeValor(ServiciosFase& servicios, db::Recordset& rs, qint32 posicion) 
     const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
     const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
     const QString id = QString::number(IdAtributo(ncat, nopc));
-    const QString desc = Descripcion(rs);
+    const QString desc = Descripcion(
+        servicios, rs,
+        QStringLiteral("Opción ") +
+            TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))) + QLatin1Char('/') +
+            TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODOPCIONAL")))),
+        {QStringLiteral("ps_attribute_lang.name")});
     Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute (ID_ATTRIBUTE,ID_ATTRIBUTE_GROUP,"
                                       "COLOR,POSITION) VALUES (") +
                            id + QLatin1Char(',') + QString::number(ncat) +

@@ -18,9 +18,17 @@
 
 ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
                           const QString& Proceso) {
-    // A batch whose rows all needed nothing has no file: nothing is sent (an
-    // upload of the absent file would only log errors for nothing lost).
+    // A batch whose rows all needed nothing has no file: nothing to send, and
+    // nothing to say about it.
     if (!QFileInfo::exists(FicheroSentencias)) return ResultadoRemoto::Ejecutado;
+    // A file that lost a line is half of what the batch meant: it stays here.
+    if (const auto fallo = PrimerFalloEscritura()) {
+        QFile::remove(FicheroSentencias);
+        servicios.RegistraLog(TipoLinea::Error, QStringLiteral("LOTE NO ENVIADO: ") + Proceso +
+                                                    QStringLiteral(". No se puede escribir ") +
+                                                    fallo->ruta);
+        return ResultadoRemoto::NoEjecutado;
+    }
     ResultadoRemoto r = servicios.Remoto.EjecutaPHP(FicheroSentencias, Proceso);
     if (QFileInfo::exists(FicheroSentencias)) QFile::remove(FicheroSentencias);
     // EjecutaPHP says what went wrong; this line says which batch was lost.

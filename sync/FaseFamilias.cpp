@@ -6,6 +6,11 @@
 // are then written below home as a nested set: root takes 1, home 2, each
 // family its left bound before its children and its right bound after them.
 // An unpublished family writes nothing and its children take its place.
+//
+// Every family left out gets an "AVISO: " line saying why: not published, or
+// never reached by the tree (a level that is not a number, or no family of the
+// level above whose code begins its own). Texts the shop will hold changed
+// (characters outside Windows-1252, longer than the field) are warned about too.
 
 #include <QDate>
 #include <QSet>
@@ -15,6 +20,7 @@
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/Fases.h"
+#include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
 
 namespace {
@@ -113,23 +119,32 @@ QString TextoTienda(const QVariant& v) {
     return TextoValor(QuitaNulo(v)).replace(QLatin1Char('\''), QStringLiteral("´"));
 }
 
-void EscribeIdiomas(const QString& Sentencias, db::Recordset& rs, const QString& id) {
+void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Recordset& rs,
+                    const QString& clave, const QString& id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString n = QString::number(i);
         const QString nombre =
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n)));
         QString notas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n)));
         notas.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-        const QStringList valores = {
-            id,
-            QString::number(gIdiomas[i]),
-            LiteralMySQL(TextoTienda(nombre)),
-            LiteralMySQL(UrlAmigable(nombre)),
-            LiteralMySQL(TextoTienda(notas)),
-            LiteralMySQL(TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n))),
-            LiteralMySQL(TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n))),
-            LiteralMySQL(TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n))),
+        const QStringList textos = {
+            TextoTienda(nombre),
+            UrlAmigable(nombre),
+            TextoTienda(notas),
+            TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n)),
+            TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n)),
+            TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n)),
         };
+        static const char* const campos[] = {"name",          "link_rewrite", "description",
+                                             "meta_keywords", "meta_title",   "meta_description"};
+        const QString quien = QStringLiteral("Familia ") + clave + QStringLiteral(" (idioma ") +
+                              QString::number(gIdiomas[i]) + QLatin1Char(')');
+        QStringList valores = {id, QString::number(gIdiomas[i])};
+        for (int c = 0; c < textos.size(); ++c) {
+            servicios.Registro.AvisaTexto(
+                quien, QStringLiteral("ps_category_lang.") + QLatin1String(campos[c]), textos[c]);
+            valores << LiteralMySQL(textos[c]);
+        }
         EscribeSQL(
             Sentencias, kT,
             QStringLiteral("INSERT INTO ps_category_lang (id_category,id_lang,name,link_rewrite,"
@@ -174,7 +189,49 @@ void ListaFoto(ServiciosFase& servicios, const QString& id, db::Recordset& rs) {
     gFotosFamilias[gNumFotosFamilias].Destino = id + QStringLiteral(".jpg");
 }
 
+void AvisaNoPublicada(ServiciosFase& servicios, db::Recordset& rs, const QString& clave) {
+    const QString activo = TextoValor(QuitaNulo(rs.Value(QStringLiteral("ACTIVOWEB"))));
+    const QString empresas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("EMPRESASWEB"))));
+    servicios.Registro.Avisa(
+        QStringLiteral("Familia ") + clave +
+        QStringLiteral(" no se publica: su ACTIVOWEB «%1» no está entre las letras «%2» y su "
+                       "EMPRESASWEB «%3» no nombra la empresa; sus subfamilias cuelgan de la "
+                       "familia superior")
+            .arg(activo, gLetrasActivoWeb, empresas));
+}
+
+// Why the tree never reached a family: its level is no number, or no family
+// of the level above begins its code (or that family was itself left out).
+QString PorQueFueraDelArbol(const QString& nivelTexto) {
+    bool numero = false;
+    const int nivel = nivelTexto.trimmed().toInt(&numero);
+    if (!numero)
+        return QStringLiteral("su nivel «") + nivelTexto +
+               QStringLiteral("» no es un número; se deja fuera con sus subfamilias");
+    if (nivelTexto != QString::number(nivel))
+        return QStringLiteral("su nivel «") + nivelTexto +
+               QStringLiteral(
+                   "» no está escrito como número sin ceros ni blancos; se deja fuera "
+                   "con sus subfamilias");
+    return QStringLiteral("no cuelga de ninguna familia de nivel ") + QString::number(nivel - 1) +
+           QStringLiteral(" cuyo código empiece el suyo; se deja fuera con sus subfamilias");
+}
+
 }  // namespace
+
+void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& vistas) {
+    gTipoBD = QStringLiteral("ACCESS");
+    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT CLAVE, NIVEL FROM ") + gTablaFamilias +
+                                       QStringLiteral(" ORDER BY CLAVE"),
+                                   gConexionLocal);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString clave = TextoValor(QuitaNulo(rs->Value(QStringLiteral("CLAVE"))));
+        if (vistas.contains(clave)) continue;
+        const QString nivel = TextoValor(QuitaNulo(rs->Value(QStringLiteral("NIVEL"))));
+        servicios.Registro.Avisa(QStringLiteral("Familia ") + clave + QStringLiteral(": ") +
+                                 PorQueFueraDelArbol(nivel));
+    }
+}
 
 void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios) {
     servicios.RegistraLog(QStringLiteral("Recopilando información de categorías"));
@@ -199,7 +256,7 @@ void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios) {
 ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
-                                qint16 id_nivel) {
+                                qint16 id_nivel, QSet<QString>* vistas) {
     gTipoBD = QStringLiteral("ACCESS");
     const qint32 padre = id_padre;
     const qint16 nivel = id_nivel;
@@ -213,10 +270,12 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
         // LIKE would also take "_" and "%" inside a code as wildcards.
         if (!clave.startsWith(Padre, Qt::CaseInsensitive) || EsDeOtroPadre(clave, otrosPadres))
             continue;
+        if (vistas) vistas->insert(clave);
         if (!Publicada(*rs, empresa)) {
+            AvisaNoPublicada(servicios, *rs, clave);
             peor = PeorResultado(
                 peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
-                                      ActualizaFoto, Sentencias, padre, nivel));
+                                      ActualizaFoto, Sentencias, padre, nivel, vistas));
             continue;
         }
         ++Contador;
@@ -231,7 +290,7 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
                 Sentencias, kT,
                 QStringLiteral("INSERT INTO ps_category_group (id_category,id_group) VALUES (") +
                     id + QLatin1Char(',') + QString::number(g) + QStringLiteral(")||"));
-        EscribeIdiomas(Sentencias, *rs, id);
+        EscribeIdiomas(servicios, Sentencias, *rs, clave, id);
         EscribeSQL(
             Sentencias, kT,
             QStringLiteral("INSERT INTO ps_category_shop (id_category,id_shop,position) VALUES (") +
@@ -246,7 +305,7 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
                               QString::number(Contador) + QLatin1Char(')')));
         peor = PeorResultado(
             peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
-                                  ActualizaFoto, Sentencias, idCategoria, nivel + 1));
+                                  ActualizaFoto, Sentencias, idCategoria, nivel + 1, vistas));
         EscribeSQL(Sentencias, kT,
                    QStringLiteral("UPDATE ps_category set nright=") + QString::number(ContadorNR) +
                        QStringLiteral(" WHERE vek_familia=") + LiteralMySQL(clave) +
@@ -287,8 +346,10 @@ ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpres
     nr = 3;
 
     qint32 contador = 2;
-    const ResultadoRemoto r =
-        InsertaFamilias(servicios, CodEmpresa, 0, QString(), contador, nr, FamFotos, f, 2, 2);
+    QSet<QString> vistas;
+    const ResultadoRemoto r = InsertaFamilias(servicios, CodEmpresa, 0, QString(), contador, nr,
+                                              FamFotos, f, 2, 2, &vistas);
+    AvisaFamiliasFueraDelArbol(servicios, vistas);
 
     EscribeSQL(f, kT,
                QStringLiteral("UPDATE ps_category set nright=%1 WHERE id_category=2||").arg(nr));

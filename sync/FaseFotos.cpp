@@ -4,7 +4,8 @@
 // goes to the shop ("imgfam.txt" or "imgart.txt") and "dimensiona.php" places each picture where it
 // belongs and makes its resized copies. A picture that fails is logged and the FTP connection
 // rebuilt; the phase goes on. An "ERROR" line in the script's reply is logged and leaves the run
-// with errors.
+// with errors. Only pictures travel as pictures: a file whose first bytes are not those of a JPEG,
+// PNG or GIF is not uploaded and is treated as a missing picture (logged, the run with errors).
 //
 // The attachments (their own step) go into the shop's download/ folder, one pass per
 // distinct document: the pass registers it (the same id again when the shop
@@ -31,6 +32,10 @@ struct ListaFotos {
     QString nombreLista;  // "imgfam.txt" or "imgart.txt"
     QString aviso;        // log line before each resize request
     QString (*linea)(const QString& Destino);
+    // Whether a picture that did not arrive keeps its list line (the family
+    // list always had it; an article picture missing when its rows were
+    // written never reaches the list).
+    bool lineaSiFalla;
 };
 
 QString LineaImgFam(const QString& Destino) {
@@ -84,8 +89,21 @@ void EnviaLista(VolcadoPrestashop& v, const ListaFotos& l) {
     r.AbrirFTP();
 }
 
+// A file that is no picture (a document, a database, a password file named
+// by mistake) must never be served from the shop's picture folders.
+bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
+    if (ClaseDeImagen(f.Origen) != ClaseImagen::NoEsImagen) return false;
+    v.Log(TipoLinea::Error, QStringLiteral("ERROR: EL FICHERO ") + f.Origen +
+                                QStringLiteral(" NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE SUBE"));
+    v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
+    v.Anota(ResultadoRemoto::ConErrores);
+    if (l.lineaSiFalla) EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
+    return true;
+}
+
 void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
     v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
+    if (RechazaNoImagen(v, l, f)) return;
     if (!v.Remoto.SubirFicheroWeb(f.Origen, f.Destino, gCarpetaTienda + l.carpeta)) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
         v.Remoto.AbrirFTP();
@@ -262,7 +280,7 @@ ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v) {
     v.Remoto.AbrirFTP();
     SubeFotos(v,
               {gFotosFamilias, QStringLiteral("img/c/"), v.RutaImgFam, QStringLiteral("imgfam.txt"),
-               QStringLiteral("Dimensionando rango de familias subidas"), &LineaImgFam});
+               QStringLiteral("Dimensionando rango de familias subidas"), &LineaImgFam, true});
     return v.Resultado();
 }
 
@@ -271,6 +289,6 @@ ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v) {
     v.Log(QStringLiteral("SUBIENDO FOTOS ARTICULOS..."));
     SubeFotos(
         v, {gFotosArticulos, QStringLiteral("img/p/"), v.RutaImgArt, QStringLiteral("imgart.txt"),
-            QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt});
+            QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt, false});
     return v.Resultado();
 }

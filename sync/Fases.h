@@ -13,6 +13,7 @@
 // batch failed. ERP queries go to gConexionLocal, shop queries to
 // gConexionTienda; a database error ends the program in the database layer.
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -67,11 +68,24 @@ void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios);
 // recursively, their descendants) as categories hanging from id_padre at depth
 // id_nivel. Contador counts published families (a batch leaves at every
 // multiple of 20); ContadorNR is the next free nested-set number and holds it
-// again on return. Leaves gTipoBD at "ACCESS".
+// again on return. Leaves gTipoBD at "ACCESS". An unpublished family gets an
+// "AVISO: " line; every family the walk reached, published or not, goes into
+// `vistas` when one is given.
 ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
-                                qint16 id_nivel);
+                                qint16 id_nivel, QSet<QString>* vistas = nullptr);
+
+// An "AVISO: " line for every family of gTablaFamilias the tree never reached
+// (not in `vistas`), with the reason: a level that is not a number, or no
+// family of the level above that begins its code.
+void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& vistas);
+
+// "AVISO: " lines for the languages whose texts the shop will lack: a company
+// language whose description field is empty in every article (or family) the
+// run writes, and an active shop language the company has no texts for.
+struct ParametrosVolcado;
+void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p);
 
 // Refills PS_CONF_ART_CAT / PS_CONF_ART_VAL from CONF_ART_CAT / CONF_ART_VAL,
 // or runs the company's stored queries when PS_CONFIGURADOS_EN_PASO_A_TRAVES

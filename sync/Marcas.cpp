@@ -9,6 +9,7 @@
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/Fases.h"
+#include "sync/RegistroVolcado.h"
 
 namespace {
 
@@ -72,9 +73,11 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
                                       codigo + QLatin1Char(')'));
             continue;
         }
-        EscribeMarca(f, QString::number(id),
-                     LiteralMySQL(TextoValor(QuitaNulo(rs->Value(QStringLiteral("Descripcion"))))),
-                     hoy);
+        const QString nombre = TextoValor(QuitaNulo(rs->Value(QStringLiteral("Descripcion"))));
+        for (const char* campo : {"ps_manufacturer.name", "ps_manufacturer_lang.meta_title"})
+            servicios.Registro.AvisaTexto(QStringLiteral("Marca ") + codigo, QLatin1String(campo),
+                                          nombre);
+        EscribeMarca(f, QString::number(id), LiteralMySQL(nombre), hoy);
     }
     return EnviaLote(servicios, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
 }

@@ -160,6 +160,16 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
     const QString n = N(i);
     auto texto = [&](const char* columna) { return TextoArticulo(a, QLatin1String(columna) + n); };
     const QString nombre = texto("PSCAMPODESCRIPCION");
+    a.volcado.Servicios.Registro.AvisaTextos(
+        QStringLiteral("Artículo %1 (idioma %2)").arg(a.CodArticulo).arg(gIdiomas.value(i)),
+        QStringLiteral("ps_product_lang"),
+        {{"name", nombre},
+         {"link_rewrite", UrlAmigable(nombre)},
+         {"meta_keywords", texto("PSKEYWORDS")},
+         {"meta_title", texto("PsMetaTituloArt")},
+         {"meta_description", texto("PsMetaDescripcionArt")},
+         {"description", texto("PSNOTAS")},
+         {"description_short", texto("PSCAMPODESCORTA")}});
     return {LiteralMySQL(UrlAmigable(nombre)),
             LiteralMySQL(texto("PSKEYWORDS")),
             LiteralMySQL(texto("PsMetaTituloArt")),
@@ -209,6 +219,9 @@ void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto) {
         QSet<QString> vistas;
         for (const QString& trozo :
              TextoArticulo(a, QStringLiteral("PSTAG") + N(i)).split(QLatin1Char(','))) {
+            a.volcado.Servicios.Registro.AvisaTexto(
+                QStringLiteral("Artículo %1 (idioma %2)").arg(a.CodArticulo).arg(gIdiomas.at(i)),
+                QStringLiteral("ps_tag.name"), trozo.trimmed());
             const QString etiqueta = trozo.trimmed().left(kLargoEtiqueta).trimmed();
             if (etiqueta.isEmpty() || vistas.contains(etiqueta.toLower())) continue;
             vistas.insert(etiqueta.toLower());

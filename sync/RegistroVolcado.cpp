@@ -1,10 +1,20 @@
 #include "sync/RegistroVolcado.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QTime>
 #include <cstdio>
 
 #include "core/Ficheros.h"
+#include "platform/text/Texto.h"
+
+namespace {
+
+void AErrores(const QString& texto) { std::fprintf(stderr, "%s\n", texto.toUtf8().constData()); }
+
+}  // namespace
 
 int RegistroVolcado::Suscribe(Oyente oyente) {
     oyentes_.emplace_back(siguiente_, std::move(oyente));
@@ -24,11 +34,91 @@ QString RegistroVolcado::ConSello(const QString& texto) {
 void RegistroVolcado::Registra(TipoLinea tipo, const QString& texto) {
     const QString linea = ConSello(texto);
     if (tipo == TipoLinea::Depuracion) {
-        std::fprintf(stderr, "%s\n", linea.toUtf8().constData());
+        AErrores(linea);
         return;
     }
-    if (!RutaLog.isEmpty()) EscribeFichero(RutaLog, QStringLiteral("TC"), linea);
+    EscribeEnFichero(linea);
     // A listener may subscribe or leave while it is told: walk a copy.
     const auto oyentes = oyentes_;
     for (const auto& [id, oyente] : oyentes) oyente(tipo, linea);
+}
+
+void RegistroVolcado::EscribeEnFichero(const QString& linea) {
+    if (RutaLog.isEmpty()) return;
+    if (logFallido_) {
+        AErrores(linea);
+        return;
+    }
+    const QString ruta = texto::Ruta(RutaLog);
+    if (!QFileInfo(ruta).absoluteDir().exists()) return;
+    if (EscribeFichero(ruta, QStringLiteral("TC"), linea)) return;
+    logFallido_ = true;
+    const auto fallo = PrimerFalloEscritura();
+    const QString motivo = fallo && fallo->ruta == ruta ? fallo->motivo : QString();
+    AnotaFalloEscritura(ruta, motivo);
+    AErrores(QStringLiteral("veklumar: no se puede escribir el registro del día ") + ruta +
+             (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')) +
+             QStringLiteral("; sus líneas siguen aquí"));
+    AErrores(linea);
+}
+
+void RegistroVolcado::Avisa(const QString& texto) {
+    Registra(TipoLinea::Aviso, QStringLiteral("AVISO: ") + texto);
+}
+
+bool RegistroVolcado::AvisaTexto(const QString& quien, const QString& campo, const QString& texto) {
+    bool aviso = false;
+    const QString fuera = texto::FueraDeCp1252(texto);
+    if (!fuera.isEmpty()) {
+        // Named by code point: the day's file is Windows-1252 as well.
+        QStringList puntos;
+        for (uint c : fuera.toUcs4())
+            puntos << QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
+        Avisa(quien + QStringLiteral(", campo ") + campo + QStringLiteral(": los caracteres ") +
+              puntos.join(QLatin1Char(' ')) +
+              QStringLiteral(" no caben en Windows-1252 y llegan a la tienda como «?»"));
+        aviso = true;
+    }
+    const int largo = LargoCampoTienda(campo);
+    const qsizetype caracteres = texto.toUcs4().size();
+    if (largo > 0 && caracteres > largo) {
+        Avisa(quien + QStringLiteral(", campo ") + campo + QStringLiteral(": el texto tiene ") +
+              QString::number(caracteres) + QStringLiteral(" caracteres y la tienda guarda ") +
+              QString::number(largo) + QStringLiteral("; se corta en «") + texto.left(largo) +
+              QStringLiteral("»"));
+        aviso = true;
+    }
+    return aviso;
+}
+
+void RegistroVolcado::AvisaTextos(const QString& quien, const QString& tabla,
+                                  std::initializer_list<std::pair<const char*, QString>> campos) {
+    for (const auto& [campo, texto] : campos)
+        AvisaTexto(quien, tabla + QLatin1Char('.') + QLatin1String(campo), texto);
+}
+
+int LargoCampoTienda(const QString& campo) {
+    // The widths of PrestaShop 1.6's tables, the same at 1.6.0 and 1.6.1.
+    static const QHash<QString, int> largos = {
+        {QStringLiteral("ps_category_lang.name"), 128},
+        {QStringLiteral("ps_category_lang.link_rewrite"), 128},
+        {QStringLiteral("ps_category_lang.meta_title"), 128},
+        {QStringLiteral("ps_category_lang.meta_keywords"), 255},
+        {QStringLiteral("ps_category_lang.meta_description"), 255},
+        {QStringLiteral("ps_product_lang.name"), 128},
+        {QStringLiteral("ps_product_lang.link_rewrite"), 128},
+        {QStringLiteral("ps_product_lang.meta_title"), 128},
+        {QStringLiteral("ps_product_lang.meta_keywords"), 255},
+        {QStringLiteral("ps_product_lang.meta_description"), 255},
+        {QStringLiteral("ps_attribute_group_lang.name"), 128},
+        {QStringLiteral("ps_attribute_group_lang.public_name"), 64},
+        {QStringLiteral("ps_attribute_lang.name"), 128},
+        {QStringLiteral("ps_manufacturer.name"), 64},
+        {QStringLiteral("ps_manufacturer_lang.meta_title"), 128},
+        {QStringLiteral("ps_cart_rule.code"), 254},
+        {QStringLiteral("ps_cart_rule_lang.name"), 254},
+        {QStringLiteral("ps_tag.name"), 32},
+        {QStringLiteral("ps_image_lang.legend"), 128},
+    };
+    return largos.value(campo, 0);
 }

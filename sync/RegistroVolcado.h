@@ -1,15 +1,23 @@
 #pragma once
 // The run log: every line of a dump goes through one sink, with its kind.
-// Status, error, request and reply lines are written to the day's file
-// (...\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT) as "[dd/mm/yyyy hh:mm:ss]
-// text" and handed to whoever subscribed (the synchronisation window shows them
-// in its status list); debug lines go to standard error only.
+// Status, warning, error, request and reply lines are written to the day's
+// file (...\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT) as "[dd/mm/yyyy
+// hh:mm:ss] text" and handed to whoever subscribed (the synchronisation window
+// shows them in its status list); debug lines go to standard error only.
+//
+// A day's file whose folder is missing is no failure: the lines reach the
+// status list only. A file that exists, or could be made, and still takes no
+// line (a read-only folder, a full disk) is: the failure is kept for the run
+// (PrimerFalloEscritura, core/Ficheros.h), said once on standard error, and
+// every later line goes to standard error too, so an unattended run's story
+// is not lost with its log.
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
-enum class TipoLinea { Estado, Error, Peticion, Respuesta, Depuracion };
+enum class TipoLinea { Estado, Aviso, Error, Peticion, Respuesta, Depuracion };
 
 class RegistroVolcado {
   public:
@@ -24,10 +32,36 @@ class RegistroVolcado {
     void Registra(const QString& texto) { Registra(TipoLinea::Estado, texto); }
     void Registra(TipoLinea tipo, const QString& texto);
 
+    // "AVISO: " + texto: something the run changed or left out that a person
+    // may want to mend in the ERP. The run's outcome stays as it is.
+    void Avisa(const QString& texto);
+
+    // A text on its way to the shop field `campo` ("ps_product_lang.name"):
+    // an "AVISO: " line naming `quien` (the article or family, with its
+    // language when it has one) and the field for each way the shop will
+    // hold it changed: characters Windows-1252 lacks arrive as "?", and a
+    // text longer than the field (LargoCampoTienda) is cut by the shop.
+    // True when it warned.
+    bool AvisaTexto(const QString& quien, const QString& campo, const QString& texto);
+    // The same for several fields of one shop table: {field, text} pairs.
+    void AvisaTextos(const QString& quien, const QString& tabla,
+                     std::initializer_list<std::pair<const char*, QString>> campos);
+
+    // Whether the day's file refused a line during this object's life.
+    bool LogFallido() const { return logFallido_; }
+
     // "[dd/mm/yyyy hh:mm:ss] texto" at the current time.
     static QString ConSello(const QString& texto);
 
   private:
+    void EscribeEnFichero(const QString& linea);
+
     std::vector<std::pair<int, Oyente>> oyentes_;
     int siguiente_ = 1;
+    bool logFallido_ = false;
 };
+
+// Characters the shop keeps in one of the text fields the program writes
+// ("ps_category_lang.name" gives 128); 0 for a field without a limit of its
+// own (TEXT columns) or one the program does not know.
+int LargoCampoTienda(const QString& campo);

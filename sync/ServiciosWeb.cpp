@@ -49,6 +49,12 @@ QString EntreParentesis(const QString& error) {
     return error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")");
 }
 
+// A work file or run log that lost a line: what is sent from then on may be
+// half of what the run meant.
+QString MotivoFalloEscritura(const FalloEscritura& f) {
+    return QStringLiteral("no se puede escribir el fichero ") + f.ruta + EntreParentesis(f.motivo);
+}
+
 QString RutaPhpShop(const QString& nombre) {
     return texto::Ruta(QDir::currentPath(), QStringLiteral("\\PHPSHOP\\") + nombre);
 }
@@ -216,6 +222,7 @@ void ServiciosWeb::CierraFTP() {
 
 bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& NombreFDestino,
                                    const QString& CarpetaDestino) {
+    if (const auto fallo = PrimerFalloEscritura()) Detiene(MotivoFalloEscritura(*fallo));
     bool subido = false;
     try {
         if (mFTP && detenida_.isEmpty()) {
@@ -261,6 +268,7 @@ RespuestaWeb ServiciosWeb::PidePagina(const QString& url) {
 }
 
 ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) {
+    if (const auto fallo = PrimerFalloEscritura()) Detiene(MotivoFalloEscritura(*fallo));
     if (!detenida_.isEmpty()) {
         registro_.Registra(TipoLinea::Error,
                            QStringLiteral("LOTE NO ENVIADO (ejecución detenida): ") + Proceso);

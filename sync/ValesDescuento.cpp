@@ -11,6 +11,7 @@
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/Fases.h"
+#include "sync/RegistroVolcado.h"
 
 namespace {
 
@@ -77,6 +78,15 @@ QString CampoNoNumerico(db::Recordset& rs) {
     for (const char* campo : {"Valor", "nusos"})
         if (!EsNumeroOVacio(rs.Value(QLatin1String(campo)))) return QLatin1String(campo);
     return QString();
+}
+
+// The voucher's texts as the shop will keep them, warned about when they change.
+void AvisaTextosVale(RegistroVolcado& registro, db::Recordset& rs) {
+    const QString codigo = TextoValor(QuitaNulo(rs.Value(QStringLiteral("CodVale"))));
+    const QString quien = QStringLiteral("Vale descuento ") + codigo;
+    registro.AvisaTexto(quien, QStringLiteral("ps_cart_rule.code"), codigo);
+    const QString desc = TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion"))));
+    registro.AvisaTexto(quien, QStringLiteral("ps_cart_rule_lang.name"), desc);
 }
 
 void EscribeVale(const QString& f, db::Recordset& rs, qint32 id) {
@@ -180,6 +190,7 @@ ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
         ++contador;
         servicios.RegistraLog(QStringLiteral("Preparando Vale Descuento ") + codigo +
                               QStringLiteral(". Añadiendo"));
+        AvisaTextosVale(servicios.Registro, *vales);
         EscribeVale(servicios.RutaSentencias, *vales, contador);
     }
     return EnviaLote(servicios, servicios.RutaSentencias,

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/BaseDatos.h"
+#include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/mensajes/Mensajes.h"
 #include "platform/text/Texto.h"
@@ -68,6 +69,7 @@ FasesVolcado FasesVolcado::De(ServiciosFase& servicios) {
                                   const AvanceFase& avance) {
         return ::BorraArticulosNoEstan(*w, empresa, tipo, a, t, avance);
     };
+    f.AvisaIdiomasSinTextos = [w](const ParametrosVolcado& p) { ::AvisaIdiomasSinTextos(*w, p); };
     f.CargaAtributos = [w](const QString& tipo) { return ::CargaAtributos(*w, tipo); };
     f.RefrescaConexionTienda = [] { ReabreTienda(gConexionTienda->ConnectionString()); };
     f.CargaFamilias = [w](const QString& empresa, const QString& tipo, bool todos, bool fotos) {
@@ -108,6 +110,7 @@ void VolcadoPrestashop::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(re
 ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) {
     Parametros = parametros;
     resultado_ = ResultadoRemoto::Ejecutado;
+    OlvidaFalloEscritura();
     Preparacion();
     // A work file of a former run that could not be deleted would be sent
     // again with this run's lines appended: nothing is sent, the run ends.
@@ -186,6 +189,7 @@ void VolcadoPrestashop::Volcado() {
         Anota(Fases.BorraArticulosNoEstan(Ventana.CodigoEmpresa.left(6), tipo, eliminarArtic,
                                           eliminarTodos, Ventana.Avance));
 
+    if (Fases.AvisaIdiomasSinTextos) Fases.AvisaIdiomasSinTextos(Parametros);
     Anota(Fases.CargaAtributos(tipo));
     Fases.RefrescaConexionTienda();
 
@@ -272,6 +276,7 @@ void VolcadoPrestashop::Cierre() {
     Log(QStringLiteral("\r\n"));
     Log(QStringLiteral("\r\n"));
     Remoto.CierraFTP();
+    AnotaFalloEscrituraDelVolcado(*this);
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(false);
     if (Ventana.HabilitaPestanas) Ventana.HabilitaPestanas(true);
     if (Ventana.Cierra) Ventana.Cierra();

@@ -88,6 +88,8 @@ struct FasesVolcado {
     std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo,
                                   bool eliminarArtic, bool eliminarTodos, const AvanceFase& avance)>
         BorraArticulosNoEstan;
+    // "AVISO: " lines for the shop languages the ERP has no texts for.
+    std::function<void(const ParametrosVolcado&)> AvisaIdiomasSinTextos;
     std::function<ResultadoRemoto(const QString& Tipo)> CargaAtributos;
     std::function<void()> RefrescaConexionTienda;  // with its own connection string
     std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo, bool ChkTodosFam,
@@ -174,6 +176,11 @@ ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v);
 // path (1/2/3/123.jpg) padded or cut to 50 characters, where it was uploaded
 // (img/p/123.jpg) and ";".
 QString LineaImgArt(const QString& Destino);
+
+// A work file or the run log that lost a line during the run (core/
+// Ficheros.h): the run did not do what it meant, whatever the shop answered.
+// Said in the log and on standard error; the run's outcome becomes NoEjecutado.
+void AnotaFalloEscrituraDelVolcado(VolcadoPrestashop& v);
 
 // Real database steps, shared with the window and the tests.
 void CompruebaColumnaFamiliaTienda();

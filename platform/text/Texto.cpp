@@ -34,6 +34,14 @@ QByteArray ACp1252(const QString& s) {
     return out;
 }
 
+QString FueraDeCp1252(const QString& s) {
+    QList<uint> fuera;
+    for (uint c : s.toUcs4())
+        if (c != '?' && ByteDe(static_cast<char32_t>(c)) == '?' && !fuera.contains(c))
+            fuera.append(c);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(fuera.constData()), fuera.size());
+}
+
 QString DeCp1252(const QByteArray& b) {
     QString out;
     out.reserve(b.size());

@@ -11,6 +11,9 @@ namespace texto {
 // hold become "?".
 QByteArray ACp1252(const QString& s);
 QString DeCp1252(const QByteArray& b);
+// The characters of `s` that Windows-1252 cannot hold (each once, in order of
+// appearance): what ACp1252 turns into "?". Empty when the text fits.
+QString FueraDeCp1252(const QString& s);
 
 // Joins path pieces written with either separator into a native path:
 // Ruta("/data", "\\BD000001.mdb") gives "/data/BD000001.mdb".

@@ -94,14 +94,86 @@ TEST_F(FicherosTest, SinTextoEscribeLineaVaciaYAnadeAlFinal) {
     EXPECT_EQ(Contenido(), QByteArray("primera\r\n\r\n"));
 }
 
-TEST_F(FicherosTest, CarpetaInexistenteNoEscribeNiFalla) {
+TEST_F(FicherosTest, CarpetaInexistenteNoEscribeYLoDice) {
     const QString ruta = dir_.filePath(QStringLiteral("no/existe/log.txt"));
-    EscribeFichero(ruta, QStringLiteral("T"), QStringLiteral("x"));
-    EscribeFichero(ruta, QStringLiteral("A"));
-    EscribeFichero(ruta, QStringLiteral("I"), QStringLiteral("x"));
-    EscribeSQL(ruta, QStringLiteral("T"), QStringLiteral("DELETE FROM ps_x||"));
+    EXPECT_FALSE(EscribeFichero(ruta, QStringLiteral("T"), QStringLiteral("x")));
+    EXPECT_FALSE(EscribeFichero(ruta, QStringLiteral("A")));
+    EXPECT_FALSE(EscribeFichero(ruta, QStringLiteral("I"), QStringLiteral("x")));
+    EXPECT_FALSE(EscribeSQL(ruta, QStringLiteral("T"), QStringLiteral("DELETE FROM ps_x||")));
     EXPECT_FALSE(QFile::exists(ruta));
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("no"))));
+    // The first failure is the one kept.
+    const auto fallo = PrimerFalloEscritura();
+    ASSERT_TRUE(fallo.has_value());
+    EXPECT_EQ(fallo->ruta, ruta);
+    EXPECT_FALSE(fallo->motivo.isEmpty());
+}
+
+TEST_F(FicherosTest, UnaLineaQueNoLlegaAlFicheroEsUnFallo) {
+    // The process may run as root, for whom no folder is read-only: a path
+    // below a file stands for a folder nobody can write in.
+    QFile bloqueo(dir_.filePath(QStringLiteral("fichero")));
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    struct Caso {
+        const char* porque;
+        QString ruta;
+        const char* modo;
+    };
+    const std::vector<Caso> casos = {
+        {"a full disk: the open works, the flush does not", QStringLiteral("/dev/full"), "T"},
+        {"a full disk through the feed's mode", QStringLiteral("/dev/full"), "TC"},
+        {"a folder nobody can write in", dir_.filePath(QStringLiteral("fichero/log.txt")), "T"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        OlvidaFalloEscritura();
+        EXPECT_FALSE(EscribeFichero(c.ruta, QLatin1String(c.modo), QStringLiteral("linea")));
+        ASSERT_TRUE(PrimerFalloEscritura().has_value());
+        EXPECT_EQ(PrimerFalloEscritura()->ruta, c.ruta);
+        // Statements too, and the slot modes: every writer says so.
+        OlvidaFalloEscritura();
+        if (c.ruta == QLatin1String("/dev/full")) {
+            EXPECT_TRUE(EscribeSQL(c.ruta, QStringLiteral("A"), QStringLiteral("x")));
+            EXPECT_FALSE(EscribeSQL(c.ruta, QStringLiteral("I"), QStringLiteral("DELETE x||")));
+            EXPECT_TRUE(PrimerFalloEscritura().has_value());
+            CierraRanuraFichero();
+        } else {
+            EXPECT_FALSE(EscribeSQL(c.ruta, QStringLiteral("T"), QStringLiteral("DELETE x||")));
+            EXPECT_TRUE(PrimerFalloEscritura().has_value());
+        }
+    }
+    // A line that was written leaves nothing to report.
+    OlvidaFalloEscritura();
+    EXPECT_TRUE(EscribeFichero(ruta_, QStringLiteral("T"), QStringLiteral("bien")));
+    EXPECT_FALSE(PrimerFalloEscritura().has_value());
+}
+
+TEST_F(FicherosTest, ClaseDeImagenPorSusPrimerosBytes) {
+    struct Caso {
+        const char* porque;
+        QByteArray bytes;
+        ClaseImagen clase;
+    };
+    const std::vector<Caso> casos = {
+        {"JPEG", QByteArray("\xFF\xD8\xFF\xE0", 4), ClaseImagen::Jpeg},
+        {"PNG", QByteArray("\x89PNG\r\n\x1A\n", 8), ClaseImagen::Png},
+        {"GIF 89a", "GIF89a", ClaseImagen::Gif},
+        {"GIF 87a", "GIF87a", ClaseImagen::Gif},
+        {"a PNG signature cut short", QByteArray("\x89PNG", 4), ClaseImagen::NoEsImagen},
+        {"a bitmap is no picture the shop resizes", "BM6\0", ClaseImagen::NoEsImagen},
+        {"text named .jpg", "<?php echo 1;", ClaseImagen::NoEsImagen},
+        {"empty", "", ClaseImagen::NoEsImagen},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QFile f(ruta_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(ClaseDeImagen(ruta_), c.clase);
+    }
+    EXPECT_EQ(ClaseDeImagen(dir_.filePath(QStringLiteral("no.jpg"))), ClaseImagen::NoExiste);
 }
 
 TEST_F(FicherosTest, RutaConBarrasInvertidas) {

@@ -32,6 +32,26 @@ TEST(TextoTest, Cp1252BytesDeCaracteresHabituales) {
     }
 }
 
+TEST(TextoTest, FueraDeCp1252NombraLoQueSeraInterrogacion) {
+    struct Caso {
+        const char* porQue;
+        QString texto;
+        QString fuera;
+    };
+    const std::vector<Caso> casos = {
+        {"everything fits, the euro and typographic quotes included",
+         QStringLiteral("Ñandú 5€ “x”"), QString()},
+        {"a question mark of its own is no loss", QStringLiteral("¿Qué?"), QString()},
+        {"each lost character once, in order", QStringLiteral("ΩaΣbΩ"), QStringLiteral("ΩΣ")},
+        {"a character beyond the basic plane is one character", QString::fromUcs4(U"a\U0001F600b"),
+         QString::fromUcs4(U"\U0001F600")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porQue);
+        EXPECT_EQ(texto::FueraDeCp1252(c.texto), c.fuera);
+    }
+}
+
 TEST(TextoTest, Cp1252IdaYVueltaDeTodosLosBytes) {
     QByteArray todos;
     for (int i = 0; i < 256; ++i) todos.append(static_cast<char>(i));

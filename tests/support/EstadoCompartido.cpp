@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <type_traits>
 
+#include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/ui/Mensajes.h"
 
@@ -40,9 +41,12 @@ EstadoCompartidoGuardado::EstadoCompartidoGuardado() : copia_(std::make_unique<C
     // Qt only tells the handler in place by replacing it.
     copia_->manejadorQt = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(copia_->manejadorQt);
+    OlvidaFalloEscritura();
 }
 
 EstadoCompartidoGuardado::~EstadoCompartidoGuardado() {
+    CierraRanuraFichero();
+    OlvidaFalloEscritura();
     ui::InstalaManejadorMensajes(nullptr);
     ui::InstalaManejadorFin(nullptr);
     ui::EstableceRegistroMensajes(nullptr);

@@ -1,6 +1,7 @@
 // Removal of the shop products that left the ERP.
 
 #include "EntornoFase.h"
+#include "core/Ficheros.h"
 
 namespace {
 
@@ -26,25 +27,33 @@ TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo) {
     EXPECT_TRUE(remoto.pasos.isEmpty());
 }
 
-TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
+TEST(EnvioDeLote, SoloSeEnviaUnLoteEscritoEntero) {
     struct Caso {
         const char* porque;
         bool conFichero;
+        bool lineaPerdida;  // a work file refused a line earlier in the run
         ResultadoRemoto enviado, esperado;
+        int envios;
         const char* linea;  // what the run log says of the batch ("" = nothing)
     };
     const std::vector<Caso> casos = {
-        {"statements applied", true, ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado, ""},
-        {"statements refused", true, ResultadoRemoto::ConErrores, ResultadoRemoto::ConErrores,
-         "LOTE EJECUTADO CON ERRORES: LOTE"},
-        {"statements lost on the way", true, ResultadoRemoto::NoEjecutado,
-         ResultadoRemoto::NoEjecutado, "LOTE NO EJECUTADO: LOTE"},
-        // Every examined row needed nothing: no file, no request, no error.
-        {"no statements to send", false, ResultadoRemoto::NoEjecutado, ResultadoRemoto::Ejecutado,
-         ""},
+        {"statements applied", true, false, ResultadoRemoto::Ejecutado, ResultadoRemoto::Ejecutado,
+         1, ""},
+        {"statements refused", true, false, ResultadoRemoto::ConErrores,
+         ResultadoRemoto::ConErrores, 1, "LOTE EJECUTADO CON ERRORES: LOTE"},
+        {"statements lost on the way", true, false, ResultadoRemoto::NoEjecutado,
+         ResultadoRemoto::NoEjecutado, 1, "LOTE NO EJECUTADO: LOTE"},
+        // Every examined row needed nothing: there is nothing to upload, and
+        // a request for it would only fail.
+        {"no statements to send", false, false, ResultadoRemoto::NoEjecutado,
+         ResultadoRemoto::Ejecutado, 0, ""},
+        // The batch would run without the line it lost: it is not sent.
+        {"a line of the run could not be written", true, true, ResultadoRemoto::Ejecutado,
+         ResultadoRemoto::NoEjecutado, 0, "LOTE NO ENVIADO: LOTE. No se puede escribir /dev/full"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
+        OlvidaFalloEscritura();
         QTemporaryDir dir;
         RegistroVolcado registro;
         RemotoGrabado remoto;
@@ -56,6 +65,10 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("DELETE FROM ps_product WHERE id_product='1'||\r\n");
         }
+        if (c.lineaPerdida) {
+            EXPECT_FALSE(EscribeFichero(QStringLiteral("/dev/full"), QStringLiteral("TC"),
+                                        QStringLiteral("linea")));
+        }
         int enviados = 0;
         remoto.ejecuta = [&](const QString&, const QString&) {
             ++enviados;
@@ -63,7 +76,7 @@ TEST(EnvioDeLote, UnLoteSinFicheroNoEsUnFalloDeLaEjecucion) {
         };
         const ResultadoRemoto r = EnviaLote(s, s.RutaSentencias, QStringLiteral("LOTE"));
         EXPECT_EQ(r, c.esperado);
-        EXPECT_EQ(enviados, c.conFichero ? 1 : 0);
+        EXPECT_EQ(enviados, c.envios);
         EXPECT_FALSE(QFile::exists(s.RutaSentencias));
         QFile log(registro.RutaLog);
         const QString escrito =

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QRegularExpression>
 
 #include "EntornoFase.h"
 #include "core/BaseDatos.h"
@@ -22,7 +23,7 @@ class FaseFamilias : public EntornoFase {
             QStringLiteral("ALTER TABLE ps_category ADD vek_familia VARCHAR(20) "));
         ErpEjecuta(QStringLiteral(
             "CREATE TABLE M_FAMILIA (CLAVE VARCHAR(20), NIVEL VARCHAR(5), ACTIVOWEB VARCHAR(5), "
-            "EMPRESASWEB VARCHAR(50), FOTO VARCHAR(100), DESCRIPCION VARCHAR(50), NOTAS TEXT)"));
+            "EMPRESASWEB VARCHAR(50), FOTO VARCHAR(100), DESCRIPCION VARCHAR(200), NOTAS TEXT)"));
     }
 
     void Familia(const QString& clave, int nivel, const QString& activo, const QString& empresas,
@@ -34,6 +35,18 @@ class FaseFamilias : public EntornoFase {
                 .arg(LiteralAccess(activo), LiteralAccess(empresas),
                      foto.isEmpty() ? QStringLiteral("NULL") : LiteralAccess(foto),
                      LiteralAccess(descripcion)));
+    }
+
+    // A family whose level is written as the ERP holds it, number or not.
+    void FamiliaNivel(const QString& clave, const QString& nivel, const QString& activo,
+                      const QString& descripcion) {
+        ErpEjecuta(QStringLiteral("INSERT INTO M_FAMILIA VALUES (%1,%2,%3,NULL,NULL,%4,NULL)")
+                       .arg(LiteralAccess(clave), LiteralAccess(nivel), LiteralAccess(activo),
+                            LiteralAccess(descripcion)));
+    }
+
+    QStringList AvisosDelLog() const {
+        return Log().filter(QRegularExpression(QStringLiteral("^AVISO: ")));
     }
 
     // The run as the dump makes it: the step, then the flush.
@@ -276,6 +289,59 @@ TEST_P(FaseFamilias, LaListaDeEmpresasAdmiteCodigosDeMasDeDieciseisBits) {
     EXPECT_EQ(
         FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE id_category>2")),
         QStringList({"01"}));
+}
+
+TEST_P(FaseFamilias, CadaFamiliaQueQuedaFueraDelArbolDiceLaRazon) {
+    FamiliaNivel("10", "0", "S", "HERRAMIENTAS");
+    FamiliaNivel("1001", "1", "S", "MANUAL");
+    // Not published: left out, its child hangs from 10.
+    FamiliaNivel("1002", "1", "N", "ELECTRICA");
+    FamiliaNivel("100201", "2", "S", "TALADROS");
+    // A level that is not a number: it vanished silently with its child.
+    FamiliaNivel("30", "X", "S", "JARDIN");
+    FamiliaNivel("3001", "1", "S", "MANGUERAS");
+    // A level written with a zero, and a family whose parent level is missing.
+    FamiliaNivel("50", "00", "S", "CERO");
+    FamiliaNivel("4001", "1", "S", "HUERFANA");
+    EXPECT_EQ(
+        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, false),
+        ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(
+        AvisosDelLog(),
+        (QStringList{"AVISO: Familia 1002 no se publica: su ACTIVOWEB «N» no está entre las letras "
+                     "«S» y su EMPRESASWEB «» no nombra la empresa; sus subfamilias cuelgan de la "
+                     "familia superior",
+                     "AVISO: Familia 30: su nivel «X» no es un número; se deja fuera con sus "
+                     "subfamilias",
+                     "AVISO: Familia 3001: no cuelga de ninguna familia de nivel 0 cuyo código "
+                     "empiece el suyo; se deja fuera con sus subfamilias",
+                     "AVISO: Familia 4001: no cuelga de ninguna familia de nivel 0 cuyo código "
+                     "empiece el suyo; se deja fuera con sus subfamilias",
+                     "AVISO: Familia 50: su nivel «00» no está escrito como número sin ceros ni "
+                     "blancos; se deja fuera con sus subfamilias"}));
+    // Nothing the tree reached is warned about, and the tree is as before.
+    EnviaLote(*servicios, servicios->RutaSentencias, QStringLiteral("FIN"));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE "
+                                         "vek_familia IS NOT NULL ORDER BY vek_familia")),
+              (QStringList{"10", "1001", "100201"}));
+}
+
+TEST_P(FaseFamilias, LosTextosDeFamiliaCambiadosSeAvisanPorIdioma) {
+    FamiliaNivel("10", "0", "S", QStringLiteral("HERRAMIENTAS Ω ") + QString(130, 'H'));
+    CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, false);
+    const QStringList avisos = AvisosDelLog();
+    for (const char* idioma : {"1", "2"})
+        for (const char* campo : {"ps_category_lang.name: los caracteres U+03A9 no",
+                                  "ps_category_lang.name: el texto tiene "
+                                  "145 caracteres",
+                                  "ps_category_lang.meta_title: los caracteres U+03A9 no",
+                                  "ps_category_lang.link_rewrite: el texto tiene 144 caracteres"})
+            EXPECT_TRUE(avisos
+                            .filter(QStringLiteral("AVISO: Familia 10 (idioma %1), campo %2")
+                                        .arg(QLatin1String(idioma), QString::fromUtf8(campo)))
+                            .size() == 1)
+                << idioma << " " << campo << "\n"
+                << avisos.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseFamilias, ::testing::Values(0, 1), NivelTienda);

@@ -37,7 +37,7 @@ class FaseFotos : public ::testing::Test {
         if (existe) {
             QFile f(origen);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("jpg");
+            f.write("\xFF\xD8\xFF\xE0jpg");
         }
         return {origen, QStringLiteral("%1.jpg").arg(id)};
     }
@@ -191,6 +191,55 @@ TEST_F(FaseFotos, LosFallosSeRegistranLaListaSigueNombrandoLaFotoYLaEjecucionLoS
             EXPECT_EQ(listas[0], (QStringList{LineaImgArt("20.jpg"), LineaImgArt("21.jpg")}));
         }
         QFile::remove(dir.filePath(QStringLiteral("foto20.jpg")));
+    }
+}
+
+// Only files that are pictures by their content travel to the picture
+// folders; anything else is treated as a missing picture.
+TEST_F(FaseFotos, SoloSeSubenImagenesPorSuContenido) {
+    struct Caso {
+        const char* porque;
+        QByteArray contenido;
+        bool sube;
+    };
+    const std::vector<Caso> casos = {
+        {"a JPEG", QByteArray("\xFF\xD8\xFF\xDB....", 8), true},
+        {"a PNG", QByteArray("\x89PNG\r\n\x1A\n....", 12), true},
+        {"a GIF of either version", "GIF87a....", true},
+        {"a company database named as a picture", "SQLite format 3\0", false},
+        {"a text file with the parameters", "Pass_Bd=secreto\r\n", false},
+        {"an empty file", "", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        for (auto fase : {&SubeFotosFamilias, &SubeFotosArticulos}) {
+            const bool familias = fase == &SubeFotosFamilias;
+            pasos.clear();
+            listas.clear();
+            FotoPendiente f = Foto(30);
+            {
+                QFile fichero(f.Origen);
+                ASSERT_TRUE(fichero.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                fichero.write(c.contenido);
+            }
+            (familias ? gFotosFamilias : gFotosArticulos) = {FotoPendiente(), f};
+            (familias ? gFotosArticulos : gFotosFamilias) = QVector<FotoPendiente>(1);
+            EXPECT_EQ(Ejecuta(fase),
+                      c.sube ? ResultadoRemoto::Ejecutado : ResultadoRemoto::ConErrores);
+            EXPECT_EQ(Filtra(QStringLiteral("Subir 30.jpg")).size(), c.sube ? 1 : 0);
+            if (c.sube) continue;
+            EXPECT_EQ(Filtra(QStringLiteral("log ERROR: EL FICHERO ") + f.Origen +
+                             QStringLiteral(" NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE SUBE"))
+                          .size(),
+                      1)
+                << pasos.join('\n').toStdString();
+            // As for a missing picture: the family list still names it, an
+            // article picture is left out of its list.
+            const QList<QStringList> esperadas =
+                familias ? QList<QStringList>{{QStringLiteral("img/c/30.jpg;")}}
+                         : QList<QStringList>{};
+            EXPECT_EQ(listas, esperadas);
+        }
     }
 }
 

@@ -1,0 +1,93 @@
+// What a run tells a person beside its steps: the languages whose texts the
+// shop will lack ("AVISO: " lines, the outcome unchanged), and, at the close,
+// a work file or run log that lost a line, which makes the run's outcome
+// NoEjecutado whatever the shop answered: what reached it may be half of what
+// was meant.
+//
+// A language lacks texts when the company's description field for it is empty
+// in every row of the article table (or of the family table, when the run
+// rebuilds the categories), or when the shop has it active and the company
+// names no field for it at all (PS_IDIOMAS): its names stay empty in the shop.
+
+#include <QSet>
+#include <cstdio>
+
+#include "core/BaseDatos.h"
+#include "core/Ficheros.h"
+#include "core/Genericas.h"
+#include "sync/Fases.h"
+#include "sync/RegistroVolcado.h"
+#include "sync/VuelcaDatosPrestashop.h"
+
+namespace {
+
+// Rows of `tabla`, and those whose `campo` (a column or an expression of the
+// ERP) holds a text.
+std::pair<qint64, qint64> FilasConTexto(const QString& tabla, const QString& campo) {
+    auto cuenta = [&](const QString& condicion) {
+        auto rs = AbreRecordsetLectura(
+            QStringLiteral("SELECT COUNT(*) AS CUANTAS FROM ") + tabla + condicion, gConexionLocal);
+        return rs->Eof() ? qint64(0) : static_cast<qint64>(ValorNumerico(QuitaNulo(rs->Value(0))));
+    };
+    const qint64 total = cuenta(QString());
+    if (total == 0) return {0, 0};
+    return {total, cuenta(QStringLiteral(" WHERE (") + campo +
+                          QStringLiteral(") IS NOT NULL AND (") + campo + QStringLiteral(")<>''"))};
+}
+
+void AvisaCampoVacio(ServiciosFase& servicios, const QString& tabla, const QStringList& campos,
+                     const QString& que) {
+    for (int i = 0; i < gIdiomas.size(); ++i) {
+        const QString campo = campos.value(i).trimmed();
+        const auto [total, conTexto] =
+            campo.isEmpty() ? std::pair<qint64, qint64>{1, 0} : FilasConTexto(tabla, campo);
+        if (total == 0 || conTexto > 0) continue;
+        servicios.Registro.Avisa(QStringLiteral("el idioma %1 de la tienda no tiene textos en el "
+                                                "ERP: el campo «%2» está vacío en todos los %3; "
+                                                "sus nombres quedarán vacíos en ese idioma")
+                                     .arg(QString::number(gIdiomas[i]), campo, que));
+    }
+}
+
+void AvisaIdiomasDeLaTienda(ServiciosFase& servicios) {
+    const QSet<qint16> empresa(gIdiomas.cbegin(), gIdiomas.cend());
+    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT id_lang FROM ps_lang WHERE active=1"),
+                                   gConexionTienda);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const auto idioma = static_cast<qint16>(ValorNumerico(rs->Value(0)));
+        if (empresa.contains(idioma)) continue;
+        servicios.Registro.Avisa(
+            QStringLiteral("el idioma %1 de la tienda no tiene textos en el ERP: la empresa no lo "
+                           "tiene en PS_IDIOMAS; sus nombres quedarán vacíos en ese idioma")
+                .arg(idioma));
+    }
+}
+
+}  // namespace
+
+void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p) {
+    // Stock and voucher runs write no texts; a families-only run writes no article.
+    const bool articulos = p.Tipo == QLatin1String("A") || p.Tipo == QLatin1String("T");
+    const bool familias =
+        p.Tipo == QLatin1String("F") || (p.Tipo == QLatin1String("T") && p.TodosFam);
+    if (!articulos && !familias) return;
+    const QString dialecto = gTipoBD;
+    gTipoBD = QStringLiteral("ACCESS");
+    if (articulos) AvisaCampoVacio(servicios, gTablaArticulos, gCampoDescripcion, "artículos");
+    if (familias) AvisaCampoVacio(servicios, gTablaFamilias, gCampoFamDescripcion, "familias");
+    gTipoBD = dialecto;
+    AvisaIdiomasDeLaTienda(servicios);
+}
+
+void AnotaFalloEscrituraDelVolcado(VolcadoPrestashop& v) {
+    const auto fallo = PrimerFalloEscritura();
+    if (!fallo) return;
+    const QString texto =
+        QStringLiteral("ERROR: NO SE PUEDE ESCRIBIR EL FICHERO ") + fallo->ruta +
+        (fallo->motivo.isEmpty() ? QString() : QStringLiteral(" (") + fallo->motivo + ')') +
+        QStringLiteral(". LA EJECUCIÓN NO SE HA COMPLETADO");
+    v.Log(TipoLinea::Error, texto);
+    // The scheduler's own record: the log may be the file that failed.
+    std::fprintf(stderr, "veklumar: %s\n", texto.toUtf8().constData());
+    v.Anota(ResultadoRemoto::NoEjecutado);
+}
