@@ -439,6 +439,11 @@ class AceptacionCatalogo : public ProgramaCatalogo {
 };
 
 TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalogoEntero) {
+    // The hose has not changed since long before it reached the shop: the
+    // second run leaves it as the first one wrote it.
+    Erp(
+        QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=#01/15/2020# WHERE "
+                       "CODARTICULO='200100001'"));
     EsperaEjecucionLimpia(Ejecuta());
     QList<Esperado> catalogo = Catalogo();
     CompruebaCatalogo(catalogo);
@@ -451,6 +456,10 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     const QString idAspersor = Id(QStringLiteral("200100002"));
     const QStringList imagenesViejas =
         Filas(QStringLiteral("SELECT id_image FROM ps_image WHERE id_product=") + idMartillo);
+    const QString sinCambios = QStringLiteral(
+        "SELECT p.date_upd, i.id_image FROM ps_product p JOIN ps_image i ON "
+        "i.id_product=p.id_product WHERE p.reference='200100001'");
+    const QStringList manguera = Filas(sinCambios);
     ASSERT_TRUE(Foto(QStringLiteral("martillo1b.jpg")));
     Erp(QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='MARTILLO NUEVO ''PRO'' & CIA', PVP1=25, "
                        "PALABRASCLAVE='acero, titanio', FOTO='%1/martillo1b.jpg' "
@@ -478,6 +487,7 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     CompruebaCatalogo(catalogo);
     CompruebaTextosMartillo(true);
     EXPECT_EQ(Id(QStringLiteral("100100001")), idMartillo);
+    EXPECT_EQ(Filas(sinCambios), manguera) << "the unchanged hose was written again";
 
     // The withdrawn article's product is gone with every row it had, and the
     // replaced images are no images of theirs any more (their ids may serve
