@@ -7,7 +7,6 @@
 // second run follows changes of texts, prices and pictures and the
 // withdrawal of one article.
 
-#include <QCryptographicHash>
 #include <QMap>
 #include <algorithm>
 
