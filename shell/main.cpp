@@ -40,14 +40,16 @@ bool PlataformaSinPantalla() {
 }
 
 // Qt's notes about what its offscreen platform cannot do (window size hints,
-// no display to connect to) are no news to an unattended run, whose standard
-// error must carry only its own messages.
+// no display to connect to), and its note that a scheduler's environment has
+// no runtime folder, are no news to an unattended run, whose standard error
+// must carry only its own messages.
 QtMessageHandler gManejadorQt = nullptr;
 void SinNotasDePlataforma(QtMsgType tipo, const QMessageLogContext& contexto,
                           const QString& texto) {
     const bool nota = QLatin1String(contexto.category ? contexto.category : "")
                           .startsWith(QLatin1String("qt.qpa")) ||
-                      texto.startsWith(QLatin1String("This plugin does not support"));
+                      texto.startsWith(QLatin1String("This plugin does not support")) ||
+                      texto.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"));
     if (tipo != QtFatalMsg && nota) return;
     if (gManejadorQt) gManejadorQt(tipo, contexto, texto);
 }

@@ -129,7 +129,8 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
     EjecucionPrograma Ejecuta(const QString& modo = QStringLiteral("/PRESTASHOP")) {
         QProcess proceso;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) entorno.remove(QString::fromLatin1(v));
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            entorno.remove(QString::fromLatin1(v));
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         entorno.insert(QStringLiteral("PATH_CONNECT"), Datos());
         entorno.insert(QStringLiteral("VEK_SEGUNDOS_ESPERA_REMOTA"), QStringLiteral("0"));
@@ -157,12 +158,9 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
         for (const QString& l : log)
             EXPECT_FALSE(l.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive))
                 << l.toStdString();
-        // Standard error carries the program's own messages only; Qt's note on
-        // the missing XDG_RUNTIME_DIR (a scheduler's usual environment) is
-        // not the program's to judge here.
-        for (const QString& l : e.error.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            EXPECT_TRUE(l.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-                << l.toStdString();
+        // A clean run prints nothing on standard error: not even Qt's note on
+        // the missing XDG_RUNTIME_DIR of a scheduler's environment.
+        EXPECT_TRUE(e.error.trimmed().isEmpty()) << e.error.toStdString();
     }
 
     void Erp(const QString& sql) { EjecutaEnEmpresa(empresa_, sql); }
