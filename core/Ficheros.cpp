@@ -1,7 +1,9 @@
 #include "core/Ficheros.h"
 
 #include <QFile>
+#include <QHash>
 #include <memory>
+#include <utility>
 
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
@@ -61,7 +63,20 @@ bool CierraRanura() {
     return bien;
 }
 
+// Paths whose "T" lines go to memory (FicheroEnMemoria).
+QHash<QString, QByteArray*>& EnMemoria() {
+    static QHash<QString, QByteArray*> rutas;
+    return rutas;
+}
+
 bool LineaSuelta(const QString& ruta, const QString& linea) {
+    if (!EnMemoria().isEmpty()) {
+        if (QByteArray* memoria = EnMemoria().value(texto::Ruta(ruta))) {
+            memoria->append(texto::ACp1252(linea));
+            memoria->append("\r\n");
+            return true;
+        }
+    }
     if (!AbreRanura(ruta)) return false;
     const bool escrita = EscribeLinea(linea);
     return CierraRanura() && escrita;
@@ -136,3 +151,17 @@ ClaseImagen ClaseDeImagen(const QString& ruta) {
     if (cabecera.startsWith("GIF87a") || cabecera.startsWith("GIF89a")) return ClaseImagen::Gif;
     return ClaseImagen::NoEsImagen;
 }
+
+FicheroEnMemoria::FicheroEnMemoria(const QString& ruta)
+    : clave_(texto::Ruta(ruta)), anterior_(EnMemoria().value(clave_)) {
+    EnMemoria().insert(clave_, &lineas_);
+}
+
+FicheroEnMemoria::~FicheroEnMemoria() {
+    if (anterior_)
+        EnMemoria().insert(clave_, anterior_);
+    else
+        EnMemoria().remove(clave_);
+}
+
+QByteArray FicheroEnMemoria::Toma() { return std::exchange(lineas_, QByteArray()); }

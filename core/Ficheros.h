@@ -7,6 +7,7 @@
 // OlvidaFalloEscritura is also kept, so that whoever is about to send a work
 // file, or to report a run as done, can tell that a line is missing.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -33,3 +34,22 @@ void AnotaFalloEscritura(const QString& ruta, const QString& motivo);
 // What a picture file holds, told by its first bytes rather than its name.
 enum class ClaseImagen { Jpeg, Png, Gif, NoEsImagen, NoExiste };
 ClaseImagen ClaseDeImagen(const QString& ruta);
+
+// While it lives, the lines written in mode "T" to its path (by EscribeSQL or
+// EscribeFichero) are kept in memory, exactly as the file would get them,
+// instead of opening the file for each line. Toma hands them over.
+class FicheroEnMemoria {
+  public:
+    explicit FicheroEnMemoria(const QString& ruta);
+    ~FicheroEnMemoria();
+    FicheroEnMemoria(const FicheroEnMemoria&) = delete;
+    FicheroEnMemoria& operator=(const FicheroEnMemoria&) = delete;
+
+    // The lines so far (Windows-1252, each ended by CRLF); leaves none.
+    QByteArray Toma();
+
+  private:
+    QString clave_;
+    QByteArray lineas_;
+    QByteArray* anterior_;  // the same path's holder this one hides, if any
+};

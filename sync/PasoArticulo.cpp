@@ -11,6 +11,7 @@
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "platform/text/Texto.h"
+#include "sync/BusquedasArticulos.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/Fases.h"
 #include "sync/SeleccionArticulos.h"
@@ -18,17 +19,15 @@
 
 namespace {
 
-bool BorraSiExiste(const QString& ruta) { return !QFile::exists(ruta) || QFile::remove(ruta); }
-
-// Appends one file to another and removes it; a missing file adds nothing.
-void Anexa(const QString& de, const QString& a) {
-    QFile origen(de);
-    if (!origen.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = origen.readAll();
-    origen.close();
-    QFile destino(a);
-    if (destino.open(QIODevice::WriteOnly | QIODevice::Append)) destino.write(bytes);
-    origen.remove();
+// Appends an article's lines to a batch file; no lines add nothing (and
+// create no file). Lines that do not get there are a failed write, as for
+// any writer.
+void Anexa(const QByteArray& lineas, const QString& a) {
+    if (lineas.isEmpty()) return;
+    QFile destino(texto::Ruta(a));
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        destino.write(lineas) != lineas.size() || !destino.flush())
+        AnotaFalloEscritura(a, destino.errorString());
 }
 
 QString N(qint64 n) { return QString::number(n); }
@@ -43,12 +42,14 @@ TrabajoArticulo::TrabajoArticulo(VolcadoPrestashop& v)
       sentenciasArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo.sql"))),
       creaPathArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo_creapath.txt"))),
       imgBorraArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo_imgborra.txt"))),
+      memSentencias_(sentenciasArt_),
+      memCreaPath_(creaPathArt_),
+      memImgBorra_(imgBorraArt_),
       fotos_(gFotosArticulos.size()),
       adjuntos_(gAdjuntos.size()),
       numFotos_(gNumFotosArticulos),
       numAdjuntos_(gNumAdjuntos),
       contadores_(v.Contadores) {
-    for (const QString& r : {sentenciasArt_, creaPathArt_, imgBorraArt_}) BorraSiExiste(r);
     v.RutaSentencias = sentenciasArt_;
     v.RutaCreaPath = creaPathArt_;
     v.RutaImgBorra = imgBorraArt_;
@@ -67,15 +68,15 @@ void TrabajoArticulo::Restaura() {
 
 void TrabajoArticulo::Confirma() {
     if (!abierto_) return;
-    Anexa(sentenciasArt_, sentencias_);
-    Anexa(creaPathArt_, creaPath_);
-    Anexa(imgBorraArt_, imgBorra_);
+    Anexa(memSentencias_.Toma(), sentencias_);
+    Anexa(memCreaPath_.Toma(), creaPath_);
+    Anexa(memImgBorra_.Toma(), imgBorra_);
     Restaura();
 }
 
 void TrabajoArticulo::Descarta() {
     if (!abierto_) return;
-    for (const QString& r : {sentenciasArt_, creaPathArt_, imgBorraArt_}) BorraSiExiste(r);
+    for (FicheroEnMemoria* m : {&memSentencias_, &memCreaPath_, &memImgBorra_}) m->Toma();
     gFotosArticulos.resize(fotos_);
     gNumFotosArticulos = numFotos_;
     gAdjuntos.resize(adjuntos_);
@@ -129,21 +130,9 @@ bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n) {
 }
 
 QString CategoriaPorDefecto(const QString& codArticulo, qint16 empresa) {
-    gTipoBD = QStringLiteral("ACCESS");
-    auto familia = AbreRecordsetLectura(
-        QStringLiteral("SELECT TOP 1 * FROM ") + gTablaFamilias + QStringLiteral(" WHERE ") +
-            LiteralAccess(codArticulo) + QStringLiteral(" LIKE CLAVE & '%' AND (ACTIVOWEB IN (") +
-            ListaLetrasActivoWeb(gLetrasActivoWeb) + QStringLiteral(") OR EMPRESASWEB LIKE '%,") +
-            N(empresa) + QStringLiteral(",%') ORDER BY NIVEL DESC"),
-        gConexionLocal);
-    gTipoBD = QStringLiteral("MYSQL");
-    if (familia->Eof()) return QStringLiteral("1");
-    auto categoria = AbreRecordsetLectura(
-        QStringLiteral("SELECT id_category FROM ps_category WHERE vek_familia=") +
-            LiteralMySQL(TextoValor(familia->Value(QStringLiteral("CLAVE")))),
-        gConexionTienda);
-    if (categoria->Eof()) return QStringLiteral("1");
-    return TextoValor(QuitaNulo(categoria->Value(QStringLiteral("id_category"))));
+    const auto familia = FamiliaDelArticulo(codArticulo, empresa);
+    if (!familia) return QStringLiteral("1");
+    return CategoriaTiendaDeFamilia(*familia).value_or(QStringLiteral("1"));
 }
 
 QString ColumnaFabricante() {
@@ -193,15 +182,19 @@ void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma
                     const QString& etiqueta) {
     const QString nombre = LiteralMySQL(etiqueta);
     const QString tabla = gPrefijoTablas + QStringLiteral("tag");
-    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT * FROM ") + tabla +
-                                       QStringLiteral(" WHERE id_lang=") + N(idioma) +
-                                       QStringLiteral(" AND name=") + nombre,
-                                   gConexionTienda);
-    if (rs->Eof())
-        EjecutaSQL(QStringLiteral("INSERT INTO ") + tabla +
-                       QStringLiteral(" (id_tag,id_lang,name) Select max(id_tag) + 1,") +
-                       N(idioma) + QLatin1Char(',') + nombre + QStringLiteral(" from ") + tabla,
-                   gConexionTienda);
+    BusquedasArticulos* conocidas = v.Busquedas.get();
+    if (!conocidas || !conocidas->EtiquetaConocida(idioma, etiqueta)) {
+        auto rs = AbreRecordsetLectura(QStringLiteral("SELECT * FROM ") + tabla +
+                                           QStringLiteral(" WHERE id_lang=") + N(idioma) +
+                                           QStringLiteral(" AND name=") + nombre,
+                                       gConexionTienda);
+        if (rs->Eof())
+            EjecutaSQL(QStringLiteral("INSERT INTO ") + tabla +
+                           QStringLiteral(" (id_tag,id_lang,name) Select max(id_tag) + 1,") +
+                           N(idioma) + QLatin1Char(',') + nombre + QStringLiteral(" from ") + tabla,
+                       gConexionTienda);
+        if (conocidas) conocidas->AnotaEtiqueta(idioma, etiqueta);
+    }
     Sentencia(v, QStringLiteral("INSERT INTO ps_product_tag (id_product,id_tag) Select '") +
                      N(idProducto) + QStringLiteral("',min(id_tag) FROM ps_tag WHERE id_lang=") +
                      N(idioma) + QStringLiteral(" and name=") + nombre + QStringLiteral("||"));
@@ -302,11 +295,9 @@ void CategoriasProducto::Adicionales(const ArticuloEnCurso& a) {
     const QString alternativas = TextoArticulo(a, QStringLiteral("FAMALT"));
     if (alternativas.isEmpty()) return;
     for (const QString& familia : alternativas.split(QLatin1Char(','))) {
-        auto rs = AbreRecordsetLectura(
-            QStringLiteral("SELECT id_category FROM ps_category WHERE vek_familia=") +
-                LiteralMySQL(familia),
-            gConexionTienda);
-        if (!rs->Eof()) Enlaza(TextoValor(QuitaNulo(rs->Value(QStringLiteral("id_category")))));
+        const auto id = v_.Busquedas ? v_.Busquedas->CategoriaDeFamilia(familia)
+                                     : CategoriaTiendaDeFamilia(familia);
+        if (id) Enlaza(*id);
     }
 }
 
@@ -336,7 +327,9 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
                                p.fabricante)) {
         return false;
     }
-    p.categoria = CategoriaPorDefecto(a.CodArticulo, EmpresaDelVolcado(a.volcado));
+    p.categoria = a.volcado.Busquedas
+                      ? a.volcado.Busquedas->CategoriaPorDefecto(a.CodArticulo)
+                      : CategoriaPorDefecto(a.CodArticulo, EmpresaDelVolcado(a.volcado));
     p.fecha = FechaSQLPara(a.volcado.Reloj().date(), QStringLiteral("MYSQL"));
     p.referenciaProveedor = LiteralMySQL(TextoArticulo(a, QStringLiteral("codalternativo")));
     return true;

@@ -6,21 +6,23 @@
 //
 // An article that cannot be published whole (a number field that is not a
 // number, an id past its column) must leave nothing in the shop. Its
-// statements, folder lines and removal lines go to files of its own, and its
-// pictures and attachments are counted, so TrabajoArticulo can either append
-// them to the batch or drop them as if the article had not been read.
+// statements, folder lines and removal lines are kept in memory under paths of
+// their own, and its pictures and attachments are counted, so TrabajoArticulo
+// can either append them to the batch's files or drop them as if the article
+// had not been read.
 
 #include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
 
+#include "core/Ficheros.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 class TrabajoArticulo {
   public:
     // Points the run's statement, folder-list and removal-list paths at the
-    // article's own files until Confirma or Descarta.
+    // article's own (kept in memory) until Confirma or Descarta.
     explicit TrabajoArticulo(VolcadoPrestashop& v);
     ~TrabajoArticulo();  // an article neither confirmed nor dropped is dropped
     TrabajoArticulo(const TrabajoArticulo&) = delete;
@@ -37,6 +39,7 @@ class TrabajoArticulo {
     VolcadoPrestashop& v_;
     QString sentencias_, creaPath_, imgBorra_;           // the batch's files
     QString sentenciasArt_, creaPathArt_, imgBorraArt_;  // the article's
+    FicheroEnMemoria memSentencias_, memCreaPath_, memImgBorra_;
     qsizetype fotos_, adjuntos_;
     qint32 numFotos_, numAdjuntos_;
     ContadoresId contadores_;

@@ -1,10 +1,12 @@
 #include "sync/SeleccionArticulos.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
+#include "sync/BusquedasArticulos.h"
 #include "sync/Fases.h"
 #include "sync/PasoArticulo.h"
 
@@ -55,8 +57,48 @@ bool CombinacionesCaben(VolcadoPrestashop& v, const QString& cod, qint64 idProdu
     return false;
 }
 
-void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod) {
-    auto producto = AbreRecordsetLectura(SentenciaBuscaProducto(cod), gConexionTienda);
+// The shop look-ups of a batch's articles in one round trip, read when the
+// batch's first article comes. Each article's own query, tagged with its
+// place, joined by UNION ALL: every article gets exactly the rows its own
+// query would give. The shop sees nothing of a batch before it is sent, so
+// reading the batch's look-ups at its start reads the same shop.
+class BusquedasLote {
+  public:
+    db::RecordsetPtr Producto(db::Recordset& seleccion, const QString& cod) {
+        auto it = lugar_.constFind(cod);
+        if (it == lugar_.constEnd()) {
+            Lee(seleccion);
+            it = lugar_.constFind(cod);
+        }
+        auto rs = filas_->Clone();
+        rs->setFilter(QStringLiteral("vk_articulo = ") + QString::number(*it));
+        return rs;
+    }
+
+  private:
+    // The codes from the current article to the last of its batch.
+    void Lee(db::Recordset& seleccion) {
+        if (!recorrido_) recorrido_ = seleccion.Clone();
+        const long desde = seleccion.AbsolutePosition();
+        recorrido_->setAbsolutePosition(desde);
+        QStringList codigos;
+        for (long p = desde; !recorrido_->Eof(); ++p) {
+            codigos << TextoValor(recorrido_->Value(QStringLiteral("CodArticulo")));
+            if ((p + 1) % kArticulosPorLote == 0) break;
+            recorrido_->MoveNext();
+        }
+        lugar_.clear();
+        for (int i = codigos.size() - 1; i >= 0; --i) lugar_.insert(codigos.at(i), i);
+        filas_ = AbreRecordsetLectura(SentenciaBuscaProductos(codigos), gConexionTienda);
+    }
+
+    db::RecordsetPtr recorrido_, filas_;
+    QHash<QString, int> lugar_;
+};
+
+void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod,
+              BusquedasLote& busquedas) {
+    auto producto = busquedas.Producto(seleccion, cod);
     const bool hay = !producto->Eof();
     const ParametrosVolcado& p = v.Parametros;
     bool condicion = false;
@@ -112,7 +154,7 @@ void Cola(VolcadoPrestashop& v, db::Recordset& rs) {
     const long p = rs.AbsolutePosition();
     rs.MoveNext();
     const long q = rs.Eof() ? db::adPosEOF : rs.AbsolutePosition();
-    if (rs.Eof() || q % 25 == 0) Lote(v, q);
+    if (rs.Eof() || q % kArticulosPorLote == 0) Lote(v, q);
     std::optional<double> avance;
     if (n > 0) avance = p * 100.0 / n;
     v.Avanza(avance);
@@ -196,6 +238,17 @@ QString SentenciaBuscaProducto(const QString& codArticulo) {
            LiteralMySQL(codArticulo);
 }
 
+QString SentenciaBuscaProductos(const QStringList& codigos) {
+    QStringList partes;
+    for (int i = 0; i < codigos.size(); ++i) {
+        QString sql = SentenciaBuscaProducto(codigos.at(i));
+        sql.insert(6,
+                   QStringLiteral(" ") + QString::number(i) + QStringLiteral(" AS vk_articulo,"));
+        partes << sql;
+    }
+    return partes.join(QStringLiteral(" UNION ALL "));
+}
+
 QDateTime ComoFechaHora(const QVariant& valor) {
     if (!valor.isValid() || valor.isNull()) return {};
     switch (valor.typeId()) {
@@ -269,9 +322,12 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     }
     CompletaPasos(v.Pasos);
+    BusquedasLote busquedas;
+    v.Busquedas = std::make_shared<BusquedasArticulos>(*empresa);
+    const auto sinBusquedas = qScopeGuard([&v] { v.Busquedas.reset(); });
     while (!seleccion->Eof()) {
         const QString cod = TextoValor(seleccion->Value(QStringLiteral("CodArticulo")));
-        Despacha(v, *seleccion, cod);
+        Despacha(v, *seleccion, cod, busquedas);
         Cola(v, *seleccion);
     }
     return v.Resultado();

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -27,6 +28,13 @@ QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QStr
 
 // The shop rows of the product whose reference is the article code (MySQL).
 QString SentenciaBuscaProducto(const QString& codArticulo);
+// The look-ups of several articles in one statement: each article's own
+// query with its place in the list (from 0) in a first column vk_articulo.
+QString SentenciaBuscaProductos(const QStringList& codigos);
+
+// A batch is sent whenever the position after the move to the next article is
+// a multiple of this.
+constexpr long kArticulosPorLote = 25;
 
 // A value of the ERP or the shop as a date and time; invalid when null, empty,
 // a zero date or not a date.

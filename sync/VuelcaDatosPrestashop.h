@@ -15,12 +15,14 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/db/Database.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServicioRemoto.h"
 
 class VolcadoPrestashop;
+class BusquedasArticulos;
 
 // Longest time between two repaints (and yields) of a long phase.
 constexpr qint64 kRefrescoMs = 100;
@@ -125,6 +127,9 @@ class VolcadoPrestashop {
     QString VersionTienda;
     ContadoresId Contadores;
     PasosArticulo Pasos;
+    // The look-ups the article steps keep while the article loop runs; none
+    // outside it.
+    std::shared_ptr<BusquedasArticulos> Busquedas;
 
     ServiciosFase& Servicios;
     ServicioRemoto& Remoto;  // Servicios.Remoto

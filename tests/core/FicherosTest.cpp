@@ -242,3 +242,48 @@ TEST_F(FicherosTest, EscribeSQLConRanuraAbierta) {
 }
 
 }  // namespace
+
+// The lines an in-memory file gets are the bytes the file would have got,
+// whichever writer sends them; nothing touches the disk until they are taken
+// and written, and another path is written as always.
+TEST_F(FicherosTest, UnFicheroEnMemoriaGuardaLasLineasQueElFicheroTendria) {
+    gPrefijoTablas = QStringLiteral("tt_");
+    gTipoBD = QStringLiteral("MYSQL");
+    const auto escribe = [](const QString& ruta) {
+        EscribeSQL(ruta, QStringLiteral("T"),
+                   QStringLiteral("DELETE FROM ps_tag WHERE name='ps_€'||"));
+        EscribeFichero(ruta, QStringLiteral("T"), QStringLiteral("1/2/3;"));
+        EscribeFichero(ruta, QStringLiteral("TC"), QStringLiteral("Cañas"));
+    };
+    const QString otra = dir_.filePath(QStringLiteral("otra.txt"));
+    escribe(ruta_);
+    const QByteArray enDisco = Contenido();
+    ASSERT_TRUE(QFile::remove(ruta_));
+    QByteArray enMemoria;
+    {
+        FicheroEnMemoria memoria(ruta_);
+        escribe(ruta_);
+        EscribeFichero(otra, QStringLiteral("T"), QStringLiteral("x"));
+        EXPECT_FALSE(QFile::exists(ruta_)) << "nothing written to the disk";
+        EXPECT_TRUE(QFile::exists(otra)) << "another path is a file as ever";
+        enMemoria = memoria.Toma();
+        EXPECT_TRUE(memoria.Toma().isEmpty()) << "taken once";
+    }
+    EXPECT_EQ(enMemoria, enDisco);
+    EscribeFichero(ruta_, QStringLiteral("T"), QStringLiteral("a"));
+    EXPECT_EQ(Contenido(), QByteArray("a\r\n")) << "once gone, the file is written again";
+}
+
+// A second holder of the same path hides the first until it goes.
+TEST_F(FicherosTest, UnFicheroEnMemoriaDentroDeOtroDelMismoCamino) {
+    FicheroEnMemoria fuera(ruta_);
+    EscribeFichero(ruta_, QStringLiteral("T"), QStringLiteral("uno"));
+    {
+        FicheroEnMemoria dentro(ruta_);
+        EscribeFichero(ruta_, QStringLiteral("T"), QStringLiteral("dos"));
+        EXPECT_EQ(dentro.Toma(), QByteArray("dos\r\n"));
+    }
+    EscribeFichero(ruta_, QStringLiteral("T"), QStringLiteral("tres"));
+    EXPECT_EQ(fuera.Toma(), QByteArray("uno\r\ntres\r\n"));
+    EXPECT_FALSE(QFile::exists(ruta_));
+}

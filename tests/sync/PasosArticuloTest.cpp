@@ -408,4 +408,41 @@ TEST_P(PasosEnTienda, UnDocumentoCompartidoSeRegistraUnaVezConElNombreQueSubio) 
     }
 }
 
+// The loop keeps each code prefix's default category: articles whose codes
+// begin alike share it, the others still get their own deepest published
+// family, and a shop category that a family lacks is still the root.
+TEST_P(PasosEnTienda, LasCategoriasPorDefectoDeMuchosArticulosSonLasDeSuFamilia) {
+    ErpEjecuta(QStringLiteral(
+        "INSERT INTO M_FAMILIA (CLAVE, DESCRIPCION, NIVEL, ACTIVOWEB) VALUES ('0106', 'OCULTA', "
+        "'1', 'N')"));
+    ErpEjecuta(QStringLiteral(
+        "INSERT INTO M_FAMILIA (CLAVE, DESCRIPCION, NIVEL, ACTIVOWEB) VALUES ('04', 'SIN "
+        "CATEGORIA', '0', 'S')"));
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"010501", "11"},  // deepest family 0105
+        {"010502", "11"},  // same prefix, from the kept look-up
+        {"0105", "11"},    // the family code itself
+        {"010601", "10"},  // 0106 is not published: 01
+        {"010602", "10"},  // same, kept
+        {"01", "10"},      // shorter than the longest family code
+        {"0401", "1"},     // family without shop category: the root
+        {"99", "1"},       // no family at all
+    };
+    for (const auto& [cod, categoria] : casos) Articulo(QLatin1String(cod));
+    Prepara();
+    Recorre(QStringLiteral("T"), false, false, false);
+    for (const auto& [cod, categoria] : casos) {
+        SCOPED_TRACE(cod);
+        EXPECT_EQ(Uno(QStringLiteral("SELECT id_category_default FROM ps_product WHERE "
+                                     "reference='%1'")
+                          .arg(QLatin1String(cod))),
+                  QLatin1String(categoria));
+        EXPECT_EQ(Uno(QStringLiteral("SELECT GROUP_CONCAT(cp.id_category) FROM ps_category_product "
+                                     "cp JOIN ps_product p ON p.id_product=cp.id_product WHERE "
+                                     "p.reference='%1'")
+                          .arg(QLatin1String(cod))),
+                  QLatin1String(categoria));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, PasosEnTienda, ::testing::Values(0, 1), NivelTienda);

@@ -276,3 +276,56 @@ TEST_F(VolcadoLotes, IdDeCombinacionFueraDeRangoEsUnErrorDelArticulo) {
     EXPECT_TRUE(errores[1].contains("D3") && errores[1].contains("42952"));
     EXPECT_EQ(contadores.UltimoIdProducto, 42951);
 }
+
+// The look-ups of a batch come in one statement; each article still gets the
+// rows its own statement gives, with the shop's own comparison of references
+// (case and trailing blanks aside) and quotes in a code kept as data.
+TEST_F(VolcadoLotes, LasBusquedasDeUnLoteDanACadaArticuloSusFilas) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, "DELETE FROM ps_product");
+    EjecutaMySQL(bd, "DELETE FROM ps_image");
+    EjecutaMySQL(bd,
+                 "INSERT INTO ps_product (id_product, reference, date_add, date_upd) VALUES "
+                 "(1, 'A1', NOW(), NOW()), (2, 'B''2', NOW(), NOW()), (3, 'a1 ', NOW(), NOW()), "
+                 "(4, 'D4', NOW(), NOW())");
+    EjecutaMySQL(bd,
+                 "INSERT INTO ps_image (id_image, id_product, position) VALUES (10, 1, 1), "
+                 "(11, 1, 2), (12, 4, 1)");
+    const QStringList codigos = {"A1", "C3", "B'2", "d4", "A1"};
+    auto lote = AbreRecordsetLectura(SentenciaBuscaProductos(codigos), gConexionTienda);
+    auto filas = [](db::Recordset& rs) {
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext())
+            r << rs.Value("id_product").toString() + '/' +
+                     (rs.Value("id_image").isNull() ? QString() : rs.Value("id_image").toString()) +
+                     '/' + rs.Value("reference").toString();
+        r.sort();
+        return r;
+    };
+    for (int i = 0; i < codigos.size(); ++i) {
+        SCOPED_TRACE(codigos.at(i).toStdString());
+        auto propia = AbreRecordsetLectura(SentenciaBuscaProducto(codigos.at(i)), gConexionTienda);
+        auto delLote = lote->Clone();
+        delLote->setFilter(QString("vk_articulo = %1").arg(i));
+        EXPECT_EQ(filas(*delLote), filas(*propia));
+    }
+    lote->setFilter("vk_articulo = 0");
+    EXPECT_EQ(filas(*lote), QStringList({"1/10/A1", "1/11/A1", "3//a1 "}));
+}
+
+// Batches of look-ups follow the batches of statements: an article after a
+// batch boundary is still found, and one before it too.
+TEST_F(VolcadoLotes, ElDespachoCruzaLosLotesSinPerderProductos) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, "DELETE FROM ps_product");
+    for (const char* ref : {"A0001", "A0024", "A0025", "A0049", "A0050", "A0060"})
+        EjecutaMySQL(bd, QString("INSERT INTO ps_product (reference, date_add, date_upd) VALUES "
+                                 "('%1', NOW(), NOW())")
+                             .arg(QLatin1String(ref)));
+    AbreEmpresa(Articulos(60));
+    Recorre("T");
+    EXPECT_EQ(reg.despachos.size(), 60);
+    EXPECT_EQ(reg.despachos.filter("Actualiza"),
+              QStringList({"Actualiza A0001", "Actualiza A0024", "Actualiza A0025",
+                           "Actualiza A0049", "Actualiza A0050", "Actualiza A0060"}));
+}

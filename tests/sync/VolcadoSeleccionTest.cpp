@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include "core/Genericas.h"
+#include "sync/BusquedasArticulos.h"
 #include "sync/SeleccionArticulos.h"
 
 namespace {
@@ -182,4 +183,27 @@ TEST(SentenciaBuscaProducto, CodigoComoLiteralMySQL) {
         "FROM ps_product "
         "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE "
         "ps_product.reference='A''1\\\\'");
+}
+
+TEST(BusquedasArticulos, LargoDelPrefijoQueDecideLaFamilia) {
+    struct Caso {
+        const char* porque;
+        QStringList claves;
+        int largo;
+    };
+    const std::vector<Caso> casos = {
+        {"the longest family code", {"01", "0105", "", "3"}, 4},
+        {"no family: nothing to group by", {}, 0},
+        {"an ANSI wildcard reads further than the code", {"01", "0_"}, 0},
+        {"a percent sign", {"1%2"}, 0},
+        {"Access wildcards and lists", {"0*"}, 0},
+        {"a digit wildcard", {"A#"}, 0},
+        {"a character list", {"[AB]1"}, 0},
+        {"a letter beyond ASCII compares by the ERP's rules", {"01", "CAFÉ"}, 0},
+        {"inner blanks are plain characters", {"A B"}, 3},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(BusquedasArticulos::LargoPrefijo(c.claves), c.largo);
+    }
 }

@@ -1,0 +1,100 @@
+// Articles whose codes share their first n characters, n the length of the
+// longest family code, have the same family: "code LIKE CLAVE & '%'" reads no
+// further than the family code. That holds only for family codes without
+// wildcards, and is relied on only for plain ASCII text, where the ERP's
+// comparison goes character by character; any other code is looked up as
+// before.
+
+#include "sync/BusquedasArticulos.h"
+
+#include "core/BaseDatos.h"
+#include "core/Genericas.h"
+#include "core/TraduceSQL.h"
+#include "sync/SeleccionArticulos.h"
+
+namespace {
+
+bool AsciiVisible(const QString& t) {
+    for (QChar c : t)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
+}
+
+QStringList ClavesFamilias() {
+    const QString previo = gTipoBD;
+    gTipoBD = QStringLiteral("ACCESS");
+    auto rs =
+        AbreRecordsetLectura(QStringLiteral("SELECT CLAVE FROM ") + gTablaFamilias, gConexionLocal);
+    gTipoBD = previo;
+    QStringList claves;
+    for (; !rs->Eof(); rs->MoveNext()) claves << TextoValor(QuitaNulo(rs->Value(0)));
+    return claves;
+}
+
+}  // namespace
+
+std::optional<QString> FamiliaDelArticulo(const QString& codArticulo, qint16 empresa) {
+    gTipoBD = QStringLiteral("ACCESS");
+    auto familia = AbreRecordsetLectura(
+        QStringLiteral("SELECT TOP 1 * FROM ") + gTablaFamilias + QStringLiteral(" WHERE ") +
+            LiteralAccess(codArticulo) + QStringLiteral(" LIKE CLAVE & '%' AND (ACTIVOWEB IN (") +
+            ListaLetrasActivoWeb(gLetrasActivoWeb) + QStringLiteral(") OR EMPRESASWEB LIKE '%,") +
+            QString::number(empresa) + QStringLiteral(",%') ORDER BY NIVEL DESC"),
+        gConexionLocal);
+    gTipoBD = QStringLiteral("MYSQL");
+    if (familia->Eof()) return std::nullopt;
+    return TextoValor(familia->Value(QStringLiteral("CLAVE")));
+}
+
+std::optional<QString> CategoriaTiendaDeFamilia(const QString& familia) {
+    auto categoria = AbreRecordsetLectura(
+        QStringLiteral("SELECT id_category FROM ps_category WHERE vek_familia=") +
+            LiteralMySQL(familia),
+        gConexionTienda);
+    if (categoria->Eof()) return std::nullopt;
+    return TextoValor(QuitaNulo(categoria->Value(QStringLiteral("id_category"))));
+}
+
+int BusquedasArticulos::LargoPrefijo(const QStringList& clavesFamilias) {
+    static const QString kComodines = QStringLiteral("%_*?#[]");
+    int largo = 0;
+    for (const QString& c : clavesFamilias) {
+        if (!AsciiVisible(c)) return 0;
+        for (QChar x : kComodines)
+            if (c.contains(x)) return 0;
+        largo = std::max(largo, int(c.size()));
+    }
+    // No family at all: every code has none, whatever it begins with.
+    return clavesFamilias.isEmpty() ? 0 : largo;
+}
+
+QString BusquedasArticulos::CategoriaPorDefecto(const QString& codArticulo) {
+    if (!largo_) largo_ = LargoPrefijo(ClavesFamilias());
+    const QString prefijo = codArticulo.left(*largo_);
+    const bool agrupable = *largo_ > 0 && AsciiVisible(prefijo);
+    if (agrupable) {
+        const auto it = porPrefijo_.constFind(prefijo);
+        if (it != porPrefijo_.constEnd()) return *it;
+    }
+    const auto familia = FamiliaDelArticulo(codArticulo, empresa_);
+    QString categoria = QStringLiteral("1");
+    if (familia) categoria = CategoriaDeFamilia(*familia).value_or(QStringLiteral("1"));
+    if (agrupable) porPrefijo_.insert(prefijo, categoria);
+    return categoria;
+}
+
+std::optional<QString> BusquedasArticulos::CategoriaDeFamilia(const QString& familia) {
+    const auto it = categorias_.constFind(familia);
+    if (it != categorias_.constEnd()) return *it;
+    const auto categoria = CategoriaTiendaDeFamilia(familia);
+    categorias_.insert(familia, categoria);
+    return categoria;
+}
+
+bool BusquedasArticulos::EtiquetaConocida(qint16 idioma, const QString& nombre) const {
+    return etiquetas_.contains(QString::number(idioma) + QLatin1Char('|') + nombre);
+}
+
+void BusquedasArticulos::AnotaEtiqueta(qint16 idioma, const QString& nombre) {
+    etiquetas_.insert(QString::number(idioma) + QLatin1Char('|') + nombre);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the article steps would otherwise ask the databases again for every
+// article, asked once per article loop and kept for the rest of it: the
+// default category of the articles whose codes begin alike, the shop category
+// of a family code, and the tags the shop is known to hold. Nothing of this
+// changes while the loop runs: the category tree is written before it, and a
+// tag the loop creates goes to the shop at once.
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// The code of the deepest published family whose code begins the article
+// code (Access dialect); nothing when there is none.
+std::optional<QString> FamiliaDelArticulo(const QString& codArticulo, qint16 empresa);
+// id_category of the shop category of a family code (vek_familia), as text
+// (empty for a null id); nothing when the shop has none.
+std::optional<QString> CategoriaTiendaDeFamilia(const QString& familia);
+
+class BusquedasArticulos {
+  public:
+    explicit BusquedasArticulos(qint16 empresa) : empresa_(empresa) {}
+
+    // The shop category of the article's family; "1" (the root) when there
+    // is none.
+    QString CategoriaPorDefecto(const QString& codArticulo);
+    std::optional<QString> CategoriaDeFamilia(const QString& familia);
+    // A tag found or created in the shop during this loop (name as written).
+    bool EtiquetaConocida(qint16 idioma, const QString& nombre) const;
+    void AnotaEtiqueta(qint16 idioma, const QString& nombre);
+
+    // How many leading characters of an article code decide its family:
+    // the longest family code, when every family code is plain ASCII without
+    // wildcard characters; 0 when codes cannot be grouped so.
+    static int LargoPrefijo(const QStringList& clavesFamilias);
+
+  private:
+    qint16 empresa_;
+    std::optional<int> largo_;  // read at the first article
+    QHash<QString, QString> porPrefijo_;
+    QHash<QString, std::optional<QString>> categorias_;
+    QSet<QString> etiquetas_;
+};
