@@ -58,6 +58,7 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
         EscribeSQL(f, QStringLiteral("T"),
                    QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
     const QString hoy = FechaSQL(QDate::currentDate());
+    bool omitidas = false;
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString codigo =
             TextoValor(QuitaNulo(rs->Value(QStringLiteral("CODGRUPO")))).trimmed();
@@ -71,6 +72,7 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
                                       QStringLiteral(" no se envía: su campo CODGRUPO no es un "
                                                      "número entero positivo (") +
                                       codigo + QLatin1Char(')'));
+            omitidas = true;
             continue;
         }
         const QString nombre = TextoValor(QuitaNulo(rs->Value(QStringLiteral("Descripcion"))));
@@ -79,5 +81,8 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
                                           nombre);
         EscribeMarca(f, QString::number(id), LiteralMySQL(nombre), hoy);
     }
-    return EnviaLote(servicios, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
+    const ResultadoRemoto r =
+        EnviaLote(servicios, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
+    // A brand left out is missing from the shop until somebody mends its code.
+    return omitidas ? PeorResultado(r, ResultadoRemoto::ConErrores) : r;
 }

@@ -189,6 +189,9 @@ void ServiciosWeb::Detiene(const QString& motivo) {
 }
 
 void ServiciosWeb::AbrirFTP() {
+    // A stopped run sends nothing more: no new session (each attempt at a
+    // server that never answers would cost its 30 seconds again).
+    if (!detenida_.isEmpty()) return;
     if (!mFTP) {
         mFTP = std::make_unique<cFTP>();
         mFTP->SetModeActive();
@@ -209,10 +212,14 @@ void ServiciosWeb::AbrirFTP() {
         registro_.Registra(TipoLinea::Depuracion, QStringLiteral("FTP: the port \"") + puertoTexto +
                                                       QStringLiteral("\" is not a port number"));
     }
-    if (!conectado)
+    if (!conectado) {
         registro_.Registra(
             TipoLinea::Error,
             QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp);
+        // Nothing of the run can reach the shop without a session, and the
+        // later batches build on the ones it would lose.
+        Detiene(QStringLiteral("no se puede conectar con el servidor ftp ") + gServidorFtp);
+    }
 }
 
 void ServiciosWeb::CierraFTP() {

@@ -170,6 +170,7 @@ ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
                        "AND D_ALBCLI.NSERIE=VALESDTO.CODVALE) AND CODCLIENTE IS NULL"),
         gConexionLocal);
     if (vales->Eof()) return ResultadoRemoto::Ejecutado;
+    bool omitidos = false;
     for (; !vales->Eof(); vales->MoveNext()) {
         const QString codigo = TextoValor(QuitaNulo(vales->Value(QStringLiteral("CodVale"))));
         if (ExisteEnTienda(codigo)) {
@@ -185,6 +186,7 @@ ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
                                                         QStringLiteral(" no es un número (") +
                                                         TextoValor(QuitaNulo(vales->Value(campo))) +
                                                         QStringLiteral(")"));
+            omitidos = true;
             continue;
         }
         ++contador;
@@ -193,6 +195,8 @@ ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
         AvisaTextosVale(servicios.Registro, *vales);
         EscribeVale(servicios.RutaSentencias, *vales, contador);
     }
-    return EnviaLote(servicios, servicios.RutaSentencias,
-                     QStringLiteral("SINCRONIZANDO NUEVOS VALES DE DESCUENTO"));
+    const ResultadoRemoto r = EnviaLote(servicios, servicios.RutaSentencias,
+                                        QStringLiteral("SINCRONIZANDO NUEVOS VALES DE DESCUENTO"));
+    // A voucher left out never reaches the shop until somebody mends it.
+    return omitidos ? PeorResultado(r, ResultadoRemoto::ConErrores) : r;
 }

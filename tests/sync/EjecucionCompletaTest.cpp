@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -22,7 +24,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <iostream>
 #include <memory>
+#include <thread>
 
 #include "ProgramaCatalogo.h"
 #include "core/DescargaFicheroWeb.h"
@@ -64,6 +69,61 @@ int PuertoCerrado() {
     return puerto;
 }
 
+// A server on a loopback port that takes connections and then either never
+// says a word (an FTP server that hangs before its greeting) or closes each
+// one without an answer (a web server that drops the request).
+class ServidorFalso {
+  public:
+    enum class Modo { Mudo, CierraSinResponder };
+    explicit ServidorFalso(Modo modo) : modo_(modo) {
+        escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        if (::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::listen(escucha_, 16) == 0 &&
+            ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
+            puerto_ = ntohs(a.sin_port);
+        hilo_ = std::thread([this] { Atiende(); });
+    }
+    ~ServidorFalso() {
+        fin_ = true;
+        hilo_.join();
+        for (int c : clientes_) ::close(c);
+        ::close(escucha_);
+    }
+    ServidorFalso(const ServidorFalso&) = delete;
+    ServidorFalso& operator=(const ServidorFalso&) = delete;
+    int puerto() const { return puerto_; }
+
+  private:
+    void Atiende() {
+        while (!fin_) {
+            pollfd p{escucha_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int c = ::accept(escucha_, nullptr, nullptr);
+            if (c < 0) continue;
+            if (modo_ == Modo::Mudo) {
+                clientes_.push_back(c);
+                continue;
+            }
+            // Let the request arrive, then hang up.
+            pollfd q{c, POLLIN, 0};
+            ::poll(&q, 1, 1000);
+            char b[4096];
+            (void)::recv(c, b, sizeof b, MSG_DONTWAIT);
+            ::close(c);
+        }
+    }
+
+    Modo modo_;
+    int escucha_ = -1, puerto_ = 0;
+    std::atomic<bool> fin_{false};
+    std::vector<int> clientes_;
+    std::thread hilo_;
+};
+
 QString Lista(const QStringList& l) {
     return l.join(QStringLiteral("\n  ")).prepend(QStringLiteral("\n  "));
 }
@@ -72,6 +132,7 @@ struct Ejecucion {
     bool termino = false;
     int estado = -1;
     QString error;  // standard error
+    double segundos = 0;
 };
 
 struct Categoria {
@@ -275,7 +336,11 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
         entorno.insert(QStringLiteral("VEK_SEGUNDOS_ESPERA_REMOTA"), QStringLiteral("0"));
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(trabajo_.path());
-        proceso.start(programa_, {QStringLiteral("/PRESTASHOP:") + kEmpresa});
+        // A wrapper (prefijo_) may run the program in a world of its own, e.g.
+        // with its working folder mounted read-only.
+        const QStringList linea = QStringList(prefijo_)
+                                  << programa_ << QStringLiteral("/PRESTASHOP:") + kEmpresa;
+        proceso.start(linea.first(), linea.mid(1));
         Ejecucion e;
         // A run that waits for somebody never ends; the bound only keeps the
         // test from hanging with it.
@@ -284,6 +349,7 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
         QElapsedTimer reloj;
         reloj.start();
         while (!(e.termino = proceso.waitForFinished(100)) && reloj.elapsed() < 180000) Husmea();
+        e.segundos = reloj.elapsed() / 1000.0;
         Husmea();
         if (!e.termino) proceso.kill(), proceso.waitForFinished();
         e.estado = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
@@ -584,6 +650,55 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
             EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     }
 
+    // The company's parameters and the working folder as SetUp left them.
+    void Restablece() {
+        for (const char* t : {"M_EMPRESA", "PS_IDIOMAS"})
+            EjecutaEnEmpresa(empresa_, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        PonParametros(tienda_->direccionWeb());
+        EjecutaEnEmpresa(
+            empresa_, QStringLiteral("UPDATE M_GRUPART SET CODGRUPO='502' WHERE CODGRUPO='5O2'"));
+        QDir historico(trabajo_.filePath(QStringLiteral("HISTORICOWEB")));
+        for (const QString& f : historico.entryList(QDir::Files | QDir::System))
+            historico.remove(f);
+    }
+
+    QString RutaLogDelDia(const QDate& d) const {
+        return trabajo_.filePath(QStringLiteral("HISTORICOWEB/") + d.toString("yyyyMMdd") +
+                                 QStringLiteral("VUELCOPRESTASHOP.TXT"));
+    }
+
+    // The working folder read-only for the program. Root writes anywhere, so
+    // as root the program runs in a mount namespace of its own where the
+    // folder is mounted read-only; otherwise the folders lose their write
+    // permission. False when neither can be done here.
+    bool SoloLectura() {
+        const QStringList carpetas = {trabajo_.path(), trabajo_.filePath("HISTORICOWEB")};
+        if (::geteuid() != 0) {
+            for (const QString& c : carpetas)
+                QFile::setPermissions(c, QFile::ReadOwner | QFile::ExeOwner);
+            return true;
+        }
+        QProcess prueba;
+        prueba.start(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "true"});
+        if (!prueba.waitForFinished(10000) || prueba.exitCode() != 0) return false;
+        prefijo_ = {QStringLiteral("unshare"),
+                    "--mount",
+                    "--propagation",
+                    "private",
+                    "sh",
+                    "-c",
+                    "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && cd \"$0\" && "
+                    "exec \"$@\"",
+                    trabajo_.path()};
+        return true;
+    }
+    void DeshazSoloLectura() {
+        prefijo_.clear();
+        for (const QString& c : {trabajo_.path(), trabajo_.filePath("HISTORICOWEB")})
+            QFile::setPermissions(c, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QStringList prefijo_;   // what runs the program, before it (empty: run it directly)
     QStringList conClave_;  // files a stranger downloaded with a password in them
     QTemporaryDir trabajo_, datos_;
     QString programa_, empresa_;
@@ -640,39 +755,153 @@ TEST_P(EjecucionCompleta, UnaEjecucionProgramadaPublicaElCatalogoYTerminaConEsta
     EXPECT_EQ(TablasTrabajo(), QStringList());
 }
 
-TEST_P(EjecucionCompleta, UnaTiendaInalcanzableTerminaConEstadoDeFalloSinPerderNada) {
+// The unattended cases of a bad day, each as a scheduler meets it: the
+// program ends by itself within a minute, with the status that tells what to
+// do, a line saying why, and the shop untouched where nothing could be applied.
+// (The second run of the same company and the crash of a run have their own
+// tests in tests/shell.)
+TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
     struct Caso {
         const char* porque;
-        QString web;
-        QStringList lineas;  // log lines the failure must leave
+        std::function<bool()> prepara;  // false: the case cannot be set up here
+        int estado;
+        QStringList lineas;  // log lines (beginnings) the run must leave
+        QString error;       // what standard error must hold ("" = not asked)
+        bool intacta;        // nothing may reach the shop
     };
+    const QString web = tienda_->direccionWeb();
+    std::unique_ptr<ServidorFalso> falso;
+    auto pon = [&](const QString& columna, const QString& valor) {
+        EjecutaEnEmpresa(empresa_, QStringLiteral("UPDATE M_EMPRESA SET %1=%2")
+                                       .arg(columna, valor.isNull() ? QStringLiteral("NULL")
+                                                                    : "'" + valor + "'"));
+        return true;
+    };
+    const QString usuarioPc = QStringLiteral("vkpc%1").arg(GetParam());
     const std::vector<Caso> casos = {
         {"nothing listens at the shop's web address",
-         QStringLiteral("http://127.0.0.1:%1/%2/").arg(PuertoCerrado()).arg(tienda_->nombre()),
-         {QStringLiteral("LOTE NO EJECUTADO: SINCRONIZANDO MARCAS FABRICANTES"),
-          QStringLiteral("LOTE NO EJECUTADO: EJECUTANDO REMOTAMENTE Borrando artículos (...")}},
+         [&] {
+             return pon("WWW", QStringLiteral("http://127.0.0.1:%1/%2/")
+                                   .arg(PuertoCerrado())
+                                   .arg(tienda_->nombre()));
+         },
+         kSalidaNoEjecutado,
+         {"LOTE NO EJECUTADO: SINCRONIZANDO MARCAS FABRICANTES"},
+         "",
+         true},
+        {"a shop folder that is not there: nothing is uploaded elsewhere",
+         [&] { return pon("Carpeta_tienda", QStringLiteral("/no_existe_") + tienda_->nombre()); },
+         kSalidaNoEjecutado,
+         {"EJECUCIÓN DETENIDA: no se puede entrar en la carpeta remota /no_existe_"},
+         "",
+         true},
+        {"the web server answers every script with a maintenance page",
+         [&] {
+             const QString carpeta = tienda_->carpeta() + QStringLiteral("/mantenimiento");
+             QDir().mkpath(carpeta);
+             for (const QString& script : kScripts) {
+                 QFile f(carpeta + '/' + script);
+                 if (!f.open(QIODevice::WriteOnly)) return false;
+                 f.write("<html><body>Tienda en mantenimiento. Vuelva pronto.</body></html>");
+             }
+             return pon("WWW", web + QStringLiteral("mantenimiento/"));
+         },
+         kSalidaNoEjecutado,
+         {"LOTE NO EJECUTADO: SINCRONIZANDO MARCAS FABRICANTES"},
+         "",
+         true},
+        {"the web server drops the batch's request without an answer",
+         [&] {
+             falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::CierraSinResponder);
+             return pon("WWW", QStringLiteral("http://127.0.0.1:%1/").arg(falso->puerto()));
+         },
+         kSalidaNoEjecutado,
+         {"EJECUCIÓN DETENIDA: la petición de ejecuta.php no ha tenido respuesta"},
+         "",
+         true},
+        {"an FTP server that never greets",
+         [&] {
+             falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Mudo);
+             return pon("Puerto_Ftp", QString::number(falso->puerto()));
+         },
+         kSalidaNoEjecutado,
+         {"No se ha podido conectar con el servidor ftp 127.0.0.1"},
+         "",
+         true},
+        {"a read-only working folder: no log, no work file",
+         [&] { return SoloLectura(); },
+         kSalidaNoEjecutado,
+         {},
+         "no se puede escribir",
+         true},
+        {"the day's log on a full disk",
+         [&] {
+             for (const QDate& d : {QDate::currentDate(), QDate::currentDate().addDays(1)})
+                 if (!QFile::link(QStringLiteral("/dev/full"), RutaLogDelDia(d))) return false;
+             return true;
+         },
+         kSalidaNoEjecutado,
+         {},
+         "no se puede escribir el registro del día",
+         true},
+        {"a brand code that is not a number: that brand is left out, the rest goes on",
+         [&] {
+             EjecutaEnEmpresa(empresa_, QStringLiteral("UPDATE M_GRUPART SET CODGRUPO='5O2' WHERE "
+                                                       "CODGRUPO='502'"));
+             return true;
+         },
+         kSalidaConErrores,
+         {"ERROR: la marca 5O2 no se envía"},
+         "",
+         false},
+        {"a database password holding \";Port=1;\" and a brace",
+         [&] {
+             const QString clave = QStringLiteral("a;Port=1;b}c");
+             EjecutaMySQL(tienda_->baseDatos(),
+                          QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'")
+                              .arg(usuarioPc, clave));
+             EjecutaMySQL(tienda_->baseDatos(),
+                          QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'127.0.0.1'")
+                              .arg(tienda_->baseDatos(), usuarioPc));
+             return pon("User_Bd", usuarioPc) && pon("Pass_Bd", clave);
+         },
+         kSalidaCorrecta,
+         {"FIN VUELCO DATOS A PRESTASHOP "},
+         "",
+         false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
-        EjecutaEnEmpresa(empresa_, QStringLiteral("UPDATE M_EMPRESA SET WWW='%1'").arg(c.web));
+        Restablece();
+        if (!c.prepara()) {
+            std::cout << "[ NOTE ] not run here: " << c.porque << "\n";
+            continue;
+        }
         const QMap<QString, int> antes = FilasProducto(kIdRetirado, kImagenesRetirado);
+        const int fabricantes = Cuenta(QStringLiteral("ps_manufacturer"));
         const Ejecucion e = Ejecuta();
+        falso.reset();
+        DeshazSoloLectura();
+        for (const QDate& d : {QDate::currentDate(), QDate::currentDate().addDays(1)})
+            if (QFileInfo(RutaLogDelDia(d)).isSymLink()) QFile::remove(RutaLogDelDia(d));
         ASSERT_TRUE(e.termino) << "the program waited for somebody";
+        EXPECT_LT(e.segundos, 60.0);
         const QStringList log = Log();
-        EXPECT_EQ(e.estado, kSalidaNoEjecutado) << Lista(log).toStdString();
+        EXPECT_EQ(e.estado, c.estado) << e.error.toStdString() << Lista(log).toStdString();
         for (const QString& l : c.lineas)
             EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                                     [&](const QString& x) { return x.startsWith(l); }))
                 << l.toStdString() << Lista(log).toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("FIN VUELCO DATOS A PRESTASHOP ")))
-            << Lista(log).toStdString();
-        // Nothing reached the shop's database: what it held is still there.
-        EXPECT_EQ(FilasProducto(kIdRetirado, kImagenesRetirado), antes);
-        EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer WHERE id_manufacturer=7")), 1);
-        EXPECT_FALSE(QFile::exists(tienda_->carpeta() + QStringLiteral("/bdlumar.ccc")))
-            << "the credentials stayed on the server";
+        EXPECT_TRUE(e.error.contains(c.error)) << e.error.toStdString();
+        if (c.intacta) {
+            EXPECT_EQ(FilasProducto(kIdRetirado, kImagenesRetirado), antes);
+            EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer")), fabricantes);
+        }
         EXPECT_EQ(TablasTrabajo(), QStringList());
+        EXPECT_EQ(conClave_, QStringList()) << "a stranger polling the shop read a password";
     }
+    EjecutaMySQL(tienda_->baseDatos(),
+                 QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(usuarioPc));
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, EjecucionCompleta, ::testing::Values(0, 1),

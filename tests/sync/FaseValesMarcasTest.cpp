@@ -81,7 +81,8 @@ TEST_P(FaseVales, UnValeConTextoEnUnCampoNumericoNoSeEnvia) {
     Vale("V2", "1", "", "D", "'diez'", "Texto");
     Vale("V3", "1", "", "D", "' 12.5 '", "Blancos alrededor");
     Vale("V4", "1", "", "D", "10", "Bueno");
-    EXPECT_EQ(SincronizaValesDescuento(*servicios), ResultadoRemoto::Ejecutado);
+    // The run says so: a voucher left out needs a person.
+    EXPECT_EQ(SincronizaValesDescuento(*servicios), ResultadoRemoto::ConErrores);
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT code,reduction_percent*1e0,reduction_amount*1e0 "
                                          "FROM ps_cart_rule ORDER BY code")),
               QStringList({"V3|12.5|0", "V4|10|0"}));
@@ -179,7 +180,7 @@ TEST_P(FaseMarcas, LosFabricantesSeSustituyenPorLasMarcasDelGrupo) {
 // none of its statements is sent, while the other brands go on.
 TEST_P(FaseMarcas, UnaMarcaConTextoEnSuCodigoNoSeEnvia) {
     ErpEjecuta(QStringLiteral("INSERT INTO M_GRUPART VALUES ('9 OR 1=1','Inyectada',2)"));
-    EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::ConErrores);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_manufacturer FROM ps_manufacturer ORDER BY 1")),
               QStringList({"5", "6", "7"}));

@@ -304,7 +304,10 @@ TEST_F(ServiciosPrueba, UnaPeticionFallidaAlScriptSeRegistraYElLoteNoSeEjecuta) 
     }
 }
 
-TEST_F(ServiciosPrueba, ConElServidorFtpCaidoCadaPasoRegistraSuLineaYNadaSeDetiene) {
+// A session that cannot be opened stops the run at once: nothing could reach
+// the shop, and each further attempt at a server that never answers would
+// cost its 30 seconds again.
+TEST_F(ServiciosPrueba, ConElServidorFtpCaidoLaEjecucionSeDetieneAlPrimerIntento) {
     Prepara(1);
     if (IsSkipped()) return;
     gPuertoFtp = QStringLiteral("1");
@@ -314,18 +317,18 @@ TEST_F(ServiciosPrueba, ConElServidorFtpCaidoCadaPasoRegistraSuLineaYNadaSeDetie
     EXPECT_EQ(web->EjecutaPHP(QStringLiteral("lote.sql"), QStringLiteral("P")),
               ResultadoRemoto::NoEjecutado);
     EXPECT_FALSE(SubirFicherosScripts(*web, registro));
+    web->AbrirFTP();
     const QString cred = Local(QStringLiteral("PHPSHOP/bdlumar.ccc"));
-    // Before the batch and again before its one retry the session is opened
-    // anew; the batch is lost only then.
-    const QStringList intento = {"SUBIENDO FICHERO lote.sql", "P",
-                                 "Error subiendo fichero lote.sql",
-                                 "ERROR SUBIENDO FICHERO sentencias.sql"};
-    const QString sinFtp = QStringLiteral("No se ha podido conectar con el servidor ftp 127.0.0.1");
-    const QStringList esperado =
-        QStringList{sinFtp, sinFtp} + intento + QStringList{sinFtp} + intento +
-        QStringList{"Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
-                    "ERROR SUBIENDO FICHERO ejecuta.php"};
+    const QStringList esperado = {
+        "No se ha podido conectar con el servidor ftp 127.0.0.1",
+        "EJECUCIÓN DETENIDA: no se puede conectar con el servidor ftp 127.0.0.1. No se envía "
+        "nada más a la tienda",
+        "LOTE NO ENVIADO (ejecución detenida): P",
+        "Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
+        "ERROR SUBIENDO FICHERO ejecuta.php"};
     EXPECT_EQ(LineasLog(), esperado) << qPrintable(LineasLog().join("\n"));
+    EXPECT_EQ(web->Detenida(),
+              QStringLiteral("no se puede conectar con el servidor ftp 127.0.0.1"));
     EXPECT_TRUE(QFile::exists(cred)) << "no credentials file is written or touched any more";
     EXPECT_FALSE(Log().contains(gClaveFtp));
 }
@@ -338,9 +341,12 @@ TEST_F(ServiciosPrueba, UnPuertoQueNoEsUnNumeroEsUnaConexionFallida) {
         SCOPED_TRACE(qPrintable(puerto));
         gPuertoFtp = puerto;
         QFile::remove(registro.RutaLog);
+        web = std::make_unique<ServiciosWeb>(registro);  // a fresh run
         web->AbrirFTP();
         EXPECT_EQ(LineasLog(),
-                  QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1"});
+                  (QStringList{"No se ha podido conectar con el servidor ftp 127.0.0.1",
+                               "EJECUCIÓN DETENIDA: no se puede conectar con el servidor ftp "
+                               "127.0.0.1. No se envía nada más a la tienda"}));
     }
 }
 
