@@ -18,16 +18,28 @@ size_t Acumula(char* datos, size_t tam, size_t n, void* ud) {
     return tam * n;
 }
 
+// One handle per thread for every request: it keeps the connection to the
+// shop's server (and its TLS session) open from one request to the next, so a
+// run of many batches does not connect again for each.
+struct Manejador {
+    CURL* c = curl_easy_init();
+    ~Manejador() {
+        if (c) curl_easy_cleanup(c);
+    }
+};
+
 // One GET with no cached copy; the body is kept in memory, so no temporary
 // file is needed at all.
 RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
     static IniciaCurl inicio;
+    thread_local Manejador manejador;
     RespuestaWeb r;
-    CURL* c = curl_easy_init();
+    CURL* c = manejador.c;
     if (!c) {
         r.Error = QStringLiteral("cannot start an HTTP session");
         return r;
     }
+    curl_easy_reset(c);  // the options of the last request go, its connection stays
     char errbuf[CURL_ERROR_SIZE] = {0};
     const QByteArray url = URL.trimmed().toUtf8();
     curl_slist* cabeceras = nullptr;
@@ -49,7 +61,6 @@ RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.Estado);
     curl_slist_free_all(cabeceras);
-    curl_easy_cleanup(c);
     if (rc != CURLE_OK) {
         r.Error = errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
                             : QString::fromUtf8(curl_easy_strerror(rc));

@@ -282,14 +282,42 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
     return false;
 }
 
+namespace {
+
+QString ServidorDe(const QString& sServer) {
+    QString s = sServer.trimmed();
+    if (s.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) s = s.mid(6);
+    while (s.endsWith('/')) s.chop(1);
+    return s;
+}
+
+qint32 PuertoDe(qint32 Puerto) { return (Puerto > 0 && Puerto <= 65535) ? Puerto : 0; }
+
+}  // namespace
+
+bool cFTP::MismaCuenta(const QString& sServer, qint32 Puerto, const QString& sUser,
+                       const QString& sPassword) const {
+    return mCurl && mServidor == ServidorDe(sServer) && mPuerto == PuertoDe(Puerto) &&
+           mUsuario == sUser && mClave == sPassword;
+}
+
+bool cFTP::SigueAbierta() {
+    if (!mCurl) return false;
+    Peticion p;
+    p.url = Url(QString());
+    p.sinCuerpo = true;
+    p.esperaRespuesta = 30;
+    p.ordenesPrevias << QStringLiteral("NOOP");
+    if (Ejecuta(p, QStringLiteral("NOOP"))) return true;
+    CloseConnection();
+    return false;
+}
+
 bool cFTP::OpenConnection(const QString& sServer, qint32 Puerto, const QString& sUser,
                           const QString& sPassword) {
     CloseConnection();
-    mServidor = sServer.trimmed();
-    if (mServidor.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive))
-        mServidor = mServidor.mid(6);
-    while (mServidor.endsWith('/')) mServidor.chop(1);
-    mPuerto = (Puerto > 0 && Puerto <= 65535) ? Puerto : 0;
+    mServidor = ServidorDe(sServer);
+    mPuerto = PuertoDe(Puerto);
     mUsuario = sUser;
     mClave = sPassword;
     mCarpeta.clear();

@@ -35,6 +35,15 @@ class cFTP : public QObject {
                         const QString& sPassword);
     void CloseConnection();
     bool Conectado() const { return mCurl != nullptr; }
+    // Whether the open session was opened for this server, port and account.
+    bool MismaCuenta(const QString& sServer, qint32 Puerto, const QString& sUser,
+                     const QString& sPassword) const;
+    // Whether the server still answers on the open session (a NOOP); a
+    // session that does not is closed.
+    bool SigueAbierta();
+    // The next command acts in the account's initial folder again, as in a
+    // session just opened.
+    void VuelveAlInicio() { mCarpeta.clear(); }
 
     bool SimpleFTPPutFile(const QString& sLocal, const QString& sRemote);
     bool RenameFTPFile(const QString& sExisting, const QString& sNewName);

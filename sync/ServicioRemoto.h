@@ -26,8 +26,9 @@ class ServicioRemoto {
   public:
     virtual ~ServicioRemoto() = default;
 
-    // (Re)connects the FTP session; a failure is logged, and the uploads
-    // that follow fail on their own.
+    // Makes sure an FTP session is open and in the account's folder,
+    // connecting again when there is none (or it no longer answers); a
+    // failure is logged, and the uploads that follow fail on their own.
     virtual void AbrirFTP() = 0;
     virtual void CierraFTP() = 0;
     // Uploads a local file as `NombreFDestino` into `CarpetaDestino` (the

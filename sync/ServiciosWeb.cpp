@@ -197,10 +197,19 @@ void ServiciosWeb::AbrirFTP() {
         mFTP->SetModeActive();
         mFTP->SetTransferBinary();
     }
-    mFTP->CloseConnection();
     const QString puertoTexto = gPuertoFtp.trimmed();
     bool numero = true;
     const qint64 puerto = puertoTexto.isEmpty() ? 0 : puertoTexto.toLongLong(&numero);
+    // A live session with the same server and account is kept: a new one
+    // costs a login and gives nothing more. It starts again from the
+    // account's folder, as a new session would.
+    if (numero && puerto >= 0 && puerto <= 65535 &&
+        mFTP->MismaCuenta(gServidorFtp, static_cast<qint32>(puerto), gUsuarioFtp, gClaveFtp) &&
+        mFTP->SigueAbierta()) {
+        mFTP->VuelveAlInicio();
+        return;
+    }
+    mFTP->CloseConnection();
     bool conectado = false;
     if (numero && puerto >= 0 && puerto <= 65535) {
         conectado =

@@ -187,7 +187,8 @@ void VolcadoPrestashop::Volcado() {
     const bool eliminarTodos = esT && Parametros.TodosArticulosNoEstan;
     if (eliminarArtic || eliminarTodos)
         Anota(Fases.BorraArticulosNoEstan(Ventana.CodigoEmpresa.left(6), tipo, eliminarArtic,
-                                          eliminarTodos, Ventana.Avance));
+                                          eliminarTodos,
+                                          [this](std::optional<double> p) { Avanza(p); }));
 
     if (Fases.AvisaIdiomasSinTextos) Fases.AvisaIdiomasSinTextos(Parametros);
     Anota(Fases.CargaAtributos(tipo));

@@ -430,3 +430,38 @@ TEST(ListaDirectorio, EntradasPorPosicionYNombreAtributosYVaciado) {
 }
 
 }  // namespace
+
+// What a caller needs to keep a session instead of logging in again: whether
+// it is the same account (the server written as the connection takes it), and
+// whether the server still answers on it.
+TEST_F(FtpPrueba, UnaSesionAbiertaSabeDeQueCuentaEsYSiSigueViva) {
+    const auto& e = ServidoresPrueba::entorno();
+    struct Caso {
+        const char* porque;
+        QString servidor;
+        qint32 puerto;
+        QString usuario, clave;
+        bool misma;
+    };
+    const std::vector<Caso> casos = {
+        {"the same account", "127.0.0.1", e.ftpPuerto, e.ftpUsuario, e.ftpClave, true},
+        {"the server as an address", " ftp://127.0.0.1/ ", e.ftpPuerto, e.ftpUsuario, e.ftpClave,
+         true},
+        {"another port", "127.0.0.1", e.ftpPuerto + 1, e.ftpUsuario, e.ftpClave, false},
+        {"another user", "127.0.0.1", e.ftpPuerto, e.ftpUsuario2, e.ftpClave2, false},
+        {"another password", "127.0.0.1", e.ftpPuerto, e.ftpUsuario, e.ftpClave + "x", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(ftp.MismaCuenta(c.servidor, c.puerto, c.usuario, c.clave), c.misma);
+    }
+    ASSERT_TRUE(ftp.SetFTPDirectory(carpeta));
+    EXPECT_TRUE(ftp.SigueAbierta());
+    ftp.VuelveAlInicio();
+    EXPECT_EQ(ftp.CarpetaActual(), QString());
+    EXPECT_EQ(ftp.GetFTPDirectory(), QStringLiteral("/"));
+    ftp.CloseConnection();
+    EXPECT_FALSE(ftp.SigueAbierta());
+    EXPECT_FALSE(ftp.MismaCuenta("127.0.0.1", e.ftpPuerto, e.ftpUsuario, e.ftpClave))
+        << "no session, no account";
+}

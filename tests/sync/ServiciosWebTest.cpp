@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <functional>
@@ -331,6 +332,36 @@ TEST_F(ServiciosPrueba, ConElServidorFtpCaidoLaEjecucionSeDetieneAlPrimerIntento
               QStringLiteral("no se puede conectar con el servidor ftp 127.0.0.1"));
     EXPECT_TRUE(QFile::exists(cred)) << "no credentials file is written or touched any more";
     EXPECT_FALSE(Log().contains(gClaveFtp));
+}
+
+// Each batch and list asks for a session: a live one of the same account is
+// kept and starts again from the account's folder, as a new one would;
+// another account gets a session of its own, in its own folder.
+TEST_F(ServiciosPrueba, AbrirFTPConservaLaSesionVivaDeLaMismaCuenta) {
+    Prepara(1);
+    if (IsSkipped()) return;
+    const auto& e = ServidoresPrueba::entorno();
+    const auto cuenta = qScopeGuard([u = gUsuarioFtp, c = gClaveFtp] {
+        gUsuarioFtp = u;
+        gClaveFtp = c;
+    });
+    web->AbrirFTP();
+    ASSERT_TRUE(web->mFTP->Conectado());
+    Escribe(Local(QStringLiteral("a.txt")), "uno\r\n");
+    ASSERT_TRUE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("a.txt"),
+                                     gCarpetaTienda));
+    EXPECT_FALSE(web->mFTP->CarpetaActual().isEmpty());
+    web->AbrirFTP();
+    EXPECT_TRUE(web->mFTP->Conectado());
+    EXPECT_TRUE(web->mFTP->CarpetaActual().isEmpty()) << "back in the account's folder";
+    EXPECT_EQ(web->mFTP->GetFTPDirectory(), QStringLiteral("/"));
+
+    gUsuarioFtp = e.ftpUsuario2;
+    gClaveFtp = e.ftpClave2;
+    web->AbrirFTP();
+    ASSERT_TRUE(web->mFTP->Conectado());
+    EXPECT_EQ(web->mFTP->GetFTPDirectory(), QStringLiteral("/") + e.ftpCarpeta2);
+    EXPECT_FALSE(Log().contains(QStringLiteral("No se ha podido conectar")));
 }
 
 TEST_F(ServiciosPrueba, UnPuertoQueNoEsUnNumeroEsUnaConexionFallida) {
