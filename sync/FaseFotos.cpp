@@ -178,6 +178,11 @@ void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& d
     } else {
         id = ++ultimoId;
     }
+    const QString quien = QStringLiteral("Adjunto ") + ruta;
+    v.Servicios.Registro.AvisaTextos(quien, QStringLiteral("ps_attachment"),
+                                     {{"file_name", NombreFichero(ruta)}, {"mime", ruta}});
+    v.Servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_attachment_lang.name"),
+                                    NombreFichero(ruta));
     const QString nombre = LiteralMySQL(NombreFichero(ruta));
     EscribeSQL(
         v.RutaSentencias, QStringLiteral("T"),

@@ -119,6 +119,9 @@ int LargoCampoTienda(const QString& campo) {
         {QStringLiteral("ps_cart_rule_lang.name"), 254},
         {QStringLiteral("ps_tag.name"), 32},
         {QStringLiteral("ps_image_lang.legend"), 128},
+        {QStringLiteral("ps_attachment.file_name"), 128},
+        {QStringLiteral("ps_attachment.mime"), 128},
+        {QStringLiteral("ps_attachment_lang.name"), 32},
     };
     return largos.value(campo, 0);
 }

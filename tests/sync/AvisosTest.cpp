@@ -94,7 +94,10 @@ TEST(AvisosTexto, LosLargosSonLosDeLaTienda) {
                                 "ps_tag.name",
                                 "ps_image_lang.legend",
                                 "ps_category_lang.description",
-                                "ps_product_lang.description_short"};
+                                "ps_product_lang.description_short",
+                                "ps_attachment.file_name",
+                                "ps_attachment.mime",
+                                "ps_attachment_lang.name"};
     for (const char* esquema : {"db_structure.sql", "db_structure-1.6.1.24.sql"}) {
         QFile f(QStringLiteral(VEK_FIXTURES_DIR "/prestashop-1.6/") + QLatin1String(esquema));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << esquema;

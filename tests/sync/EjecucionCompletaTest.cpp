@@ -70,16 +70,23 @@ int PuertoCerrado() {
 }
 
 // A server on a loopback port that takes connections and then either never
-// says a word (an FTP server that hangs before its greeting) or closes each
-// one without an answer (a web server that drops the request).
+// says a word (an FTP server that hangs before its greeting), closes each one
+// without an answer (a web server that drops the request), or relays it to
+// another loopback port (a database where a default port expects it).
 class ServidorFalso {
   public:
-    enum class Modo { Mudo, CierraSinResponder };
-    explicit ServidorFalso(Modo modo) : modo_(modo) {
+    enum class Modo { Mudo, CierraSinResponder, Reenvia };
+    // Reenvia needs `propio` (the port to take; 0 when it cannot be had) and
+    // `destino`; the others take a free port.
+    explicit ServidorFalso(Modo modo, int propio = 0, int destino = 0)
+        : modo_(modo), destino_(destino) {
         escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int si = 1;
+        ::setsockopt(escucha_, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(propio));
         socklen_t largo = sizeof a;
         if (::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
             ::listen(escucha_, 16) == 0 &&
@@ -104,6 +111,10 @@ class ServidorFalso {
             if (::poll(&p, 1, 50) <= 0) continue;
             const int c = ::accept(escucha_, nullptr, nullptr);
             if (c < 0) continue;
+            if (modo_ == Modo::Reenvia) {
+                std::thread([c, d = destino_] { Relaya(c, d); }).detach();
+                continue;
+            }
             if (modo_ == Modo::Mudo) {
                 clientes_.push_back(c);
                 continue;
@@ -117,7 +128,30 @@ class ServidorFalso {
         }
     }
 
+    // Bytes both ways between a client and the destination until either ends.
+    static void Relaya(int cliente, int destino) {
+        const int otro = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(destino));
+        if (::connect(otro, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            pollfd p[2] = {{cliente, POLLIN, 0}, {otro, POLLIN, 0}};
+            char b[16384];
+            for (bool sigue = true; sigue && ::poll(p, 2, 60000) > 0;)
+                for (int i = 0; i < 2 && sigue; ++i) {
+                    if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                    const ssize_t n = ::recv(p[i].fd, b, sizeof b, 0);
+                    sigue =
+                        n > 0 && ::send(p[1 - i].fd, b, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
+                }
+        }
+        ::close(otro);
+        ::close(cliente);
+    }
+
     Modo modo_;
+    int destino_ = 0;
     int escucha_ = -1, puerto_ = 0;
     std::atomic<bool> fin_{false};
     std::vector<int> clientes_;
@@ -854,9 +888,21 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          {"ERROR: la marca 5O2 no se envía"},
          "",
          false},
+        {"an empty database port is the usual 3306",
+         [&] {
+             falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Reenvia, 3306,
+                                                     ServidoresPrueba::entorno().mysqlPuerto);
+             return falso->puerto() == 3306 && pon("Puerto_Bd", QStringLiteral(""));
+         },
+         kSalidaCorrecta,
+         {"FIN VUELCO DATOS A PRESTASHOP "},
+         "",
+         false},
         {"a database password holding \";Port=1;\" and a brace",
          [&] {
              const QString clave = QStringLiteral("a;Port=1;b}c");
+             EjecutaMySQL(tienda_->baseDatos(),
+                          QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(usuarioPc));
              EjecutaMySQL(tienda_->baseDatos(),
                           QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'")
                               .arg(usuarioPc, clave));

@@ -30,6 +30,10 @@ class EscrituraFallida : public ::testing::Test {
     ResultadoRemoto Vuelca(const QString& carpeta, const QString& log) {
         registro.RutaLog = log;
         remoto.Escucha(registro);
+        // The shop-side scripts are taken as there: the test has no PHPSHOP.
+        remoto.sube = [](const QString& local, const QString& nombre, const QString&) {
+            return QFile::exists(local) || nombre.endsWith(QStringLiteral(".php"));
+        };
         remoto.ejecuta = [this](const QString&, const QString&) {
             ++enviados;
             return ResultadoRemoto::Ejecutado;
