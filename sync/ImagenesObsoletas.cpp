@@ -1,5 +1,6 @@
 #include "sync/ImagenesObsoletas.h"
 
+#include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
@@ -13,6 +14,8 @@ const QString kAsteriscos = QStringLiteral("*********************************");
 bool BorraImagenesObsoletas(ServicioRemoto& remoto, RegistroVolcado& registro,
                             const AvanceFase& avance, int maxIntentos) {
     const auto log = [&](const QString& t) { registro.Registra(t); };
+    // A file a former run could not write says nothing about this one.
+    OlvidaFalloEscritura();
     log(kAsteriscos);
     log(QStringLiteral("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS"));
     log(kAsteriscos);

@@ -12,6 +12,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/Fases.h"
+#include "sync/ImagenesObsoletas.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
@@ -126,6 +127,20 @@ TEST(EscrituraFallidaRemota, TrasUnaLineaPerdidaNoSeEnviaNada) {
         << web.Detenida().toStdString();
     EXPECT_TRUE(lineas.contains(QStringLiteral("LOTE NO ENVIADO (ejecución detenida): LOTE")))
         << lineas.join('\n').toStdString();
+}
+
+// The clean-up is a run of its own: a file an earlier dump of the process
+// could not write does not stop it.
+TEST(EscrituraFallidaRemota, LaLimpiezaDeImagenesNoHeredaElFalloDeOtraEjecucion) {
+    EXPECT_FALSE(EscribeFichero(QStringLiteral("/dev/full"), QStringLiteral("T"),
+                                QStringLiteral("DELETE FROM ps_product||")));
+    RegistroVolcado registro;
+    RemotoGrabado remoto;
+    remoto.sube = [](const QString&, const QString&, const QString&) { return true; };
+    remoto.responde = [](const QString&) { return Contesta(QStringLiteral("CONCLUIDO")); };
+    EXPECT_TRUE(BorraImagenesObsoletas(remoto, registro, {}, 3));
+    EXPECT_FALSE(PrimerFalloEscritura().has_value());
+    EXPECT_EQ(remoto.pasos.filter(QStringLiteral("borraimgobsoletas.php?cienmil=")).size(), 9);
 }
 
 }  // namespace
