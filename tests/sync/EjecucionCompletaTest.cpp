@@ -691,6 +691,9 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
         PonParametros(tienda_->direccionWeb());
         EjecutaEnEmpresa(
             empresa_, QStringLiteral("UPDATE M_GRUPART SET CODGRUPO='502' WHERE CODGRUPO='5O2'"));
+        EjecutaEnEmpresa(
+            empresa_, QStringLiteral("UPDATE M_FAMILIA SET NIVEL='0', FOTO='%1' WHERE CLAVE='10'")
+                          .arg(datos_.filePath(QStringLiteral("herramientas.jpg"))));
         QDir historico(trabajo_.filePath(QStringLiteral("HISTORICOWEB")));
         for (const QString& f : historico.entryList(QDir::Files | QDir::System))
             historico.remove(f);
@@ -886,6 +889,35 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          },
          kSalidaConErrores,
          {"ERROR: la marca 5O2 no se envía"},
+         "",
+         false},
+        {"a family picture naming the company database: it never reaches the web folder",
+         [&] {
+             EjecutaEnEmpresa(
+                 empresa_,
+                 QStringLiteral("UPDATE M_FAMILIA SET FOTO='%1' WHERE CLAVE='10'").arg(empresa_));
+             return true;
+         },
+         kSalidaConErrores,
+         {"ERROR: EL FICHERO " + empresa_ + " NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE SUBE"},
+         "",
+         false},
+        {"an FTP password holding a line break and a command: refused before connecting",
+         [&] {
+             return pon("Pass_Ftp", ServidoresPrueba::entorno().ftpClave + "\r\nMKD inyectada");
+         },
+         kSalidaNoEjecutado,
+         {"No se ha podido conectar con el servidor ftp 127.0.0.1"},
+         "",
+         true},
+        {"a family whose level is not a number: warned about, the status stays",
+         [&] {
+             EjecutaEnEmpresa(empresa_,
+                              QStringLiteral("UPDATE M_FAMILIA SET NIVEL='X' WHERE CLAVE='10'"));
+             return true;
+         },
+         kSalidaCorrecta,
+         {"AVISO: Familia 10: su nivel «X» no es un número"},
          "",
          false},
         {"an empty database port is the usual 3306",
