@@ -8,8 +8,9 @@
 // Each statement ends with "||" at the end of a line (a statement may span
 // several lines; a "||" inside a quoted value is data). A file that does not
 // end with its terminator was cut short and runs nothing at all. A failing
-// statement is reported and the next one runs. The file is Windows-1252
-// text; the session is UTF-8, as the shop's.
+// statement is reported and the next one runs (see vk_solo_filas for the
+// transactions). The file is Windows-1252 text; the session is UTF-8, as the
+// shop's.
 //
 // Reply: "No se puede conectar con Mysql" when the database cannot be reached;
 // one "Error al ejecutar consulta:" entry per failed statement (entries and
@@ -205,6 +206,116 @@ function vk_sentencias($texto)
     return $sentencias;
 }
 
+// A file made only of statements that change rows (the program's batches)
+// runs in transactions of up to 250 statements: a server that writes every
+// commit to disk would otherwise do so once per statement. A failing statement
+// is undone alone by the server while its transaction goes on, so the others
+// stay applied and the failure is reported as ever. When the server undoes a
+// whole transaction (deadlock, lock wait timeout) or its commit fails, the
+// block runs again statement by statement, but for what tables outside
+// transactions already hold. Any other file (a definition, LOCK, SET...) runs
+// statement by statement, each committed on its own, as before.
+function vk_solo_filas($sentencias)
+{
+    foreach ($sentencias as $sentencia) {
+        if (!preg_match('/^(?:INSERT|UPDATE|DELETE|REPLACE)\s/i', $sentencia)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs one statement: true when the server took it, else its report in $error.
+function vk_ejecuta_una($db, $sentencia, &$error)
+{
+    $resultado = mysqli_query($db, $sentencia);
+    if ($resultado === false) {
+        $lineasSentencia = preg_split('/\r\n|\n|\r/', $sentencia);
+        $error = 'Error al ejecutar consulta: ' . implode('<br>', $lineasSentencia)
+            . '<br>' . mysqli_errno($db) . ': ' . mysqli_error($db);
+        return false;
+    }
+    if ($resultado instanceof mysqli_result) {
+        mysqli_free_result($resultado);
+    }
+    return true;
+}
+
+function vk_ejecuta_suelta($db, $sentencia, &$ejecutadas, &$salida)
+{
+    $error = '';
+    if (vk_ejecuta_una($db, $sentencia, $error)) {
+        $ejecutadas++;
+    } else {
+        $salida[] = $error;
+    }
+}
+
+// The table a row statement writes to, in lower case; '' when not plain.
+function vk_tabla_destino($sentencia)
+{
+    if (preg_match('/^(?:INSERT|REPLACE)\s+(?:(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE|INTO)\s+)*`?(\w+)`?/i', $sentencia, $m)
+        || preg_match('/^UPDATE\s+(?:(?:LOW_PRIORITY|IGNORE)\s+)*`?(\w+)`?/i', $sentencia, $m)
+        || preg_match('/^DELETE\s+(?:(?:LOW_PRIORITY|QUICK|IGNORE)\s+)*FROM\s+`?(\w+)`?/i', $sentencia, $m)) {
+        return strtolower($m[1]);
+    }
+    return '';
+}
+
+// Tables of the shop's database that keep no transactions (MyISAM...).
+function vk_tablas_sin_transacciones($db)
+{
+    $tablas = array();
+    $r = mysqli_query($db, "SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES "
+        . "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE IS NOT NULL AND ENGINE NOT IN ('InnoDB', 'XtraDB')");
+    if ($r instanceof mysqli_result) {
+        while ($fila = mysqli_fetch_row($r)) {
+            $tablas[$fila[0]] = true;
+        }
+        mysqli_free_result($r);
+    }
+    return $tablas;
+}
+
+function vk_ejecuta_bloque($db, $bloque, &$ejecutadas, &$salida)
+{
+    $hechas = array();
+    $errores = array();
+    $deshecho = !mysqli_begin_transaction($db);
+    foreach ($deshecho ? array() : $bloque as $k => $sentencia) {
+        $error = '';
+        if (vk_ejecuta_una($db, $sentencia, $error)) {
+            $hechas[$k] = true;
+            continue;
+        }
+        $errores[$k] = $error;
+        $numero = mysqli_errno($db);
+        if ($numero == 1213 || $numero == 1205) {
+            $deshecho = true;
+            break;
+        }
+    }
+    if (!$deshecho && mysqli_commit($db)) {
+        foreach ($bloque as $k => $sentencia) {
+            if (isset($hechas[$k])) {
+                $ejecutadas++;
+            } elseif (isset($errores[$k])) {
+                $salida[] = $errores[$k];
+            }
+        }
+        return;
+    }
+    @mysqli_rollback($db);
+    $sinTransacciones = count($hechas) > 0 ? vk_tablas_sin_transacciones($db) : array();
+    foreach ($bloque as $k => $sentencia) {
+        if (isset($hechas[$k]) && isset($sinTransacciones[vk_tabla_destino($sentencia)])) {
+            $ejecutadas++;
+            continue;
+        }
+        vk_ejecuta_suelta($db, $sentencia, $ejecutadas, $salida);
+    }
+}
+
 $token = vk_token();
 if ($token === false) {
     vk_rechaza();
@@ -233,18 +344,14 @@ if ($db === null) {
 
 $ejecutadas = 0;
 $salida = array();
-foreach ($sentencias as $sentencia) {
-    $resultado = mysqli_query($db, $sentencia);
-    if ($resultado === false) {
-        $lineasSentencia = preg_split('/\r\n|\n|\r/', $sentencia);
-        $salida[] = 'Error al ejecutar consulta: ' . implode('<br>', $lineasSentencia)
-            . '<br>' . mysqli_errno($db) . ': ' . mysqli_error($db);
-        continue;
+if (vk_solo_filas($sentencias)) {
+    foreach (array_chunk($sentencias, 250) as $bloque) {
+        vk_ejecuta_bloque($db, $bloque, $ejecutadas, $salida);
     }
-    if ($resultado instanceof mysqli_result) {
-        mysqli_free_result($resultado);
+} else {
+    foreach ($sentencias as $sentencia) {
+        vk_ejecuta_suelta($db, $sentencia, $ejecutadas, $salida);
     }
-    $ejecutadas++;
 }
 mysqli_close($db);
 

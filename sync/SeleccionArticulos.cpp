@@ -58,10 +58,13 @@ bool CombinacionesCaben(VolcadoPrestashop& v, const QString& cod, qint64 idProdu
 }
 
 // The shop look-ups of a batch's articles in one round trip, read when the
-// batch's first article comes. Each article's own query, tagged with its
-// place, joined by UNION ALL: every article gets exactly the rows its own
-// query would give. The shop sees nothing of a batch before it is sent, so
-// reading the batch's look-ups at its start reads the same shop.
+// batch's first article comes. The shop's reference column has no index: one
+// query per article read every product each time, so a run over n articles
+// cost n times n rows. The batch's query reads them once, and each row says
+// which articles' own conditions it meets (SentenciaBuscaProductos), so every
+// article gets exactly the rows its own query would give. The shop sees
+// nothing of a batch before it is sent, so reading the batch's look-ups at
+// its start reads the same shop.
 class BusquedasLote {
   public:
     db::RecordsetPtr Producto(db::Recordset& seleccion, const QString& cod) {
@@ -71,7 +74,7 @@ class BusquedasLote {
             it = lugar_.constFind(cod);
         }
         auto rs = filas_->Clone();
-        rs->setFilter(QStringLiteral("vk_articulo = ") + QString::number(*it));
+        rs->setFilter(FiltroArticuloDelLote(*it));
         return rs;
     }
 
@@ -239,14 +242,25 @@ QString SentenciaBuscaProducto(const QString& codArticulo) {
 }
 
 QString SentenciaBuscaProductos(const QStringList& codigos) {
-    QStringList partes;
+    QStringList lugares, literales;
     for (int i = 0; i < codigos.size(); ++i) {
-        QString sql = SentenciaBuscaProducto(codigos.at(i));
-        sql.insert(6,
-                   QStringLiteral(" ") + QString::number(i) + QStringLiteral(" AS vk_articulo,"));
-        partes << sql;
+        const QString literal = LiteralMySQL(codigos.at(i));
+        lugares << QStringLiteral("IF(ps_product.reference=") + literal + QStringLiteral(",'") +
+                       QString::number(i) + QStringLiteral("',NULL)");
+        literales << literal;
     }
-    return partes.join(QStringLiteral(" UNION ALL "));
+    return QStringLiteral("SELECT CONCAT(',',CONCAT_WS(',',") + lugares.join(QLatin1Char(',')) +
+           QStringLiteral(
+               "),',') AS vk_articulos,"
+               "ps_product.id_product,ps_product.reference,ps_image.id_image,"
+               "ps_product.date_upd FROM ps_product "
+               "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE "
+               "ps_product.reference IN (") +
+           literales.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString FiltroArticuloDelLote(int lugar) {
+    return QStringLiteral("vk_articulos LIKE '*,") + QString::number(lugar) + QStringLiteral(",*'");
 }
 
 QDateTime ComoFechaHora(const QVariant& valor) {

@@ -28,9 +28,13 @@ QString SentenciaArticulos(const QString& Tipo, const QString& Desde, const QStr
 
 // The shop rows of the product whose reference is the article code (MySQL).
 QString SentenciaBuscaProducto(const QString& codArticulo);
-// The look-ups of several articles in one statement: each article's own
-// query with its place in the list (from 0) in a first column vk_articulo.
+// The look-ups of several articles in one statement and one pass over the
+// products: the rows whose reference is one of the codes, each with the
+// places (from 0) of the codes it equals, compared as each article's own
+// statement compares, in a first column vk_articulos (",0,3,").
 QString SentenciaBuscaProductos(const QStringList& codigos);
+// The recordset filter that keeps the rows of the code at `lugar`.
+QString FiltroArticuloDelLote(int lugar);
 
 // A batch is sent whenever the position after the move to the next article is
 // a multiple of this.

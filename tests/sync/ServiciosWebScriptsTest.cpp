@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <memory>
 #include <vector>
 
 #include "core/DescargaFicheroWeb.h"
+#include "platform/db/Database.h"
 #include "support/Servidores.h"
 
 namespace {
@@ -343,6 +345,91 @@ TEST_F(ScriptsTienda, EjecutaSoloEjecutaFicherosEnterosDeSentenciasTerminadas) {
         EXPECT_EQ(nombres, c.nombres);
         EXPECT_FALSE(Existe(Trabajo(QStringLiteral("sentencias.sql"))));
     }
+}
+
+// A batch runs in transactions of 250 statements; a statement that fails
+// leaves every other one applied, in its block and in the others.
+TEST_F(ScriptsTienda, EjecutaEnTransaccionesDejaAplicadasLasDemasSentencias) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+    QByteArray fichero;
+    for (int i = 1; i <= 600; ++i)
+        fichero +=
+            (i == 260 ? QByteArray("INSERT INTO ps_no_existe VALUES (1)||\r\n")
+                      : "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,"
+                        "date_upd,active) VALUES (" +
+                            QByteArray::number(i) + ",'m','2020-01-01','2020-01-01',1)||\r\n");
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")), fichero);
+    const QString r = Pide(QStringLiteral("ejecuta.php"));
+    EXPECT_TRUE(
+        r.startsWith(QStringLiteral("Error al ejecutar consulta: INSERT INTO ps_no_existe")))
+        << qPrintable(r.left(300));
+    EXPECT_TRUE(r.endsWith(QStringLiteral("<br>Sentencias ejecutadas: 599 de 600")))
+        << qPrintable(r.right(300));
+    EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_manufacturer")), 599);
+}
+
+// When the server undoes a whole block (here a lock that another session
+// holds until the wait runs out), the block runs again statement by
+// statement: the others are applied once, a table without transactions
+// does not get its row twice, and the failure is reported once.
+TEST_F(ScriptsTienda, UnBloqueDeshechoPorElServidorSeRepiteSentenciaASentencia) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+    EjecutaMySQL(bd,
+                 QStringLiteral("INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,"
+                                "date_upd,active) VALUES (950,'a','2020-01-01','2020-01-01',1)"));
+    EjecutaMySQL(bd, QStringLiteral("CREATE TABLE ps_vk_sin_transacciones (id INT AUTO_INCREMENT "
+                                    "PRIMARY KEY, t VARCHAR(10)) ENGINE=MyISAM"));
+    const QVariant espera =
+        ValorMySQL(bd, QStringLiteral("SELECT @@GLOBAL.innodb_lock_wait_timeout"));
+    EjecutaMySQL(bd, QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1"));
+    const auto restaura = qScopeGuard([&] {
+        EjecutaMySQL(
+            bd,
+            QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = %1").arg(espera.toLongLong()));
+    });
+    db::Connection otra;
+    otra.Open(tienda->cadenaConexion());
+    otra.Execute(QStringLiteral("START TRANSACTION"));
+    otra.Execute(QStringLiteral("UPDATE ps_manufacturer SET name='b' WHERE id_manufacturer=950"));
+    const QByteArray fila =
+        "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) VALUES (";
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")),
+            fila +
+                "951,'x','2020-01-01','2020-01-01',1)||\r\n"
+                "INSERT INTO ps_vk_sin_transacciones (t) VALUES ('una')||\r\n"
+                "UPDATE ps_manufacturer SET name='c' WHERE id_manufacturer=950||\r\n" +
+                fila + "952,'y','2020-01-01','2020-01-01',1)||\r\n");
+    const QString r = Pide(QStringLiteral("ejecuta.php"));
+    otra.Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(r.count(QStringLiteral("Error al ejecutar consulta:")), 1) << qPrintable(r);
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Error al ejecutar consulta: UPDATE ps_manufacturer")))
+        << qPrintable(r);
+    EXPECT_TRUE(r.endsWith(QStringLiteral("<br>Sentencias ejecutadas: 3 de 4"))) << qPrintable(r);
+    EXPECT_EQ(FilasMySQL(bd, QStringLiteral("SELECT id_manufacturer, name FROM ps_manufacturer "
+                                            "ORDER BY id_manufacturer")),
+              QStringList({"950|a", "951|x", "952|y"}));
+    EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_vk_sin_transacciones")), 1);
+}
+
+// A file with anything but row statements (a definition commits by itself,
+// a LOCK would be let go by a transaction) runs statement by statement.
+TEST_F(ScriptsTienda, UnFicheroConOtrasSentenciasSeEjecutaUnaAUna) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")),
+            "CREATE TABLE ps_vk_final (id INT PRIMARY KEY)||\r\n"
+            "INSERT INTO ps_vk_final VALUES (1)||\r\n"
+            "INSERT INTO ps_vk_final VALUES (1)||\r\n"
+            "SET @vk = 2||\r\n"
+            "INSERT INTO ps_vk_final VALUES (@vk)||\r\n");
+    const QString r = Pide(QStringLiteral("ejecuta.php"));
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Error al ejecutar consulta: INSERT INTO ps_vk_final")))
+        << qPrintable(r);
+    EXPECT_TRUE(r.endsWith(QStringLiteral("<br>Sentencias ejecutadas: 4 de 5"))) << qPrintable(r);
+    EXPECT_EQ(FilasMySQL(bd, QStringLiteral("SELECT id FROM ps_vk_final ORDER BY id")),
+              QStringList({"1", "2"}));
 }
 
 TEST_F(ScriptsTienda, EjecutaUsaLaConfiguracionDeLaTiendaYNuncaLaMuestra) {

@@ -291,7 +291,8 @@ TEST_F(VolcadoLotes, LasBusquedasDeUnLoteDanACadaArticuloSusFilas) {
     EjecutaMySQL(bd,
                  "INSERT INTO ps_image (id_image, id_product, position) VALUES (10, 1, 1), "
                  "(11, 1, 2), (12, 4, 1)");
-    const QStringList codigos = {"A1", "C3", "B'2", "d4", "A1"};
+    // A1 and a1 are one code to the shop: a row of both belongs to both.
+    const QStringList codigos = {"A1", "C3", "B'2", "d4", "A1", "a1"};
     auto lote = AbreRecordsetLectura(SentenciaBuscaProductos(codigos), gConexionTienda);
     auto filas = [](db::Recordset& rs) {
         QStringList r;
@@ -306,10 +307,10 @@ TEST_F(VolcadoLotes, LasBusquedasDeUnLoteDanACadaArticuloSusFilas) {
         SCOPED_TRACE(codigos.at(i).toStdString());
         auto propia = AbreRecordsetLectura(SentenciaBuscaProducto(codigos.at(i)), gConexionTienda);
         auto delLote = lote->Clone();
-        delLote->setFilter(QString("vk_articulo = %1").arg(i));
+        delLote->setFilter(FiltroArticuloDelLote(i));
         EXPECT_EQ(filas(*delLote), filas(*propia));
     }
-    lote->setFilter("vk_articulo = 0");
+    lote->setFilter(FiltroArticuloDelLote(0));
     EXPECT_EQ(filas(*lote), QStringList({"1/10/A1", "1/11/A1", "3//a1 "}));
 }
 
