@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -237,6 +238,24 @@ double EjecucionDirecta(const QString& archivo, int& sentencias) {
     return t.elapsed() / 1000.0;
 }
 
+// Seconds between the first log line of the first run that holds `desde` and
+// the first later one that holds `hasta` (the log's times are whole seconds);
+// -1 when either is missing.
+double Tramo(const QString& trabajo, const QString& desde, const QString& hasta) {
+    QDateTime inicio;
+    for (const QFileInfo& f :
+         QDir(QDir(trabajo).filePath("HISTORICOWEB")).entryInfoList({"*.TXT"}, QDir::Files)) {
+        QFile log(f.absoluteFilePath());
+        if (!log.open(QIODevice::ReadOnly)) continue;
+        for (const QString& l : texto::DeCp1252(log.readAll()).split("\r\n")) {
+            const QDateTime t = QDateTime::fromString(l.mid(1, 19), "dd/MM/yyyy HH:mm:ss");
+            if (!inicio.isValid() && l.contains(desde)) inicio = t;
+            if (inicio.isValid() && l.contains(hasta)) return inicio.secsTo(t);
+        }
+    }
+    return -1;
+}
+
 double MemoriaPicoMB() {
     rusage r{};
     getrusage(RUSAGE_CHILDREN, &r);
@@ -294,5 +313,14 @@ int main(int argc, char** argv) {
                 directa);
     std::printf("first run / direct execution   %.2f   (target <= 1.5)\n",
                 primera.segundos / directa);
+    // Where the first run's time went, from its log: the article loop sends
+    // the statements; the article-picture phase uploads the pictures and has
+    // the shop resize them, which the direct execution does not do.
+    const double bucle =
+        Tramo(trabajo.path(), "Actualizando y modificando articulos", "REGENERANDO INDICES");
+    const double fotos = Tramo(trabajo.path(), "SUBIENDO FOTOS ARTICULOS", "FIN VUELCO");
+    std::printf("first run: article loop        %.0f s (%.2f x the direct execution)\n", bucle,
+                bucle / directa);
+    std::printf("first run: article pictures    %.0f s\n", fotos);
     return primera.estado == 0 && segunda.estado == 0 ? 0 : 1;
 }
