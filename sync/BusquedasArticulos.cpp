@@ -98,3 +98,37 @@ bool BusquedasArticulos::EtiquetaConocida(qint16 idioma, const QString& nombre) 
 void BusquedasArticulos::AnotaEtiqueta(qint16 idioma, const QString& nombre) {
     etiquetas_.insert(QString::number(idioma) + QLatin1Char('|') + nombre);
 }
+
+std::optional<QString> ClaveCodigo(const QString& codigo) {
+    QString c = codigo;
+    while (c.endsWith(QLatin1Char(' '))) c.chop(1);
+    if (!AsciiVisible(c)) return std::nullopt;
+    return c.toUpper();
+}
+
+bool BusquedasArticulos::PuedeTenerFilas(const QString& tabla, const QString& columna,
+                                         const QString& codArticulo) {
+    const QString nombre = tabla + QLatin1Char('.') + columna;
+    auto it = codigos_.find(nombre);
+    if (it == codigos_.end()) {
+        const QString previo = gTipoBD;
+        gTipoBD = QStringLiteral("ACCESS");
+        auto rs = AbreRecordsetLectura(
+            QStringLiteral("SELECT DISTINCT ") + columna + QStringLiteral(" FROM ") + tabla,
+            gConexionLocal);
+        gTipoBD = previo;
+        std::optional<QSet<QString>> codigos = QSet<QString>();
+        for (; codigos && !rs->Eof(); rs->MoveNext()) {
+            const QVariant v = rs->Value(0);
+            if (v.isNull()) continue;
+            const auto clave = ClaveCodigo(TextoValor(v));
+            if (clave)
+                codigos->insert(*clave);
+            else
+                codigos.reset();
+        }
+        it = codigos_.insert(nombre, codigos);
+    }
+    const auto clave = ClaveCodigo(codArticulo);
+    return !it->has_value() || !clave || (*it)->contains(*clave);
+}

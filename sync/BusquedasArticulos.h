@@ -30,6 +30,12 @@ class BusquedasArticulos {
     bool EtiquetaConocida(qint16 idioma, const QString& nombre) const;
     void AnotaEtiqueta(qint16 idioma, const QString& nombre);
 
+    // Whether the ERP table may hold rows whose `columna` is the article
+    // code: false only when no row of it can equal the code (codes compared
+    // as the ERP compares them, case aside), so the article's own query
+    // would find nothing. The table's codes are read once.
+    bool PuedeTenerFilas(const QString& tabla, const QString& columna, const QString& codArticulo);
+
     // How many leading characters of an article code decide its family:
     // the longest family code, when every family code is plain ASCII without
     // wildcard characters; 0 when codes cannot be grouped so.
@@ -41,4 +47,11 @@ class BusquedasArticulos {
     QHash<QString, QString> porPrefijo_;
     QHash<QString, std::optional<QString>> categorias_;
     QSet<QString> etiquetas_;
+    // Per "table.column": its codes as ClaveCodigo gives them; nothing when
+    // one of them is not plain ASCII (then every article is looked up).
+    QHash<QString, std::optional<QSet<QString>>> codigos_;
 };
+
+// An ASCII code as the ERP's comparison sees it (case and trailing blanks
+// aside); nothing for any other text.
+std::optional<QString> ClaveCodigo(const QString& codigo);

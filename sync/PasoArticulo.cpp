@@ -302,6 +302,10 @@ void CategoriasProducto::Adicionales(const ArticuloEnCurso& a) {
 }
 
 void RecogeAdjuntos(ArticuloEnCurso& a, qint32 idProducto) {
+    BusquedasArticulos* b = a.volcado.Busquedas.get();
+    if (b &&
+        !b->PuedeTenerFilas(QStringLiteral("GESTION_DOC"), QStringLiteral("CLAVE"), a.CodArticulo))
+        return;
     const QString previo = gTipoBD;
     gTipoBD = QStringLiteral("ACCESS");
     auto rs = AbreRecordsetLectura(

@@ -23,6 +23,7 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "sync/BusquedasArticulos.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/Fases.h"
 #include "sync/SeleccionArticulos.h"
@@ -63,6 +64,10 @@ bool LeeValor(ArticuloEnCurso& a, db::Recordset& rs, ValorConfigurado& v) {
 
 // The article's categories in code order, each with its values in order.
 bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
+    BusquedasArticulos* b = a.volcado.Busquedas.get();
+    if (b && !b->PuedeTenerFilas(QStringLiteral("PS_CONF_ART_VAL"), QStringLiteral("CODARTICULO"),
+                                 a.CodArticulo))
+        return true;
     const bool listaValida = gPvpDefecto >= 1 && gPvpDefecto <= 5;
     const QString sql =
         QStringLiteral("SELECT V.CODCATEGORIA,") +

@@ -19,6 +19,7 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "sync/BusquedasArticulos.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/SeleccionArticulos.h"
 
@@ -200,6 +201,10 @@ bool FilasArticulo(ArticuloEnCurso& a, QVector<FilaPrecio>& filas) {
         f.precio = *precio;
         filas << f;
     }
+    BusquedasArticulos* b = a.volcado.Busquedas.get();
+    if (b && !b->PuedeTenerFilas(QStringLiteral("OFERTAS"), QStringLiteral("CODARTICULO"),
+                                 a.CodArticulo))
+        return true;
     auto rs =
         AbreRecordsetLectura(QStringLiteral("SELECT * FROM OFERTAS WHERE CODARTICULO=") +
                                  LiteralAccess(a.CodArticulo) + QStringLiteral(" AND IDCONF='0'"),

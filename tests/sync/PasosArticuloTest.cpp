@@ -9,6 +9,7 @@
 
 #include "core/BaseDatos.h"
 #include "support/EmpresaPrueba.h"
+#include "sync/BusquedasArticulos.h"
 #include "sync/EntornoFase.h"
 #include "sync/PasoArticulo.h"
 #include "sync/SeleccionArticulos.h"
@@ -442,6 +443,39 @@ TEST_P(PasosEnTienda, LasCategoriasPorDefectoDeMuchosArticulosSonLasDeSuFamilia)
                                      "p.reference='%1'")
                           .arg(QLatin1String(cod))),
                   QLatin1String(categoria));
+    }
+}
+
+// An article's offers, configuration or documents are looked for only when
+// the table holds its code as the ERP compares codes; a table holding a code
+// that is not plain ASCII is asked for every article.
+TEST_P(PasosEnTienda, SoloSeBuscanLasFilasQueLaTablaPuedeTener) {
+    ErpEjecuta(QStringLiteral("INSERT INTO OFERTAS (CODARTICULO, IDCONF) VALUES ('ab01', '0')"));
+    ErpEjecuta(QStringLiteral("INSERT INTO OFERTAS (CODARTICULO, IDCONF) VALUES ('C3  ', '1')"));
+    ErpEjecuta(
+        QStringLiteral("INSERT INTO GESTION_DOC (TIPODOC, TIPO, CLAVE) VALUES ('AR', "
+                       "'W', 'PIÑA')"));
+    BusquedasArticulos b(1);
+    struct Caso {
+        const char* porque;
+        const char* tabla;
+        const char* columna;
+        QString codigo;
+        bool puede;
+    };
+    const std::vector<Caso> casos = {
+        {"the same code", "OFERTAS", "CODARTICULO", "ab01", true},
+        {"another case", "OFERTAS", "CODARTICULO", "AB01", true},
+        {"trailing blanks aside", "OFERTAS", "CODARTICULO", "C3", true},
+        {"a code the table lacks", "OFERTAS", "CODARTICULO", "X9", false},
+        {"a code that is not ASCII is always looked for", "OFERTAS", "CODARTICULO", "ÑU", true},
+        {"an empty table", "PS_CONF_ART_VAL", "CODARTICULO", "ab01", false},
+        {"a table with a code beyond ASCII", "GESTION_DOC", "CLAVE", "X9", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(b.PuedeTenerFilas(QLatin1String(c.tabla), QLatin1String(c.columna), c.codigo),
+                  c.puede);
     }
 }
 
