@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/Fases.h"
@@ -71,11 +72,11 @@ void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p)
     const bool familias =
         p.Tipo == QLatin1String("F") || (p.Tipo == QLatin1String("T") && p.TodosFam);
     if (!articulos && !familias) return;
-    const QString dialecto = gTipoBD;
-    gTipoBD = QStringLiteral("ACCESS");
-    if (articulos) AvisaCampoVacio(servicios, gTablaArticulos, gCampoDescripcion, "artículos");
-    if (familias) AvisaCampoVacio(servicios, gTablaFamilias, gCampoFamDescripcion, "familias");
-    gTipoBD = dialecto;
+    {
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
+        if (articulos) AvisaCampoVacio(servicios, gTablaArticulos, gCampoDescripcion, "artículos");
+        if (familias) AvisaCampoVacio(servicios, gTablaFamilias, gCampoFamDescripcion, "familias");
+    }
     AvisaIdiomasDeLaTienda(servicios);
 }
 

@@ -8,6 +8,7 @@
 #include "sync/BusquedasArticulos.h"
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/SeleccionArticulos.h"
@@ -21,11 +22,9 @@ bool AsciiVisible(const QString& t) {
 }
 
 QStringList ClavesFamilias() {
-    const QString previo = gTipoBD;
-    gTipoBD = QStringLiteral("ACCESS");
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
     auto rs =
         AbreRecordsetLectura(QStringLiteral("SELECT CLAVE FROM ") + gTablaFamilias, gConexionLocal);
-    gTipoBD = previo;
     QStringList claves;
     for (; !rs->Eof(); rs->MoveNext()) claves << TextoValor(QuitaNulo(rs->Value(0)));
     return claves;
@@ -55,6 +54,25 @@ std::optional<QString> CategoriaTiendaDeFamilia(const QString& familia) {
     return TextoValor(QuitaNulo(categoria->Value(QStringLiteral("id_category"))));
 }
 
+QString CategoriaPorDefecto(const QString& codArticulo, qint16 empresa) {
+    const auto familia = FamiliaDelArticulo(codArticulo, empresa);
+    if (!familia) return QStringLiteral("1");
+    return CategoriaTiendaDeFamilia(*familia).value_or(QStringLiteral("1"));
+}
+
+QString CategoriaPorDefecto(BusquedasArticulos* b, const QString& codArticulo, qint16 empresa) {
+    return b ? b->CategoriaPorDefecto(codArticulo) : CategoriaPorDefecto(codArticulo, empresa);
+}
+
+std::optional<QString> CategoriaDeFamilia(BusquedasArticulos* b, const QString& familia) {
+    return b ? b->CategoriaDeFamilia(familia) : CategoriaTiendaDeFamilia(familia);
+}
+
+bool PuedeTenerFilas(BusquedasArticulos* b, const QString& tabla, const QString& columna,
+                     const QString& codArticulo) {
+    return !b || b->PuedeTenerFilas(tabla, columna, codArticulo);
+}
+
 int BusquedasArticulos::LargoPrefijo(const QStringList& clavesFamilias) {
     static const QString kComodines = QStringLiteral("%_*?#[]");
     int largo = 0;
@@ -77,8 +95,8 @@ QString BusquedasArticulos::CategoriaPorDefecto(const QString& codArticulo) {
         if (it != porPrefijo_.constEnd()) return *it;
     }
     const auto familia = FamiliaDelArticulo(codArticulo, empresa_);
-    QString categoria = QStringLiteral("1");
-    if (familia) categoria = CategoriaDeFamilia(*familia).value_or(QStringLiteral("1"));
+    const QString categoria =
+        familia ? CategoriaDeFamilia(*familia).value_or(QStringLiteral("1")) : QStringLiteral("1");
     if (agrupable) porPrefijo_.insert(prefijo, categoria);
     return categoria;
 }
@@ -111,12 +129,10 @@ bool BusquedasArticulos::PuedeTenerFilas(const QString& tabla, const QString& co
     const QString nombre = tabla + QLatin1Char('.') + columna;
     auto it = codigos_.find(nombre);
     if (it == codigos_.end()) {
-        const QString previo = gTipoBD;
-        gTipoBD = QStringLiteral("ACCESS");
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
         auto rs = AbreRecordsetLectura(
             QStringLiteral("SELECT DISTINCT ") + columna + QStringLiteral(" FROM ") + tabla,
             gConexionLocal);
-        gTipoBD = previo;
         std::optional<QSet<QString>> codigos = QSet<QString>();
         for (; codigos && !rs->Eof(); rs->MoveNext()) {
             const QVariant v = rs->Value(0);

@@ -17,6 +17,9 @@ std::optional<QString> FamiliaDelArticulo(const QString& codArticulo, qint16 emp
 // id_category of the shop category of a family code (vek_familia), as text
 // (empty for a null id); nothing when the shop has none.
 std::optional<QString> CategoriaTiendaDeFamilia(const QString& familia);
+// The shop category of the article's family; "1" (the root) when there is
+// none.
+QString CategoriaPorDefecto(const QString& codArticulo, qint16 empresa);
 
 class BusquedasArticulos {
   public:
@@ -51,6 +54,13 @@ class BusquedasArticulos {
     // one of them is not plain ASCII (then every article is looked up).
     QHash<QString, std::optional<QSet<QString>>> codigos_;
 };
+
+// What the steps ask, from the loop's cache `b` when there is one, else
+// straight from the databases (a step run on its own, outside the loop).
+QString CategoriaPorDefecto(BusquedasArticulos* b, const QString& codArticulo, qint16 empresa);
+std::optional<QString> CategoriaDeFamilia(BusquedasArticulos* b, const QString& familia);
+bool PuedeTenerFilas(BusquedasArticulos* b, const QString& tabla, const QString& columna,
+                     const QString& codArticulo);
 
 // An ASCII code as the ERP's comparison sees it (case and trailing blanks
 // aside); nothing for any other text.

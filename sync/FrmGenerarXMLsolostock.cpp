@@ -14,19 +14,11 @@
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/text/Texto.h"
+#include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
 #include "sync/FrmSincronizar.h"
 
-namespace {
-
-template <class W>
-W* Control(QWidget* padre, const char* nombre, const QString& texto = QString()) {
-    auto* w = new W(texto, padre);
-    w->setObjectName(QLatin1String(nombre));
-    return w;
-}
-
-}  // namespace
+using ui::Control;
 
 FrmGenerarXMLsolostock::FrmGenerarXMLsolostock(QWidget* parent) : ui::Formulario(parent) {
     setObjectName(QStringLiteral("FrmGenerarXMLsolostock"));

@@ -21,17 +21,13 @@
 #include "core/cFTP.h"
 #include "platform/db/Database.h"
 #include "platform/text/Texto.h"
+#include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
 #include "platform/ui/Retorno.h"
 
 namespace {
 
-template <class W>
-W* Control(QWidget* padre, const char* nombre, const QString& texto = QString()) {
-    auto* w = new W(texto, padre);
-    w->setObjectName(QLatin1String(nombre));
-    return w;
-}
+using ui::Control;
 
 QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto) {
     auto* c = Control<QCheckBox>(padre, nombre, texto);

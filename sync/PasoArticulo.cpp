@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
@@ -127,12 +128,6 @@ bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n) {
            NumeroArticulo(a, QStringLiteral("PS_CANTMINIMA"),
                           ValorArticulo(a, QStringLiteral("PS_CANTMINIMA")), QStringLiteral("1"),
                           n.cantidadMinima);
-}
-
-QString CategoriaPorDefecto(const QString& codArticulo, qint16 empresa) {
-    const auto familia = FamiliaDelArticulo(codArticulo, empresa);
-    if (!familia) return QStringLiteral("1");
-    return CategoriaTiendaDeFamilia(*familia).value_or(QStringLiteral("1"));
 }
 
 QString ColumnaFabricante() {
@@ -295,24 +290,22 @@ void CategoriasProducto::Adicionales(const ArticuloEnCurso& a) {
     const QString alternativas = TextoArticulo(a, QStringLiteral("FAMALT"));
     if (alternativas.isEmpty()) return;
     for (const QString& familia : alternativas.split(QLatin1Char(','))) {
-        const auto id = v_.Busquedas ? v_.Busquedas->CategoriaDeFamilia(familia)
-                                     : CategoriaTiendaDeFamilia(familia);
+        const auto id = CategoriaDeFamilia(v_.Busquedas.get(), familia);
         if (id) Enlaza(*id);
     }
 }
 
 void RecogeAdjuntos(ArticuloEnCurso& a, qint32 idProducto) {
-    BusquedasArticulos* b = a.volcado.Busquedas.get();
-    if (b &&
-        !b->PuedeTenerFilas(QStringLiteral("GESTION_DOC"), QStringLiteral("CLAVE"), a.CodArticulo))
+    if (!PuedeTenerFilas(a.volcado.Busquedas.get(), QStringLiteral("GESTION_DOC"),
+                         QStringLiteral("CLAVE"), a.CodArticulo))
         return;
-    const QString previo = gTipoBD;
-    gTipoBD = QStringLiteral("ACCESS");
-    auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT * FROM GESTION_DOC WHERE TIPODOC='AR' AND TIPO='W' AND CLAVE=") +
-            LiteralAccess(a.CodArticulo),
-        gConexionLocal);
-    gTipoBD = previo;
+    const db::RecordsetPtr rs = [&] {
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
+        return AbreRecordsetLectura(
+            QStringLiteral("SELECT * FROM GESTION_DOC WHERE TIPODOC='AR' AND TIPO='W' AND CLAVE=") +
+                LiteralAccess(a.CodArticulo),
+            gConexionLocal);
+    }();
     for (; !rs->Eof(); rs->MoveNext()) {
         gAdjuntos.append({a.CodArticulo, idProducto,
                           TextoValor(QuitaNulo(rs->Value(QStringLiteral("RUTA")))),
@@ -331,9 +324,8 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
                                p.fabricante)) {
         return false;
     }
-    p.categoria = a.volcado.Busquedas
-                      ? a.volcado.Busquedas->CategoriaPorDefecto(a.CodArticulo)
-                      : CategoriaPorDefecto(a.CodArticulo, EmpresaDelVolcado(a.volcado));
+    p.categoria =
+        CategoriaPorDefecto(a.volcado.Busquedas.get(), a.CodArticulo, EmpresaDelVolcado(a.volcado));
     p.fecha = FechaSQLPara(a.volcado.Reloj().date(), QStringLiteral("MYSQL"));
     p.referenciaProveedor = LiteralMySQL(TextoArticulo(a, QStringLiteral("codalternativo")));
     return true;

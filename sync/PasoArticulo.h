@@ -67,7 +67,6 @@ bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n);
 
 // The shop category of the deepest published family whose code begins the
 // article code; "1" (the root) when there is none.
-QString CategoriaPorDefecto(const QString& codArticulo, qint16 empresa);
 // The article column of the brand level gGrupoMarcas ("1" is CODGRUPO, n is
 // GRUPOn); empty when the company keeps no brands.
 QString ColumnaFabricante();

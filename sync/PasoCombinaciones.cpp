@@ -64,9 +64,8 @@ bool LeeValor(ArticuloEnCurso& a, db::Recordset& rs, ValorConfigurado& v) {
 
 // The article's categories in code order, each with its values in order.
 bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
-    BusquedasArticulos* b = a.volcado.Busquedas.get();
-    if (b && !b->PuedeTenerFilas(QStringLiteral("PS_CONF_ART_VAL"), QStringLiteral("CODARTICULO"),
-                                 a.CodArticulo))
+    if (!PuedeTenerFilas(a.volcado.Busquedas.get(), QStringLiteral("PS_CONF_ART_VAL"),
+                         QStringLiteral("CODARTICULO"), a.CodArticulo))
         return true;
     const bool listaValida = gPvpDefecto >= 1 && gPvpDefecto <= 5;
     const QString sql =

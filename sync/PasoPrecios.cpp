@@ -201,9 +201,8 @@ bool FilasArticulo(ArticuloEnCurso& a, QVector<FilaPrecio>& filas) {
         f.precio = *precio;
         filas << f;
     }
-    BusquedasArticulos* b = a.volcado.Busquedas.get();
-    if (b && !b->PuedeTenerFilas(QStringLiteral("OFERTAS"), QStringLiteral("CODARTICULO"),
-                                 a.CodArticulo))
+    if (!PuedeTenerFilas(a.volcado.Busquedas.get(), QStringLiteral("OFERTAS"),
+                         QStringLiteral("CODARTICULO"), a.CodArticulo))
         return true;
     auto rs =
         AbreRecordsetLectura(QStringLiteral("SELECT * FROM OFERTAS WHERE CODARTICULO=") +

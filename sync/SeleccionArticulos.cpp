@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/Fases.h"
@@ -23,14 +24,14 @@ qint32 MaximoTienda(const QString& sql, const QString& alias) {
 // Combinations an article would get: the product of the value counts of its
 // categories (0 without configuration).
 qint64 CuentaCombinaciones(const QString& cod) {
-    const QString previo = gTipoBD;
-    gTipoBD = QStringLiteral("ACCESS");
-    auto rs = AbreRecordsetLectura(
-        QStringLiteral(
-            "SELECT CODCATEGORIA, COUNT(*) AS N FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
-            LiteralAccess(cod) + QStringLiteral(" GROUP BY CODCATEGORIA"),
-        gConexionLocal);
-    gTipoBD = previo;
+    const db::RecordsetPtr rs = [&] {
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
+        return AbreRecordsetLectura(
+            QStringLiteral(
+                "SELECT CODCATEGORIA, COUNT(*) AS N FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+                LiteralAccess(cod) + QStringLiteral(" GROUP BY CODCATEGORIA"),
+            gConexionLocal);
+    }();
     if (rs->Eof()) return 0;
     qint64 total = 1;
     for (; !rs->Eof(); rs->MoveNext()) {
