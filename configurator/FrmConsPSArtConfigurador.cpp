@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "browse/AyudasFormulario.h"
+#include "browse/FrmRecuperaArtic.h"
 #include "configurator/Configuracion.h"
 #include "configurator/EdicionCeldas.h"
 #include "configurator/FrmConsCategoriasOpcionales.h"
-#include "configurator/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 #include "platform/ui/Retorno.h"
 

@@ -1,8 +1,8 @@
 #include "shell/Ventanas.h"
 
 #include "configurator/FrmConsPSArtConfigurador.h"
-#include "sync/FrmGenerarXMLsolostock.h"
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmGenerarXMLsolostock.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "ApoyoConfigurador.h"
+#include "browse/FrmRecuperaArtic.h"
 #include "configurator/FrmConsPSArtConfigurador.h"
-#include "configurator/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "ApoyoConfigurador.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
+#include "browse/FrmRecuperaArtic.h"
 #include "configurator/FrmConsCategoriasOpcionales.h"
 #include "configurator/FrmConsPSArtConfigurador.h"
-#include "configurator/FrmRecuperaArtic.h"
 #include "configurator/ImagenValor.h"
 #include "core/Genericas.h"
 #include "platform/ui/Servicios.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "ApoyoConfigurador.h"
-#include "configurator/FrmRecuperaArtic.h"
+#include "browse/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 #include "platform/ui/Retorno.h"
 

@@ -15,7 +15,7 @@
 #include "shell/Arranque.h"
 #include "shell/BloqueoEmpresa.h"
 #include "shell/FrmPrincipal.h"
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ApoyoShell.h"
 #include "core/Genericas.h"
 #include "shell/FrmPrincipal.h"
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 
 #include "platform/ui/Accesibilidad.h"
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 

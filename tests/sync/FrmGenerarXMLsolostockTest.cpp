@@ -14,7 +14,7 @@
 
 #include "EntornoFeed.h"
 #include "platform/ui/Mensajes.h"
-#include "sync/FrmGenerarXMLsolostock.h"
+#include "sync_ui/FrmGenerarXMLsolostock.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 

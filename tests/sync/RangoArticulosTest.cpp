@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "configurator/FrmRecuperaArtic.h"
+#include "browse/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 #include "platform/ui/Mensajes.h"
 #include "support/EmpresaPrueba.h"
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "core/cFTP.h"
 #include "platform/text/Texto.h"
 #include "support/Servidores.h"
-#include "sync/FrmSincronizar.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 

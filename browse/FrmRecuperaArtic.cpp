@@ -1,4 +1,4 @@
-#include "configurator/FrmRecuperaArtic.h"
+#include "browse/FrmRecuperaArtic.h"
 
 #include <QShortcut>
 

@@ -1,4 +1,4 @@
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmSincronizar.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "configurator/FrmRecuperaArtic.h"
+#include "browse/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/db/Database.h"

@@ -1,4 +1,4 @@
-#include "sync/FrmGenerarXMLsolostock.h"
+#include "sync_ui/FrmGenerarXMLsolostock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -16,7 +16,7 @@
 #include "platform/text/Texto.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
-#include "sync/FrmSincronizar.h"
+#include "sync_ui/FrmSincronizar.h"
 
 using ui::Control;
 
