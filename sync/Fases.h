@@ -1,10 +1,12 @@
 #pragma once
-// The catalogue-structure steps of the dump: removal of products that left the
-// ERP, attribute groups and attributes, the category tree with its
-// family-to-category map, the configurator refresh, the discount vouchers and
-// the manufacturers.
+// Every phase of the dump (the frame, VuelcaDatosPrestashop.h, calls them in
+// this order): the configurator refresh, the shop's category column and
+// version, the manufacturers, the discount vouchers, the removal of products
+// that left the ERP, attribute groups and attributes, the category tree with
+// its family-to-category map, the article loop, the family pictures, the
+// attachments and the article pictures.
 //
-// Every step writes its statements with "ps_" names into the statements file
+// Every catalogue-structure step writes its statements with "ps_" names into the statements file
 // (servicios.RutaSentencias) through EscribeSQL and hands each batch to
 // servicios.Remoto.EjecutaPHP through EnviaLote, deleting the file after each
 // sending. Each returns the
@@ -20,6 +22,9 @@
 
 #include "sync/RegistroVolcado.h"
 #include "sync/ServicioRemoto.h"
+
+class VolcadoPrestashop;
+struct ParametrosVolcado;
 
 // One batch: servicios.Remoto.EjecutaPHP on the file, then the local file deleted whatever
 // happened; a batch that did not run cleanly gets a log line naming it.
@@ -84,7 +89,6 @@ void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& v
 // "AVISO: " lines for the languages whose texts the shop will lack: a company
 // language whose description field is empty in every article (or family) the
 // run writes, and an active shop language the company has no texts for.
-struct ParametrosVolcado;
 void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p);
 
 // Refills PS_CONF_ART_CAT / PS_CONF_ART_VAL from CONF_ART_CAT / CONF_ART_VAL,
@@ -98,3 +102,22 @@ ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios);
 // Replaces the shop's manufacturers with the M_GRUPART rows of the brand group
 // gGrupoMarcas; one batch. The caller checks that gGrupoMarcas is set.
 ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios);
+
+// Adds vek_familia to the shop's categories when they lack it.
+void CompruebaColumnaFamiliaTienda();
+// The shop's ps_version_db.
+QString LeeVersionTiendaBD();
+
+// Steps of the dump between the flush and the search index (BucleArticulos.cpp):
+// counters, selection, loop with dispatch through v.Pasos, and the batches.
+ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v);
+
+// Upload phases of the pictures the earlier phases listed in gFotosFamilias
+// (family-picture step) and gFotosArticulos (article-picture step). Their
+// failures are noted in the run's outcome, which they return.
+ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v);
+ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v);
+// Upload and registration of the documents the article steps listed in
+// gAdjuntos (attachments step, FaseAdjuntos.cpp); empties the path of every
+// element it handled. The statements go in one remote execution at its end.
+ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v);

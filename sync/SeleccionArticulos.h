@@ -1,11 +1,11 @@
 #pragma once
-// The article stretch of the dump: the shop's highest ids as the run's
-// counters, the selection of the published articles, the look-up of each
-// article's product in the shop, the dispatch (new, update, stock only or
-// nothing) and the loop's tail, which sends a batch whenever the position
-// after the move to the next article is a multiple of 25, and at the end.
-// Because the position is taken after the move, the first batch holds 24
-// articles and every later one 25.
+// What the article loop (BucleArticulos.cpp) selects and decides: the shop's
+// highest ids as the run's counters, the statement that selects the published
+// articles, the look-up of each article's product in the shop, the dispatch
+// rule (new, update, stock only or nothing) and the size of a batch. The loop
+// sends a batch whenever the position after the move to the next article is a
+// multiple of 25, and at the end. Because the position is taken after the move,
+// the first batch holds 24 articles and every later one 25.
 
 #include <QDateTime>
 #include <QString>
@@ -64,7 +64,3 @@ bool IdCombinacionCabe(qint64 idProducto, qint64 combinaciones);
 // Text of the batch request: "EJECUTANDO REMOTAMENTE Actualización de
 // artículos (...25)"; at the end of the selection the position is -3.
 QString ProcesoLoteArticulos(long posicion);
-
-// Steps of the dump between the flush and the search index: counters,
-// selection, loop with dispatch through v.Pasos, and the batches.
-ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "platform/db/Database.h"
+#include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServicioRemoto.h"
 
@@ -168,15 +169,6 @@ ResultadoRemoto VuelcaDatosPrestashop(ServiciosFase& servicios, const VentanaVol
 // The path of "nombre" in `carpeta`, written as "\nombre" after the current directory.
 QString RutaTrabajo(const QString& carpeta, const QString& nombre);
 
-// Upload phases of the pictures the earlier phases listed in gFotosFamilias
-// (family-picture step) and gFotosArticulos (article-picture step). Their failures are noted in the
-// run's outcome, which they return.
-ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v);
-ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v);
-// Upload and registration of the documents the article steps listed in
-// gAdjuntos (attachments step); empties the path of every element it handled. The
-// statements go in one remote execution at its end.
-ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v);
 // The "imgart.txt" line of an uploaded picture ("123.jpg"): "img/p/", its final
 // path (1/2/3/123.jpg) padded or cut to 50 characters, where it was uploaded
 // (img/p/123.jpg) and ";".
@@ -186,7 +178,3 @@ QString LineaImgArt(const QString& Destino);
 // Ficheros.h): the run did not do what it meant, whatever the shop answered.
 // Said in the log and on standard error; the run's outcome becomes NoEjecutado.
 void AnotaFalloEscrituraDelVolcado(VolcadoPrestashop& v);
-
-// Real database steps, shared with the window and the tests.
-void CompruebaColumnaFamiliaTienda();
-QString LeeVersionTiendaBD();
