@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "platform/mensajes/Mensajes.h"
@@ -173,7 +174,7 @@ bool EsTablaLocal(db::ConnectionPtr baseDatos, const QString& nombre) {
 QString TablaArtic() { return QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion; }
 
 void RecreaTablaArtic() {
-    gTipoBD = QStringLiteral("ACCESS");
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
     QStringList definiciones, columnas, origenes;
     for (int i = 0; i < gIdiomas.size(); ++i) {
         definiciones << QStringLiteral("PSNOTAS%1 NTEXT").arg(i);

@@ -186,10 +186,13 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
         return ResultadoRemoto::NoEjecutado;
     }
     const ParametrosVolcado& p = v.Parametros;
-    gTipoBD = QStringLiteral("ACCESS");
-    auto seleccion = AbreRecordsetLectura(SentenciaArticulos(p.Tipo, p.Desde, p.Hasta, *empresa),
-                                          gConexionLocal);
-    gTipoBD = QStringLiteral("MYSQL");
+    const db::RecordsetPtr seleccion = [&] {
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
+        return AbreRecordsetLectura(SentenciaArticulos(p.Tipo, p.Desde, p.Hasta, *empresa),
+                                    gConexionLocal);
+    }();
+    // The article steps write the shop's statements in its own dialect.
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     v.Log(QStringLiteral("Actualizando y modificando articulos"));
 
     if (!seleccion->Eof()) {

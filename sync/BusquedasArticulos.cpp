@@ -33,14 +33,17 @@ QStringList ClavesFamilias() {
 }  // namespace
 
 std::optional<QString> FamiliaDelArticulo(const QString& codArticulo, qint16 empresa) {
-    gTipoBD = QStringLiteral("ACCESS");
-    auto familia = AbreRecordsetLectura(
-        QStringLiteral("SELECT TOP 1 * FROM ") + gTablaFamilias + QStringLiteral(" WHERE ") +
-            LiteralAccess(codArticulo) + QStringLiteral(" LIKE CLAVE & '%' AND (ACTIVOWEB IN (") +
-            ListaLetrasActivoWeb(gLetrasActivoWeb) + QStringLiteral(") OR EMPRESASWEB LIKE '%,") +
-            QString::number(empresa) + QStringLiteral(",%') ORDER BY NIVEL DESC"),
-        gConexionLocal);
-    gTipoBD = QStringLiteral("MYSQL");
+    const db::RecordsetPtr familia = [&] {
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
+        return AbreRecordsetLectura(QStringLiteral("SELECT TOP 1 * FROM ") + gTablaFamilias +
+                                        QStringLiteral(" WHERE ") + LiteralAccess(codArticulo) +
+                                        QStringLiteral(" LIKE CLAVE & '%' AND (ACTIVOWEB IN (") +
+                                        ListaLetrasActivoWeb(gLetrasActivoWeb) +
+                                        QStringLiteral(") OR EMPRESASWEB LIKE '%,") +
+                                        QString::number(empresa) +
+                                        QStringLiteral(",%') ORDER BY NIVEL DESC"),
+                                    gConexionLocal);
+    }();
     if (familia->Eof()) return std::nullopt;
     return TextoValor(familia->Value(QStringLiteral("CLAVE")));
 }

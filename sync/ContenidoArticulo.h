@@ -4,7 +4,7 @@
 // call these with the product id in hand and the article selection on its
 // row; each appends its statements ("ps_" names, "||"-ended lines) to the
 // statements file `rutaSentencias` through EscribeSQL, with gTipoBD at "MYSQL"
-// (each sets it on entry and leaves it so).
+// (each sets it for its own work and puts the old value back).
 //
 // Each returns false when the article must be left out of this run (a value
 // read from the ERP that is not a number, an id that would not fit): it has

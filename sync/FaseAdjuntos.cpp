@@ -13,6 +13,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
@@ -75,20 +76,27 @@ void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& d
     v.Servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_attachment_lang.name"),
                                     NombreFichero(ruta));
     const QString nombre = LiteralMySQL(NombreFichero(ruta));
-    EscribeSQL(
-        v.RutaSentencias, QStringLiteral("T"),
-        QStringLiteral(
-            "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES (") +
-            QString::number(id) + QLatin1Char(',') + LiteralMySQL(NombreEnTienda(ruta)) +
-            QLatin1Char(',') + nombre + QLatin1Char(',') + QString::number(QFileInfo(ruta).size()) +
-            QLatin1Char(',') + literalRuta + QStringLiteral(")||"));
+    // Both rows have always gone with two blanks before VALUES.
+    FormaInsercion forma;
+    forma.antesDeValues = QStringLiteral("  ");
+    EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
+               FilaTienda(QStringLiteral("ps_attachment"))
+                       .Con(QStringLiteral("id_attachment"), id)
+                       .Con(QStringLiteral("file"), LiteralMySQL(NombreEnTienda(ruta)))
+                       .Con(QStringLiteral("file_name"), nombre)
+                       .Con(QStringLiteral("file_size"), QFileInfo(ruta).size())
+                       .Con(QStringLiteral("mime"), literalRuta)
+                       .Insercion(forma) +
+                   QStringLiteral("||"));
     for (const qint16 idioma : gIdiomas)
         EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-                   QStringLiteral("INSERT INTO ps_attachment_lang "
-                                  "(id_attachment,id_lang,name,description)  VALUES (") +
-                       QString::number(id) + QLatin1Char(',') + QString::number(idioma) +
-                       QLatin1Char(',') + nombre + QLatin1Char(',') + LiteralMySQL(descripcion) +
-                       QStringLiteral(")||"));
+                   FilaTienda(QStringLiteral("ps_attachment_lang"))
+                           .Con(QStringLiteral("id_attachment"), id)
+                           .Con(QStringLiteral("id_lang"), idioma)
+                           .Con(QStringLiteral("name"), nombre)
+                           .Con(QStringLiteral("description"), LiteralMySQL(descripcion))
+                           .Insercion(forma) +
+                       QStringLiteral("||"));
 }
 
 // One pass: the first document not yet linked, registered and linked to every
@@ -113,12 +121,12 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
         }
         if (!a.Ruta.isEmpty() && a.Ruta == actual) {
             if (existe)
-                EscribeSQL(
-                    v.RutaSentencias, QStringLiteral("T"),
-                    QStringLiteral(
-                        "INSERT INTO ps_product_attachment (id_attachment,id_product) VALUES (") +
-                        QString::number(id) + QLatin1Char(',') + QString::number(a.IdProducto) +
-                        QStringLiteral(")||"));
+                EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
+                           FilaTienda(QStringLiteral("ps_product_attachment"))
+                                   .Con(QStringLiteral("id_attachment"), id)
+                                   .Con(QStringLiteral("id_product"), a.IdProducto)
+                                   .Insercion() +
+                               QStringLiteral("||"));
             a.Ruta.clear();
         }
         v.Avanza();

@@ -10,6 +10,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
 
 qint32 IdAtributo(qint32 NCAT, qint32 NOPC) {
@@ -39,18 +40,28 @@ void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
                         TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))),
                     {QStringLiteral("ps_attribute_group_lang.name"),
                      QStringLiteral("ps_attribute_group_lang.public_name")});
-    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group(ID_ATTRIBUTE_GROUP,"
-                                      "IS_COLOR_GROUP,GROUP_TYPE,POSITION) VALUES (") +
-                           ncat + QStringLiteral(",0,'select',") + ncat + QStringLiteral(")||"));
+    // These three have always been written with the table against "(".
+    const FormaInsercion pegada{QString()};
+    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_group"))
+                               .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                               .Con(QStringLiteral("IS_COLOR_GROUP"), 0)
+                               .Con(QStringLiteral("GROUP_TYPE"), QStringLiteral("'select'"))
+                               .Con(QStringLiteral("POSITION"), ncat)
+                               .Insercion(pegada) +
+                           QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)
-        Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group_lang(ID_ATTRIBUTE_GROUP,"
-                                          "ID_LANG,NAME,PUBLIC_NAME) VALUES (") +
-                               ncat + QLatin1Char(',') + QString::number(idioma) +
-                               QLatin1Char(',') + desc + QLatin1Char(',') + desc +
-                               QStringLiteral(")||"));
-    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute_group_shop(ID_ATTRIBUTE_GROUP,"
-                                      "ID_SHOP) VALUES (") +
-                           ncat + QStringLiteral(",1)||"));
+        Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_group_lang"))
+                                   .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                                   .Con(QStringLiteral("ID_LANG"), idioma)
+                                   .Con(QStringLiteral("NAME"), desc)
+                                   .Con(QStringLiteral("PUBLIC_NAME"), desc)
+                                   .Insercion(pegada) +
+                               QStringLiteral("||"));
+    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_group_shop"))
+                               .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                               .Con(QStringLiteral("ID_SHOP"), 1)
+                               .Insercion(pegada) +
+                           QStringLiteral("||"));
 }
 
 void EscribeValor(ServiciosFase& servicios, db::Recordset& rs, qint32 posicion) {
@@ -63,20 +74,25 @@ void EscribeValor(ServiciosFase& servicios, db::Recordset& rs, qint32 posicion) 
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))) + QLatin1Char('/') +
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODOPCIONAL")))),
         {QStringLiteral("ps_attribute_lang.name")});
-    Escribe(servicios, QStringLiteral("INSERT INTO ps_attribute (ID_ATTRIBUTE,ID_ATTRIBUTE_GROUP,"
-                                      "COLOR,POSITION) VALUES (") +
-                           id + QLatin1Char(',') + QString::number(ncat) +
-                           QStringLiteral(",'#000000',") + QString::number(posicion) +
-                           QStringLiteral(")||"));
+    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute"))
+                               .Con(QStringLiteral("ID_ATTRIBUTE"), id)
+                               .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                               .Con(QStringLiteral("COLOR"), QStringLiteral("'#000000'"))
+                               .Con(QStringLiteral("POSITION"), posicion)
+                               .Insercion() +
+                           QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)
-        Escribe(
-            servicios,
-            QStringLiteral("INSERT INTO ps_attribute_lang (ID_ATTRIBUTE,ID_LANG,NAME) VALUES (") +
-                id + QLatin1Char(',') + QString::number(idioma) + QLatin1Char(',') + desc +
-                QStringLiteral(")||"));
-    Escribe(servicios,
-            QStringLiteral("INSERT INTO ps_attribute_shop (ID_ATTRIBUTE,ID_SHOP) VALUES (") + id +
-                QStringLiteral(",1)||"));
+        Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_lang"))
+                                   .Con(QStringLiteral("ID_ATTRIBUTE"), id)
+                                   .Con(QStringLiteral("ID_LANG"), idioma)
+                                   .Con(QStringLiteral("NAME"), desc)
+                                   .Insercion() +
+                               QStringLiteral("||"));
+    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_shop"))
+                               .Con(QStringLiteral("ID_ATTRIBUTE"), id)
+                               .Con(QStringLiteral("ID_SHOP"), 1)
+                               .Insercion() +
+                           QStringLiteral("||"));
 }
 
 // Walks the rows, writing each, and sends a batch every 200 rows and at the end.

@@ -16,10 +16,12 @@
 #include <QSet>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
 
@@ -127,54 +129,47 @@ void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Rec
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n)));
         QString notas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n)));
         notas.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-        const QStringList textos = {
-            TextoTienda(nombre),
-            UrlAmigable(nombre),
-            TextoTienda(notas),
-            TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n)),
-            TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n)),
-            TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n)),
+        const QList<QPair<QString, QString>> textos = {
+            {QStringLiteral("name"), TextoTienda(nombre)},
+            {QStringLiteral("link_rewrite"), UrlAmigable(nombre)},
+            {QStringLiteral("description"), TextoTienda(notas)},
+            {QStringLiteral("meta_keywords"),
+             TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n))},
+            {QStringLiteral("meta_title"),
+             TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n))},
+            {QStringLiteral("meta_description"),
+             TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n))},
         };
-        static const char* const campos[] = {"name",          "link_rewrite", "description",
-                                             "meta_keywords", "meta_title",   "meta_description"};
         const QString quien = QStringLiteral("Familia ") + clave + QStringLiteral(" (idioma ") +
                               QString::number(gIdiomas[i]) + QLatin1Char(')');
-        QStringList valores = {id, QString::number(gIdiomas[i])};
-        for (int c = 0; c < textos.size(); ++c) {
-            servicios.Registro.AvisaTexto(
-                quien, QStringLiteral("ps_category_lang.") + QLatin1String(campos[c]), textos[c]);
-            valores << LiteralMySQL(textos[c]);
+        FilaTienda fila(QStringLiteral("ps_category_lang"));
+        fila.Con(QStringLiteral("id_category"), id).Con(QStringLiteral("id_lang"), gIdiomas[i]);
+        for (const auto& [columna, texto] : textos) {
+            servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_category_lang.") + columna,
+                                          texto);
+            fila.Con(columna, LiteralMySQL(texto));
         }
-        EscribeSQL(
-            Sentencias, kT,
-            QStringLiteral("INSERT INTO ps_category_lang (id_category,id_lang,name,link_rewrite,"
-                           "description,meta_keywords,meta_title,meta_description) VALUES (") +
-                valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
+        EscribeSQL(Sentencias, kT, fila.Insercion() + QStringLiteral("||"));
     }
 }
 
 void EscribeCategoria(const QString& Sentencias, const QString& id, const QString& clave,
                       qint32 id_padre, qint32 nleft, qint16 id_nivel) {
     const QString hoy = FechaSQL(QDate::currentDate());
-    const QStringList valores = {
-        id,
-        QString::number(id_padre),
-        QString::number(nleft),
-        QStringLiteral("0"),
-        QString::number(id_nivel),
-        QStringLiteral("1"),
-        hoy,
-        hoy,
-        // The shop's integer column takes the code's numeric value, so the
-        // categories sort by code.
-        LiteralMySQL(clave),
-        LiteralMySQL(clave),
-    };
-    EscribeSQL(
-        Sentencias, kT,
-        QStringLiteral("INSERT INTO ps_category (id_category,id_parent,nleft,nright,level_depth,"
-                       "active,date_add,date_upd,position,vek_familia) VALUES (") +
-            valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
+    const FilaTienda fila = FilaTienda(QStringLiteral("ps_category"))
+                                .Con(QStringLiteral("id_category"), id)
+                                .Con(QStringLiteral("id_parent"), id_padre)
+                                .Con(QStringLiteral("nleft"), nleft)
+                                .Con(QStringLiteral("nright"), 0)
+                                .Con(QStringLiteral("level_depth"), id_nivel)
+                                .Con(QStringLiteral("active"), 1)
+                                .Con(QStringLiteral("date_add"), hoy)
+                                .Con(QStringLiteral("date_upd"), hoy)
+                                // The shop's integer column takes the code's
+                                // numeric value, so the categories sort by code.
+                                .Con(QStringLiteral("position"), LiteralMySQL(clave))
+                                .Con(QStringLiteral("vek_familia"), LiteralMySQL(clave));
+    EscribeSQL(Sentencias, kT, fila.Insercion() + QStringLiteral("||"));
 }
 
 void ListaFoto(ServiciosFase& servicios, const QString& id, db::Recordset& rs) {
@@ -220,7 +215,7 @@ QString PorQueFueraDelArbol(const QString& nivelTexto) {
 }  // namespace
 
 void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& vistas) {
-    gTipoBD = QStringLiteral("ACCESS");
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
     auto rs = AbreRecordsetLectura(QStringLiteral("SELECT CLAVE, NIVEL FROM ") + gTablaFamilias +
                                        QStringLiteral(" ORDER BY CLAVE"),
                                    gConexionLocal);
@@ -257,7 +252,7 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
                                 qint16 id_nivel, QSet<QString>* vistas) {
-    gTipoBD = QStringLiteral("ACCESS");
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
     const qint32 padre = id_padre;
     const qint16 nivel = id_nivel;
     const auto empresa = NumeroEmpresaFamilias(CodEmpresa);
@@ -279,22 +274,29 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
             continue;
         }
         ++Contador;
-        gTipoBD = QStringLiteral("MYSQL");
-        const qint32 idCategoria = IdCategoriaFamilia(clave);
+        const qint32 idCategoria = [&] {
+            const DialectoTemporal mysql(QStringLiteral("MYSQL"));
+            const qint32 idNueva = IdCategoriaFamilia(clave);
+            EscribeCategoria(Sentencias, QString::number(idNueva), clave, padre, ContadorNR, nivel);
+            return idNueva;
+        }();
         const QString id = QString::number(idCategoria);
-        EscribeCategoria(Sentencias, id, clave, padre, ContadorNR, nivel);
         ++ContadorNR;
-        gTipoBD = QStringLiteral("ACCESS");
         for (int g = 1; g <= 8; ++g)
-            EscribeSQL(
-                Sentencias, kT,
-                QStringLiteral("INSERT INTO ps_category_group (id_category,id_group) VALUES (") +
-                    id + QLatin1Char(',') + QString::number(g) + QStringLiteral(")||"));
+            EscribeSQL(Sentencias, kT,
+                       FilaTienda(QStringLiteral("ps_category_group"))
+                               .Con(QStringLiteral("id_category"), id)
+                               .Con(QStringLiteral("id_group"), g)
+                               .Insercion() +
+                           QStringLiteral("||"));
         EscribeIdiomas(servicios, Sentencias, *rs, clave, id);
-        EscribeSQL(
-            Sentencias, kT,
-            QStringLiteral("INSERT INTO ps_category_shop (id_category,id_shop,position) VALUES (") +
-                id + QStringLiteral(",1,") + LiteralMySQL(clave) + QStringLiteral(")||"));
+        EscribeSQL(Sentencias, kT,
+                   FilaTienda(QStringLiteral("ps_category_shop"))
+                           .Con(QStringLiteral("id_category"), id)
+                           .Con(QStringLiteral("id_shop"), 1)
+                           .Con(QStringLiteral("position"), LiteralMySQL(clave))
+                           .Insercion() +
+                       QStringLiteral("||"));
         servicios.RegistraLog(QStringLiteral("Actualizando Familia ") + clave);
         if (ActualizaFoto) ListaFoto(servicios, id, *rs);
         if (Contador % 20 == 0)
@@ -312,7 +314,6 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
                        QStringLiteral("||"));
         ++ContadorNR;
     }
-    gTipoBD = QStringLiteral("ACCESS");
     return peor;
 }
 
@@ -345,6 +346,8 @@ ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpres
                QStringLiteral("UPDATE ps_category set nleft=%1 WHERE id_category=2||").arg(nr));
     nr = 3;
 
+    // The tree and the statements after it are written in the ERP's dialect.
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
     qint32 contador = 2;
     QSet<QString> vistas;
     const ResultadoRemoto r = InsertaFamilias(servicios, CodEmpresa, 0, QString(), contador, nr,

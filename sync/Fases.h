@@ -73,9 +73,9 @@ void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios);
 // recursively, their descendants) as categories hanging from id_padre at depth
 // id_nivel. Contador counts published families (a batch leaves at every
 // multiple of 20); ContadorNR is the next free nested-set number and holds it
-// again on return. Leaves gTipoBD at "ACCESS". An unpublished family gets an
-// "AVISO: " line; every family the walk reached, published or not, goes into
-// `vistas` when one is given.
+// again on return. Reads and writes in the ERP's dialect and leaves gTipoBD as
+// it found it. An unpublished family gets an "AVISO: " line; every family the
+// walk reached, published or not, goes into `vistas` when one is given.
 ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,

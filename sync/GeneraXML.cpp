@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 
@@ -283,13 +284,15 @@ QVector<QVector<ValorConfigurado>> Generador::ValoresDelArticulo(const QString& 
 // index), which made most of a large feed's time. Codes are matched as the
 // shop's case- and accent-insensitive collation compares them.
 void Generador::CargaFotos() {
-    gTipoBD = QStringLiteral("MYSQL");
-    const auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT ps_product.reference, ps_image.id_image FROM ps_product LEFT JOIN "
-                       "ps_image ON ps_product.id_product = ps_image.id_product ORDER BY "
-                       "ps_product.id_product, ps_image.position, ps_image.id_image"),
-        gConexionTienda);
-    gTipoBD = QStringLiteral("ACCESS");
+    const auto rs = [] {
+        const DialectoTemporal mysql(QStringLiteral("MYSQL"));
+        return AbreRecordsetLectura(
+            QStringLiteral(
+                "SELECT ps_product.reference, ps_image.id_image FROM ps_product LEFT JOIN "
+                "ps_image ON ps_product.id_product = ps_image.id_product ORDER BY "
+                "ps_product.id_product, ps_image.position, ps_image.id_image"),
+            gConexionTienda);
+    }();
     // A product without pictures comes back as one row without an image id.
     for (; !rs->Eof(); rs->MoveNext())
         if (!EsVacio(rs->Value(1))) fotos_[ClaveTienda(Texto(rs->Value(0)))] << Texto(rs->Value(1));
@@ -348,6 +351,9 @@ void Generador::EscribeArticulo(db::Recordset& rs) {
 
 ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso) {
     ResultadoGeneracion r;
+    // The feed reads the ERP in its own dialect and leaves the program in it,
+    // as the lists of the window that started it expect.
+    gTipoBD = QStringLiteral("ACCESS");
     RecreaTablaArtic();
     if (fichero_.exists() && !fichero_.remove()) {
         r.Error = QStringLiteral("no se puede borrar el fichero XML anterior %1: %2")

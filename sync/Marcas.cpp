@@ -9,6 +9,7 @@
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
 
 namespace {
@@ -16,23 +17,29 @@ namespace {
 void EscribeMarca(const QString& f, const QString& id, const QString& nombre, const QString& hoy) {
     const QString T = QStringLiteral("T");
     EscribeSQL(f, T,
-               QStringLiteral(
-                   "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) "
-                   "VALUES (") +
-                   id + QLatin1Char(',') + nombre + QLatin1Char(',') + hoy + QLatin1Char(',') +
-                   hoy + QStringLiteral(",1)||"));
-    EscribeSQL(
-        f, T,
-        QStringLiteral("INSERT INTO ps_manufacturer_shop (id_manufacturer,id_shop) VALUES (") + id +
-            QStringLiteral(",1)||"));
-    const QString textos = QStringList(5, nombre).join(QLatin1Char(','));
-    for (qint16 idioma : gIdiomas)
-        EscribeSQL(f, T,
-                   QStringLiteral(
-                       "INSERT INTO ps_manufacturer_lang (id_manufacturer,id_lang,description,"
-                       "short_description,meta_title,meta_keywords,meta_description) VALUES (") +
-                       id + QLatin1Char(',') + QString::number(idioma) + QLatin1Char(',') + textos +
-                       QStringLiteral(")||"));
+               FilaTienda(QStringLiteral("ps_manufacturer"))
+                       .Con(QStringLiteral("id_manufacturer"), id)
+                       .Con(QStringLiteral("name"), nombre)
+                       .Con(QStringLiteral("date_add"), hoy)
+                       .Con(QStringLiteral("date_upd"), hoy)
+                       .Con(QStringLiteral("active"), 1)
+                       .Insercion() +
+                   QStringLiteral("||"));
+    EscribeSQL(f, T,
+               FilaTienda(QStringLiteral("ps_manufacturer_shop"))
+                       .Con(QStringLiteral("id_manufacturer"), id)
+                       .Con(QStringLiteral("id_shop"), 1)
+                       .Insercion() +
+                   QStringLiteral("||"));
+    for (qint16 idioma : gIdiomas) {
+        // Every text of the language row is the manufacturer's name.
+        FilaTienda fila(QStringLiteral("ps_manufacturer_lang"));
+        fila.Con(QStringLiteral("id_manufacturer"), id).Con(QStringLiteral("id_lang"), idioma);
+        for (const char* columna : {"description", "short_description", "meta_title",
+                                    "meta_keywords", "meta_description"})
+            fila.Con(QLatin1String(columna), nombre);
+        EscribeSQL(f, T, fila.Insercion() + QStringLiteral("||"));
+    }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 //
 // As for a new product, the article's work reaches the batch only whole.
 
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "sync/FilaTienda.h"
 #include "sync/PasoArticulo.h"
 #include "sync/ServiciosWeb.h"
 
@@ -17,40 +19,48 @@ namespace {
 
 QString N(qint64 n) { return QString::number(n); }
 
-QString Donde(qint32 id) {
-    return QStringLiteral(" WHERE id_product='") + N(id) + QStringLiteral("'||");
-}
+// Every row of the product: the shop id is not part of the condition.
+QString Donde(qint32 id) { return QStringLiteral("id_product='") + N(id) + QLatin1Char('\''); }
 
 void ActualizaProducto(const VolcadoPrestashop& v, qint32 id, const ValoresProducto& p) {
     const QString categoria = p.categoria.isEmpty() ? QStringLiteral("1") : p.categoria;
-    Sentencia(v, QStringLiteral("UPDATE ps_product SET id_tax_rules_group=") + p.n.iva +
-                     QStringLiteral(",id_manufacturer=") + p.fabricante +
-                     QStringLiteral(",supplier_reference=") + p.referenciaProveedor +
-                     QStringLiteral(",id_category_default=") + categoria +
-                     QStringLiteral(",price=") + p.n.precio +
-                     QStringLiteral(",on_sale=0,date_upd=") + p.fecha + QStringLiteral(",weight=") +
-                     p.n.peso + QStringLiteral(",minimal_quantity=") + p.n.cantidadMinima +
-                     QStringLiteral(",cache_has_attachments='1'") + Donde(id));
-    // Every shop row of the product: the shop id is not part of the condition.
-    Sentencia(v, QStringLiteral("UPDATE ps_product_shop SET id_tax_rules_group=") + p.n.iva +
-                     QStringLiteral(",id_category_default=") + categoria +
-                     QStringLiteral(",price=") + p.n.precio + QStringLiteral(",minimal_quantity=") +
-                     p.n.cantidadMinima + QStringLiteral(",on_sale=0,date_upd=") + p.fecha +
-                     Donde(id));
+    const FilaTienda producto =
+        FilaTienda(QStringLiteral("ps_product"))
+            .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
+            .Con(QStringLiteral("id_manufacturer"), p.fabricante)
+            .Con(QStringLiteral("supplier_reference"), p.referenciaProveedor)
+            .Con(QStringLiteral("id_category_default"), categoria)
+            .Con(QStringLiteral("price"), p.n.precio)
+            .Con(QStringLiteral("on_sale"), 0)
+            .Con(QStringLiteral("date_upd"), p.fecha)
+            .Con(QStringLiteral("weight"), p.n.peso)
+            .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
+            .Con(QStringLiteral("cache_has_attachments"), QStringLiteral("'1'"));
+    Sentencia(v, producto.Actualizacion(Donde(id)) + QStringLiteral("||"));
+    const FilaTienda tienda = FilaTienda(QStringLiteral("ps_product_shop"))
+                                  .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
+                                  .Con(QStringLiteral("id_category_default"), categoria)
+                                  .Con(QStringLiteral("price"), p.n.precio)
+                                  .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
+                                  .Con(QStringLiteral("on_sale"), 0)
+                                  .Con(QStringLiteral("date_upd"), p.fecha);
+    Sentencia(v, tienda.Actualizacion(Donde(id)) + QStringLiteral("||"));
 }
 
 void ActualizaIdiomas(const ArticuloEnCurso& a, qint32 id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const TextosIdioma t = LeeTextosIdioma(a, i);
-        Sentencia(a.volcado,
-                  QStringLiteral("UPDATE ps_product_lang SET link_rewrite=") + t.url +
-                      QStringLiteral(",name=") + t.nombre + QStringLiteral(",meta_keywords=") +
-                      t.palabras + QStringLiteral(",meta_title=") + t.titulo +
-                      QStringLiteral(",meta_description=") + t.metaDescripcion +
-                      QStringLiteral(",description=") + t.descripcion +
-                      QStringLiteral(",description_short=") + t.corta +
-                      QStringLiteral(" WHERE id_product='") + N(id) +
-                      QStringLiteral("' AND id_lang=") + N(gIdiomas.at(i)) + QStringLiteral("||"));
+        const FilaTienda fila = FilaTienda(QStringLiteral("ps_product_lang"))
+                                    .Con(QStringLiteral("link_rewrite"), t.url)
+                                    .Con(QStringLiteral("name"), t.nombre)
+                                    .Con(QStringLiteral("meta_keywords"), t.palabras)
+                                    .Con(QStringLiteral("meta_title"), t.titulo)
+                                    .Con(QStringLiteral("meta_description"), t.metaDescripcion)
+                                    .Con(QStringLiteral("description"), t.descripcion)
+                                    .Con(QStringLiteral("description_short"), t.corta);
+        Sentencia(a.volcado, fila.Actualizacion(Donde(id) + QStringLiteral(" AND id_lang=") +
+                                                N(gIdiomas.at(i))) +
+                                 QStringLiteral("||"));
     }
 }
 
@@ -86,23 +96,25 @@ void PasoActualizaProducto(ArticuloEnCurso& a) {
     TrabajoArticulo trabajo(v);
     const qint32 id =
         static_cast<qint32>(a.producto.Value(QStringLiteral("id_product")).toLongLong());
-    gTipoBD = QStringLiteral("MYSQL");
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     v.Log(QStringLiteral("Actualizando articulo ") + a.CodArticulo + QStringLiteral(" / ") +
           TextoArticulo(a, QStringLiteral("codalternativo")));
     ValoresProducto p;
     if (!LeeValoresProducto(a, p)) return;
     ActualizaProducto(v, id, p);
-    gTipoBD = QStringLiteral("ACCESS");
-    ActualizaIdiomas(a, id);
-    EscribeEtiquetas(a, id);
-    if (v.Parametros.ArtFotos) {
-        BorraImagenes(a, id);
-        EscribeFotos(a, id);
-    }
-    Sentencia(v, QStringLiteral("DELETE FROM ps_category_product where id_product=") + N(id) +
-                     QStringLiteral("||"));
     CategoriasProducto categorias(v, id);
-    categorias.Enlaza(p.categoria);
+    {
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
+        ActualizaIdiomas(a, id);
+        EscribeEtiquetas(a, id);
+        if (v.Parametros.ArtFotos) {
+            BorraImagenes(a, id);
+            EscribeFotos(a, id);
+        }
+        Sentencia(v, QStringLiteral("DELETE FROM ps_category_product where id_product=") + N(id) +
+                         QStringLiteral("||"));
+        categorias.Enlaza(p.categoria);
+    }
     if (!EscribeContenido(a, id, true)) return;
     categorias.Adicionales(a);
     if (v.Parametros.Adjuntos) {

@@ -15,6 +15,7 @@
 #include "sync/BusquedasArticulos.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
 
@@ -226,26 +227,19 @@ namespace {
 void EscribeImagen(const VolcadoPrestashop& v, qint32 img, qint32 idProducto, int k, bool portada) {
     const bool nueva = gVersionPrestashop > 0;
     const QString cover = portada ? QStringLiteral("1") : (nueva ? QStringLiteral("Null") : "0");
-    Sentencia(v,
-              QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) VALUES (") +
-                  N(img) + ',' + N(idProducto) + ',' + N(k) + ',' + cover + QStringLiteral(")||"));
-    if (nueva)
-        Sentencia(v, QStringLiteral(
-                         "INSERT INTO ps_image_shop (id_image,id_product,id_shop,cover) VALUES (") +
-                         N(img) + ',' + N(idProducto) + QStringLiteral(",1,") + cover +
-                         QStringLiteral(")||"));
-    else
-        Sentencia(v, QStringLiteral("INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (") +
-                         N(img) + QStringLiteral(",1,") + cover + QStringLiteral(")||"));
+    for (const QString& fila : FilasImagen(img, idProducto, k, cover)) Sentencia(v, fila);
 }
 
 void EscribeLeyendas(const ArticuloEnCurso& a, qint32 img) {
     for (int i = 0; i < gIdiomas.size(); ++i)
-        Sentencia(a.volcado,
-                  QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (") +
-                      N(img) + ',' + N(gIdiomas.at(i)) + ',' +
-                      LiteralMySQL(TextoArticulo(a, QStringLiteral("PSCAMPODESCRIPCION") + N(i))) +
-                      QStringLiteral(")||"));
+        Sentencia(a.volcado, FilaTienda(QStringLiteral("ps_image_lang"))
+                                     .Con(QStringLiteral("id_image"), img)
+                                     .Con(QStringLiteral("id_lang"), gIdiomas.at(i))
+                                     .Con(QStringLiteral("legend"),
+                                          LiteralMySQL(TextoArticulo(
+                                              a, QStringLiteral("PSCAMPODESCRIPCION") + N(i))))
+                                     .Insercion() +
+                                 QStringLiteral("||"));
 }
 
 void AnotaSubida(const VolcadoPrestashop& v, const QString& ruta, qint32 img) {
@@ -256,6 +250,21 @@ void AnotaSubida(const VolcadoPrestashop& v, const QString& ruta, qint32 img) {
 }
 
 }  // namespace
+
+QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const QString& cover) {
+    FilaTienda tienda(QStringLiteral("ps_image_shop"));
+    tienda.Con(QStringLiteral("id_image"), img);
+    if (gVersionPrestashop > 0) tienda.Con(QStringLiteral("id_product"), idProducto);
+    tienda.Con(QStringLiteral("id_shop"), 1).Con(QStringLiteral("cover"), cover);
+    return {FilaTienda(QStringLiteral("ps_image"))
+                    .Con(QStringLiteral("id_image"), img)
+                    .Con(QStringLiteral("id_product"), idProducto)
+                    .Con(QStringLiteral("position"), posicion)
+                    .Con(QStringLiteral("cover"), cover)
+                    .Insercion() +
+                QStringLiteral("||"),
+            tienda.Insercion() + QStringLiteral("||")};
+}
 
 void EscribeFotos(ArticuloEnCurso& a, qint32 idProducto) {
     VolcadoPrestashop& v = a.volcado;
@@ -278,10 +287,12 @@ void CategoriasProducto::Enlaza(const QString& idCategoria) {
     // as default and as extra category is linked once.
     if (idCategoria.isEmpty() || escritas_.contains(idCategoria)) return;
     escritas_.insert(idCategoria);
-    Sentencia(
-        v_, QStringLiteral(
-                "INSERT INTO ps_category_product (id_category,id_product,position) VALUES (") +
-                idCategoria + ',' + N(idProducto_) + ',' + N(idProducto_) + QStringLiteral(")||"));
+    Sentencia(v_, FilaTienda(QStringLiteral("ps_category_product"))
+                          .Con(QStringLiteral("id_category"), idCategoria)
+                          .Con(QStringLiteral("id_product"), idProducto_)
+                          .Con(QStringLiteral("position"), idProducto_)
+                          .Insercion() +
+                      QStringLiteral("||"));
 }
 
 void CategoriasProducto::Adicionales(const ArticuloEnCurso& a) {
@@ -333,7 +344,7 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
 
 bool EscribeContenido(ArticuloEnCurso& a, qint32 idProducto, bool actualizando) {
     const VolcadoPrestashop& v = a.volcado;
-    gTipoBD = QStringLiteral("MYSQL");
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     if (!EscribePreciosEspecificos(a, idProducto, v.RutaSentencias)) return false;
     if (!EscribeCombinaciones(a, idProducto, actualizando, v.RutaSentencias)) return false;
     return !v.Parametros.Stock || EscribeStock(a, idProducto, v.RutaSentencias);
@@ -346,6 +357,6 @@ void PasoSoloStock(ArticuloEnCurso& a) {
           TextoArticulo(a, QStringLiteral("codalternativo")));
     const qint32 id =
         static_cast<qint32>(a.producto.Value(QStringLiteral("id_product")).toLongLong());
-    gTipoBD = QStringLiteral("MYSQL");
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     if (EscribeStock(a, id, v.RutaSentencias)) trabajo.Confirma();
 }

@@ -90,6 +90,10 @@ void Sentencia(const VolcadoPrestashop& v, const QString& texto);
 // created on the shop connection at once.
 void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto);
 
+// The ps_image and ps_image_shop rows of one image, each ended with "||"; the
+// newer schema also names the product in the shop row.
+QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const QString& cover);
+
 // One image per filled photo slot with its shop and legend rows; the first
 // written is the cover. Pictures whose file exists get an upload entry and a
 // folder line.

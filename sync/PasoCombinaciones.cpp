@@ -21,11 +21,14 @@
 #include <limits>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
+#include "sync/PasoArticulo.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
 
@@ -140,13 +143,17 @@ class Escritor {
     void Combinacion(qint32 numero, const QVector<const ValorConfigurado*>& elegidos) {
         const QString id = QString::number(qint64(producto_) * 100000 + numero);
         for (int i = 0; i < elegidos.size(); ++i) {
-            Escribe(QStringLiteral("INSERT INTO ps_product_attribute_combination (ID_ATTRIBUTE,"
-                                   "ID_PRODUCT_ATTRIBUTE) SELECT ") +
-                    QString::number(elegidos[i]->atributo) + QLatin1Char(',') + id + DeProducto());
+            Escribe(FilaTienda(QStringLiteral("ps_product_attribute_combination"))
+                        .Con(QStringLiteral("ID_ATTRIBUTE"), elegidos[i]->atributo)
+                        .Con(QStringLiteral("ID_PRODUCT_ATTRIBUTE"), id)
+                        .InsercionSelect() +
+                    DeProducto());
             if (a_.volcado.Parametros.ArtFotos && !elegidos[i]->foto.isEmpty())
-                Escribe(QStringLiteral("INSERT INTO ps_product_attribute_image (id_image,"
-                                       "id_product_attribute) SELECT ") +
-                        Imagen(elegidos[i]->foto) + QLatin1Char(',') + id + DeProducto());
+                Escribe(FilaTienda(QStringLiteral("ps_product_attribute_image"))
+                            .Con(QStringLiteral("id_image"), Imagen(elegidos[i]->foto))
+                            .Con(QStringLiteral("id_product_attribute"), id)
+                            .InsercionSelect() +
+                        DeProducto());
         }
         const QString precio =
             TextoDecimal(Suma(elegidos, &ValorConfigurado::incremento).value_or(0));
@@ -156,19 +163,22 @@ class Escritor {
         const QString defecto = numero == 1 ? QStringLiteral("1")
                                 : nueva_    ? QStringLiteral("NULL")
                                             : QStringLiteral("0");
-        const QString valores = QLatin1Char(',') + precio + QLatin1Char(',') + peso +
-                                QLatin1Char(',') + defecto + DeProducto();
-        Escribe(QStringLiteral("INSERT INTO ps_product_attribute (ID_PRODUCT_ATTRIBUTE,ID_PRODUCT,"
-                               "PRICE,WEIGHT,DEFAULT_ON) SELECT ") +
-                id + QStringLiteral(",ID_PRODUCT") + valores);
-        Escribe(nueva_ ? QStringLiteral("INSERT INTO ps_product_attribute_shop "
-                                        "(ID_PRODUCT_ATTRIBUTE,ID_PRODUCT,ID_SHOP,PRICE,WEIGHT,"
-                                        "DEFAULT_ON) SELECT ") +
-                             id + QStringLiteral(",ID_PRODUCT,1") + valores
-                       : QStringLiteral("INSERT INTO ps_product_attribute_shop "
-                                        "(ID_PRODUCT_ATTRIBUTE,ID_SHOP,PRICE,WEIGHT,DEFAULT_ON) "
-                                        "SELECT ") +
-                             id + QStringLiteral(",1") + valores);
+        Escribe(FilaTienda(QStringLiteral("ps_product_attribute"))
+                    .Con(QStringLiteral("ID_PRODUCT_ATTRIBUTE"), id)
+                    .Con(QStringLiteral("ID_PRODUCT"), QStringLiteral("ID_PRODUCT"))
+                    .Con(QStringLiteral("PRICE"), precio)
+                    .Con(QStringLiteral("WEIGHT"), peso)
+                    .Con(QStringLiteral("DEFAULT_ON"), defecto)
+                    .InsercionSelect() +
+                DeProducto());
+        FilaTienda tienda(QStringLiteral("ps_product_attribute_shop"));
+        tienda.Con(QStringLiteral("ID_PRODUCT_ATTRIBUTE"), id);
+        if (nueva_) tienda.Con(QStringLiteral("ID_PRODUCT"), QStringLiteral("ID_PRODUCT"));
+        tienda.Con(QStringLiteral("ID_SHOP"), 1)
+            .Con(QStringLiteral("PRICE"), precio)
+            .Con(QStringLiteral("WEIGHT"), peso)
+            .Con(QStringLiteral("DEFAULT_ON"), defecto);
+        Escribe(tienda.InsercionSelect() + DeProducto());
     }
 
   private:
@@ -194,38 +204,26 @@ class Escritor {
     QString Imagen(const QString& ruta) {
         const auto hecha = imagenes_.constFind(ruta);
         if (hecha != imagenes_.constEnd()) return hecha.value();
-        const QString id = QString::number(++a_.volcado.Contadores.UltimoIdImagen);
+        const qint32 imagen = ++a_.volcado.Contadores.UltimoIdImagen;
+        const QString id = QString::number(imagen);
         imagenes_.insert(ruta, id);
-        const QString p = QString::number(producto_);
         // One cover per product: the first picture written, which is a slot
         // photo when the article has one.
         const QString cover = coverPendiente_ ? QStringLiteral("1")
                               : nueva_        ? QStringLiteral("null")
                                               : QStringLiteral("0");
         coverPendiente_ = false;
-        if (nueva_) {
-            Escribe(QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) "
-                                   "VALUES (") +
-                    id + QLatin1Char(',') + p + QStringLiteral(",11,") + cover +
-                    QStringLiteral(")||"));
-            Escribe(QStringLiteral("INSERT INTO ps_image_shop (id_image,id_product,id_shop,cover) "
-                                   "VALUES (") +
-                    id + QLatin1Char(',') + p + QStringLiteral(",1,") + cover +
-                    QStringLiteral(")||"));
-        } else {
-            Escribe(QStringLiteral("INSERT INTO ps_image (id_image,id_product,position,cover) "
-                                   "VALUES (") +
-                    id + QLatin1Char(',') + p + QStringLiteral(",11,") + cover +
-                    QStringLiteral(")||"));
-            Escribe(QStringLiteral("INSERT INTO ps_image_shop (id_image,id_shop,cover) VALUES (") +
-                    id + QStringLiteral(",1,") + cover + QStringLiteral(")||"));
-        }
+        // Position 11: after the article's own ten photo slots.
+        for (const QString& fila : FilasImagen(imagen, producto_, 11, cover)) Escribe(fila);
         for (int j = 0; j < gIdiomas.size(); ++j) {
             const QString nombre = TextoValor(QuitaNulo(
                 a_.seleccion.Value(QStringLiteral("PSCAMPODESCRIPCION") + QString::number(j))));
-            Escribe(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,legend) VALUES (") +
-                    id + QLatin1Char(',') + QString::number(gIdiomas[j]) + QLatin1Char(',') +
-                    LiteralMySQL(nombre) + QStringLiteral(")||"));
+            Escribe(FilaTienda(QStringLiteral("ps_image_lang"))
+                        .Con(QStringLiteral("id_image"), id)
+                        .Con(QStringLiteral("id_lang"), gIdiomas[j])
+                        .Con(QStringLiteral("legend"), LiteralMySQL(nombre))
+                        .Insercion() +
+                    QStringLiteral("||"));
         }
         if (QFileInfo::exists(ruta)) {
             ++gNumFotosArticulos;
@@ -259,7 +257,7 @@ qint64 CuantasFotos(const QVector<Categoria>& categorias) {
 
 bool EscribeCombinaciones(ArticuloEnCurso& a, qint32 idProducto, bool actualizando,
                           const QString& rutaSentencias) {
-    gTipoBD = QStringLiteral("MYSQL");
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     QVector<Categoria> categorias;
     if (!LeeCategorias(a, categorias)) return false;
     const qint64 total = CuantasCombinaciones(categorias);

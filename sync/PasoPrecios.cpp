@@ -17,10 +17,12 @@
 #include <limits>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/ContenidoArticulo.h"
+#include "sync/FilaTienda.h"
 #include "sync/SeleccionArticulos.h"
 
 namespace {
@@ -39,18 +41,21 @@ struct FilaPrecio {
 QString Numero(double d) { return TextoDecimal(d); }
 
 QString SentenciaFila(const FilaPrecio& f, qint32 id, qint32 producto, bool conReductionTax) {
-    QString s = QStringLiteral(
-        "INSERT INTO ps_specific_price (ID_SPECIFIC_PRICE,ID_PRODUCT,ID_SHOP,ID_CURRENCY,"
-        "ID_COUNTRY,ID_GROUP,PRICE,FROM_QUANTITY,REDUCTION,REDUCTION_TYPE");
-    if (f.oferta) s += QStringLiteral(",`from`,`to`");
-    if (conReductionTax) s += QStringLiteral(",reduction_tax");
-    s += QStringLiteral(") VALUES (") + QString::number(id) + QLatin1Char(',') +
-         QString::number(producto) + QStringLiteral(",0,0,0,") + QString::number(f.grupo) +
-         QLatin1Char(',') + Numero(f.precio) + QStringLiteral(",1,") + Numero(f.reduccion) +
-         (f.porcentaje ? QStringLiteral(",'percentage'") : QStringLiteral(",'amount'"));
-    if (f.oferta) s += QLatin1Char(',') + f.desde + QLatin1Char(',') + f.hasta;
-    if (conReductionTax) s += QStringLiteral(",0");
-    return s + QStringLiteral(")||");
+    FilaTienda fila(QStringLiteral("ps_specific_price"));
+    fila.Con(QStringLiteral("ID_SPECIFIC_PRICE"), id)
+        .Con(QStringLiteral("ID_PRODUCT"), producto)
+        .Con(QStringLiteral("ID_SHOP"), 0)
+        .Con(QStringLiteral("ID_CURRENCY"), 0)
+        .Con(QStringLiteral("ID_COUNTRY"), 0)
+        .Con(QStringLiteral("ID_GROUP"), f.grupo)
+        .Con(QStringLiteral("PRICE"), Numero(f.precio))
+        .Con(QStringLiteral("FROM_QUANTITY"), 1)
+        .Con(QStringLiteral("REDUCTION"), Numero(f.reduccion))
+        .Con(QStringLiteral("REDUCTION_TYPE"),
+             f.porcentaje ? QStringLiteral("'percentage'") : QStringLiteral("'amount'"));
+    if (f.oferta) fila.Con(QStringLiteral("`from`"), f.desde).Con(QStringLiteral("`to`"), f.hasta);
+    if (conReductionTax) fila.Con(QStringLiteral("reduction_tax"), 0);
+    return fila.Insercion() + QStringLiteral("||");
 }
 
 // Reads a number of the ERP or rejects the article naming the field.
@@ -222,7 +227,7 @@ bool PrecioConReductionTax(qint16 nivelTienda, const QString& versionTienda) {
 
 bool EscribePreciosEspecificos(ArticuloEnCurso& a, qint32 idProducto,
                                const QString& rutaSentencias) {
-    gTipoBD = QStringLiteral("MYSQL");
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     QVector<FilaPrecio> filas;
     if (!FilasArticulo(a, filas)) return false;
     qint32& ultimo = a.volcado.Contadores.UltimoIdPrecio;

@@ -9,12 +9,12 @@
 // The article's work is kept apart (TrabajoArticulo) and reaches the batch
 // only when every step has accepted the article.
 
+#include "core/Consulta.h"
 #include "core/Genericas.h"
+#include "sync/FilaTienda.h"
 #include "sync/PasoArticulo.h"
 
 namespace {
-
-QString N(qint64 n) { return QString::number(n); }
 
 QString CategoriaOUno(const QString& categoria) {
     return categoria.isEmpty() ? QStringLiteral("1") : categoria;
@@ -22,63 +22,59 @@ QString CategoriaOUno(const QString& categoria) {
 
 void FilaProducto(const VolcadoPrestashop& v, qint32 id, const QString& referencia,
                   const ValoresProducto& p) {
-    const QStringList valores = {N(id),
-                                 QStringLiteral("null"),
-                                 p.fabricante,
-                                 p.n.iva,
-                                 CategoriaOUno(p.categoria),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("null"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 p.n.precio,
-                                 QStringLiteral("0"),
-                                 LiteralMySQL(referencia),
-                                 p.referenciaProveedor,
-                                 QStringLiteral("NULL"),
-                                 p.n.peso,
-                                 p.n.cantidadMinima,
-                                 QStringLiteral("1"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("1"),
-                                 QStringLiteral("0"),
-                                 p.fecha,
-                                 p.fecha,
-                                 QStringLiteral("'1'")};
-    Sentencia(v, QStringLiteral("INSERT INTO ps_product (id_product,id_supplier,id_manufacturer,"
-                                "id_tax_rules_group,id_category_default,on_sale,ean13,ecotax,"
-                                "quantity,price,wholesale_price,reference,supplier_reference,"
-                                "location,weight,minimal_quantity,out_of_stock,quantity_discount,"
-                                "customizable,uploadable_files,text_fields,active,indexed,"
-                                "date_add,date_upd,cache_has_attachments) VALUES (") +
-                     valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
+    const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
+    const FilaTienda fila =
+        FilaTienda(QStringLiteral("ps_product"))
+            .Con(QStringLiteral("id_product"), id)
+            .Con(QStringLiteral("id_supplier"), QStringLiteral("null"))
+            .Con(QStringLiteral("id_manufacturer"), p.fabricante)
+            .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
+            .Con(QStringLiteral("id_category_default"), CategoriaOUno(p.categoria))
+            .Con(QStringLiteral("on_sale"), cero)
+            .Con(QStringLiteral("ean13"), QStringLiteral("null"))
+            .Con(QStringLiteral("ecotax"), cero)
+            .Con(QStringLiteral("quantity"), cero)
+            .Con(QStringLiteral("price"), p.n.precio)
+            .Con(QStringLiteral("wholesale_price"), cero)
+            .Con(QStringLiteral("reference"), LiteralMySQL(referencia))
+            .Con(QStringLiteral("supplier_reference"), p.referenciaProveedor)
+            .Con(QStringLiteral("location"), QStringLiteral("NULL"))
+            .Con(QStringLiteral("weight"), p.n.peso)
+            .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
+            .Con(QStringLiteral("out_of_stock"), uno)
+            .Con(QStringLiteral("quantity_discount"), cero)
+            .Con(QStringLiteral("customizable"), cero)
+            .Con(QStringLiteral("uploadable_files"), cero)
+            .Con(QStringLiteral("text_fields"), cero)
+            .Con(QStringLiteral("active"), uno)
+            .Con(QStringLiteral("indexed"), cero)
+            .Con(QStringLiteral("date_add"), p.fecha)
+            .Con(QStringLiteral("date_upd"), p.fecha)
+            .Con(QStringLiteral("cache_has_attachments"), QStringLiteral("'1'"));
+    Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
 
-void FilaTienda(const VolcadoPrestashop& v, qint32 id, const ValoresProducto& p) {
-    const QStringList valores = {N(id),
-                                 QStringLiteral("1"),
-                                 p.n.iva,
-                                 CategoriaOUno(p.categoria),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 p.n.precio,
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("0"),
-                                 QStringLiteral("1"),
-                                 QStringLiteral("0"),
-                                 p.fecha,
-                                 p.fecha,
-                                 p.n.cantidadMinima};
-    Sentencia(v, QStringLiteral("INSERT INTO ps_product_shop (id_product,id_shop,"
-                                "id_tax_rules_group,id_category_default,on_sale,ecotax,price,"
-                                "wholesale_price,customizable,uploadable_files,text_fields,"
-                                "active,indexed,date_add,date_upd,minimal_quantity) VALUES (") +
-                     valores.join(QLatin1Char(',')) + QStringLiteral(")||"));
+void FilaProductoTienda(const VolcadoPrestashop& v, qint32 id, const ValoresProducto& p) {
+    const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
+    const FilaTienda fila =
+        FilaTienda(QStringLiteral("ps_product_shop"))
+            .Con(QStringLiteral("id_product"), id)
+            .Con(QStringLiteral("id_shop"), uno)
+            .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
+            .Con(QStringLiteral("id_category_default"), CategoriaOUno(p.categoria))
+            .Con(QStringLiteral("on_sale"), cero)
+            .Con(QStringLiteral("ecotax"), cero)
+            .Con(QStringLiteral("price"), p.n.precio)
+            .Con(QStringLiteral("wholesale_price"), cero)
+            .Con(QStringLiteral("customizable"), cero)
+            .Con(QStringLiteral("uploadable_files"), cero)
+            .Con(QStringLiteral("text_fields"), cero)
+            .Con(QStringLiteral("active"), uno)
+            .Con(QStringLiteral("indexed"), cero)
+            .Con(QStringLiteral("date_add"), p.fecha)
+            .Con(QStringLiteral("date_upd"), p.fecha)
+            .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima);
+    Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
 
 void FilasIdioma(const ArticuloEnCurso& a, qint32 id) {
@@ -88,15 +84,17 @@ void FilasIdioma(const ArticuloEnCurso& a, qint32 id) {
         // after it; an update writes it without.
         QString descripcion = t.descripcion;
         descripcion.insert(descripcion.size() - 1, QLatin1Char(' '));
-        Sentencia(a.volcado,
-                  QStringLiteral("INSERT INTO ps_product_lang (id_product,id_lang,link_rewrite,"
-                                 "meta_keywords,meta_title,meta_description,name,description,"
-                                 "description_short) VALUES (") +
-                      N(id) + ',' + N(gIdiomas.at(i)) + ',' +
-                      QStringList{t.url, t.palabras, t.titulo, t.metaDescripcion, t.nombre,
-                                  descripcion, t.corta}
-                          .join(QLatin1Char(',')) +
-                      QStringLiteral(")||"));
+        const FilaTienda fila = FilaTienda(QStringLiteral("ps_product_lang"))
+                                    .Con(QStringLiteral("id_product"), id)
+                                    .Con(QStringLiteral("id_lang"), gIdiomas.at(i))
+                                    .Con(QStringLiteral("link_rewrite"), t.url)
+                                    .Con(QStringLiteral("meta_keywords"), t.palabras)
+                                    .Con(QStringLiteral("meta_title"), t.titulo)
+                                    .Con(QStringLiteral("meta_description"), t.metaDescripcion)
+                                    .Con(QStringLiteral("name"), t.nombre)
+                                    .Con(QStringLiteral("description"), descripcion)
+                                    .Con(QStringLiteral("description_short"), t.corta);
+        Sentencia(a.volcado, fila.Insercion() + QStringLiteral("||"));
     }
 }
 
@@ -112,13 +110,15 @@ void PasoProductoNuevo(ArticuloEnCurso& a) {
     ValoresProducto p;
     if (!LeeValoresProducto(a, p)) return;
     FilaProducto(v, id, a.CodArticulo, p);
-    FilaTienda(v, id, p);
-    gTipoBD = QStringLiteral("ACCESS");
-    FilasIdioma(a, id);
-    EscribeEtiquetas(a, id);
-    EscribeFotos(a, id);
+    FilaProductoTienda(v, id, p);
     CategoriasProducto categorias(v, id);
-    categorias.Enlaza(p.categoria);
+    {
+        const DialectoTemporal access(QStringLiteral("ACCESS"));
+        FilasIdioma(a, id);
+        EscribeEtiquetas(a, id);
+        EscribeFotos(a, id);
+        categorias.Enlaza(p.categoria);
+    }
     if (!EscribeContenido(a, id, false)) return;
     categorias.Adicionales(a);
     if (v.Parametros.Adjuntos) RecogeAdjuntos(a, id);

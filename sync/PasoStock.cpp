@@ -17,10 +17,12 @@
 #include <QVector>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
 
 namespace {
 
@@ -116,19 +118,27 @@ bool LeeConfiguraciones(ArticuloEnCurso& a, QVector<Configuracion>& configuracio
     return true;
 }
 
-const QString kColumnas = QStringLiteral(
-    "INSERT INTO ps_stock_available (id_product,id_product_attribute,id_shop,id_shop_group,"
-    "quantity,depends_on_stock,out_of_stock) ");
+// The stock row of a product (combination 0) or of one of its combinations.
+FilaTienda FilaStock(const QString& producto, const QString& combinacion, double cantidad) {
+    return FilaTienda(QStringLiteral("ps_stock_available"))
+        .Con(QStringLiteral("id_product"), producto)
+        .Con(QStringLiteral("id_product_attribute"), combinacion)
+        .Con(QStringLiteral("id_shop"), 1)
+        .Con(QStringLiteral("id_shop_group"), 0)
+        .Con(QStringLiteral("quantity"), TextoDecimal(cantidad))
+        .Con(QStringLiteral("depends_on_stock"), 0)
+        .Con(QStringLiteral("out_of_stock"), 0);
+}
 
 QString SentenciaConfiguracion(qint32 producto, const Configuracion& c) {
     const QString p = QString::number(producto);
-    QString s = kColumnas + QStringLiteral("SELECT ") + p +
-                QStringLiteral(",ps_product_attribute.id_product_attribute,1,0,") +
-                TextoDecimal(c.cantidad) +
-                QStringLiteral(
-                    ",0,0 FROM ps_product_attribute WHERE "
-                    "ps_product_attribute.id_product=") +
-                p;
+    QString s =
+        FilaStock(p, QStringLiteral("ps_product_attribute.id_product_attribute"), c.cantidad)
+            .InsercionSelect() +
+        QStringLiteral(
+            " FROM ps_product_attribute WHERE "
+            "ps_product_attribute.id_product=") +
+        p;
     for (qint32 atributo : c.atributos)
         s += QStringLiteral(
                  " AND EXISTS(SELECT 'C' FROM ps_product_attribute_combination INNER JOIN "
@@ -145,7 +155,7 @@ QString SentenciaConfiguracion(qint32 producto, const Configuracion& c) {
 }  // namespace
 
 bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSentencias) {
-    gTipoBD = QStringLiteral("MYSQL");
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT SUM(EXISTENCIAS) AS EXI FROM m_Exist WHERE CODARTICULO=") +
             LiteralAccess(a.CodArticulo) +
@@ -164,8 +174,7 @@ bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSent
                QStringLiteral("DELETE FROM ps_stock_available WHERE id_product=") + p +
                    QStringLiteral("||"));
     EscribeSQL(rutaSentencias, QStringLiteral("T"),
-               kColumnas + QStringLiteral("VALUES (") + p + QStringLiteral(",0,1,0,") +
-                   TextoDecimal(cantidad) + QStringLiteral(",0,0)||"));
+               FilaStock(p, QStringLiteral("0"), cantidad).Insercion() + QStringLiteral("||"));
     for (const Configuracion& c : configuraciones)
         EscribeSQL(rutaSentencias, QStringLiteral("T"), SentenciaConfiguracion(idProducto, c));
     return true;

@@ -11,44 +11,10 @@
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/Fases.h"
+#include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
 
 namespace {
-
-const QStringList kColumnas = {
-    QStringLiteral("id_cart_rule"),
-    QStringLiteral("id_customer"),
-    QStringLiteral("date_from"),
-    QStringLiteral("date_to"),
-    QStringLiteral("description"),
-    QStringLiteral("quantity"),
-    QStringLiteral("quantity_per_user"),
-    QStringLiteral("priority"),
-    QStringLiteral("partial_use"),
-    QStringLiteral("code"),
-    QStringLiteral("minimum_amount"),
-    QStringLiteral("minimum_amount_tax"),
-    QStringLiteral("minimum_amount_currency"),
-    QStringLiteral("minimum_amount_shipping"),
-    QStringLiteral("country_restriction"),
-    QStringLiteral("carrier_restriction"),
-    QStringLiteral("group_restriction"),
-    QStringLiteral("cart_rule_restriction"),
-    QStringLiteral("product_restriction"),
-    QStringLiteral("shop_restriction"),
-    QStringLiteral("free_shipping"),
-    QStringLiteral("reduction_percent"),
-    QStringLiteral("reduction_amount"),
-    QStringLiteral("reduction_tax"),
-    QStringLiteral("reduction_currency"),
-    QStringLiteral("reduction_product"),
-    QStringLiteral("gift_product"),
-    QStringLiteral("gift_product_attribute"),
-    QStringLiteral("highlight"),
-    QStringLiteral("active"),
-    QStringLiteral("date_add"),
-    QStringLiteral("date_upd"),
-};
 
 // The shop's date columns take no Null: a voucher without a start is valid
 // from today, one without an end never expires.
@@ -97,51 +63,57 @@ void EscribeVale(const QString& f, db::Recordset& rs, qint32 id) {
     const QString hoy = FechaSQL(QDate::currentDate());
     const bool porcentaje = tipo == QLatin1String("D");
     const bool importe = tipo == QLatin1String("I");
-    const QStringList valores = {
-        QString::number(id),
-        QStringLiteral("0"),
-        Fecha(rs.Value(QStringLiteral("fechadesde")), QDate::currentDate()),
-        Fecha(rs.Value(QStringLiteral("fechahasta")), QDate(2099, 12, 31)),
-        desc,
-        // A voucher whose number of uses is not set can be used once.
-        Numero(rs.Value(QStringLiteral("nusos")), QStringLiteral("1")),
-        QStringLiteral("1"),
-        QStringLiteral("1"),
-        QStringLiteral("1"),
-        LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("CodVale"))))),
-        porcentaje ? QStringLiteral("0") : valor,
-        QStringLiteral("1"),
-        QStringLiteral("1"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        porcentaje ? valor : QStringLiteral("0"),
-        importe ? valor : QStringLiteral("0"),
-        QStringLiteral("1"),
-        QStringLiteral("1"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("0"),
-        QStringLiteral("1"),
-        hoy,
-        hoy,
-    };
+    const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
+    const FilaTienda fila =
+        FilaTienda(QStringLiteral("ps_cart_rule"))
+            .Con(QStringLiteral("id_cart_rule"), id)
+            .Con(QStringLiteral("id_customer"), cero)
+            .Con(QStringLiteral("date_from"),
+                 Fecha(rs.Value(QStringLiteral("fechadesde")), QDate::currentDate()))
+            .Con(QStringLiteral("date_to"),
+                 Fecha(rs.Value(QStringLiteral("fechahasta")), QDate(2099, 12, 31)))
+            .Con(QStringLiteral("description"), desc)
+            // A voucher whose number of uses is not set can be used once.
+            .Con(QStringLiteral("quantity"), Numero(rs.Value(QStringLiteral("nusos")), uno))
+            .Con(QStringLiteral("quantity_per_user"), uno)
+            .Con(QStringLiteral("priority"), uno)
+            .Con(QStringLiteral("partial_use"), uno)
+            .Con(QStringLiteral("code"),
+                 LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("CodVale"))))))
+            .Con(QStringLiteral("minimum_amount"), porcentaje ? cero : valor)
+            .Con(QStringLiteral("minimum_amount_tax"), uno)
+            .Con(QStringLiteral("minimum_amount_currency"), uno)
+            .Con(QStringLiteral("minimum_amount_shipping"), cero)
+            .Con(QStringLiteral("country_restriction"), cero)
+            .Con(QStringLiteral("carrier_restriction"), cero)
+            .Con(QStringLiteral("group_restriction"), cero)
+            .Con(QStringLiteral("cart_rule_restriction"), cero)
+            .Con(QStringLiteral("product_restriction"), cero)
+            .Con(QStringLiteral("shop_restriction"), cero)
+            .Con(QStringLiteral("free_shipping"), cero)
+            .Con(QStringLiteral("reduction_percent"), porcentaje ? valor : cero)
+            .Con(QStringLiteral("reduction_amount"), importe ? valor : cero)
+            .Con(QStringLiteral("reduction_tax"), uno)
+            .Con(QStringLiteral("reduction_currency"), uno)
+            .Con(QStringLiteral("reduction_product"), cero)
+            .Con(QStringLiteral("gift_product"), cero)
+            .Con(QStringLiteral("gift_product_attribute"), cero)
+            .Con(QStringLiteral("highlight"), cero)
+            .Con(QStringLiteral("active"), uno)
+            .Con(QStringLiteral("date_add"), hoy)
+            .Con(QStringLiteral("date_upd"), hoy);
+    // This row has always been written with the table against "(" and a
+    // blank after each comma of its columns.
     EscribeSQL(f, QStringLiteral("T"),
-               QStringLiteral("INSERT INTO ps_cart_rule(") + kColumnas.join(QStringLiteral(", ")) +
-                   QStringLiteral(") VALUES (") + valores.join(QLatin1Char(',')) +
-                   QStringLiteral(")||"));
+               fila.Insercion({QString(), QStringLiteral(", ")}) + QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)
-        EscribeSQL(
-            f, QStringLiteral("T"),
-            QStringLiteral("INSERT INTO ps_cart_rule_lang (id_cart_rule,ID_LANG,NAME) VALUES (") +
-                QString::number(id) + QLatin1Char(',') + QString::number(idioma) +
-                QLatin1Char(',') + desc + QStringLiteral(")||"));
+        EscribeSQL(f, QStringLiteral("T"),
+                   FilaTienda(QStringLiteral("ps_cart_rule_lang"))
+                           .Con(QStringLiteral("id_cart_rule"), id)
+                           .Con(QStringLiteral("ID_LANG"), idioma)
+                           .Con(QStringLiteral("NAME"), desc)
+                           .Insercion() +
+                       QStringLiteral("||"));
 }
 
 qint32 UltimoIdValeTienda() {

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/mensajes/Mensajes.h"
@@ -111,6 +112,12 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     Parametros = parametros;
     resultado_ = ResultadoRemoto::Ejecutado;
     OlvidaFalloEscritura();
+    if (gModoConfigurador) Fases.CargaDatosConfigurador();
+    Fases.RecreaTablaArtic();
+    // The run writes the shop's statements in its dialect; a step that reads
+    // the ERP sets the ERP's for that query only. The program gets its own
+    // back when the run ends.
+    const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     Preparacion();
     // A work file of a former run that could not be deleted would be sent
     // again with this run's lines appended: nothing is sent, the run ends.
@@ -128,9 +135,6 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
 // Set-up: work files emptied, picture lists reset, FTP opened, scripts
 // uploaded, cache cleared.
 void VolcadoPrestashop::Preparacion() {
-    if (gModoConfigurador) Fases.CargaDatosConfigurador();
-    Fases.RecreaTablaArtic();
-    gTipoBD = QStringLiteral("MYSQL");
     if (Ventana.HabilitaPestanas) Ventana.HabilitaPestanas(false);
     Log(kAsteriscos);
     Log(QStringLiteral("INICIO VUELCO DATOS A PRESTASHOP "));

@@ -317,7 +317,9 @@ TEST_F(BaseDatosTest, RecreaTablaArticConUnoYDosIdiomas) {
         gCampoNotas = c.notas;
         gTipoBD = QStringLiteral("MYSQL");
         RecreaTablaArtic();
-        EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS"));
+        // Built in the ERP's dialect; the caller gets its own back.
+        EXPECT_EQ(gTipoBD, QStringLiteral("MYSQL"));
+        gTipoBD = QStringLiteral("ACCESS");
         auto rs = AbreRecordsetLectura(
             QStringLiteral("SELECT * FROM ") + TablaArtic() + QStringLiteral(" ORDER BY CODART"),
             erp_);

@@ -6,6 +6,7 @@
 
 #include "EntornoFase.h"
 #include "core/BaseDatos.h"
+#include "core/Consulta.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ TEST_P(FaseFamilias, ArbolAnidadoBajoInicioConFamiliasOcultasSustituidasPorSusHi
     Familia("010201", 2, "S", "", "Mazas");
     Familia("02", 0, "", ",1,", "Pinturas D'Or & co");  // published for company 1 only
     Familia("03", 0, "n", ",2,", "No publicada");
-    Familia("04", 0, "s", "", "Jardín");  // letters compare ignoring case
+    Familia("04", 0, "s", "", "Jardín");                         // letters compare ignoring case
+    const DialectoTemporal delVolcado(QStringLiteral("MYSQL"));  // as the run sets it
     Ejecuta();
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 
@@ -146,7 +148,9 @@ TEST_P(FaseFamilias, ArbolAnidadoBajoInicioConFamiliasOcultasSustituidasPorSusHi
               QStringList({"1"}));
     EXPECT_TRUE(Log().contains(QStringLiteral("Actualizando Familia 010201")));
     EXPECT_EQ(Log().first(), QStringLiteral("CARGANDO FAMILIAS"));
-    EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS"));
+    // The tree is read and written in the ERP's dialect; the step after it
+    // gets the run's back.
+    EXPECT_EQ(gTipoBD, QStringLiteral("MYSQL"));
 }
 
 TEST_P(FaseFamilias, LosIdsSeConservanEnLaSegundaPasadaYLaNuevaTomaElSiguiente) {
