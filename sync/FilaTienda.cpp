@@ -31,9 +31,10 @@ QString FilaTienda::Insercion(const FormaInsercion& forma) const {
            QStringLiteral("VALUES (") + Valores() + QLatin1Char(')');
 }
 
-QString FilaTienda::InsercionSelect() const {
+QString FilaTienda::InsercionSelect(const QString& select) const {
     return QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" (") +
-           Nombres().join(QLatin1Char(',')) + QStringLiteral(") SELECT ") + Valores();
+           Nombres().join(QLatin1Char(',')) + QStringLiteral(") ") + select + QLatin1Char(' ') +
+           Valores();
 }
 
 QString FilaTienda::Actualizacion(const QString& condicion) const {

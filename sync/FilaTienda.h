@@ -36,8 +36,9 @@ class FilaTienda {
     // "INSERT INTO tabla (a,b) VALUES (x,y)", spaced as `forma` says.
     QString Insercion(const FormaInsercion& forma = {}) const;
     // "INSERT INTO tabla (a,b) SELECT x,y": the values are read by a query
-    // whose FROM part the caller appends.
-    QString InsercionSelect() const;
+    // whose FROM part the caller appends. `select` is the keyword as the
+    // statement has always been written.
+    QString InsercionSelect(const QString& select = QStringLiteral("SELECT")) const;
     // "UPDATE tabla SET a=x,b=y", then " WHERE condicion" when one is given.
     QString Actualizacion(const QString& condicion = {}) const;
 

@@ -185,15 +185,22 @@ void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma
                                            QStringLiteral(" AND name=") + nombre,
                                        gConexionTienda);
         if (rs->Eof())
-            EjecutaSQL(QStringLiteral("INSERT INTO ") + tabla +
-                           QStringLiteral(" (id_tag,id_lang,name) Select max(id_tag) + 1,") +
-                           N(idioma) + QLatin1Char(',') + nombre + QStringLiteral(" from ") + tabla,
+            EjecutaSQL(FilaTienda(tabla)
+                               .Con(QStringLiteral("id_tag"), QStringLiteral("max(id_tag) + 1"))
+                               .Con(QStringLiteral("id_lang"), idioma)
+                               .Con(QStringLiteral("name"), nombre)
+                               .InsercionSelect(QStringLiteral("Select")) +
+                           QStringLiteral(" from ") + tabla,
                        gConexionTienda);
         if (conocidas) conocidas->AnotaEtiqueta(idioma, etiqueta);
     }
-    Sentencia(v, QStringLiteral("INSERT INTO ps_product_tag (id_product,id_tag) Select '") +
-                     N(idProducto) + QStringLiteral("',min(id_tag) FROM ps_tag WHERE id_lang=") +
-                     N(idioma) + QStringLiteral(" and name=") + nombre + QStringLiteral("||"));
+    Sentencia(v, FilaTienda(QStringLiteral("ps_product_tag"))
+                         .Con(QStringLiteral("id_product"),
+                              QLatin1Char('\'') + N(idProducto) + QLatin1Char('\''))
+                         .Con(QStringLiteral("id_tag"), QStringLiteral("min(id_tag)"))
+                         .InsercionSelect(QStringLiteral("Select")) +
+                     QStringLiteral(" FROM ps_tag WHERE id_lang=") + N(idioma) +
+                     QStringLiteral(" and name=") + nombre + QStringLiteral("||"));
 }
 
 }  // namespace
