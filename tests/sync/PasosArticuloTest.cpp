@@ -219,6 +219,46 @@ TEST_P(PasosEnTienda, SinPrimeraFotoLaPortadaEsLaPrimeraEscrita) {
     EXPECT_FILAS(creaPath, QStringList());
 }
 
+TEST_P(PasosEnTienda, LaDecimaFotoEsImagenDelProductoYPortadaSiEsLaUnica) {
+    const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
+    const struct {
+        const char* porque;
+        QString columnas, valores;
+        QStringList imagenes;  // position|cover, in position order
+    } casos[] = {
+        {"the tenth alone is the cover",
+         QStringLiteral("FOTO10"),
+         QStringLiteral("'/no/existe/10.jpg'"),
+         {QStringLiteral("10|1")}},
+        {"after the first it is one more picture",
+         QStringLiteral("FOTO, FOTO10"),
+         QStringLiteral("'/no/existe/1.jpg', '/no/existe/10.jpg'"),
+         {QStringLiteral("1|1"), "10|" + otra}},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString codigo = QStringLiteral("01051%1").arg(++n);
+        ErpEjecuta(QStringLiteral("DELETE FROM M_ARTIC"));
+        Articulo(codigo, c.columnas, c.valores);
+        Prepara();
+        Recorre(QStringLiteral("T"));
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        const QString id = Uno(
+            QStringLiteral("SELECT id_product FROM ps_product WHERE reference='") + codigo + "'");
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT position,cover FROM ps_image WHERE "
+                                                "id_product=") +
+                                 id + QStringLiteral(" ORDER BY position")),
+                     c.imagenes);
+        EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image_shop s JOIN ps_image i ON "
+                                     "i.id_image=s.id_image WHERE s.cover=1 AND i.id_product=") +
+                      id),
+                  QStringLiteral("1"))
+            << "one cover in the shop's table";
+    }
+}
+
 TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
     struct Caso {
         const char* porque;

@@ -25,8 +25,7 @@ namespace {
 class ScriptsTienda : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto& e = ServidoresPrueba::entorno();
-        if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
+        REQUIERE_SERVIDORES();
         tienda = std::make_unique<TiendaPrueba>(1);
         for (const char* s : {"ejecuta.php", "dimensiona.php", "borraimg.php", "creapath.php",
                               "borracache.php", "borraimgobsoletas.php"})
