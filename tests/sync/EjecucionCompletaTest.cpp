@@ -670,7 +670,9 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
         EjecutaEnEmpresa(
             empresa_, QStringLiteral("UPDATE M_FAMILIA SET NIVEL='0', FOTO='%1' WHERE CLAVE='10'")
                           .arg(datos_.filePath(QStringLiteral("herramientas.jpg"))));
+        QDir(trabajo_.filePath(QStringLiteral("sentencias.sql"))).removeRecursively();
         QDir historico(trabajo_.filePath(QStringLiteral("HISTORICOWEB")));
+        historico.mkpath(QStringLiteral("."));
         for (const QString& f : historico.entryList(QDir::Files | QDir::System))
             historico.remove(f);
     }
@@ -856,6 +858,17 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          kSalidaNoEjecutado,
          {},
          "no se puede escribir el registro del día",
+         true},
+        {"a batch file that cannot be written and no HISTORICOWEB folder: no batch is sent",
+         [&] {
+             // A folder that cannot be removed, in the batch file's place,
+             // takes no line (also for root).
+             return QDir(trabajo_.filePath(QStringLiteral("HISTORICOWEB"))).removeRecursively() &&
+                    QDir().mkpath(trabajo_.filePath(QStringLiteral("sentencias.sql/dentro")));
+         },
+         kSalidaNoEjecutado,
+         {},
+         "",
          true},
         {"a brand code that is not a number: that brand is left out, the rest goes on",
          [&] {

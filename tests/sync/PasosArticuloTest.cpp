@@ -4,10 +4,13 @@
 // the shop's real tables, so a statement the shop refuses fails the test.
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include "core/BaseDatos.h"
+#include "core/Ficheros.h"
 #include "support/EmpresaPrueba.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/EntornoFase.h"
@@ -257,6 +260,29 @@ TEST_P(PasosEnTienda, LaDecimaFotoEsImagenDelProductoYPortadaSiEsLaUnica) {
                   QStringLiteral("1"))
             << "one cover in the shop's table";
     }
+}
+
+// An article's lines that do not reach the batch file are a failed write,
+// also when no day's log is written (no HISTORICOWEB folder) to fail beside
+// them: the remote side then sends nothing more (EscrituraFallidaRemota) and
+// the run ends as not done.
+TEST_P(PasosEnTienda, LasLineasQueNoLleganAlLoteSonUnFalloAunqueNoHayaRegistro) {
+    struct Olvida {
+        ~Olvida() { OlvidaFalloEscritura(); }
+    } olvida;
+    registro.RutaLog = dir.filePath(QStringLiteral("HISTORICOWEB/log.txt"));
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("HISTORICOWEB"))));
+    // The loop starts the batch file afresh, and the process may run as root:
+    // a folder that cannot be removed, in the batch file's place, takes no
+    // line, as a full disk does.
+    const QString lote = dir.filePath(QStringLiteral("sentencias.sql"));
+    ASSERT_TRUE(QDir().mkpath(lote + QStringLiteral("/dentro")));
+    Articulo(QStringLiteral("010501"));
+    Prepara();
+    Recorre(QStringLiteral("T"));
+    ASSERT_TRUE(PrimerFalloEscritura().has_value());
+    EXPECT_EQ(PrimerFalloEscritura()->ruta, lote);
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product")), QStringLiteral("0"));
 }
 
 TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
