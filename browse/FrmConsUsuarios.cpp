@@ -47,10 +47,10 @@ void FrmConsUsuarios::Atajos() {
         std::function<void()> accion;
     } atajos[] = {
         {QKeySequence(Qt::ALT | Qt::Key_Plus), [this] { BotonFicha(QStringLiteral("NUEVO")); }},
-        {QKeySequence(Qt::ALT | Qt::KeypadModifier | Qt::Key_Plus),
+        {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Plus),
          [this] { BotonFicha(QStringLiteral("NUEVO")); }},
         {QKeySequence(Qt::ALT | Qt::Key_Return), [this] { BotonFicha(QStringLiteral("EDITAR")); }},
-        {QKeySequence(Qt::ALT | Qt::KeypadModifier | Qt::Key_Enter),
+        {QKeySequence(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter),
          [this] { BotonFicha(QStringLiteral("EDITAR")); }},
         {QKeySequence(Qt::ALT | Qt::Key_T), [this] { BotonFicha(QStringLiteral("TRASPASAR")); }},
         {QKeySequence(Qt::ALT | Qt::Key_P), [this] { Boton(QStringLiteral("PRIMREG")); }},

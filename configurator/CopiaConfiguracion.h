@@ -16,10 +16,10 @@
 // The nine criteria boxes of the export tab, as typed (group and supplier
 // codes already padded by their checks).
 struct SeleccionCopia {
-    QString artDesde, artHasta;
-    QString altDesde, altHasta;
-    QString grupo, grupo2, grupo3, grupo4;
-    QString provHab;
+    QString artDesde{}, artHasta{};
+    QString altDesde{}, altHasta{};
+    QString grupo{}, grupo2{}, grupo3{}, grupo4{};
+    QString provHab{};
 };
 
 // The selection's condition: one " AND COLUMN op 'text' " piece per filled

@@ -243,7 +243,7 @@ void FrmConsCategoriasOpcionales::CmdRetorna_Click() {
     ui::ControlDatos* datos = valores ? Adodc2 : Adodc1;
     if (datos->RecordCount() > 0 && grid->AddNewMode() == 0 && !grid->FilaPendiente() &&
         grid->Row() >= 0)
-        ui::DevuelveValor(this, grid->ValorColumna(valores ? kOpCodigo : kCodCategoria));
+        ui::DevuelveValor(this, grid->ValorColumna(valores ? int(kOpCodigo) : int(kCodCategoria)));
     Cierra();
 }
 

@@ -37,5 +37,6 @@ if ((${#missing[@]})); then
 fi
 
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings are errors (VEK_WERROR=OFF in the environment lets them through).
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_WERROR="${VEK_WERROR:-ON}"
 ninja -C "$BUILD"

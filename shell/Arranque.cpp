@@ -8,6 +8,7 @@
 
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
+#include "shell/Ventanas.h"
 #include "sync/ConfigFeed.h"
 
 namespace {
@@ -76,5 +77,5 @@ void FallaArranque(const QString& causa) {
     std::fprintf(stderr, "veklumar: %s\n", causa.toLocal8Bit().constData());
     std::fflush(stderr);
     ui::MsgBox(QString::fromUtf8(kFallaArranque), ui::Icono::Informacion, ui::Botones::Ok);
-    ui::TerminaPrograma(1);
+    ui::TerminaPrograma(kSalidaFallo);
 }

@@ -166,7 +166,7 @@ void FrmPrincipal::Accion(F&& accion) {
         accion();
     } catch (const std::exception& e) {
         ui::MsgBox(Causa(e), ui::Icono::Critico);
-        ui::TerminaPrograma(1);
+        ui::TerminaPrograma(kSalidaFallo);
     }
 }
 
@@ -196,7 +196,7 @@ void FrmPrincipal::Arranca() {
     CmdSoloStock->setVisible(soloStock_);
     gRutaBD = RutaBDEmpresa(gCarpetaDatos, CodigoEmpresa());
     gCadenaConexion = CadenaConexionJet(gRutaBD);
-    if (LblEmpresa->text().isEmpty()) ui::TerminaPrograma(0);  // selection cancelled
+    if (LblEmpresa->text().isEmpty()) ui::TerminaPrograma(kSalidaCorrecta);  // selection cancelled
     AbreEmpresa();
     if (Tag() == QLatin1String("CONFIG")) MuestraConfiguracion();
     BloqueaEmpresaDesatendida();
@@ -221,7 +221,7 @@ void FrmPrincipal::AbreListaEmpresas() {
     if (!rs || rs->Eof()) {
         ui::MsgBox(QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico,
                    ui::Botones::Ok);
-        ui::TerminaPrograma(1);
+        ui::TerminaPrograma(kSalidaFallo);
     }
 }
 

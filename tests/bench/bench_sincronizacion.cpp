@@ -31,44 +31,20 @@
 #include "platform/db/Database.h"
 #include "platform/text/Texto.h"
 #include "support/EmpresaPrueba.h"
+#include "support/FilaEmpresa.h"
 #include "support/Servidores.h"
 
 namespace {
 
 const QString kEmpresa = QStringLiteral("000001");
 
-QString Lit(const QString& t) { return '\'' + QString(t).replace('\'', "''") + '\''; }
-
 void Parametros(const QString& empresa, const TiendaPrueba& tienda) {
-    const ServidoresPrueba& s = ServidoresPrueba::entorno();
-    const QStringList valores = {Lit(kEmpresa),
-                                 Lit("BENCH"),
-                                 "False",
-                                 Lit(s.mysqlUsuario),
-                                 Lit(s.mysqlClave),
-                                 Lit(QString::number(s.mysqlPuerto)),
-                                 Lit(tienda.baseDatos()),
-                                 Lit(s.mysqlHost),
-                                 Lit(s.ftpUsuario),
-                                 Lit(s.ftpClave),
-                                 Lit(QString::number(s.ftpPuerto)),
-                                 Lit("127.0.0.1"),
-                                 Lit("ps_"),
-                                 Lit(tienda.carpetaFtp()),
-                                 Lit(tienda.direccionWeb()),
-                                 Lit("M_ARTIC"),
-                                 Lit("M_FAMILIA"),
-                                 Lit("S"),
-                                 Lit("01"),
-                                 "1",
-                                 "1"};
-    EjecutaEnEmpresa(
-        empresa,
-        "INSERT INTO M_EMPRESA (CODEMPRESA, Descripcion, PS_MODOCONFIGURADOR, User_Bd, Pass_Bd, "
-        "Puerto_Bd, Nombre_Bd, Server_Bd, User_Ftp, Pass_Ftp, Puerto_Ftp, Server_Ftp, PS_PREFIJO, "
-        "Carpeta_tienda, WWW, PS_TABLAARTIC, PS_TABLAFAM, CADACTIVOWEB, PSAlmacenes, PS_VERSION, "
-        "PS_IDIOMA) VALUES (" +
-            valores.join(',') + ')');
+    FilaEmpresa(kEmpresa, tienda, 1)
+        .Pon("Descripcion", FilaEmpresa::Literal("BENCH"))
+        .Pon("PS_MODOCONFIGURADOR", "False")
+        .Pon("PS_TABLAFAM", FilaEmpresa::Literal("M_FAMILIA"))
+        .Pon("PSAlmacenes", FilaEmpresa::Literal("01"))
+        .Graba(empresa);
     for (int idioma : {1, 2})
         EjecutaEnEmpresa(empresa,
                          QString("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA) VALUES ('%1', %2)")

@@ -12,6 +12,7 @@
 #include "browse/Func_Cons.h"
 #include "platform/ui/Accesibilidad.h"
 #include "platform/ui/Retorno.h"
+#include "support/Captura.h"
 
 namespace {
 
@@ -47,6 +48,28 @@ TEST_F(ListaArticulos, PrimeraCargaOrdenaYBuscaPorLaPrimeraColumna) {
     EXPECT_EQ(l.Label1->Caption(), "Código");
     EXPECT_EQ(l.DataGrid1->model()->rowCount(), 8);
     EXPECT_EQ(l.DataGrid1->model()->index(0, 3).data().toString(), "1.50");
+}
+
+TEST_F(ListaArticulos, LosPreciosSeMuestranConMilesYDosDecimales) {
+    const struct {
+        const char* codigo;
+        double pvp;
+        const char* texto;
+    } casos[] = {{"B001", 1234.5, "1,234.50"},
+                 {"B002", 999.5, "999.50"},
+                 {"B003", 1234567, "1,234,567.00"},
+                 {"B004", 0, "0.00"}};
+    for (const auto& c : casos) Inserta({c.codigo, "Y", "PRECIO", c.pvp});
+    FrmConsArticulos l;
+    Abre(l);
+    QAbstractItemModel* m = l.DataGrid1->model();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const QModelIndexList fila = m->match(m->index(0, 0), Qt::DisplayRole,
+                                              QString::fromLatin1(c.codigo), 1, Qt::MatchExactly);
+        ASSERT_EQ(fila.size(), 1);
+        EXPECT_EQ(m->index(fila[0].row(), 3).data().toString(), c.texto);
+    }
 }
 
 TEST_F(ListaArticulos, TecleoAvanzaYDevuelveLaTeclaQueNoCoincide) {
@@ -270,16 +293,6 @@ TEST_F(ListaArticulos, ConsultaVaciaNoTocaElCuadro) {
 
 namespace {
 
-// Screenshots for the README, written when VEK_GUARDA_CAPTURAS is set.
-void Captura(QWidget* ventana, const QString& nombre) {
-    const QPixmap imagen = ventana->grab();
-    EXPECT_FALSE(imagen.isNull());
-    if (qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS")) return;
-    const QString carpeta = QStringLiteral(VEK_SOURCE_DIR "/docs/screenshots");
-    QDir().mkpath(carpeta);
-    EXPECT_TRUE(imagen.save(carpeta + u'/' + nombre));
-}
-
 TEST_F(ListaArticulos, VentanaConNombresParaLectoresDePantalla) {
     FrmConsArticulos l;
     l.CmdRetorna->show();
@@ -288,12 +301,12 @@ TEST_F(ListaArticulos, VentanaConNombresParaLectoresDePantalla) {
     EXPECT_EQ(ui::ControlesSinNombre(&l), QStringList());
     EXPECT_EQ(ui::NombreAccesible(l.DataGrid1), "Lista de artículos");
     EXPECT_EQ(ui::NombreAccesible(Filtro(l, 2)), "Filtro Descripción");
-    Captura(&l, QStringLiteral("FrmConsArticulos.png"));
+    GuardaCaptura(&l, QStringLiteral("FrmConsArticulos"));
     BuscaPor(l, 2);
     QTest::keyClicks(l.Text1, QStringLiteral("MAR"));
     EXPECT_EQ(ui::NombreAccesible(l.Text1), "Búsqueda por Descripción");
     QTest::keyClicks(Filtro(l, 3), QStringLiteral("10"));
-    Captura(&l, QStringLiteral("FrmConsArticulos_filtro.png"));
+    GuardaCaptura(&l, QStringLiteral("FrmConsArticulos_filtro"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "browse/FrmFichaUsuarios.h"
 #include "platform/ui/Retorno.h"
 #include "support/Apoyo.h"
+#include "support/Captura.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ void CuandoAbra(std::function<void(T*)> accion) {
         T* v = qobject_cast<T*>(ui::Formulario::Superior());
         if (v && v->isVisible()) {
             // Its activation runs from the loop too: wait for it.
-            if constexpr (requires { v->Preparado(); })
+            if constexpr (requires { v->Preparado(); }) {
                 EXPECT_TRUE(QTest::qWaitFor([v] { return v->Preparado(); }));
+            }
             accion(v);
             if (v->isVisible()) {
                 ADD_FAILURE() << "the window stayed open";
@@ -39,13 +41,6 @@ void CuandoAbra(std::function<void(T*)> accion) {
         ADD_FAILURE() << "another window is on top";
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
-}
-
-// The README's pictures, written when VEK_GUARDA_CAPTURAS is set.
-void Captura(QWidget* ventana, const char* nombre) {
-    if (qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS")) return;
-    EXPECT_TRUE(ventana->grab().save(QStringLiteral(VEK_SOURCE_DIR "/docs/screenshots/") +
-                                     QString::fromLatin1(nombre)));
 }
 
 class Usuarios : public EntornoLista {
@@ -99,7 +94,7 @@ TEST_F(Usuarios, FichaNuevaTomaElSiguienteCodigoYSeGuarda) {
     f.txtCampo(28)->setText(QStringLiteral("JUAN O'NEIL"));
     f.txtCampo(2)->setText(QStringLiteral("s3cr3t"));
     EXPECT_EQ(f.txtCampo(2)->echoMode(), QLineEdit::Password);
-    Captura(&f, "FrmFichaUsuarios.png");
+    GuardaCaptura(&f, QStringLiteral("FrmFichaUsuarios"));
     f.CmdActualizar->click();
     EXPECT_EQ(Textos(), QStringList{"Se ha creado usuario 00010"});
     EXPECT_FALSE(f.NuevoRegistro());
@@ -173,7 +168,7 @@ TEST_F(Usuarios, LaListaVuelveDeLaFichaASuFila) {
     Abre(l);
     EXPECT_EQ(l.windowTitle(), "Consulta de usuarios");
     EXPECT_EQ(l.Label1->Caption(), "Codigo");
-    Captura(&l, "FrmConsUsuarios.png");
+    GuardaCaptura(&l, QStringLiteral("FrmConsUsuarios"));
     l.Adodc1->Recordset()->setAbsolutePosition(4);
     l.Adodc1->AvisaMovimiento();
     CuandoAbra<FrmFichaUsuarios>([](FrmFichaUsuarios* f) {
@@ -189,6 +184,24 @@ TEST_F(Usuarios, LaListaVuelveDeLaFichaASuFila) {
     EXPECT_EQ(l.DataGrid1->ValorColumna(1).toString(), "DORITA") << "the list was read again";
 }
 
+TEST_F(Usuarios, CerrarLaFichaDesdeLaUltimaFilaVuelveALaUltima) {
+    FrmConsUsuarios l;
+    Abre(l);
+    QTest::mouseClick(l.Toolbar1->widgetForAction(l.Toolbar1->Boton(QStringLiteral("ULTREG"))),
+                      Qt::LeftButton);
+    ASSERT_EQ(l.DataGrid1->Row(), 8);
+    CuandoAbra<FrmFichaUsuarios>([](FrmFichaUsuarios* f) {
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); })) << "card loaded";
+        EXPECT_EQ(f->txtCampo(28)->text(), "IRENE");
+        f->close();
+    });
+    QTest::mouseClick(l.Toolbar2->widgetForAction(l.Toolbar2->Boton(QStringLiteral("EDITAR"))),
+                      Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l.DataGrid1->Row(), 8);
+    EXPECT_EQ(l.DataGrid1->ValorColumna(1).toString(), "IRENE");
+}
+
 TEST_F(Usuarios, FiltroAvanzadoConContieneYVacio) {
     gConexionLocal->Execute(QStringLiteral("UPDATE USUARIOS SET EMAIL='x@y' WHERE CODIGO<'00003'"));
     FrmConsUsuarios l;
@@ -196,7 +209,7 @@ TEST_F(Usuarios, FiltroAvanzadoConContieneYVacio) {
     QAction* filtro = l.Toolbar1->Boton(QStringLiteral("FILTRO"));
     EXPECT_EQ(filtro->toolTip(), "Filtro Selección");
     CuandoAbra<FrmCadenaBooleanaAvanzada>([](FrmCadenaBooleanaAvanzada* e) {
-        Captura(e, "FrmCadenaBooleanaAvanzada.png");
+        GuardaCaptura(e, QStringLiteral("FrmCadenaBooleanaAvanzada"));
         e->SeleccionaCelda(1, 1);
         e->CmbObjVar->setCurrentText(QStringLiteral("Nombre"));
         emit e->CmbObjVar->activated(e->CmbObjVar->currentIndex());

@@ -107,10 +107,3 @@ void ConfiguradorAbierto::Articulo(const QString& codigo) {
     w->txtCampo[0]->setText(codigo);
     w->txtCampo_Validate(0);
 }
-
-void GuardaCaptura(QWidget* ventana, const QString& nombre) {
-    if (qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS")) return;
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ventana->grab().save(QStringLiteral(VEK_SOURCE_DIR "/docs/screenshots/") + nombre +
-                                     QStringLiteral(".png")));
-}

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/ui/Mensajes.h"
+#include "support/Captura.h"
 
 struct FinPrograma {
     int estado;
@@ -53,10 +54,6 @@ class ConfiguradorAbierto : public EmpresaConfigurador {
 namespace ui {
 class Rejilla;
 }
-class QWidget;
-
-// The README's picture of a window, written when VEK_GUARDA_CAPTURAS is set.
-void GuardaCaptura(QWidget* ventana, const QString& nombre);
 
 // Types a value into a grid cell and presses Enter.
 void Escribe(ui::Rejilla* grid, int fila, int columna, const QString& texto);

@@ -114,6 +114,33 @@ TEST_F(Opciones, BorrarUnaOpcionTrasElSiLaQuitaDeLasConfiguraciones) {
               QStringList({"002", "010"}));
 }
 
+TEST_F(Opciones, BorrarElValor001DeUnaCategoriaDejaEl001DeLasDemas) {
+    Ejecuta(QStringLiteral(
+        "INSERT INTO M_OPCIONALES (CODCATEGORIA, CODOPCIONAL, DESCRIPCION) VALUES ('TAL', '001', "
+        "'Única')"));
+    Ejecuta(QStringLiteral(
+        "INSERT INTO PS_CONF_ART_VAL (CODARTICULO, CODCATEGORIA, VALOR, ID, SECUENCIA, INC_PVP, "
+        "INC_PVP2, INC_PVP3, INC_PVP4, INC_PVP5, PESO) VALUES ('A1', 'TAL', '001', 9, 0, 0, 0, 0, "
+        "0, 0, 0)"));
+    Ejecuta(QStringLiteral("INSERT INTO REL_ART_OPC VALUES ('A1','COL','001')"));
+    Ejecuta(QStringLiteral("INSERT INTO REL_ART_OPC VALUES ('A2','TAL','001')"));
+    VentanaOpciones v(QStringLiteral("COL"));
+    v.w.DataGrid2->setFocus();
+    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    ASSERT_EQ(v.w.DataGrid2->ValorColumna(1).toString(), "001");
+    respuestas = {ui::Respuesta::Yes};
+    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO, CODCATEGORIA FROM PS_CONF_ART_VAL WHERE "
+                                   "VALOR='001'")),
+              QStringList({"A1|TAL"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO, CODCATEGORIA FROM REL_ART_OPC WHERE "
+                                   "CODOPCIONAL='001'")),
+              QStringList({"A2|TAL"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA FROM M_OPCIONALES WHERE "
+                                   "CODOPCIONAL='001'")),
+              QStringList({"TAL"}));
+}
+
 TEST_F(Opciones, ConNoNoSeBorraNada) {
     VentanaOpciones v(QStringLiteral("COL"));
     v.w.DataGrid2->setFocus();

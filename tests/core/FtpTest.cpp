@@ -33,8 +33,8 @@ QByteArray Bytes(int n) {
 class FtpPrueba : public ::testing::Test {
   protected:
     void SetUp() override {
+        REQUIERE_SERVIDORES();
         const auto& e = ServidoresPrueba::entorno();
-        if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
         ASSERT_TRUE(local.isValid());
         carpeta = NombreUnicoPrueba(QStringLiteral("ftp"));
         raiz = QDir(e.raizWeb).filePath(carpeta);

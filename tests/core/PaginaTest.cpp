@@ -31,8 +31,8 @@ case 'contador': $f = __DIR__ . '/n.txt'; $n = (int)@file_get_contents($f) + 1; 
 class PaginaPrueba : public ::testing::Test {
   protected:
     void SetUp() override {
+        REQUIERE_SERVIDORES();
         const auto& e = ServidoresPrueba::entorno();
-        if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
         carpeta = NombreUnicoPrueba(QStringLiteral("pagina"));
         raiz = QDir(e.raizWeb).filePath(carpeta);
         ASSERT_TRUE(QDir().mkpath(raiz));

@@ -32,8 +32,7 @@ QStringList SentenciasDe(const QString& ruta) {
 class SentenciasTiendaTest : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
+        REQUIERE_SERVIDORES();
         ASSERT_TRUE(dir_.isValid());
         ui::InstalaManejadorMensajes([](const ui::Mensaje& m) -> ui::Respuesta {
             ADD_FAILURE() << "caja inesperada: " << m.texto.toStdString();

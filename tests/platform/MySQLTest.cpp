@@ -13,8 +13,7 @@ namespace {
 class MySQL : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
+        REQUIERE_SERVIDORES();
         base = CreaTiendaMySQL(1);
         con.Open(CadenaConexionTienda(base));
     }

@@ -16,12 +16,6 @@
 
 namespace {
 
-#define REQUIERE_SERVIDORES()                                                   \
-    do {                                                                        \
-        if (!ServidoresPrueba::entorno().disponibles())                         \
-            GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString(); \
-    } while (0)
-
 size_t guardaRespuesta(char* datos, size_t tam, size_t n, void* destino) {
     static_cast<std::string*>(destino)->append(datos, tam * n);
     return tam * n;

@@ -15,6 +15,7 @@
 #include "shell/FrmParametros.h"
 #include "shell/Parametros.h"
 #include "support/Apoyo.h"
+#include "support/Captura.h"
 
 namespace {
 
@@ -76,12 +77,9 @@ TEST_F(PantallaParametros, SeRellenaConLaFilaDeLaEmpresa) {
     EXPECT_EQ(ventana->SSTab3->tabText(2), "Parámetros");
     EXPECT_EQ(ventana->Adodc1->RecordCount(), 1);
     EXPECT_TRUE(mensajes.isEmpty()) << "filling asks nothing";
-    // The README's picture, written when VEK_GUARDA_CAPTURAS is set.
-    if (!qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS")) {
-        ventana->SSTab3->setCurrentIndex(2);
-        EXPECT_TRUE(ventana->grab().save(
-            QStringLiteral(VEK_SOURCE_DIR "/docs/screenshots/FrmConfiguracion.png")));
-    }
+    // The README's picture, on the parameters tab.
+    ventana->SSTab3->setCurrentIndex(2);
+    GuardaCaptura(ventana, QStringLiteral("FrmConfiguracion"));
 }
 
 TEST_F(PantallaParametros, AceptarGuardaLaFilaYCargaParamLaVe) {
@@ -170,6 +168,50 @@ TEST_F(PantallaParametros, AceptarRechazaLoQueImpediriaArrancar) {
         Caja(c.caja)->setText(antes);
     }
     EXPECT_EQ(Fila("SERVER_BD, PASS_FTP, PUERTO_FTP"), "127.0.0.1|ftpclave|2121");
+}
+
+TEST_F(PantallaParametros, LosExtremosDelRangoSeGuardanYLoQueSePasaNo) {
+    auto teclea = [](QLineEdit* caja, const char* texto) {
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClick(caja, Qt::Key_Delete);
+        QTest::keyClicks(caja, QString::fromLatin1(texto));
+    };
+    const struct {
+        int caja;
+        const char* pasado;
+        const char* mensaje;
+    } pasados[] = {
+        {100, "65536",
+         "El campo «Puerto:» de «Base de datos» tiene que ser un número entero entre 1 y 65535."},
+        {105, "0", "El campo «Puerto:» de «Ftp» tiene que ser un número entero entre 1 y 65535."},
+        {6, "-32769",
+         "El campo «Versión Prestashop» tiene que ser un número entero entre -32768 y 32767."},
+        {119, "32768",
+         "El campo «PVP Def:» de «Parámetros» tiene que ser un número entero entre -32768 y "
+         "32767."},
+    };
+    for (const auto& c : pasados) {
+        SCOPED_TRACE(c.pasado);
+        const QString antes = Caja(c.caja)->text();
+        teclea(Caja(c.caja), c.pasado);
+        mensajes.clear();
+        QTest::mouseClick(ventana->CmdAceptar, Qt::LeftButton);
+        ASSERT_EQ(mensajes.size(), 1);
+        EXPECT_EQ(mensajes[0].texto,
+                  QString::fromUtf8(c.mensaje) + QStringLiteral(" No se ha guardado nada."));
+        EXPECT_FALSE(ventana->Descargado());
+        teclea(Caja(c.caja), antes.toLatin1().constData());
+    }
+    EXPECT_EQ(Fila("PUERTO_BD, PUERTO_FTP"), "3307|2121") << "nothing was saved";
+    teclea(Caja(100), "65535");
+    teclea(Caja(105), "65535");
+    teclea(Caja(6), "32767");
+    teclea(Caja(119), "32767");
+    mensajes.clear();
+    QTest::mouseClick(ventana->CmdAceptar, Qt::LeftButton);
+    EXPECT_TRUE(ventana->Descargado()) << Textos().join('\n').toStdString();
+    EXPECT_EQ(Fila("PUERTO_BD, PUERTO_FTP, PS_VERSION, PS_PVPDEF"), "65535|65535|32767|32767");
 }
 
 }  // namespace

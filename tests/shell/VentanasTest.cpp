@@ -15,6 +15,7 @@
 #include "ApoyoShell.h"
 #include "shell/FrmPrincipal.h"
 #include "shell/FrmSeleccionaEmpresa.h"
+#include "support/Captura.h"
 
 namespace {
 
@@ -37,16 +38,6 @@ void CompruebaControles(QWidget* ventana, const std::vector<Control>& controles)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(TextoDe(w), QString::fromUtf8(c.texto));
     }
-}
-
-// Screenshots for the README, written when VEK_GUARDA_CAPTURAS is set.
-void Captura(QWidget* ventana, const QString& nombre) {
-    const QPixmap imagen = ventana->grab();
-    EXPECT_FALSE(imagen.isNull());
-    if (qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS")) return;
-    const QString carpeta = QStringLiteral(VEK_SOURCE_DIR "/docs/screenshots");
-    QDir().mkpath(carpeta);
-    EXPECT_TRUE(imagen.save(carpeta + u'/' + nombre));
 }
 
 class Ventanas : public EntornoShell {
@@ -95,7 +86,7 @@ TEST_F(Ventanas, ElDialogoDeSeleccionListaLasEmpresasPorCodigoConSusControles) {
         QTest::keyClick(s, Qt::Key_Escape);
         EXPECT_TRUE(s->isVisible());
         EXPECT_EQ(s->CmbEmpresa->count(), 3);
-        Captura(s, QStringLiteral("FrmSeleccionaEmpresa.png"));
+        GuardaCaptura(s, QStringLiteral("FrmSeleccionaEmpresa"));
         s->CmdAceptar_Click();
     });
     principal.Carga();
@@ -135,7 +126,7 @@ TEST_F(Ventanas, LaVentanaPrincipalTieneCadaControlConSuTexto) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), siguiente) << siguiente->objectName().toStdString();
     }
-    Captura(&principal, QStringLiteral("FrmPrincipal.png"));
+    GuardaCaptura(&principal, QStringLiteral("FrmPrincipal"));
     principal.CmdSalir_Click();
 }
 

@@ -3,8 +3,7 @@
 // server) as the tests see them: their addresses come from the VEK_* variables
 // of DIR/env.sh. A test that needs them starts with
 //
-//     if (!ServidoresPrueba::entorno().disponibles())
-//         GTEST_SKIP() << ServidoresPrueba::entorno().motivo();
+//     REQUIERE_SERVIDORES();
 //
 // and then makes its own shop database and shop web folder, so tests never see
 // each other's rows or files:
@@ -22,6 +21,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+// Ends the running test (or fixture's SetUp) as skipped, saying which
+// variables are missing, when the test servers are not there. For files that
+// include gtest.
+#define REQUIERE_SERVIDORES()                                                 \
+    do {                                                                      \
+        if (!ServidoresPrueba::entorno().disponibles())                       \
+            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo()); \
+    } while (0)
 
 struct ServidoresPrueba {
     QString mysqlHost;  // always 127.0.0.1: "localhost" would mean the system socket

@@ -34,6 +34,7 @@
 #include "platform/text/Texto.h"
 #include "shell/Ventanas.h"
 #include "support/EmpresaPrueba.h"
+#include "support/FilaEmpresa.h"
 #include "support/Servidores.h"
 
 namespace {
@@ -176,8 +177,7 @@ struct Categoria {
 class EjecucionCompleta : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
+        REQUIERE_SERVIDORES();
         programa_ = RutaPrograma();
         ASSERT_TRUE(QFileInfo(programa_).isExecutable())
             << "build veklumar first: " << programa_.toStdString();
@@ -208,40 +208,16 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
     // The company's parameter row, pointing at the test servers, with the
     // shop languages 1 (default) and 2 and the brand level 1.
     void PonParametros(const QString& web) {
-        const ServidoresPrueba& s = ServidoresPrueba::entorno();
-        auto lit = [](const QString& t) {
-            return QStringLiteral("'") + QString(t).replace('\'', "''") + '\'';
-        };
-        const QStringList valores = {lit(kEmpresa),
-                                     lit(QStringLiteral("EMPRESA SINCRONIZADA, S.L.")),
-                                     QStringLiteral("False"),
-                                     lit(s.mysqlUsuario),
-                                     lit(s.mysqlClave),
-                                     lit(QString::number(s.mysqlPuerto)),
-                                     lit(tienda_->baseDatos()),
-                                     lit(s.mysqlHost),
-                                     lit(s.ftpUsuario),
-                                     lit(s.ftpClave),
-                                     lit(QString::number(s.ftpPuerto)),
-                                     lit(QStringLiteral("127.0.0.1")),
-                                     lit(QStringLiteral("ps_")),
-                                     lit(tienda_->carpetaFtp()),
-                                     lit(web),
-                                     lit(QStringLiteral("M_ARTIC")),
-                                     lit(QStringLiteral("M_FAMILIA")),
-                                     lit(QStringLiteral("S")),
-                                     lit(QStringLiteral("01")),
-                                     lit(QStringLiteral("1")),
-                                     QString::number(GetParam()),
-                                     QStringLiteral("1")};
-        EjecutaEnEmpresa(
-            empresa_,
-            QStringLiteral(
-                "INSERT INTO M_EMPRESA (CODEMPRESA, Descripcion, PS_MODOCONFIGURADOR, User_Bd, "
-                "Pass_Bd, Puerto_Bd, Nombre_Bd, Server_Bd, User_Ftp, Pass_Ftp, Puerto_Ftp, "
-                "Server_Ftp, PS_PREFIJO, Carpeta_tienda, WWW, PS_TABLAARTIC, PS_TABLAFAM, "
-                "CADACTIVOWEB, PSAlmacenes, PSGrupoMarcas, PS_VERSION, PS_IDIOMA) VALUES (") +
-                valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+        using L = FilaEmpresa;
+        FilaEmpresa fila(kEmpresa, *tienda_, GetParam());
+        fila.Pon(QStringLiteral("Descripcion"),
+                 L::Literal(QStringLiteral("EMPRESA SINCRONIZADA, S.L.")))
+            .Pon(QStringLiteral("PS_MODOCONFIGURADOR"), QStringLiteral("False"))
+            .Pon(QStringLiteral("WWW"), L::Literal(web))
+            .Pon(QStringLiteral("PS_TABLAFAM"), L::Literal(QStringLiteral("M_FAMILIA")))
+            .Pon(QStringLiteral("PSAlmacenes"), L::Literal(QStringLiteral("01")))
+            .Pon(QStringLiteral("PSGrupoMarcas"), L::Literal(QStringLiteral("1")));
+        fila.Graba(empresa_);
         for (int idioma : {1, 2})
             EjecutaEnEmpresa(
                 empresa_,
@@ -694,7 +670,9 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
         EjecutaEnEmpresa(
             empresa_, QStringLiteral("UPDATE M_FAMILIA SET NIVEL='0', FOTO='%1' WHERE CLAVE='10'")
                           .arg(datos_.filePath(QStringLiteral("herramientas.jpg"))));
+        QDir(trabajo_.filePath(QStringLiteral("sentencias.sql"))).removeRecursively();
         QDir historico(trabajo_.filePath(QStringLiteral("HISTORICOWEB")));
+        historico.mkpath(QStringLiteral("."));
         for (const QString& f : historico.entryList(QDir::Files | QDir::System))
             historico.remove(f);
     }
@@ -880,6 +858,17 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          kSalidaNoEjecutado,
          {},
          "no se puede escribir el registro del día",
+         true},
+        {"a batch file that cannot be written and no HISTORICOWEB folder: no batch is sent",
+         [&] {
+             // A folder that cannot be removed, in the batch file's place,
+             // takes no line (also for root).
+             return QDir(trabajo_.filePath(QStringLiteral("HISTORICOWEB"))).removeRecursively() &&
+                    QDir().mkpath(trabajo_.filePath(QStringLiteral("sentencias.sql/dentro")));
+         },
+         kSalidaNoEjecutado,
+         {},
+         "",
          true},
         {"a brand code that is not a number: that brand is left out, the rest goes on",
          [&] {

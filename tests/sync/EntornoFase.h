@@ -40,8 +40,7 @@ struct LoteEnviado {
 class EntornoFase : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
+        REQUIERE_SERVIDORES();
         ASSERT_TRUE(dir.isValid());
         tienda = std::make_unique<TiendaPrueba>(GetParam());
         const QString erp = dir.filePath(QStringLiteral("BD000001.mdb"));

@@ -80,8 +80,7 @@ inline void SiembraEmpresa(const QString& fichero) {
 class EntornoFeed : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
+        REQUIERE_SERVIDORES();
         ASSERT_TRUE(dir.isValid());
         tienda = std::make_unique<TiendaPrueba>(GetParam());
         feedprueba::SiembraTienda(tienda->baseDatos());

@@ -296,8 +296,7 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
 class FaseAdjuntos : public FaseFotos {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
+        REQUIERE_SERVIDORES();
         FaseFotos::SetUp();
         gIdiomas = {1, 2};
         gPrefijoTablas = QStringLiteral("ps_");

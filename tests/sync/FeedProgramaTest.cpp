@@ -13,19 +13,17 @@
 #include <QXmlStreamReader>
 
 #include "EntornoFeed.h"
+#include "support/FilaEmpresa.h"
 #include "sync/PublicaFeed.h"
 
 namespace {
 
 const QString kEmpresa = QStringLiteral("000001");
 
-QString Literal(const QString& t) { return "'" + QString(t).replace('\'', "''") + "'"; }
-
 class FeedPrograma : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
+        REQUIERE_SERVIDORES();
         programa_ = QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget())
                         .absoluteDir()
                         .absoluteFilePath("../veklumar");
@@ -48,30 +46,9 @@ class FeedPrograma : public ::testing::TestWithParam<int> {
     // The parameter row pointing at the test servers; the shop address is the
     // golden feed's, which the feed only writes.
     void PonParametros(const QString& empresa) {
-        const ServidoresPrueba& s = ServidoresPrueba::entorno();
-        const QStringList valores = {Literal(kEmpresa),
-                                     Literal(s.mysqlUsuario),
-                                     Literal(s.mysqlClave),
-                                     Literal(QString::number(s.mysqlPuerto)),
-                                     Literal(tienda_->baseDatos()),
-                                     Literal(s.mysqlHost),
-                                     Literal(s.ftpUsuario),
-                                     Literal(s.ftpClave),
-                                     Literal(QString::number(s.ftpPuerto)),
-                                     Literal("127.0.0.1"),
-                                     Literal("ps_"),
-                                     Literal(tienda_->carpetaFtp()),
-                                     Literal(feedprueba::kSitioWeb),
-                                     Literal("M_ARTIC"),
-                                     Literal("S"),
-                                     QString::number(GetParam()),
-                                     "1"};
-        EjecutaEnEmpresa(empresa,
-                         "INSERT INTO M_EMPRESA (CODEMPRESA, User_Bd, Pass_Bd, Puerto_Bd, "
-                         "Nombre_Bd, Server_Bd, User_Ftp, Pass_Ftp, Puerto_Ftp, Server_Ftp, "
-                         "PS_PREFIJO, Carpeta_tienda, WWW, PS_TABLAARTIC, CADACTIVOWEB, "
-                         "PS_VERSION, PS_IDIOMA) VALUES (" +
-                             valores.join(',') + ")");
+        FilaEmpresa(kEmpresa, *tienda_, GetParam())
+            .Pon("WWW", FilaEmpresa::Literal(feedprueba::kSitioWeb))
+            .Graba(empresa);
         EjecutaEnEmpresa(
             empresa, "INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA) VALUES ('" + kEmpresa + "', 1)");
     }

@@ -14,6 +14,7 @@
 
 #include "EntornoFeed.h"
 #include "platform/ui/Mensajes.h"
+#include "support/Captura.h"
 #include "sync_ui/FrmGenerarXMLsolostock.h"
 
 namespace {
@@ -66,10 +67,7 @@ TEST(FrmGenerarXMLsolostock, CadaControlConSuNombreYSuTexto) {
     w.TxtDestino->setText("/srv/veklumar/HISTORICOWEB/solostocks.xml");
     w.TxtUrlDestino->setText("/tienda/");
     barra->setValue(100);
-    const QPixmap imagen = w.grab();
-    EXPECT_FALSE(imagen.isNull());
-    if (!qEnvironmentVariableIsEmpty("VEK_GUARDA_CAPTURAS"))
-        EXPECT_TRUE(imagen.save(VEK_SOURCE_DIR "/docs/screenshots/FrmGenerarXMLsolostock.png"));
+    GuardaCaptura(&w, QStringLiteral("FrmGenerarXMLsolostock"));
 }
 
 class FrmGenerarXMLServidores : public EntornoFeed {

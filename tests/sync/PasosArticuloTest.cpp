@@ -4,10 +4,13 @@
 // the shop's real tables, so a statement the shop refuses fails the test.
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include "core/BaseDatos.h"
+#include "core/Ficheros.h"
 #include "support/EmpresaPrueba.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/EntornoFase.h"
@@ -217,6 +220,69 @@ TEST_P(PasosEnTienda, SinPrimeraFotoLaPortadaEsLaPrimeraEscrita) {
     // Rows for a picture that is not on this machine, but nothing to upload.
     EXPECT_EQ(gFotosArticulos.size(), 1);
     EXPECT_FILAS(creaPath, QStringList());
+}
+
+TEST_P(PasosEnTienda, LaDecimaFotoEsImagenDelProductoYPortadaSiEsLaUnica) {
+    const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
+    const struct {
+        const char* porque;
+        QString columnas, valores;
+        QStringList imagenes;  // position|cover, in position order
+    } casos[] = {
+        {"the tenth alone is the cover",
+         QStringLiteral("FOTO10"),
+         QStringLiteral("'/no/existe/10.jpg'"),
+         {QStringLiteral("10|1")}},
+        {"after the first it is one more picture",
+         QStringLiteral("FOTO, FOTO10"),
+         QStringLiteral("'/no/existe/1.jpg', '/no/existe/10.jpg'"),
+         {QStringLiteral("1|1"), "10|" + otra}},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString codigo = QStringLiteral("01051%1").arg(++n);
+        ErpEjecuta(QStringLiteral("DELETE FROM M_ARTIC"));
+        Articulo(codigo, c.columnas, c.valores);
+        Prepara();
+        Recorre(QStringLiteral("T"));
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        const QString id = Uno(
+            QStringLiteral("SELECT id_product FROM ps_product WHERE reference='") + codigo + "'");
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT position,cover FROM ps_image WHERE "
+                                                "id_product=") +
+                                 id + QStringLiteral(" ORDER BY position")),
+                     c.imagenes);
+        EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image_shop s JOIN ps_image i ON "
+                                     "i.id_image=s.id_image WHERE s.cover=1 AND i.id_product=") +
+                      id),
+                  QStringLiteral("1"))
+            << "one cover in the shop's table";
+    }
+}
+
+// An article's lines that do not reach the batch file are a failed write,
+// also when no day's log is written (no HISTORICOWEB folder) to fail beside
+// them: the remote side then sends nothing more (EscrituraFallidaRemota) and
+// the run ends as not done.
+TEST_P(PasosEnTienda, LasLineasQueNoLleganAlLoteSonUnFalloAunqueNoHayaRegistro) {
+    struct Olvida {
+        ~Olvida() { OlvidaFalloEscritura(); }
+    } olvida;
+    registro.RutaLog = dir.filePath(QStringLiteral("HISTORICOWEB/log.txt"));
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("HISTORICOWEB"))));
+    // The loop starts the batch file afresh, and the process may run as root:
+    // a folder that cannot be removed, in the batch file's place, takes no
+    // line, as a full disk does.
+    const QString lote = dir.filePath(QStringLiteral("sentencias.sql"));
+    ASSERT_TRUE(QDir().mkpath(lote + QStringLiteral("/dentro")));
+    Articulo(QStringLiteral("010501"));
+    Prepara();
+    Recorre(QStringLiteral("T"));
+    ASSERT_TRUE(PrimerFalloEscritura().has_value());
+    EXPECT_EQ(PrimerFalloEscritura()->ruta, lote);
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product")), QStringLiteral("0"));
 }
 
 TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {

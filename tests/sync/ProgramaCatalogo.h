@@ -23,6 +23,7 @@
 
 #include "platform/text/Texto.h"
 #include "support/EmpresaPrueba.h"
+#include "support/FilaEmpresa.h"
 #include "support/Servidores.h"
 
 struct EjecucionPrograma {
@@ -72,8 +73,7 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
     static inline const QString kEmpresa = QStringLiteral("000001");
 
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << qPrintable(ServidoresPrueba::entorno().motivo());
+        REQUIERE_SERVIDORES();
         programa_ = RutaPrograma();
         ASSERT_TRUE(QFileInfo(programa_).isExecutable())
             << "build veklumar first: " << programa_.toStdString();
@@ -191,39 +191,16 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
     // The company's parameter row pointing at the test servers, and its two
     // languages.
     void PonParametros() {
-        const ServidoresPrueba& s = ServidoresPrueba::entorno();
-        auto lit = [](const QString& t) {
-            return QStringLiteral("'") + QString(t).replace('\'', "''") + '\'';
-        };
-        const QList<QPair<const char*, QString>> columnas = {
-            {"CODEMPRESA", lit(kEmpresa)},
-            {"Descripcion", lit(QStringLiteral("CATALOGO, S.L."))},
-            {"PS_MODOCONFIGURADOR", QStringLiteral("False")},
-            {"User_Bd", lit(s.mysqlUsuario)},
-            {"Pass_Bd", lit(s.mysqlClave)},
-            {"Puerto_Bd", lit(QString::number(s.mysqlPuerto))},
-            {"Nombre_Bd", lit(tienda_->baseDatos())},
-            {"Server_Bd", lit(s.mysqlHost)},
-            {"User_Ftp", lit(s.ftpUsuario)},
-            {"Pass_Ftp", lit(s.ftpClave)},
-            {"Puerto_Ftp", lit(QString::number(s.ftpPuerto))},
-            {"Server_Ftp", lit(QStringLiteral("127.0.0.1"))},
-            {"PS_PREFIJO", lit(QStringLiteral("ps_"))},
-            {"Carpeta_tienda", lit(tienda_->carpetaFtp())},
-            {"WWW", lit(tienda_->direccionWeb())},
-            {"PS_TABLAARTIC", lit(QStringLiteral("M_ARTIC"))},
-            {"PS_TABLAFAM", lit(QStringLiteral("M_FAMILIA"))},
-            {"CADACTIVOWEB", lit(QStringLiteral("S"))},
-            {"CAMPOFAMALT", lit(QStringLiteral("FAMALTERNATIVAS"))},
-            {"PS_CANTMINIMA", lit(QStringLiteral("CANTMINIMA"))},
-            {"PSAlmacenes", lit(QStringLiteral("01,02"))},
-            {"PSGrupoMarcas", lit(QStringLiteral("1"))},
-            {"PS_VERSION", QString::number(GetParam())},
-            {"PS_IDIOMA", QStringLiteral("1")}};
-        QStringList nombres, valores;
-        for (const auto& [n, v] : columnas) nombres << QLatin1String(n), valores << v;
-        Erp(QStringLiteral("INSERT INTO M_EMPRESA (%1) VALUES (%2)")
-                .arg(nombres.join(QLatin1Char(',')), valores.join(QLatin1Char(','))));
+        using L = FilaEmpresa;
+        FilaEmpresa fila(kEmpresa, *tienda_, GetParam());
+        fila.Pon(QStringLiteral("Descripcion"), L::Literal(QStringLiteral("CATALOGO, S.L.")))
+            .Pon(QStringLiteral("PS_MODOCONFIGURADOR"), QStringLiteral("False"))
+            .Pon(QStringLiteral("PS_TABLAFAM"), L::Literal(QStringLiteral("M_FAMILIA")))
+            .Pon(QStringLiteral("CAMPOFAMALT"), L::Literal(QStringLiteral("FAMALTERNATIVAS")))
+            .Pon(QStringLiteral("PS_CANTMINIMA"), L::Literal(QStringLiteral("CANTMINIMA")))
+            .Pon(QStringLiteral("PSAlmacenes"), L::Literal(QStringLiteral("01,02")))
+            .Pon(QStringLiteral("PSGrupoMarcas"), L::Literal(QStringLiteral("1")));
+        Erp(fila.Insert());
         Erp(QStringLiteral("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA, Tag, Keywords) "
                            "VALUES ('%1', 1, 'PALABRASCLAVE', 'PALABRASCLAVE')")
                 .arg(kEmpresa));

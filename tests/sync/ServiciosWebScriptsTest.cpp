@@ -25,8 +25,7 @@ namespace {
 class ScriptsTienda : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto& e = ServidoresPrueba::entorno();
-        if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
+        REQUIERE_SERVIDORES();
         tienda = std::make_unique<TiendaPrueba>(1);
         for (const char* s : {"ejecuta.php", "dimensiona.php", "borraimg.php", "creapath.php",
                               "borracache.php", "borraimgobsoletas.php"})
@@ -521,6 +520,86 @@ TEST_F(ScriptsTienda, SinTokenDeUnaEjecucionEnCursoNingunScriptHaceNada) {
     EXPECT_FALSE(Existe(Marca(viejo)));
     EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(viejo)));
     EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(ajeno)));
+}
+
+// Every script keeps its own copy of the shared checks: each copy is tried
+// through its own script.
+TEST_F(ScriptsTienda, CadaScriptCumpleLasReglasComunes) {
+    const QString bd = tienda->baseDatos();
+    const QStringList scripts = {
+        "ejecuta.php",    "borraimg.php?sufijofoto=_default",
+        "creapath.php",   "dimensiona.php?fichero=imgfam.txt&sufijofoto=_default",
+        "borracache.php", "borraimgobsoletas.php?cienmil=1&limite=100000"};
+    const QString fuera = tienda->carpeta() + QStringLiteral("_fuera.txt");
+    struct Borra {
+        QString f;
+        ~Borra() { QFile::remove(f); }
+    } borraFuera{fuera};
+    for (const QString& s : scripts) {
+        SCOPED_TRACE(s.toStdString());
+        // A marker that is a link to some other file announces no run.
+        const QString enlazado = NuevoToken();
+        Escribe(QStringLiteral("otro.txt"), "");
+        ASSERT_TRUE(QFile::link(Ruta(QStringLiteral("otro.txt")), Ruta(Marca(enlazado))));
+        const QString separador = s.contains('?') ? QStringLiteral("&") : QStringLiteral("?");
+        EXPECT_EQ(PideTal(s + separador + QStringLiteral("token=") + enlazado).Estado, 403);
+        QFile::remove(Ruta(Marca(enlazado)));
+
+        // A marker younger than a day still stands for its run.
+        Envejece(Marca(token), 23 * 3600);
+        // Files a dead run or an earlier version left go at the next request.
+        const QString muerto = NuevoToken();
+        Escribe(Marca(muerto), "");
+        Envejece(Marca(muerto), 2 * 86400);
+        Escribe(QStringLiteral("sentencias_%1.sql").arg(muerto), "x||\r\n");
+        Escribe(QStringLiteral("bdlumar.ccc"), "clave");
+        const RespuestaWeb r = PideTal(s + separador + QStringLiteral("token=") + token);
+        EXPECT_NE(r.Estado, 403) << qPrintable(r.Texto);
+        EXPECT_FALSE(Existe(Marca(muerto)));
+        EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(muerto)));
+        EXPECT_FALSE(Existe(QStringLiteral("bdlumar.ccc")));
+        EXPECT_TRUE(Existe(Marca(token)));
+    }
+
+    // A work file that is a link is removed, never read: what it points at
+    // is neither applied nor touched.
+    const struct {
+        const char* peticion;
+        const char* lista;
+        QByteArray contenido;
+    } listas[] = {
+        {"ejecuta.php", "sentencias.sql", "DELETE FROM ps_category||\r\n"},
+        {"borraimg.php?sufijofoto=_default", "imgborra.txt", "img/c/1.jpg;\r\n"},
+        {"creapath.php", "creapath.txt", "6/6;\r\n"},
+        {"dimensiona.php?fichero=imgfam.txt&sufijofoto=_default", "imgfam.txt", "img/c/1.jpg;\r\n"},
+    };
+    const int categorias = CuentaFilas(bd, QStringLiteral("ps_category"));
+    for (const auto& l : listas) {
+        SCOPED_TRACE(l.peticion);
+        Foto(QStringLiteral("img/c/1.jpg"), 20, 20);
+        {
+            QFile f(fuera);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(l.contenido);
+        }
+        const QString trabajo = Trabajo(QString::fromLatin1(l.lista));
+        ASSERT_TRUE(QFile::link(fuera, Ruta(trabajo)));
+        Pide(QString::fromLatin1(l.peticion));
+        EXPECT_FALSE(QFileInfo(Ruta(trabajo)).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(fuera));
+        EXPECT_TRUE(Existe(QStringLiteral("img/c/1.jpg")));
+    }
+    EXPECT_FALSE(Existe(QStringLiteral("img/p/6")));
+    EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_category")), categorias);
+
+    // The picture script's paths stay inside img/ too: a listed file
+    // elsewhere, which is no picture, is neither resized nor removed.
+    Escribe(QStringLiteral("config/x.jpg"), "secreto");
+    Escribe(Trabajo(QStringLiteral("imgfam.txt")),
+            "config/x.jpg;\r\nimg/../config/x.jpg;\r\n" +
+                Ruta(QStringLiteral("config/x.jpg")).toUtf8() + ";\r\n");
+    Pide(QStringLiteral("dimensiona.php?fichero=imgfam.txt&sufijofoto=_default"));
+    EXPECT_TRUE(Existe(QStringLiteral("config/x.jpg")));
 }
 
 // A request replayed after the run's own (the same URL, token included) finds

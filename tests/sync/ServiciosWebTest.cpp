@@ -72,8 +72,7 @@ class RespuestaFija : public ServicioRemoto {
 class ServiciosPrueba : public ::testing::Test {
   protected:
     void Prepara(int nivel) {
-        const auto& e = ServidoresPrueba::entorno();
-        if (!e.disponibles()) GTEST_SKIP() << qPrintable(e.motivo());
+        REQUIERE_SERVIDORES();
         ASSERT_TRUE(trabajo.isValid());
         previa = QDir::currentPath();
         ASSERT_TRUE(QDir().mkpath(trabajo.filePath(QStringLiteral("PHPSHOP"))));

@@ -65,8 +65,7 @@ struct Registro {
 class VolcadoLotes : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!ServidoresPrueba::entorno().disponibles())
-            GTEST_SKIP() << ServidoresPrueba::entorno().motivo().toStdString();
+        REQUIERE_SERVIDORES();
         ASSERT_TRUE(dir.isValid());
         gIdiomas = {1};
         for (QStringList* l : {&gCampoDescripcion, &gCampoMetaTituloArt})
