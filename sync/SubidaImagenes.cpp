@@ -65,7 +65,10 @@ class PartesEnCurso {
     // Collects the answers that came, waiting up to esperaMs for one, and
     // starts the parts that wait when requests are free.
     void Atiende(int esperaMs) {
-        if (enCurso_.empty()) return;
+        if (enCurso_.empty()) {
+            Lanza();
+            return;
+        }
         for (const PeticionesWeb::Terminada& t : v_.Remoto.PaginasTerminadas(esperaMs)) {
             const auto it = enCurso_.find(t.numero);
             if (it == enCurso_.end()) continue;
