@@ -3,9 +3,11 @@
 // of the shop (<id>-<type>.jpg beside the picture), as PrestaShop 1.6 expects.
 // Query: token = the run's; fichero = the list, "imgart.txt" or "imgfam.txt",
 // which the run uploaded as imgart_<token>.txt or imgfam_<token>.txt and
-// which is taken (renamed, read, deleted) first; sufijofoto = the image type
-// suffix ("_default"): only the types whose name ends with it are made, or
-// all when none does.
+// which is taken (renamed, read, deleted) first; parte = the number of one
+// part of the list (1 to 999999), uploaded as imgart_<token>_<parte>.txt, when
+// the run sends its list in parts, each resized by its own request while the
+// others run; sufijofoto = the image type suffix ("_default"): only the types
+// whose name ends with it are made, or all when none does.
 //   imgfam.txt: "img/c/<id>.jpg;" per category picture, already in place.
 //   imgart.txt: "img/p/", the final path below img/p/ padded with blanks to 50
 //     characters, the path where the picture was uploaded, ";". The picture is
@@ -221,17 +223,40 @@ function vk_copias($imagen, $tipos, &$salida)
     $salida[] = 'Dimensionada ' . htmlspecialchars($imagen) . ' (' . $hechas . ' tamaños)';
 }
 
+// Parts of picture lists that runs which ended badly never asked for: those
+// whose run has no marker of less than a day.
+function limpia_partes()
+{
+    $limite = time() - 86400;
+    $nombres = @scandir(__DIR__);
+    foreach ($nombres === false ? array() : $nombres as $nombre) {
+        if (!preg_match('/^(?:imgart|imgfam)_([0-9a-f]{32,64})_[0-9]{1,6}\.txt(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
+            continue;
+        }
+        $marca = __DIR__ . '/vkmarca_' . $m[1] . '.txt';
+        if (!is_file($marca) || @filemtime($marca) < $limite) {
+            @unlink(__DIR__ . '/' . $nombre);
+        }
+    }
+}
+
 $token = vk_token();
 if ($token === false) {
     vk_rechaza();
 }
 vk_limpia();
+limpia_partes();
 $fichero = isset($_GET['fichero']) ? (string)$_GET['fichero'] : '';
+$parte = isset($_GET['parte']) ? (string)$_GET['parte'] : '';
 $sufijo = isset($_GET['sufijofoto']) ? (string)$_GET['sufijofoto'] : '';
-$lista = preg_match('/^(imgart|imgfam)\.txt$/', $fichero, $m) ? vk_toma(__DIR__ . '/' . $m[1] . '_' . $token . '.txt')
-    : null;
+// Only the two list names and a plain number make the name of the file taken.
+$lista = null;
+if (preg_match('/^(imgart|imgfam)\.txt$/', $fichero, $m) && ($parte === '' || preg_match('/^[1-9][0-9]{0,5}$/', $parte))) {
+    $lista = vk_toma(__DIR__ . '/' . $m[1] . '_' . $token . ($parte === '' ? '' : '_' . $parte) . '.txt');
+}
 if ($lista === null) {
-    echo 'ERROR no se encuentra la lista ' . htmlspecialchars($fichero);
+    echo 'ERROR no se encuentra la lista ' . htmlspecialchars($fichero)
+        . ($parte === '' ? '' : ' (parte ' . htmlspecialchars($parte) . ')');
     exit;
 }
 $cfg = vk_config();

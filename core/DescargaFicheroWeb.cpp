@@ -28,21 +28,11 @@ struct Manejador {
     }
 };
 
-// One GET with no cached copy; the body is kept in memory, so no temporary
-// file is needed at all.
-RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
-    static IniciaCurl inicio;
-    thread_local Manejador manejador;
-    RespuestaWeb r;
-    CURL* c = manejador.c;
-    if (!c) {
-        r.Error = QStringLiteral("cannot start an HTTP session");
-        return r;
-    }
-    curl_easy_reset(c);  // the options of the last request go, its connection stays
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    const QByteArray url = URL.trimmed().toUtf8();
-    curl_slist* cabeceras = nullptr;
+// The options of one GET with no cached copy; the body is kept in memory, so
+// no temporary file is needed at all. `cabeceras` and `errbuf` must live until
+// the request ends.
+void PreparaPeticion(CURL* c, const QByteArray& url, int limite, QByteArray& cuerpo,
+                     curl_slist*& cabeceras, char* errbuf) {
     cabeceras = curl_slist_append(cabeceras, "Cache-Control: no-cache");
     cabeceras = curl_slist_append(cabeceras, "Pragma: no-cache");
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -58,9 +48,12 @@ RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Acumula);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &cuerpo);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    const CURLcode rc = curl_easy_perform(c);
+}
+
+// How a request that ended with `rc` went.
+RespuestaWeb Desenlace(CURL* c, CURLcode rc, const char* errbuf) {
+    RespuestaWeb r;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.Estado);
-    curl_slist_free_all(cabeceras);
     if (rc != CURLE_OK) {
         r.Error = errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
                             : QString::fromUtf8(curl_easy_strerror(rc));
@@ -72,6 +65,26 @@ RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
         return r;
     }
     r.Correcta = true;
+    return r;
+}
+
+RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
+    static IniciaCurl inicio;
+    thread_local Manejador manejador;
+    CURL* c = manejador.c;
+    if (!c) {
+        RespuestaWeb r;
+        r.Error = QStringLiteral("cannot start an HTTP session");
+        return r;
+    }
+    curl_easy_reset(c);  // the options of the last request go, its connection stays
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray url = URL.trimmed().toUtf8();
+    curl_slist* cabeceras = nullptr;
+    PreparaPeticion(c, url, limite, cuerpo, cabeceras, errbuf);
+    const CURLcode rc = curl_easy_perform(c);
+    RespuestaWeb r = Desenlace(c, rc, errbuf);
+    curl_slist_free_all(cabeceras);
     return r;
 }
 
@@ -108,4 +121,77 @@ bool DescargaFichero(const QString& URL, const QString& Ruta) {
         return false;
     }
     return true;
+}
+
+// One request of a PeticionesWeb: its handle and what it needs until it ends.
+struct PeticionesWeb::Peticion {
+    int numero = 0;
+    CURL* c = nullptr;
+    QByteArray url, cuerpo;
+    curl_slist* cabeceras = nullptr;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    ~Peticion() {
+        if (c) curl_easy_cleanup(c);
+        curl_slist_free_all(cabeceras);
+    }
+};
+
+PeticionesWeb::PeticionesWeb() {
+    static IniciaCurl inicio;
+    multi_ = curl_multi_init();
+}
+
+PeticionesWeb::~PeticionesWeb() {
+    for (auto& p : enCurso_) curl_multi_remove_handle(multi_, p->c);
+    enCurso_.clear();
+    if (multi_) curl_multi_cleanup(multi_);
+}
+
+int PeticionesWeb::Empieza(const QString& URL, int LimiteSegundos) {
+    auto p = std::make_unique<Peticion>();
+    p->numero = ++ultimo_;
+    p->url = URL.trimmed().toUtf8();
+    p->c = multi_ ? curl_easy_init() : nullptr;
+    if (!p->c) {
+        RespuestaWeb r;
+        r.Error = QStringLiteral("cannot start an HTTP session");
+        hechas_.push_back({p->numero, r});
+        return p->numero;
+    }
+    PreparaPeticion(p->c, p->url, LimiteSegundos, p->cuerpo, p->cabeceras, p->errbuf);
+    curl_easy_setopt(p->c, CURLOPT_PRIVATE, p.get());
+    curl_multi_add_handle(multi_, p->c);
+    const int numero = p->numero;
+    enCurso_.push_back(std::move(p));
+    // The request leaves now: the shop starts on it while the caller goes on.
+    Mueve(0);
+    return numero;
+}
+
+void PeticionesWeb::Mueve(int esperaMs) {
+    if (enCurso_.empty()) return;
+    int activas = 0;
+    curl_multi_perform(multi_, &activas);
+    if (esperaMs > 0 && activas == static_cast<int>(enCurso_.size())) {
+        curl_multi_poll(multi_, nullptr, 0, esperaMs, nullptr);
+        curl_multi_perform(multi_, &activas);
+    }
+    int quedan = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi_, &quedan)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        Peticion* p = nullptr;
+        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &p);
+        RespuestaWeb r = Desenlace(p->c, m->data.result, p->errbuf);
+        if (r.Correcta) r.Texto = TextoPagina(p->cuerpo);
+        hechas_.push_back({p->numero, r});
+        curl_multi_remove_handle(multi_, p->c);
+        std::erase_if(enCurso_, [p](const auto& e) { return e.get() == p; });
+    }
+}
+
+std::vector<PeticionesWeb::Terminada> PeticionesWeb::Terminadas(int esperaMs) {
+    if (hechas_.empty()) Mueve(esperaMs);
+    std::vector<Terminada> r;
+    r.swap(hechas_);
+    return r;
 }

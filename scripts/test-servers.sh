@@ -172,7 +172,12 @@ do_start() {
         --log "$DIR/log/ftp.log") >"$DIR/log/ftp.out" 2>&1 &
     echo $! >"$DIR/run/ftp.pid"
 
-    PHP_CLI_SERVER_WORKERS=4 setsid php -S "127.0.0.1:$http_port" -t "$DIR/web" \
+    # One PHP worker per core (four at least): the shop resizes pictures with
+    # several requests at once, as a real shop's web server serves them.
+    local php_workers
+    php_workers="$(nproc 2>/dev/null || echo 4)"
+    ((php_workers >= 4)) || php_workers=4
+    PHP_CLI_SERVER_WORKERS="$php_workers" setsid php -S "127.0.0.1:$http_port" -t "$DIR/web" \
         -d "mysqli.default_socket=$SOCK" -d "pdo_mysql.default_socket=$SOCK" \
         -d display_errors=stderr >"$DIR/log/php.log" 2>&1 &
     echo $! >"$DIR/run/php.pid"

@@ -22,6 +22,17 @@ QString ServicioRemoto::LeePagina(const QString& url) {
     return r.Correcta ? r.Texto : QString();
 }
 
+int ServicioRemoto::EmpiezaPagina(const QString& url) {
+    paginas_.push_back({++ultimaPagina_, PidePagina(url)});
+    return ultimaPagina_;
+}
+
+std::vector<PeticionesWeb::Terminada> ServicioRemoto::PaginasTerminadas(int) {
+    std::vector<PeticionesWeb::Terminada> r;
+    r.swap(paginas_);
+    return r;
+}
+
 void ServiciosFase::RegistraLog(const QString& texto) const { Registro.Registra(texto); }
 
 void ServiciosFase::RegistraLog(TipoLinea tipo, const QString& texto) const {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/DescargaFicheroWeb.h"
 
@@ -41,6 +42,13 @@ class ServicioRemoto {
     // One GET with its outcome: Correcta is false when no answer came or the
     // status was an HTTP error.
     virtual RespuestaWeb PidePagina(const QString& url) = 0;
+    // Requests that run side by side: EmpiezaPagina starts a GET and returns
+    // its number at once; PaginasTerminadas hands back the answers that came
+    // since the last call, waiting up to `esperaMs` for one when none has.
+    // This default runs each request to its end inside EmpiezaPagina (through
+    // PidePagina), one after another.
+    virtual int EmpiezaPagina(const QString& url);
+    virtual std::vector<PeticionesWeb::Terminada> PaginasTerminadas(int esperaMs);
     // Runs the statements file on the shop (the caller deletes its file).
     virtual ResultadoRemoto EjecutaPHP(const QString& FicheroSentencias,
                                        const QString& Proceso) = 0;
@@ -52,6 +60,10 @@ class ServicioRemoto {
 
     // The page's text; empty when the request failed.
     QString LeePagina(const QString& url);
+
+  private:
+    int ultimaPagina_ = 0;
+    std::vector<PeticionesWeb::Terminada> paginas_;
 };
 
 // What every step of a dump is lent: the run log, the remote side and the

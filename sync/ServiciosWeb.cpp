@@ -55,6 +55,13 @@ QString MotivoFalloEscritura(const FalloEscritura& f) {
     return QStringLiteral("no se puede escribir el fichero ") + f.ruta + EntreParentesis(f.motivo);
 }
 
+// The answer of a request to the shop's scripts once the run has stopped.
+RespuestaWeb RespuestaDetenida(const QString& motivo) {
+    RespuestaWeb r;
+    r.Error = QStringLiteral("ejecución detenida: ") + motivo;
+    return r;
+}
+
 QString RutaPhpShop(const QString& nombre) {
     return texto::Ruta(QDir::currentPath(), QStringLiteral("\\PHPSHOP\\") + nombre);
 }
@@ -81,6 +88,11 @@ QString NombreMarca(const QString& token) {
 QString NombreTrabajoRemoto(const QString& nombre, const QString& token) {
     const qsizetype barra = nombre.lastIndexOf('/');
     const QString carpeta = nombre.left(barra + 1), base = nombre.mid(barra + 1);
+    // A picture list in parts: "imgart_3.txt" is part 3 of "imgart.txt".
+    static const QRegularExpression parte(
+        QStringLiteral("^(img(?:art|fam))_([1-9]\\d{0,5})\\.txt$"));
+    if (const auto m = parte.match(base); m.hasMatch())
+        return carpeta + m.captured(1) + '_' + token + '_' + m.captured(2) + QStringLiteral(".txt");
     if (!kTrabajo.contains(base)) return nombre;
     const qsizetype punto = base.lastIndexOf('.');
     return carpeta + base.left(punto) + '_' + token + base.mid(punto);
@@ -275,12 +287,28 @@ void ServiciosWeb::BorrarFicheroWeb(const QString& Fichero) {
 
 RespuestaWeb ServiciosWeb::PidePagina(const QString& url) {
     const QString conToken = UrlConToken(url, token_);
-    if (conToken != url && !detenida_.isEmpty()) {
-        RespuestaWeb r;
-        r.Error = QStringLiteral("ejecución detenida: ") + detenida_;
-        return r;
-    }
+    if (conToken != url && !detenida_.isEmpty()) return RespuestaDetenida(detenida_);
     return PideLeePaginaWeb(conToken);
+}
+
+int ServiciosWeb::EmpiezaPagina(const QString& url) {
+    const QString conToken = UrlConToken(url, token_);
+    if (!paginas_) paginas_ = std::make_unique<PeticionesWeb>();
+    if (conToken == url || detenida_.isEmpty()) return paginas_->Empieza(conToken);
+    // Numbered after the real ones so that no two answers share a number.
+    const int numero = --ultimaRechazada_;
+    rechazadas_.push_back({numero, RespuestaDetenida(detenida_)});
+    return numero;
+}
+
+std::vector<PeticionesWeb::Terminada> ServiciosWeb::PaginasTerminadas(int esperaMs) {
+    std::vector<PeticionesWeb::Terminada> r;
+    r.swap(rechazadas_);
+    if (paginas_) {
+        auto hechas = paginas_->Terminadas(r.empty() ? esperaMs : 0);
+        r.insert(r.end(), hechas.begin(), hechas.end());
+    }
+    return r;
 }
 
 ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) {

@@ -38,6 +38,8 @@ class ServiciosWeb : public ServicioRemoto {
                          const QString& CarpetaDestino) override;
     void BorrarFicheroWeb(const QString& Fichero) override;
     RespuestaWeb PidePagina(const QString& url) override;
+    int EmpiezaPagina(const QString& url) override;
+    std::vector<PeticionesWeb::Terminada> PaginasTerminadas(int esperaMs) override;
     ResultadoRemoto EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) override;
     bool AnunciaEjecucion() override;
 
@@ -53,10 +55,14 @@ class ServiciosWeb : public ServicioRemoto {
     QString token_;
     bool marcaSubida_ = false;
     QString detenida_;
+    std::unique_ptr<PeticionesWeb> paginas_;
+    std::vector<PeticionesWeb::Terminada> rechazadas_;  // asked for after the run stopped
+    int ultimaRechazada_ = 0;                           // numbered -1, -2, ...
 };
 
 // The name a work file has on the shop during the run of `token`
-// ("imgborra.txt" -> "imgborra_<token>.txt"); any other name is unchanged.
+// ("imgborra.txt" -> "imgborra_<token>.txt", the part "imgart_3.txt" of a
+// picture list -> "imgart_<token>_3.txt"); any other name is unchanged.
 QString NombreTrabajoRemoto(const QString& nombre, const QString& token);
 
 // The address with the run's token added, when it requests one of the shop

@@ -9,7 +9,12 @@
 // in which nothing changed, the program's peak memory, and the first run's
 // time against executing the same statements straight on MariaDB. The shop's
 // execution script keeps a copy of every batch it receives for that last
-// figure; nothing else of the program is changed.
+// figure; nothing else of the program is changed. The article-picture phase
+// is set beside its limit: the same resizes (the shop script's own resize
+// function, every product size of the shop, each picture of the run) made by
+// a plain PHP loop on every core of the machine, one process per core.
+// VEK_TRABAJOS_IMAGENES, when set, reaches the program (resize requests at
+// once).
 
 #include <sys/resource.h>
 
@@ -24,6 +29,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <cstdio>
 #include <memory>
@@ -232,6 +238,69 @@ double Tramo(const QString& trabajo, const QString& desde, const QString& hasta)
     return -1;
 }
 
+// The number the first run's log gives after `titulo` ("... (4 dimensionados
+// a la vez)"); 0 when it says none.
+int NumeroTras(const QString& trabajo, const QString& titulo) {
+    for (const QFileInfo& f :
+         QDir(QDir(trabajo).filePath("HISTORICOWEB")).entryInfoList({"*.TXT"}, QDir::Files)) {
+        QFile log(f.absoluteFilePath());
+        if (!log.open(QIODevice::ReadOnly)) continue;
+        for (const QString& l : texto::DeCp1252(log.readAll()).split("\r\n")) {
+            const qsizetype i = l.indexOf(titulo);
+            if (i >= 0) return l.mid(i + titulo.size()).section('(', 1).section(' ', 0, 0).toInt();
+        }
+    }
+    return 0;
+}
+
+// Seconds a plain PHP loop takes to make every product size of `tienda` for
+// `fotos` copies of `foto` with the shop script's own resize function, the
+// pictures shared out over `procesos` processes running at once; -1 when it
+// cannot run.
+double LimiteDimensionado(const TiendaPrueba& tienda, const QString& foto, int fotos, int procesos,
+                          const QString& carpeta) {
+    QFile script(VEK_SOURCE_DIR "/PHPSHOP/dimensiona.php");
+    if (!script.open(QIODevice::ReadOnly)) return -1;
+    const QString fuente = QString::fromUtf8(script.readAll());
+    const qsizetype desde = fuente.indexOf("function vk_redimensiona(");
+    const qsizetype hasta = fuente.indexOf("\n}\n", desde);
+    if (desde < 0 || hasta < 0) return -1;
+    QStringList tipos;
+    for (const QString& f : FilasMySQL(tienda.baseDatos(),
+                                       "SELECT width, height FROM ps_image_type WHERE products = 1 "
+                                       "AND name LIKE '%\\_default'"))
+        tipos << QString(f).replace('|', ',');
+    const QString bucle = QDir(carpeta).filePath("limite.php");
+    QFile php(bucle);
+    if (!php.open(QIODevice::WriteOnly)) return -1;
+    php.write(("<?php\n" + fuente.mid(desde, hasta + 3 - desde) + "$tipos = array(array(" +
+               tipos.join("), array(") +
+               "));\n"
+               "for ($i = 0; $i < (int)$argv[2]; $i++) {\n"
+               "    foreach ($tipos as $t) {\n"
+               "        vk_redimensiona($argv[1], $argv[3] . '/' . $i . '-' . $t[0] . '.jpg', "
+               "$t[0], $t[1]);\n"
+               "    }\n"
+               "}\n")
+                  .toUtf8());
+    php.close();
+    std::vector<std::unique_ptr<QProcess>> p;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < procesos; ++i) {
+        const int suyas = fotos / procesos + (i < fotos % procesos ? 1 : 0);
+        const QString salida = QDir(carpeta).filePath(QString::number(i));
+        QDir().mkpath(salida);
+        p.push_back(std::make_unique<QProcess>());
+        p.back()->start("php", {bucle, foto, QString::number(suyas), salida});
+    }
+    bool bien = true;
+    for (auto& q : p)
+        bien = q->waitForFinished(-1) && q->exitStatus() == QProcess::NormalExit &&
+               q->exitCode() == 0 && bien;
+    return bien ? t.elapsed() / 1000.0 : -1;
+}
+
 double MemoriaPicoMB() {
     rusage r{};
     getrusage(RUSAGE_CHILDREN, &r);
@@ -297,6 +366,14 @@ int main(int argc, char** argv) {
     const double fotos = Tramo(trabajo.path(), "SUBIENDO FOTOS ARTICULOS", "FIN VUELCO");
     std::printf("first run: article loop        %.0f s (%.2f x the direct execution)\n", bucle,
                 bucle / directa);
-    std::printf("first run: article pictures    %.0f s\n", fotos);
+    const int nucleos = QThread::idealThreadCount();
+    QTemporaryDir limite;
+    const double directo = LimiteDimensionado(*tienda, rutaFoto, n / 3, nucleos, limite.path());
+    std::printf("first run: article pictures    %.0f s, %d resize requests at once\n", fotos,
+                NumeroTras(trabajo.path(), "SUBIENDO FOTOS ARTICULOS..."));
+    std::printf(
+        "  the same %d resizes, plain PHP loop on %d cores: %.1f s   (pictures / that: "
+        "%.2f, target <= 2)\n",
+        n / 3, nucleos, directo, fotos / directo);
     return primera.estado == 0 && segunda.estado == 0 ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/DescargaFicheroWeb.h"
@@ -24,6 +26,9 @@ case 'fallo': http_response_code(500); echo 'Error al ejecutar consulta: x'; bre
 case 'cabeceras': echo 'cc=' . (isset($_SERVER['HTTP_CACHE_CONTROL']) ? $_SERVER['HTTP_CACHE_CONTROL'] : '')
     . ';pragma=' . (isset($_SERVER['HTTP_PRAGMA']) ? $_SERVER['HTTP_PRAGMA'] : ''); break;
 case 'salto': header('Location: pagina.php?caso=utf8'); break;
+case 'espera': $f = __DIR__ . '/suelta.txt'; for ($i = 0; $i < 400 && !is_file($f); $i++) usleep(50000);
+    echo is_file($f) ? 'acompanada' : 'sola'; break;
+case 'suelta': file_put_contents(__DIR__ . '/suelta.txt', '1'); echo 'suelta'; break;
 case 'contador': $f = __DIR__ . '/n.txt'; $n = (int)@file_get_contents($f) + 1; file_put_contents($f, $n); echo $n; break;
 }
 )php";
@@ -75,6 +80,33 @@ TEST_F(PaginaPrueba, RespuestasYFallosComoLosVeQuienLlama) {
         EXPECT_EQ(LeePaginaWeb(Url(c.caso)), c.texto);
         EXPECT_EQ(r.Error.isEmpty(), c.correcta);
     }
+}
+
+// Requests side by side: the first waits on the server until the last one
+// has run, so it is answered as "acompanada" only when both ran at once. Each
+// answer comes back under its own number, failures included.
+TEST_F(PaginaPrueba, PeticionesALaVezCadaUnaConSuRespuesta) {
+    PeticionesWeb p;
+    std::map<int, std::string> casos;
+    for (const char* caso : {"espera", "utf8", "falta"}) casos[p.Empieza(Url(caso))] = caso;
+    casos[p.Empieza(QStringLiteral("http://127.0.0.1:1/nadie.php"))] = "nadie";
+    casos[p.Empieza(Url("suelta"))] = "suelta";
+    ASSERT_EQ(casos.size(), 5u);
+    std::map<std::string, RespuestaWeb> r;
+    for (int vueltas = 0; r.size() < casos.size() && vueltas < 600; ++vueltas)
+        for (const PeticionesWeb::Terminada& t : p.Terminadas(100))
+            r[casos.at(t.numero)] = t.respuesta;
+    ASSERT_EQ(r.size(), casos.size());
+    EXPECT_EQ(p.EnCurso(), 0);
+    EXPECT_EQ(r["espera"].Texto, QStringLiteral("acompanada"));
+    EXPECT_EQ(r["suelta"].Texto, QStringLiteral("suelta"));
+    EXPECT_EQ(r["utf8"].Texto, QStringLiteral("Cami\u00F3n 5 \u20AC<br>l\u00EDnea"));
+    EXPECT_FALSE(r["falta"].Correcta);
+    EXPECT_EQ(r["falta"].Estado, 404);
+    EXPECT_EQ(r["falta"].Texto, QString());
+    EXPECT_FALSE(r["nadie"].Correcta);
+    EXPECT_EQ(r["nadie"].Estado, 0);
+    EXPECT_FALSE(r["nadie"].Error.isEmpty());
 }
 
 TEST_F(PaginaPrueba, SinRespuestaDaTextoVacioYUnFallo) {

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
+#include "EntornoFase.h"
 #include "RemotoGrabado.h"
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "support/Servidores.h"
+#include "sync/ServiciosWeb.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
@@ -43,8 +49,11 @@ class FaseFotos : public ::testing::Test {
     }
 
     ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(VolcadoPrestashop&)) {
-        RegistroVolcado registro;
         RemotoGrabado r;
+        return Ejecuta(fase, r);
+    }
+    ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(VolcadoPrestashop&), RemotoGrabado& r) {
+        RegistroVolcado registro;
         r.Escucha(registro);
         r.sube = [this](const QString& local, const QString& nombre, const QString&) {
             const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
@@ -113,26 +122,30 @@ TEST_F(FaseFotos, DieciseisFotosDeFamiliaVanEnDosListasDeQuinceYUna) {
     for (int id = 3; id <= 18; ++id) gFotosFamilias.append(Foto(id));
     EXPECT_EQ(Ejecuta(&SubeFotosFamilias), ResultadoRemoto::Ejecutado);
 
-    EXPECT_EQ(pasos.value(0), QStringLiteral("log SUBIENDO FOTOS FAMILIAS..."));
+    EXPECT_EQ(pasos.value(0),
+              QStringLiteral("log SUBIENDO FOTOS FAMILIAS... (4 dimensionados a la vez)"));
     EXPECT_EQ(Filtra(QStringLiteral("Subir 3.jpg")), QStringList{"Subir 3.jpg -> /tienda/img/c/"});
     EXPECT_EQ(Filtra(QStringLiteral("log Subiendo imagen ")).size(), 16);
     const QString dimensiona = QStringLiteral(
-        "Pagina http://tienda/dimensiona.php?fichero=imgfam.txt&sufijofoto=_default");
-    EXPECT_EQ(Filtra(QStringLiteral("Pagina ")), (QStringList{dimensiona, dimensiona}));
+        "Pagina http://tienda/dimensiona.php?fichero=imgfam.txt&parte=%1&sufijofoto=_default");
+    EXPECT_EQ(Filtra(QStringLiteral("Pagina ")),
+              (QStringList{dimensiona.arg(1), dimensiona.arg(2)}));
     ASSERT_EQ(listas.size(), 2);
     EXPECT_EQ(listas[0].size(), 15);
     EXPECT_EQ(listas[0].first(), QStringLiteral("img/c/3.jpg;"));
     EXPECT_EQ(listas[1], QStringList{"img/c/18.jpg;"});
-    // Each list replaces the one before on the server, and a fresh connection follows.
-    const int i = pasos.indexOf(dimensiona);
-    EXPECT_EQ(pasos.mid(i - 3, 5),
-              (QStringList{"Borrar imgfam.txt", "Subir imgfam.txt -> /tienda/",
-                           "log Dimensionando rango de familias subidas", dimensiona, "AbrirFTP"}));
+    // Each part goes under its own name, and a fresh connection follows.
+    const int i = pasos.indexOf(dimensiona.arg(2));
+    EXPECT_EQ(pasos.mid(i - 2, 4),
+              (QStringList{"Subir imgfam_2.txt -> /tienda/",
+                           "log Dimensionando rango de familias subidas (parte 2)",
+                           dimensiona.arg(2), "AbrirFTP"}));
 }
 
 TEST_F(FaseFotos, SoloElMarcadorNoEnviaNada) {
     EXPECT_EQ(Ejecuta(&SubeFotosArticulos), ResultadoRemoto::Ejecutado);
-    EXPECT_EQ(pasos, (QStringList{"AbrirFTP", "log SUBIENDO FOTOS ARTICULOS..."}));
+    EXPECT_EQ(pasos, (QStringList{"AbrirFTP",
+                                  "log SUBIENDO FOTOS ARTICULOS... (4 dimensionados a la vez)"}));
 }
 
 TEST_F(FaseFotos, LosFallosSeRegistranLaListaSigueNombrandoLaFotoYLaEjecucionLoSabe) {
@@ -159,16 +172,16 @@ TEST_F(FaseFotos, LosFallosSeRegistranLaListaSigueNombrandoLaFotoYLaEjecucionLoS
          {"log ERROR SUBIENDO FICHERO "}},
         {"the list never reached the shop",
          true,
-         {"imgart.txt"},
+         {"imgart_1.txt"},
          true,
          ResultadoRemoto::NoEjecutado,
-         {"log ERROR SUBIENDO FICHERO imgart.txt"}},
+         {"log ERROR SUBIENDO FICHERO imgart.txt (parte 1)"}},
         {"the resize request got no answer",
          true,
          {},
          false,
          ResultadoRemoto::NoEjecutado,
-         {"log ERROR: SIN RESPUESTA DE dimensiona.php sin conexión"}},
+         {"log ERROR: SIN RESPUESTA DE dimensiona.php (parte 1) sin conexión"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -186,7 +199,7 @@ TEST_F(FaseFotos, LosFallosSeRegistranLaListaSigueNombrandoLaFotoYLaEjecucionLoS
         // The phase goes on to the next picture and still asks for the resize.
         EXPECT_EQ(Filtra(QStringLiteral("Subir 21.jpg")).size(), 1);
         EXPECT_EQ(Filtra(QStringLiteral("Pagina ")).size(), 1);
-        if (!c.fallan.contains(QStringLiteral("imgart.txt"))) {
+        if (!c.fallan.contains(QStringLiteral("imgart_1.txt"))) {
             ASSERT_EQ(listas.size(), 1);
             EXPECT_EQ(listas[0], (QStringList{LineaImgArt("20.jpg"), LineaImgArt("21.jpg")}));
         }
@@ -261,19 +274,21 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
          &SubeFotosFamilias,
          QStringLiteral("img/c/3.jpg -> img/c/3.jpg<br>ERROR no se puede mover img/c/4.jpg"),
          ResultadoRemoto::ConErrores,
-         {"log ERROR: dimensiona.php RESPONDE ERROR no se puede mover img/c/4.jpg"}},
+         {"log ERROR: dimensiona.php (parte 1) RESPONDE ERROR no se puede mover img/c/4.jpg"}},
         {"the script refused the whole article list",
          &SubeFotosArticulos,
          QStringLiteral("ERROR no se encuentra la lista imgart.txt"),
          ResultadoRemoto::ConErrores,
-         {"log ERROR: dimensiona.php RESPONDE ERROR no se encuentra la lista imgart.txt"}},
+         {"log ERROR: dimensiona.php (parte 1) RESPONDE ERROR no se encuentra la lista "
+          "imgart.txt"}},
         {"each error line is logged, whatever separates it",
          &SubeFotosArticulos,
          QStringLiteral("ERROR no es una imagen: img/p/3.jpg (borrado)\n"
                         "ERROR no se encuentra img/p/4.jpg<br>"),
          ResultadoRemoto::ConErrores,
-         {"log ERROR: dimensiona.php RESPONDE ERROR no es una imagen: img/p/3.jpg (borrado)",
-          "log ERROR: dimensiona.php RESPONDE ERROR no se encuentra img/p/4.jpg"}},
+         {"log ERROR: dimensiona.php (parte 1) RESPONDE ERROR no es una imagen: img/p/3.jpg "
+          "(borrado)",
+          "log ERROR: dimensiona.php (parte 1) RESPONDE ERROR no se encuentra img/p/4.jpg"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -287,6 +302,146 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
         }
         EXPECT_EQ(Ejecuta(c.fase), c.esperado);
         EXPECT_EQ(Filtra(QStringLiteral("log ERROR")), c.lineas) << pasos.join('\n').toStdString();
+    }
+}
+
+// Resize requests that take their time, as a shop's server resizing them:
+// each stays open until the phase has collected answers `vueltas` times, or
+// ends at once, the oldest first, when the phase waits for one. The answer of
+// a part comes from `respuestaParte`.
+class RemotoLento : public RemotoGrabado {
+  public:
+    int vueltas = 20;
+    std::function<RespuestaWeb(int parte)> respuestaParte;
+    size_t maximoAbiertas = 0;
+
+    static int Parte(const QString& url) {
+        static const QRegularExpression parte(QStringLiteral("[?&]parte=(\\d+)"));
+        return parte.match(url).captured(1).toInt();
+    }
+    int EmpiezaPagina(const QString& url) override {
+        pasos << QStringLiteral("Pagina ") + url;
+        abiertas_.push_back({++numero_, Parte(url), 0});
+        maximoAbiertas = std::max(maximoAbiertas, abiertas_.size());
+        return numero_;
+    }
+    std::vector<PeticionesWeb::Terminada> PaginasTerminadas(int esperaMs) override {
+        std::vector<PeticionesWeb::Terminada> r;
+        for (Abierta& a : abiertas_) ++a.vueltas;
+        if (esperaMs > 0 && !abiertas_.empty()) abiertas_.front().vueltas = vueltas;
+        while (!abiertas_.empty() && abiertas_.front().vueltas >= vueltas) {
+            const Abierta a = abiertas_.front();
+            abiertas_.erase(abiertas_.begin());
+            pasos << QStringLiteral("Responde parte %1").arg(a.parte);
+            r.push_back({a.numero, respuestaParte ? respuestaParte(a.parte) : Contesta({})});
+        }
+        return r;
+    }
+
+  private:
+    struct Abierta {
+        int numero, parte, vueltas;
+    };
+    std::vector<Abierta> abiertas_;
+    int numero_ = 0;
+};
+
+// An environment variable for one test, as it was afterwards.
+class VariableEntorno {
+  public:
+    VariableEntorno(const char* nombre, const QByteArray& valor)
+        : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
+        qputenv(nombre, valor);
+    }
+    ~VariableEntorno() {
+        if (habia_)
+            qputenv(nombre_, antes_);
+        else
+            qunsetenv(nombre_);
+    }
+
+  private:
+    const char* nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+
+// Seventy-five pictures are five parts; two of them are resized at a time
+// while the pictures of the next parts are uploaded. A part that fails is
+// named in the log and the others go on.
+TEST_F(FaseFotos, LasPartesSeDimensionanDeDosEnDosMientrasSeSubenLasSiguientes) {
+    struct Caso {
+        const char* porque;
+        std::function<RespuestaWeb(int parte)> respuesta;
+        ResultadoRemoto esperado;
+        QStringList errores;  // error lines logged
+    };
+    const std::vector<Caso> casos = {
+        {"every part placed",
+         [](int) { return Contesta(QStringLiteral("Dimensionada")); },
+         ResultadoRemoto::Ejecutado,
+         {}},
+        {"part 3 could not resize a picture",
+         [](int parte) {
+             return Contesta(parte == 3 ? QStringLiteral("Dimensionada img/p/33.jpg<br>ERROR no "
+                                                         "es una imagen: img/p/40.jpg (borrado)")
+                                        : QStringLiteral("Dimensionada"));
+         },
+         ResultadoRemoto::ConErrores,
+         {"log ERROR: dimensiona.php (parte 3) RESPONDE ERROR no es una imagen: img/p/40.jpg "
+          "(borrado)"}},
+        {"part 2 got no answer, part 4 an error line",
+         [](int parte) {
+             if (parte == 2) return SinRespuesta(QStringLiteral("Operation timed out"));
+             return Contesta(parte == 4 ? QStringLiteral("ERROR no se encuentra img/p/50.jpg")
+                                        : QString());
+         },
+         ResultadoRemoto::NoEjecutado,
+         {"log ERROR: SIN RESPUESTA DE dimensiona.php (parte 2) Operation timed out",
+          "log ERROR: dimensiona.php (parte 4) RESPONDE ERROR no se encuentra img/p/50.jpg"}},
+    };
+    const VariableEntorno trabajos("VEK_TRABAJOS_IMAGENES", "2");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        pasos.clear();
+        listas.clear();
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        for (int id = 1; id <= 75; ++id) gFotosArticulos.append(Foto(id));
+        RemotoLento r;
+        r.vueltas = 40;
+        r.respuestaParte = c.respuesta;
+        EXPECT_EQ(Ejecuta(&SubeFotosArticulos, r), c.esperado);
+
+        EXPECT_EQ(pasos.value(1),
+                  QStringLiteral("log SUBIENDO FOTOS ARTICULOS... (2 dimensionados a la vez)"));
+        EXPECT_EQ(r.maximoAbiertas, 2u);
+        QStringList pedidas, respondidas;
+        for (int parte = 1; parte <= 5; ++parte) {
+            pedidas << QStringLiteral(
+                           "Pagina http://tienda/dimensiona.php?fichero=imgart.txt&parte=%1&"
+                           "sufijofoto=_default")
+                           .arg(parte);
+            respondidas << QStringLiteral("Responde parte %1").arg(parte);
+            EXPECT_EQ(Filtra(QStringLiteral("Subir imgart_%1.txt").arg(parte)).size(), 1);
+        }
+        EXPECT_EQ(Filtra(QStringLiteral("Pagina ")), pedidas);
+        EXPECT_EQ(Filtra(QStringLiteral("Responde ")), respondidas);
+        ASSERT_EQ(listas.size(), 5);
+        for (const QStringList& l : listas) EXPECT_EQ(l.size(), 15);
+        // Part 1 is resized while the pictures of part 2 go up, and part 3
+        // waits for a free request though its list is on the shop.
+        const auto i1 = pasos.indexOf(pedidas[0]), i2 = pasos.indexOf(pedidas[1]);
+        const auto fin1 = pasos.indexOf(respondidas[0]);
+        const auto sube20 = pasos.indexOf(QStringLiteral("Subir 20.jpg -> /tienda/img/p/"));
+        EXPECT_LT(i1, sube20);
+        EXPECT_LT(sube20, fin1);
+        EXPECT_LT(i2, fin1);
+        EXPECT_LT(pasos.indexOf(QStringLiteral("Subir imgart_3.txt -> /tienda/")),
+                  pasos.indexOf(pedidas[2]));
+        EXPECT_LT(fin1, pasos.indexOf(pedidas[2]));
+        EXPECT_EQ(pasos.value(pasos.indexOf(pedidas[2]) - 1),
+                  QStringLiteral("log Dimensionando rango de artículos subidos (parte 3)"));
+        EXPECT_EQ(Filtra(QStringLiteral("log ERROR")), c.errores) << pasos.join('\n').toStdString();
     }
 }
 
@@ -474,5 +629,115 @@ TEST_F(FaseAdjuntos, SoloElMarcadorNoEnviaNada) {
     EXPECT_EQ(pasos, (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP"}));
     EXPECT_EQ(reaperturas, 2);
 }
+
+// The picture phases against a real shop at both levels: the pictures go up by
+// FTP and the shop's own dimensiona.php, requested over HTTP in parts resized
+// side by side, places them and makes every size. One part holds a picture the
+// shop cannot decode: that part is named in the log, the others are made whole.
+class FotosEnTienda : public EntornoFase {
+  protected:
+    // A real picture of the given size, or bytes that only begin like one.
+    FotoPendiente Foto(int id, int ancho, int alto, bool legible = true) {
+        const QString origen = dir.filePath(QStringLiteral("f%1.jpg").arg(id));
+        if (legible) {
+            QImage img(ancho, alto, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(id * 7 % 360, 200, 200));
+            EXPECT_TRUE(img.save(origen, "JPG"));
+        } else {
+            QFile f(origen);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'x'));
+        }
+        return {origen, QStringLiteral("%1.jpg").arg(id)};
+    }
+    // The shop's image types of products or categories ending with the suffix.
+    QList<QPair<QString, QSize>> Tipos(const char* columna) {
+        QList<QPair<QString, QSize>> r;
+        for (const QString& f : FilasTienda(
+                 QStringLiteral("SELECT name, width, height FROM ps_image_type WHERE %1 = 1 AND "
+                                "name LIKE '%\\_default' ORDER BY id_image_type")
+                     .arg(QLatin1String(columna)))) {
+            const QStringList c = f.split(QLatin1Char('|'));
+            r.append({c[0], QSize(c[1].toInt(), c[2].toInt())});
+        }
+        return r;
+    }
+    // What is missing of a picture placed at `ruta` (below the shop folder)
+    // with every one of `tipos`, each a picture of its type's size.
+    QStringList Faltan(const QString& ruta, const QList<QPair<QString, QSize>>& tipos) {
+        QStringList faltan;
+        const QString base = QDir(tienda->carpeta()).filePath(ruta);
+        if (!QFile::exists(base)) faltan << ruta;
+        for (const auto& [nombre, tam] : tipos) {
+            QString copia = base;
+            copia.insert(copia.size() - 4, QLatin1Char('-') + nombre);
+            if (QImage(copia).size() != tam) faltan << copia;
+        }
+        return faltan;
+    }
+};
+
+TEST_P(FotosEnTienda, CadaTamanoDeCadaFotoSalvoLaParteQueFalla) {
+    ApuntaParametrosATienda(*tienda);
+    gSufijoFoto = QStringLiteral("_default");
+    for (const char* s : {"dimensiona.php"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + QLatin1String(s),
+                                QDir(tienda->carpeta()).filePath(QLatin1String(s))));
+    // Part 2 of the articles (pictures 16 to 30) holds picture 120, which the
+    // shop cannot decode.
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id = 101; id <= 140; ++id)
+        gFotosArticulos.append(Foto(id, 200 + id % 5 * 60, 150 + id % 3 * 80, id != 120));
+    gFotosFamilias = QVector<FotoPendiente>(1);
+    for (int id = 3; id <= 19; ++id) gFotosFamilias.append(Foto(id, 300, 120));
+
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    web.AbrirFTP();
+    ASSERT_TRUE(web.AnunciaEjecucion());
+    ServiciosFase fase(registro, web);
+    VolcadoPrestashop v(fase, VentanaVolcado(), FasesVolcado());
+    v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
+    v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
+    EXPECT_EQ(SubeFotosFamilias(v), ResultadoRemoto::Ejecutado) << Log().join('\n').toStdString();
+    EXPECT_EQ(SubeFotosArticulos(v), ResultadoRemoto::ConErrores);
+    web.CierraFTP();
+
+    QStringList errores;
+    for (const QString& l : Log())
+        if (l.contains(QStringLiteral("ERROR"))) errores << l;
+    ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
+    EXPECT_TRUE(errores[0].startsWith(
+        QStringLiteral("ERROR: dimensiona.php (parte 2) RESPONDE ERROR no es una imagen: "
+                       "img/p/1/2/0/120.jpg")))
+        << errores[0].toStdString();
+    EXPECT_EQ(
+        Log().filter(QStringLiteral("Dimensionando rango de artículos subidos (parte ")).size(), 3);
+    EXPECT_EQ(
+        Log().filter(QStringLiteral("Dimensionando rango de familias subidas (parte ")).size(), 2);
+
+    const auto tiposProducto = Tipos("products"), tiposCategoria = Tipos("categories");
+    ASSERT_GE(tiposProducto.size(), 4);
+    ASSERT_GE(tiposCategoria.size(), 1);
+    for (int id = 101; id <= 140; ++id) {
+        SCOPED_TRACE(id);
+        const QString ruta = QStringLiteral("img/p/") + CadenaDirImage(QString::number(id)) +
+                             QStringLiteral("/%1.jpg").arg(id);
+        if (id == 120) {
+            EXPECT_EQ(Faltan(ruta, tiposProducto).size(), 1 + tiposProducto.size());
+            continue;
+        }
+        EXPECT_EQ(Faltan(ruta, tiposProducto), QStringList());
+        EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/%1.jpg").arg(id)));
+    }
+    for (int id = 3; id <= 19; ++id)
+        EXPECT_EQ(Faltan(QStringLiteral("img/c/%1.jpg").arg(id), tiposCategoria), QStringList())
+            << id;
+    // Every part's list was taken once by its request: none is left.
+    EXPECT_EQ(QDir(tienda->carpeta()).entryList({QStringLiteral("img*.txt*")}, QDir::Files),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, FotosEnTienda, ::testing::Values(0, 1), NivelTienda);
 
 }  // namespace

@@ -163,6 +163,42 @@ TEST_F(ScriptsTienda, DimensionaColocaLasFotosYCreaCadaTipoConElSufijo) {
                     .startsWith(QStringLiteral("ERROR no se encuentra la lista")));
 }
 
+// A list sent in parts: each request takes only the part it names, once; a
+// part that is no plain number names no file. Parts that a run which ended
+// badly never asked for go with its marker.
+TEST_F(ScriptsTienda, DimensionaTomaSoloLaParteQueSePideYUnaVez) {
+    Foto(QStringLiteral("img/c/7.jpg"), 50, 40);
+    Foto(QStringLiteral("img/c/8.jpg"), 50, 40);
+    Escribe(QStringLiteral("imgfam_%1_1.txt").arg(token), "img/c/7.jpg;\r\n");
+    Escribe(QStringLiteral("imgfam_%1_2.txt").arg(token), "img/c/8.jpg;\r\n");
+    // A part of a run whose marker is gone, and one of a run still going.
+    const QString muerto = NuevoToken(), vivo = NuevoToken();
+    Escribe(QStringLiteral("imgart_%1_4.txt").arg(muerto), "x");
+    Escribe(Marca(vivo), "");
+    Escribe(QStringLiteral("imgart_%1_4.txt").arg(vivo), "x");
+
+    struct Caso {
+        const char* peticion;
+        const char* empieza;  // the reply's beginning
+    };
+    const std::vector<Caso> casos = {
+        {"dimensiona.php?fichero=imgfam.txt&parte=2", "Dimensionada img/c/8.jpg"},
+        {"dimensiona.php?fichero=imgfam.txt&parte=2",
+         "ERROR no se encuentra la lista imgfam.txt "
+         "(parte 2)"},
+        {"dimensiona.php?fichero=imgfam.txt&parte=01", "ERROR no se encuentra la lista"},
+        {"dimensiona.php?fichero=imgfam.txt&parte=1/../1", "ERROR no se encuentra la lista"},
+        {"dimensiona.php?fichero=imgfam.txt&parte=1", "Dimensionada img/c/7.jpg"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.peticion);
+        const QString r = Pide(QLatin1String(c.peticion));
+        EXPECT_TRUE(r.startsWith(QLatin1String(c.empieza))) << qPrintable(r);
+    }
+    EXPECT_FALSE(Existe(QStringLiteral("imgart_%1_4.txt").arg(muerto)));
+    EXPECT_TRUE(Existe(QStringLiteral("imgart_%1_4.txt").arg(vivo)));
+}
+
 TEST_F(ScriptsTienda, BorraimgBorraLosFicherosSoloDentroDeLasCarpetasDeImagen) {
     for (const char* f :
          {"img/p/123.jpg", "img/p/1/2/3/123.jpg", "img/p/1/2/3/123-home_default.jpg",

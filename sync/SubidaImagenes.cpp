@@ -1,0 +1,164 @@
+#include "sync/SubidaImagenes.h"
+
+#include <QFile>
+#include <deque>
+#include <map>
+
+#include "core/Ficheros.h"
+#include "sync/VuelcaDatosPrestashop.h"
+
+namespace {
+
+// A file that is no picture (a document, a database, a password file named
+// by mistake) must never be served from the shop's picture folders.
+bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
+    if (ClaseDeImagen(f.Origen) != ClaseImagen::NoEsImagen) return false;
+    v.Log(TipoLinea::Error, QStringLiteral("ERROR: EL FICHERO ") + f.Origen +
+                                QStringLiteral(" NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE SUBE"));
+    v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
+    v.Anota(ResultadoRemoto::ConErrores);
+    if (l.lineaSiFalla) EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
+    return true;
+}
+
+void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
+    v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
+    if (RechazaNoImagen(v, l, f)) return;
+    if (!v.Remoto.SubirFicheroWeb(f.Origen, f.Destino, gCarpetaTienda + l.carpeta)) {
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
+        v.Remoto.AbrirFTP();
+        // A missing picture needs a person; a transfer that broke, another try.
+        v.Anota(QFile::exists(f.Origen) ? ResultadoRemoto::NoEjecutado
+                                        : ResultadoRemoto::ConErrores);
+    }
+    // The line goes also for a failed picture, as the list has always done.
+    EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
+}
+
+// The parts of one list on their way through the shop: uploaded and waiting
+// for a free request, or being resized.
+class PartesEnCurso {
+  public:
+    PartesEnCurso(VolcadoPrestashop& v, const ListaFotos& l, int trabajos)
+        : v_(v), l_(l), trabajos_(trabajos) {}
+
+    // The lines written since the last part become the next part.
+    void Cierra() {
+        // Only skipped elements since the last part: nothing to place.
+        if (!QFile::exists(l_.rutaLista)) return;
+        const int parte = ++partes_;
+        QString nombre = l_.nombreLista;
+        nombre.insert(nombre.lastIndexOf(QLatin1Char('.')), QStringLiteral("_%1").arg(parte));
+        // The name is new in the run: nothing of that name to delete first.
+        if (!v_.Remoto.SubirFicheroWeb(l_.rutaLista, nombre, gCarpetaTienda)) {
+            v_.Log(TipoLinea::Error,
+                   QStringLiteral("ERROR SUBIENDO FICHERO ") + l_.nombreLista + Parte(parte));
+            // Lines that never reached the shop are pictures left unplaced.
+            v_.Anota(ResultadoRemoto::NoEjecutado);
+        }
+        QFile::remove(l_.rutaLista);
+        esperan_.push_back(parte);
+        Lanza();
+        v_.Remoto.AbrirFTP();
+    }
+
+    // Collects the answers that came, waiting up to esperaMs for one, and
+    // starts the parts that wait when requests are free.
+    void Atiende(int esperaMs) {
+        if (enCurso_.empty()) {
+            Lanza();
+            return;
+        }
+        for (const PeticionesWeb::Terminada& t : v_.Remoto.PaginasTerminadas(esperaMs)) {
+            const auto it = enCurso_.find(t.numero);
+            if (it == enCurso_.end()) continue;
+            const int parte = it->second;
+            enCurso_.erase(it);
+            Comprueba(parte, t.respuesta);
+        }
+        Lanza();
+    }
+
+    // Waits for every part, letting the window breathe meanwhile.
+    void Termina() {
+        while (!enCurso_.empty() || !esperan_.empty()) {
+            Atiende(100);
+            v_.Avanza();
+        }
+    }
+
+  private:
+    static QString Parte(int parte) { return QStringLiteral(" (parte %1)").arg(parte); }
+
+    void Lanza() {
+        while (static_cast<int>(enCurso_.size()) < trabajos_ && !esperan_.empty()) {
+            const int parte = esperan_.front();
+            esperan_.pop_front();
+            v_.Log(l_.aviso + Parte(parte));
+            const QString url = gSitioWeb + QStringLiteral("dimensiona.php?fichero=") +
+                                l_.nombreLista + QStringLiteral("&parte=") +
+                                QString::number(parte) + QStringLiteral("&sufijofoto=") +
+                                gSufijoFoto;
+            enCurso_[v_.Remoto.EmpiezaPagina(url)] = parte;
+        }
+    }
+
+    // The resize request must be answered: without an answer the pictures of
+    // the part stay unplaced and unresized. The script answers one line per
+    // picture, "<br>" between them; a line holding "ERROR" is a picture it
+    // could not place or resize (or a list it refused). Those pictures need a
+    // person, so the run counts them as errors, not as lost.
+    void Comprueba(int parte, const RespuestaWeb& r) {
+        if (!r.Correcta) {
+            v_.Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php") +
+                                         Parte(parte) + QLatin1Char(' ') + r.Error);
+            v_.Anota(ResultadoRemoto::NoEjecutado);
+            return;
+        }
+        QString texto = r.Texto;
+        texto.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+        bool errores = false;
+        for (const QString& linea : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!linea.contains(QStringLiteral("ERROR"))) continue;
+            v_.Log(TipoLinea::Error, QStringLiteral("ERROR: dimensiona.php") + Parte(parte) +
+                                         QStringLiteral(" RESPONDE ") + linea.trimmed());
+            errores = true;
+        }
+        if (errores) v_.Anota(ResultadoRemoto::ConErrores);
+    }
+
+    VolcadoPrestashop& v_;
+    const ListaFotos& l_;
+    const int trabajos_;
+    int partes_ = 0;
+    std::deque<int> esperan_;     // parts uploaded, waiting for a request
+    std::map<int, int> enCurso_;  // request number -> part
+};
+
+}  // namespace
+
+int TrabajosImagenes(VolcadoPrestashop& v) {
+    const char* nombre = "VEK_TRABAJOS_IMAGENES";
+    if (!qEnvironmentVariableIsSet(nombre)) return kTrabajosImagenes;
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(nombre, &ok);
+    if (ok && n >= 1 && n <= 32) return n;
+    v.Log(QStringLiteral("AVISO: VEK_TRABAJOS_IMAGENES no es un número de 1 a 32; se dimensionan "
+                         "%1 partes a la vez")
+              .arg(kTrabajosImagenes));
+    return kTrabajosImagenes;
+}
+
+void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l, int trabajos) {
+    PartesEnCurso partes(v, l, trabajos);
+    // The list holds an empty element at index 0; the phases append after it.
+    const qsizetype ultimo = l.fotos.size() - 1;
+    for (qsizetype i = 0; i <= ultimo; ++i) {
+        const FotoPendiente& f = l.fotos.at(i);
+        if (!f.Origen.isEmpty()) SubeFoto(v, l, f);
+        if (i != 0 && (i % kFotosPorParte == 0 || i == ultimo)) partes.Cierra();
+        partes.Atiende(0);
+        v.Avanza(double(i + 1) * 100.0 / double(ultimo + 1));
+    }
+    partes.Termina();
+}

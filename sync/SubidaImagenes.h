@@ -1,0 +1,48 @@
+#pragma once
+// The upload of a picture list (family pictures, article pictures) and its
+// placing and resizing on the shop. The pictures go up one after another by
+// FTP; every 15 pictures, and after the last, the lines of those pictures
+// close a part: the part's list goes to the shop as "<list>_<n>.txt"
+// ("imgart_3.txt" for part 3 of "imgart.txt") and "dimensiona.php" is asked to
+// place and resize that part. Several parts are resized at once, each by its
+// own request on its own core of the shop's server, while the next pictures
+// are still being uploaded; the phase ends when every part has been answered.
+//
+// Each part is confirmed on its own: a part whose list did not arrive, whose
+// request got no answer or whose answer holds "ERROR" lines is named in the
+// log and leaves the run as one list did before (NoEjecutado for the first
+// two, ConErrores for the last); the other parts go on.
+
+#include <QString>
+#include <QVector>
+
+#include "core/Genericas.h"
+
+class VolcadoPrestashop;
+
+// One picture list of an upload phase.
+struct ListaFotos {
+    const QVector<FotoPendiente>& fotos;
+    QString carpeta;      // below the shop folder: "img/c/" or "img/p/"
+    QString rutaLista;    // local list file
+    QString nombreLista;  // "imgfam.txt" or "imgart.txt"
+    QString aviso;        // log line before each resize request
+    QString (*linea)(const QString& Destino);
+    // Whether a picture that did not arrive keeps its list line (the family
+    // list always had it; an article picture missing when its rows were
+    // written never reaches the list).
+    bool lineaSiFalla;
+};
+
+// Pictures of a part: the list lines between two sendings.
+constexpr int kFotosPorParte = 15;
+// Resize requests running at once when VEK_TRABAJOS_IMAGENES does not say.
+constexpr int kTrabajosImagenes = 4;
+
+// The number of resize requests that run at once: VEK_TRABAJOS_IMAGENES (1 to
+// 32), else kTrabajosImagenes. A value out of range is said in the run's log.
+int TrabajosImagenes(VolcadoPrestashop& v);
+
+// Uploads the list's pictures and has the shop place and resize them, in parts
+// resized side by side by `trabajos` requests at a time.
+void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l, int trabajos);
