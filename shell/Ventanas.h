@@ -21,6 +21,7 @@ void InstalaFabricaVentanas(FabricaVentanas fabrica);
 // a look (and whether trying again makes sense) from one that went well.
 enum EstadoSalida : int {
     kSalidaCorrecta = 0,        // the job ended and everything it sent was applied
+    kSalidaFallo = 1,           // start-up, database or settings failure: mend, then run again
     kSalidaConErrores = 3,      // it ran, but the shop refused some statements or a list
     kSalidaNoEjecutado = 4,     // a batch or an upload never reached the shop: try again
     kSalidaEmpresaOcupada = 5,  // another run of the same company is going on: nothing done
