@@ -155,7 +155,6 @@ CREATE TABLE M_PROVE (
 
 -- OFERTAS: offers per article (IDCONF '0') or per configuration, with chained discounts or an own price.
 CREATE TABLE OFERTAS (
-  ID COUNTER PRIMARY KEY,
   CODARTICULO TEXT(20) NOT NULL,
   IDCONF TEXT(20) NOT NULL,
   DTOCOM1 DOUBLE,
@@ -302,7 +301,6 @@ CREATE TABLE REL_ART_OPC (
 
 -- GESTION_DOC: documents attached to ERP records; TIPODOC 'AR' and TIPO 'W' are an article's web attachments.
 CREATE TABLE GESTION_DOC (
-  ID COUNTER PRIMARY KEY,
   TIPODOC TEXT(2) NOT NULL,
   TIPO TEXT(1),
   CLAVE TEXT(20) NOT NULL,

@@ -165,6 +165,7 @@ void FrmPrincipal::Accion(F&& accion) {
     try {
         accion();
     } catch (const std::exception& e) {
+        bloqueo_.Suelta();
         ui::MsgBox(Causa(e), ui::Icono::Critico);
         ui::TerminaPrograma(kSalidaFallo);
     }
@@ -180,6 +181,7 @@ void FrmPrincipal::Load() {
     try {
         Arranca();
     } catch (const std::exception& e) {
+        bloqueo_.Suelta();  // the program ends here: no lock file stays behind
         FallaArranque(Causa(e));
     }
 }
@@ -305,19 +307,23 @@ void FrmPrincipal::Activate() {
     CargaParam();
 }
 
-void FrmPrincipal::CmdSincronizar_Click() {
+bool FrmPrincipal::MuestraConBloqueo(Ventana destino) {
     if (!bloqueo_.Tomado() && !bloqueo_.Toma(gCarpetaDatos, CodigoEmpresa())) {
         ui::MsgBox(bloqueo_.Motivo(), ui::Icono::Exclamacion, ui::Botones::Ok);
-        return;
+        return false;
     }
     struct Suelta {
         BloqueoEmpresa& b;
         ~Suelta() { b.Suelta(); }
     } suelta{bloqueo_};
-    const std::unique_ptr<ui::Formulario> ventana = CreaVentana(Ventana::Sincronizar);
+    const std::unique_ptr<ui::Formulario> ventana = CreaVentana(destino);
     ventana->MuestraModal();
     RelanzaFalloVentana(*ventana);
-    if (!argumentos_.isEmpty()) Cierra();
+    return true;
+}
+
+void FrmPrincipal::CmdSincronizar_Click() {
+    if (MuestraConBloqueo(Ventana::Sincronizar) && !argumentos_.isEmpty()) Cierra();
 }
 
 void FrmPrincipal::CmdAtributosValores_Click() {
@@ -329,7 +335,7 @@ void FrmPrincipal::CmdParametros_Click() {
     CargaParam();
 }
 
-void FrmPrincipal::CmdSoloStock_Click() { CreaVentana(Ventana::GenerarXML)->MuestraModal(); }
+void FrmPrincipal::CmdSoloStock_Click() { MuestraConBloqueo(Ventana::GenerarXML); }
 
 void FrmPrincipal::CmdInfoProgramacion_Click() {
     ui::MsgBox(TextoAyudaLinea(), ui::Icono::Informacion, ui::Botones::Ok);

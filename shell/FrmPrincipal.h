@@ -8,6 +8,7 @@
 
 #include "platform/ui/Formulario.h"
 #include "shell/BloqueoEmpresa.h"
+#include "shell/Ventanas.h"
 
 class QFileDialog;
 class QLabel;
@@ -64,6 +65,9 @@ class FrmPrincipal : public ui::Formulario {
     void AbreEmpresa();
     void MuestraConfiguracion();
     void CreaTablaArtic();
+    // Shows the window of `destino` holding the company's lock; false, after a
+    // box that says who holds it, when another run has it.
+    bool MuestraConBloqueo(Ventana destino);
     void Despacha();
     void BloqueaEmpresaDesatendida();
     template <typename F>

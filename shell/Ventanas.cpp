@@ -33,10 +33,17 @@ void InstalaFabricaVentanas(FabricaVentanas fabrica) { Fabrica() = std::move(fab
 
 int EstadoSalidaVentana(const ui::Formulario& ventana) {
     // The feed's job is done only when the new feed reached the server.
-    if (const auto* feed = qobject_cast<const FrmGenerarXMLsolostock*>(&ventana))
-        return feed->Generaciones() > 0 && feed->UltimoResultado() == ResultadoFeed::Subido
-                   ? kSalidaCorrecta
-                   : kSalidaNoEjecutado;
+    if (const auto* feed = qobject_cast<const FrmGenerarXMLsolostock*>(&ventana)) {
+        if (feed->Generaciones() == 0) return kSalidaNoEjecutado;
+        switch (feed->UltimoResultado()) {
+            case ResultadoFeed::Subido:
+                return kSalidaCorrecta;
+            case ResultadoFeed::ConfigErronea:
+                return kSalidaFallo;  // trying again changes nothing: the settings need mending
+            default:
+                return kSalidaNoEjecutado;
+        }
+    }
     const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
     if (!sincronizar) return kSalidaCorrecta;
     if (sincronizar->Volcados() == 0) return kSalidaNoEjecutado;
@@ -56,4 +63,8 @@ void RelanzaFalloVentana(const ui::Formulario& ventana) {
     if (sincronizar && sincronizar->Fallo()) std::rethrow_exception(sincronizar->Fallo());
 }
 
-bool NecesitaBloqueo(Ventana ventana) { return ventana == Ventana::Sincronizar; }
+// The feed reads the pictures a synchronisation is changing, and two feeds
+// of one company would upload over each other.
+bool NecesitaBloqueo(Ventana ventana) {
+    return ventana == Ventana::Sincronizar || ventana == Ventana::GenerarXML;
+}

@@ -21,7 +21,7 @@ void InstalaFabricaVentanas(FabricaVentanas fabrica);
 // a look (and whether trying again makes sense) from one that went well.
 enum EstadoSalida : int {
     kSalidaCorrecta = 0,        // the job ended and everything it sent was applied
-    kSalidaFallo = 1,           // start-up or database failure, or an unexpected error
+    kSalidaFallo = 1,           // start-up, database or settings failure, or an unexpected error
     kSalidaSinTarea = 2,        // no display and no known switch: nothing to run unattended
     kSalidaConErrores = 3,      // it ran, but the shop refused some statements or a list
     kSalidaNoEjecutado = 4,     // a batch or an upload never reached the shop: try again

@@ -1,10 +1,9 @@
 #pragma once
 // The marketplace feed's settings: one hand-written text file per company,
-// "<code>solostocks_config.txt" in the PHPSHOP folder, Windows-1252, one
-// setting per line. A line's first ten characters are its key, compared
-// exactly (case and padding blanks included); everything after them is the
-// value, untrimmed. Unknown keys, short lines and empty lines are ignored; the
-// last line of a key wins.
+// "<code>solostocks_config.txt" in the PHPSHOP folder, Windows-1252 or UTF-8
+// (with or without a byte-order mark), one setting per line. A line's first ten characters are its
+// key, compared exactly (case and padding blanks included); everything after them is the value,
+// untrimmed. Unknown keys, short lines and empty lines are ignored; the last line of a key wins.
 
 #include <QString>
 #include <QStringList>

@@ -8,6 +8,8 @@
 //     when the settings ask for combinations and the article has some;
 //  5. the closing lines. The file is written through one open handle and
 //     checked when closed; a failed feed leaves no file behind.
+// A text with characters Windows-1252 lacks gets an "AVISO: " line naming the
+// article: the file holds "?" in their place.
 
 #include "sync/GeneraXML.h"
 
@@ -17,6 +19,7 @@
 #include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -61,6 +64,11 @@ QString Elemento(const QString& nombre, const QString& contenido) {
 }
 
 }  // namespace
+
+QString DireccionFoto(const QString& sitio, const QString& idImagen) {
+    return sitio + QStringLiteral("img/p/") + CadenaDirImage(idImagen) + QLatin1Char('/') +
+           idImagen + QStringLiteral(".jpg");
+}
 
 QString QuitaUrl(const QString& Cadena) {
     const qsizetype inicio = Cadena.indexOf(QLatin1String("<a href"), 0, Qt::CaseInsensitive);
@@ -195,17 +203,41 @@ class Generador {
     void EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
                          double IncrementoPrecio, db::Recordset& rsArticulo);
     void CargaFotos();
+    bool FicheroDeFoto(db::Recordset& rsArticulo, int posicion);
     void Linea(const QString& texto);
+    void AvisaCaracteres(const QString& quien);
 
     QFile fichero_;
     const ConfigFeed& c_;
     QString columnaIncremento_;
     NombresOpciones nombres_;
-    QHash<QString, QStringList> fotos_;  // image ids by ClaveTienda of the reference
+    struct Foto {
+        QString id;
+        int posicion = 0;
+    };
+    QHash<QString, QVector<Foto>> fotos_;  // images by ClaveTienda of the reference
     int productos_ = 0;
+    QString fuera_;  // characters Windows-1252 lacks met since the last warning
+    QStringList avisos_;
 };
 
-void Generador::Linea(const QString& texto) { fichero_.write(texto::ACp1252(texto + kFinLinea)); }
+void Generador::Linea(const QString& texto) {
+    for (const QChar c : texto::FueraDeCp1252(texto))
+        if (!fuera_.contains(c)) fuera_ += c;
+    fichero_.write(texto::ACp1252(texto + kFinLinea));
+}
+
+void Generador::AvisaCaracteres(const QString& quien) {
+    if (fuera_.isEmpty()) return;
+    // Named by code point: the day's log is Windows-1252 as well.
+    QStringList puntos;
+    for (uint c : fuera_.toUcs4())
+        puntos << QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
+    avisos_ << QStringLiteral("AVISO: ") + quien + QStringLiteral(": los caracteres ") +
+                   puntos.join(QLatin1Char(' ')) +
+                   QStringLiteral(" no caben en Windows-1252 y llegan al fichero XML como «?»");
+    fuera_.clear();
+}
 
 db::RecordsetPtr Generador::SeleccionaArticulos() {
     QStringList letras;
@@ -288,14 +320,28 @@ void Generador::CargaFotos() {
         const DialectoTemporal mysql(QStringLiteral("MYSQL"));
         return AbreRecordsetLectura(
             QStringLiteral(
-                "SELECT ps_product.reference, ps_image.id_image FROM ps_product LEFT JOIN "
-                "ps_image ON ps_product.id_product = ps_image.id_product ORDER BY "
-                "ps_product.id_product, ps_image.position, ps_image.id_image"),
+                "SELECT ps_product.reference, ps_image.id_image, ps_image.position FROM "
+                "ps_product LEFT JOIN ps_image ON ps_product.id_product = ps_image.id_product "
+                "ORDER BY ps_product.id_product, ps_image.position, ps_image.id_image"),
             gConexionTienda);
     }();
     // A product without pictures comes back as one row without an image id.
     for (; !rs->Eof(); rs->MoveNext())
-        if (!EsVacio(rs->Value(1))) fotos_[ClaveTienda(Texto(rs->Value(0)))] << Texto(rs->Value(1));
+        if (!EsVacio(rs->Value(1)))
+            fotos_[ClaveTienda(Texto(rs->Value(0)))]
+                << Foto{Texto(rs->Value(1)), static_cast<int>(ValorNumerico(rs->Value(2)))};
+}
+
+// The synchronisation gives the picture of photo slot k (FOTO, FOTO2 ...
+// FOTO10) the position k, and sends only the files that are there. A
+// position without an ERP picture (a combination's) is the shop's own.
+bool Generador::FicheroDeFoto(db::Recordset& rsArticulo, int posicion) {
+    if (posicion < 1 || posicion > 10) return true;
+    const QString campo =
+        posicion == 1 ? QStringLiteral("FOTO") : QStringLiteral("FOTO") + QString::number(posicion);
+    if (!rsArticulo.HasField(campo)) return true;
+    const QString ruta = Texto(rsArticulo.Value(campo)).trimmed();
+    return ruta.isEmpty() || QFile::exists(texto::Ruta(ruta));
 }
 
 void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
@@ -324,9 +370,9 @@ void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTi
     Linea(QStringLiteral("<MINIMUM>1</MINIMUM>"));
     Linea(QStringLiteral("<UNIT_TYPE>9</UNIT_TYPE>"));
     Linea(QStringLiteral("<PHOTOS>"));
-    for (const QString& foto : fotos_.value(ClaveTienda(cod)))
-        Linea(Elemento(QStringLiteral("PHOTO"), TextoCData(gSitioWeb + QStringLiteral("img/p/") +
-                                                           foto + QStringLiteral(".jpg"))));
+    for (const Foto& foto : fotos_.value(ClaveTienda(cod)))
+        if (FicheroDeFoto(rsArticulo, foto.posicion))
+            Linea(Elemento(QStringLiteral("PHOTO"), TextoCData(DireccionFoto(gSitioWeb, foto.id))));
     Linea(QStringLiteral("</PHOTOS>"));
     Linea(QStringLiteral("<KEYWORDS>"));
     if (!c_.CampoKeywords.isEmpty())
@@ -344,9 +390,13 @@ void Generador::EscribeArticulo(db::Recordset& rs) {
         for (int k = 0; k < combinaciones.size(); ++k)
             EscribeProducto(QStringLiteral("_") + QString::number(k + 1),
                             combinaciones[k].SufijoTitulo, combinaciones[k].Incremento, rs);
-        if (!combinaciones.isEmpty()) return;
+        if (!combinaciones.isEmpty()) {
+            AvisaCaracteres(QStringLiteral("Artículo ") + cod);
+            return;
+        }
     }
     EscribeProducto(QString(), QString(), 0, rs);
+    AvisaCaracteres(QStringLiteral("Artículo ") + Texto(rs.Value(QStringLiteral("CodArticulo"))));
 }
 
 ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso) {
@@ -354,16 +404,26 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
     // The feed reads the ERP in its own dialect and leaves the program in it,
     // as the lists of the window that started it expect.
     gTipoBD = QStringLiteral("ACCESS");
+    if (c_.NombreEmpresa.trimmed().isEmpty()) {
+        r.Error = QStringLiteral(
+            "la configuración del fichero XML no da el nombre de la empresa (línea "
+            "«COMPANY:  »)");
+        r.ErrorConfig = true;
+        return r;
+    }
     RecreaTablaArtic();
+    const db::RecordsetPtr articulos = SeleccionaArticulos();
+    r.Error = ColumnasQueFaltan(*articulos);
+    if (r.Error.isEmpty() && c_.UsaCombinaciones) PreparaCombinaciones(r.Error);
+    if (!r.Error.isEmpty()) {
+        r.ErrorConfig = true;
+        return r;
+    }
     if (fichero_.exists() && !fichero_.remove()) {
         r.Error = QStringLiteral("no se puede borrar el fichero XML anterior %1: %2")
                       .arg(fichero_.fileName(), fichero_.errorString());
         return r;
     }
-    const db::RecordsetPtr articulos = SeleccionaArticulos();
-    r.Error = ColumnasQueFaltan(*articulos);
-    if (!r.Error.isEmpty()) return r;
-    if (c_.UsaCombinaciones && !PreparaCombinaciones(r.Error)) return r;
     if (!fichero_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         r.Error = QStringLiteral("no se puede escribir el fichero XML %1: %2")
                       .arg(fichero_.fileName(), fichero_.errorString());
@@ -372,6 +432,7 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
     Linea(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     Linea(QStringLiteral("<SINCRO_DETAILS>"));
     Linea(Elemento(QStringLiteral("COMPANY"), TextoEscapado(c_.NombreEmpresa)));
+    AvisaCaracteres(QStringLiteral("Empresa del fichero XML"));
     Linea(QStringLiteral("<COUNTRY>67</COUNTRY>"));
     Linea(QStringLiteral("<PRODUCTS>"));
     CargaFotos();
@@ -391,6 +452,7 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
         return r;
     }
     r.Productos = productos_;
+    r.Avisos = avisos_;
     r.Correcto = true;
     return r;
 }

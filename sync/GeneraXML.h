@@ -75,15 +75,23 @@ QVector<Combinacion> Combinaciones(const QVector<QVector<ValorConfigurado>>& cat
 
 struct ResultadoGeneracion {
     bool Correcto = false;
-    QString Error;      // why no feed was written
-    int Articulos = 0;  // published articles written
-    int Productos = 0;  // product blocks written
+    QString Error;             // why no feed was written
+    bool ErrorConfig = false;  // ... and it is the settings file that must be mended
+    int Articulos = 0;         // published articles written
+    int Productos = 0;         // product blocks written
+    QStringList Avisos;        // "AVISO: " lines: texts the feed holds changed
 };
+
+// The shop address of a product picture: a 1.6 shop files picture 123 as
+// img/p/1/2/3/123.jpg under its web address `sitio` (which ends in "/").
+QString DireccionFoto(const QString& sitio, const QString& idImagen);
 
 // Writes the whole feed file at `RutaFeed` (replacing any earlier one).
 // `progreso` receives the percentage of articles done after each article.
-// On failure (a settings column the article table lacks, a price column
-// whose increment column cannot be told, a file that cannot be written) no
-// feed file is left.
+// On failure (settings without a company name, a settings column the article
+// table lacks, a price column whose increment column cannot be told, a file
+// that cannot be written) no feed file is left. A picture is linked only when
+// its ERP file is there: a picture slot whose file is missing was never sent
+// to the shop.
 ResultadoGeneracion GeneraXML(const QString& RutaFeed, const ConfigFeed& config,
                               const std::function<void(int)>& progreso = {});

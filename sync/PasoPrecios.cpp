@@ -75,12 +75,13 @@ bool PrecioLista(ArticuloEnCurso& a, int k, std::optional<double>& precio) {
 // A shop date of an offer bound: 'yyyy-MM-dd HH:mm:ss'. An end date without
 // time of day takes the whole day, so the last day of the offer is still in it.
 bool FechaOferta(ArticuloEnCurso& a, const QString& campo, const QVariant& valor, bool fin,
-                 QString& fecha) {
+                 QString& fecha, QDateTime& leida) {
     if (EsVacio(valor) || valor.toString().trimmed().isEmpty()) {
         fecha = kSinFecha;
         return true;
     }
     QDateTime d = ComoFechaHora(valor);
+    leida = d;
     if (!d.isValid())
         return RechazaArticulo(
             a, campo,
@@ -91,11 +92,21 @@ bool FechaOferta(ArticuloEnCurso& a, const QString& campo, const QVariant& valor
     return true;
 }
 
+struct Oferta {
+    std::optional<double> dto[4], pvpdef, precio, tarifa;
+    QString desde, hasta;   // as the shop statement writes them
+    QDateTime inicio, fin;  // as the ERP holds them, for the warnings
+};
+
 // An offer that cannot be priced is not sent; the line says which and why.
-void AvisaOferta(ArticuloEnCurso& a, const QVariant& id, const QString& motivo) {
-    a.volcado.Log(QStringLiteral("AVISO: LA OFERTA ") + TextoValor(id) +
-                  QStringLiteral(" DEL ARTÍCULO ") + a.CodArticulo +
-                  QStringLiteral(" NO SE ENVÍA: ") + motivo);
+// OFERTAS has no key of its own: an offer is told by its article and dates.
+void AvisaOferta(ArticuloEnCurso& a, const Oferta& o, const QString& motivo) {
+    auto fecha = [](const QDateTime& d) {
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-");
+    };
+    a.volcado.Log(QStringLiteral("AVISO: LA OFERTA DEL ARTÍCULO ") + a.CodArticulo +
+                  QStringLiteral(" DEL ") + fecha(o.inicio) + QStringLiteral(" AL ") +
+                  fecha(o.fin) + QStringLiteral(" NO SE ENVÍA: ") + motivo);
 }
 
 // A price-list number as the offer names it: 1 to 5, or nothing.
@@ -103,11 +114,6 @@ std::optional<int> Lista(const std::optional<double>& n) {
     if (!n || *n != std::floor(*n) || *n < 1 || *n > 5) return std::nullopt;
     return static_cast<int>(*n);
 }
-
-struct Oferta {
-    std::optional<double> dto[4], pvpdef, precio, tarifa;
-    QString desde, hasta;
-};
 
 bool LeeOferta(ArticuloEnCurso& a, db::Recordset& rs, Oferta& o) {
     for (int i = 0; i < 4; ++i) {
@@ -121,9 +127,9 @@ bool LeeOferta(ArticuloEnCurso& a, db::Recordset& rs, Oferta& o) {
            Numero(a, QStringLiteral("OFERTAS.tarifaoprov"), rs.Value(QStringLiteral("tarifaoprov")),
                   o.tarifa) &&
            FechaOferta(a, QStringLiteral("OFERTAS.fechadesde"),
-                       rs.Value(QStringLiteral("fechadesde")), false, o.desde) &&
+                       rs.Value(QStringLiteral("fechadesde")), false, o.desde, o.inicio) &&
            FechaOferta(a, QStringLiteral("OFERTAS.fechahasta"),
-                       rs.Value(QStringLiteral("fechahasta")), true, o.hasta);
+                       rs.Value(QStringLiteral("fechahasta")), true, o.hasta, o.fin);
 }
 
 // Puts `f` in place of an earlier row for the same group and dates, or last.
@@ -140,11 +146,10 @@ void Anade(QVector<FilaPrecio>& filas, const FilaPrecio& f) {
 bool FilasOferta(ArticuloEnCurso& a, db::Recordset& rs, QVector<FilaPrecio>& filas) {
     Oferta o;
     if (!LeeOferta(a, rs, o)) return false;
-    const QVariant id = rs.Value(QStringLiteral("ID"));
     if (!o.tarifa || *o.tarifa >= 6) return true;  // not for a price list's customers
     const auto tarifa = Lista(o.tarifa);
     if (!tarifa) {
-        AvisaOferta(a, id,
+        AvisaOferta(a, o,
                     QStringLiteral("LA TARIFA DE CLIENTES ") + TextoDecimal(*o.tarifa) +
                         QStringLiteral(" NO EXISTE"));
         return true;
@@ -170,7 +175,7 @@ bool FilasOferta(ArticuloEnCurso& a, db::Recordset& rs, QVector<FilaPrecio>& fil
     } else {
         const auto lista = Lista(o.pvpdef);
         if (!lista) {
-            AvisaOferta(a, id,
+            AvisaOferta(a, o,
                         QStringLiteral("LA TARIFA ") + TextoDecimal(*o.pvpdef) +
                             QStringLiteral(" NO EXISTE"));
             return true;
@@ -178,7 +183,7 @@ bool FilasOferta(ArticuloEnCurso& a, db::Recordset& rs, QVector<FilaPrecio>& fil
         if (!PrecioLista(a, *lista, base)) return false;
     }
     if (!base) {
-        AvisaOferta(a, id, QStringLiteral("NO TIENE PRECIO"));
+        AvisaOferta(a, o, QStringLiteral("NO TIENE PRECIO"));
         return true;
     }
     f.precio = *base;

@@ -1,12 +1,14 @@
-// Publishing the feed, in this order: generate the Windows-1252 file; connect
-// to the FTP server (the local file stays as generated when that fails, so
-// the operator can try again); enter the remote folder; re-encode the file to
-// UTF-8 with a BOM; upload it under a temporary name; rename it over the
-// published feed.
+// Publishing the feed, in this order: generate the Windows-1252 file into a
+// file of the run's own; connect to the FTP server (the local file stays as
+// generated when that fails, so the operator can look at it); enter the
+// remote folder; re-encode the file to UTF-8 with a BOM; upload it under a
+// temporary name; rename it over the published feed. The run's file then
+// takes the place of the local feed.
 
 #include "sync/PublicaFeed.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include "core/Genericas.h"
 #include "core/cFTP.h"
@@ -68,15 +70,46 @@ bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error) {
     return false;
 }
 
+namespace {
+
+// A new, empty file beside `ruta` that no other run uses; empty on failure.
+QString FicheroPropio(const QString& ruta) {
+    QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
+    f.setAutoRemove(false);
+    if (!f.open()) return QString();
+    return f.fileName();
+}
+
+// The run's file in place of the local feed.
+void Coloca(const QString& propio, const QString& ruta) {
+    if (!QFile::exists(propio)) return;
+    QFile::remove(ruta);
+    if (!QFile::rename(propio, ruta)) QFile::remove(propio);
+}
+
+}  // namespace
+
 EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp,
                               const ConfigFeed& config, cFTP& ftp,
                               const std::function<void(int)>& progreso) {
     EjecucionFeed e;
-    const ResultadoGeneracion g = GeneraXML(RutaFeed, config, progreso);
+    const QString propio = FicheroPropio(RutaFeed);
+    if (propio.isEmpty()) {
+        e.Detalle = QStringLiteral("no se puede crear un fichero junto a %1").arg(RutaFeed);
+        return e;
+    }
+    const ResultadoGeneracion g = GeneraXML(propio, config, progreso);
+    e.Avisos = g.Avisos;
     if (!g.Correcto) {
+        QFile::remove(propio);
+        e.Resultado = g.ErrorConfig ? ResultadoFeed::ConfigErronea : ResultadoFeed::NoGenerado;
         e.Detalle = g.Error;
         return e;
     }
+    struct Final {
+        const QString &propio, &ruta;
+        ~Final() { Coloca(propio, ruta); }
+    } final{propio, RutaFeed};
     // A second Generate after a failed one starts from a fresh connection.
     ftp.CloseConnection();
     if (!ftp.OpenConnection(gServidorFtp, static_cast<qint32>(ValorNumerico(gPuertoFtp)),
@@ -85,9 +118,13 @@ EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp
         e.Detalle = ftp.GetLastErrorMessage();
         return e;
     }
-    ftp.SetFTPDirectory(CarpetaFtp);
     e.Resultado = ResultadoFeed::NoSubido;
-    if (!RecodificaFeed(RutaFeed, e.Detalle) || !SubeFeed(ftp, RutaFeed, e.Detalle)) return e;
+    if (!CarpetaFtp.isEmpty() && !ftp.SetFTPDirectory(CarpetaFtp)) {
+        e.Detalle = QStringLiteral("no se puede entrar en la carpeta remota %1: %2")
+                        .arg(CarpetaFtp, ftp.GetLastErrorMessage());
+        return e;
+    }
+    if (!RecodificaFeed(propio, e.Detalle) || !SubeFeed(ftp, propio, e.Detalle)) return e;
     e.Resultado = ResultadoFeed::Subido;
     return e;
 }
@@ -104,6 +141,7 @@ AvisoFeed MensajeFeed(const EjecucionFeed& e, const QString& CarpetaFtp) {
                         gServidorFtp + CarpetaFtp,
                     true};
         case ResultadoFeed::NoGenerado:
+        case ResultadoFeed::ConfigErronea:
             break;
     }
     return {QStringLiteral("No se ha generado el fichero XML: ") + e.Detalle, true};

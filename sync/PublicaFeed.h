@@ -7,6 +7,7 @@
 // gets the outcome and the texts to show.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "sync/ConfigFeed.h"
@@ -33,20 +34,26 @@ bool RecodificaFeed(const QString& ruta, QString& error);
 bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error);
 
 enum class ResultadoFeed {
-    Subido,       // the new feed is on the server
-    NoGenerado,   // the settings or the file kept it from being written
-    SinConexion,  // the FTP server could not be reached or refused the account
-    NoSubido,     // re-encoding or upload failed; the server keeps the previous feed
+    Subido,         // the new feed is on the server
+    NoGenerado,     // the local file could not be written
+    ConfigErronea,  // the settings file is wrong (no company, a column the ERP lacks)
+    SinConexion,    // the FTP server could not be reached or refused the account
+    NoSubido,       // re-encoding or upload failed; the server keeps the previous feed
 };
 
 struct EjecucionFeed {
     ResultadoFeed Resultado = ResultadoFeed::NoGenerado;
-    QString Detalle;  // what went wrong, for standard error (never a secret)
+    QString Detalle;     // what went wrong, for standard error (never a secret)
+    QStringList Avisos;  // "AVISO: " lines of the generation
 };
 
 // The whole command with the company's FTP parameters (gServidorFtp ...).
-// `CarpetaFtp` is the remote folder; a change into it that fails is not an
-// error (the upload then goes to the account's current folder).
+// `CarpetaFtp` is the remote folder; one that cannot be entered stops the
+// upload (NoSubido), so a feed never lands in the account's start folder.
+// The feed is generated into a file of this run's own beside `RutaFeed`, which
+// takes its place only once the run is over: two runs at once never write
+// into one file, and a run that fails before writing leaves `RutaFeed` as it
+// was.
 EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp,
                               const ConfigFeed& config, cFTP& ftp,
                               const std::function<void(int)>& progreso = {});

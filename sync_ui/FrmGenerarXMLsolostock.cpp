@@ -1,7 +1,9 @@
 #include "sync_ui/FrmGenerarXMLsolostock.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "platform/text/Texto.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
+#include "sync/RegistroVolcado.h"
 #include "sync_ui/FrmSincronizar.h"
 
 using ui::Control;
@@ -96,10 +99,25 @@ void FrmGenerarXMLsolostock::CmdSi_Click() {
     ++generaciones_;
     ProgressBar1->setValue(0);
     const QString carpeta = TxtUrlDestino->text();
-    ultimo_ = GeneraYSubeFeed(TxtDestino->text(), carpeta, config_, *mFTP, [this](int p) {
+    // A repaint per article made most of a large feed's time: the bar is
+    // painted at most every 100 ms, and at the end.
+    QElapsedTimer pintado;
+    pintado.start();
+    ultimo_ = GeneraYSubeFeed(TxtDestino->text(), carpeta, config_, *mFTP, [&](int p) {
+        if (p < 100 && pintado.elapsed() < 100) return;
         ProgressBar1->setValue(p);
         ProgressBar1->repaint();
+        pintado.restart();
     });
+    if (!ultimo_.Avisos.isEmpty()) {
+        // The day's run log, as the synchronisation writes its warnings.
+        RegistroVolcado registro;
+        registro.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
+        for (const QString& aviso : ultimo_.Avisos) {
+            registro.Registra(TipoLinea::Aviso, aviso);
+            qWarning().noquote() << "FrmGenerarXMLsolostock:" << aviso;
+        }
+    }
     if (!ultimo_.Detalle.isEmpty())
         qWarning().noquote() << "FrmGenerarXMLsolostock:" << ultimo_.Detalle;
     const AvisoFeed aviso = MensajeFeed(ultimo_, carpeta);

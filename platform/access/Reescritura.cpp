@@ -552,6 +552,149 @@ void ReescribeCast(QVector<Token>& toks, int i) {
     for (int j = as; j < cierra; ++j) toks[j] = Token{Token::Espacio, QString()};
 }
 
+// --- Jet's text comparison on values that carry no column ---
+//
+// A text column compares by VEK_JET, but SQLite compares a literal, a function
+// result or a concatenation byte for byte, and a column of a file made
+// elsewhere may have no collation at all. Jet ignores case and accents in
+// every comparison, so the comparison's literal operands get the collation
+// explicitly (SQLite then uses it whatever the other side is, IN lists
+// included), as do a function result compared with something else and a
+// function result an ORDER BY or GROUP BY sorts on. Date literals and the
+// results of date functions keep the date column's own rule.
+
+const QString kColacionJet = QStringLiteral(" COLLATE VEK_JET");
+
+bool EsComparacion(const Token& t) {
+    if (t.clase == Token::Simbolo)
+        return t.texto == QLatin1String("=") || t.texto == QLatin1String("<>") ||
+               t.texto == QLatin1String("<") || t.texto == QLatin1String(">") ||
+               t.texto == QLatin1String("<=") || t.texto == QLatin1String(">=") ||
+               t.texto == QLatin1String("!=");
+    // LIKE is Jet's own function (case and accents folded): it needs nothing.
+    return EsPalabra(t, "BETWEEN") || EsPalabra(t, "IN");
+}
+
+// Words that may stand before "(" without making it a function call.
+bool EsPalabraClave(const Token& t) {
+    static const char* const kClaves[] = {
+        "IN",    "EXISTS", "VALUES", "AS",     "ON",   "AND",     "OR",      "NOT",
+        "WHERE", "FROM",   "JOIN",   "SELECT", "BY",   "HAVING",  "WHEN",    "THEN",
+        "ELSE",  "CASE",   "LIKE",   "IS",     "INTO", "SET",     "UNION",   "ALL",
+        "SOME",  "ANY",    "TABLE",  "USING",  "OVER", "BETWEEN", "DISTINCT"};
+    for (const char* c : kClaves)
+        if (EsPalabra(t, c)) return true;
+    return false;
+}
+
+bool EsFuncionDeFecha(const Token& t) {
+    static const char* const kFecha[] = {"CDATE",     "CVDATE",     "DATEVALUE", "DATESERIAL",
+                                         "TIMEVALUE", "TIMESERIAL", "DATE",      "NOW",
+                                         "DATEADD",   "CAST",       "FORMAT",    "TIME"};
+    for (const char* c : kFecha)
+        if (EsPalabra(t, c)) return true;
+    return false;
+}
+
+bool EsLiteralFecha(const QString& literal) {
+    return LeeFecha(
+               literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'")))
+        .isValid();
+}
+
+// Indexes of the tokens after which the collation is written.
+QVector<bool> PuntosDeColacion(const QVector<Token>& toks) {
+    QVector<bool> marca(toks.size(), false);
+    struct Parentesis {
+        int funcion = -1;    // index of the function name, or -1
+        bool lista = false;  // the list of an IN
+    };
+    QVector<Parentesis> pila;
+    QVector<bool> ordena(1, false);  // inside ORDER BY / GROUP BY, per bracket level
+    for (int i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.clase == Token::Cadena || t.clase == Token::Comillas) {
+            if (t.clase == Token::Cadena && EsLiteralFecha(t.texto)) continue;
+            const int a = Anterior(toks, i), s = Siguiente(toks, i);
+            const bool enLista = !pila.isEmpty() && pila.last().lista && a >= 0 &&
+                                 (EsSimbolo(toks[a], "(") || EsSimbolo(toks[a], ","));
+            const bool trasAnd = a >= 0 && EsPalabra(toks[a], "AND") && [&] {
+                // the upper bound of a BETWEEN
+                for (int j = Anterior(toks, a); j >= 0; j = Anterior(toks, j)) {
+                    if (EsPalabra(toks[j], "BETWEEN")) return true;
+                    if (toks[j].clase == Token::Palabra || EsSimbolo(toks[j], "(") ||
+                        EsSimbolo(toks[j], ")"))
+                        return false;
+                }
+                return false;
+            }();
+            if ((a >= 0 && EsComparacion(toks[a])) || trasAnd || enLista ||
+                (s < toks.size() && (EsComparacion(toks[s]) || EsPalabra(toks[s], "NOT"))))
+                marca[i] = true;
+            continue;
+        }
+        if (t.clase == Token::Palabra) {
+            if (EsPalabra(t, "IN") && SigueParentesis(toks, i)) {
+                // IN compares by its left operand's rule: give it Jet's when
+                // the list holds text
+                const int abre = Siguiente(toks, i), cierra = Cierre(toks, abre);
+                bool texto = false;
+                for (int j = abre + 1; j < cierra && !texto; ++j)
+                    texto = toks[j].clase == Token::Comillas ||
+                            (toks[j].clase == Token::Cadena && !EsLiteralFecha(toks[j].texto));
+                int izquierdo = Anterior(toks, i);
+                if (izquierdo >= 0 && EsPalabra(toks[izquierdo], "NOT"))
+                    izquierdo = Anterior(toks, izquierdo);
+                if (texto && izquierdo >= 0 &&
+                    (toks[izquierdo].clase == Token::Palabra ||
+                     toks[izquierdo].clase == Token::Corchete ||
+                     toks[izquierdo].clase == Token::Acento || EsSimbolo(toks[izquierdo], ")")) &&
+                    !EsPalabraClave(toks[izquierdo]))
+                    marca[izquierdo] = true;
+            }
+            if (EsPalabra(t, "BY")) {
+                const int a = Anterior(toks, i);
+                if (a >= 0 && (EsPalabra(toks[a], "ORDER") || EsPalabra(toks[a], "GROUP")))
+                    ordena.last() = true;
+            } else if (EsPalabra(t, "WHERE") || EsPalabra(t, "HAVING") || EsPalabra(t, "UNION") ||
+                       EsPalabra(t, "FROM") || EsPalabra(t, "LIMIT")) {
+                ordena.last() = false;
+            }
+            continue;
+        }
+        if (EsSimbolo(t, "(")) {
+            Parentesis p;
+            const int a = Anterior(toks, i);
+            if (a >= 0 && toks[a].clase == Token::Palabra && !EsPalabraClave(toks[a]))
+                p.funcion = a;
+            p.lista = a >= 0 && EsPalabra(toks[a], "IN");
+            pila.append(p);
+            ordena.append(false);
+            continue;
+        }
+        if (EsSimbolo(t, ")")) {
+            if (pila.isEmpty()) continue;
+            const Parentesis p = pila.takeLast();
+            if (ordena.size() > 1) ordena.removeLast();
+            if (p.funcion < 0 || EsFuncionDeFecha(toks[p.funcion])) continue;
+            const int s = Siguiente(toks, i);
+            const bool finDeTermino = s >= toks.size() || EsSimbolo(toks[s], ",") ||
+                                      EsSimbolo(toks[s], ")") || EsSimbolo(toks[s], ";") ||
+                                      EsPalabra(toks[s], "ASC") || EsPalabra(toks[s], "DESC") ||
+                                      EsPalabra(toks[s], "HAVING") || EsPalabra(toks[s], "LIMIT") ||
+                                      EsPalabra(toks[s], "UNION") || EsPalabra(toks[s], "ORDER");
+            // the function must be a whole sort term: nothing operates on it
+            const int antes = Anterior(toks, p.funcion);
+            const bool inicioDeTermino =
+                antes >= 0 && (EsPalabra(toks[antes], "BY") || EsSimbolo(toks[antes], ","));
+            if ((s < toks.size() && (EsComparacion(toks[s]) || EsPalabra(toks[s], "NOT"))) ||
+                (ordena.last() && finDeTermino && inicioDeTermino))
+                marca[i] = true;
+        }
+    }
+    return marca;
+}
+
 QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
     // DDL keeps its own shape.
     const int p0 = Siguiente(toks, -1);
@@ -575,6 +718,7 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
             break;
         }
 
+    const QVector<bool> colacion = PuntosDeColacion(toks);
     QVector<QString> limites(1);  // pending LIMIT per bracket level
     int nivel = 0;
     QString salida;
@@ -587,6 +731,7 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
                 continue;
             case Token::Comillas:
                 salida += TextoEntreComillas(t.texto);
+                if (colacion[i]) salida += kColacionJet;
                 continue;
             case Token::Simbolo:
                 if (t.texto == QLatin1String("&")) {
@@ -660,6 +805,7 @@ QString Reescribe(QVector<Token> toks, const Vinculos& vinculos) {
                 break;
         }
         salida += t.texto;
+        if (colacion[i]) salida += kColacionJet;
     }
     if (!limites[0].isEmpty()) salida += QStringLiteral(" LIMIT ") + limites[0];
     return salida;

@@ -2,6 +2,7 @@
 // and accents, LIKE, yes/no fields and dates stored as text.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDate>
 
@@ -98,6 +99,64 @@ TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
          "Ábaco|Nube|ñandú|oso"},
         // a family code as prefix of an article code, as the family look-up asks
         {"SELECT COUNT(*) FROM F WHERE 'CAMION 1' LIKE UCASE(NOMBRE) & '%'", "2"},
+    };
+    for (const auto& [sql, esperado] : casos) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(b.Columna(QString::fromUtf8(sql)), QString::fromUtf8(esperado));
+    }
+}
+
+// Every operator compares text as Jet does, whether an operand is a column,
+// a literal, a function result or a concatenation, and whatever collation the
+// column was made with (a table made outside the program has none).
+TEST(Jet, TodosLosOperadoresIgnoranMayusculasYAcentos) {
+    BaseTemporal b;
+    b.Ejecuta(
+        {"CREATE TABLE A (COD TEXT(10), ACTIVOWEB TEXT(1), NOMBRE TEXT(20))",
+         "CREATE TABLE B (COD TEXT(10), X TEXT(5))", "INSERT INTO A VALUES ('a1', 's', 'camión')",
+         "INSERT INTO A VALUES ('A2', 'S', 'CAMION')", "INSERT INTO A VALUES ('a3', 'é', 'Ñu')",
+         "INSERT INTO A VALUES ('A4', NULL, 'nube')", "INSERT INTO B VALUES ('A1', 'x')",
+         "INSERT INTO B VALUES ('a2', 'X')"});
+    // the same rows in a table without collation, as another tool writes it
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(b.fichero().toUtf8().constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TABLE C (COD VARCHAR(10), ACTIVOWEB VARCHAR(1));"
+                           "INSERT INTO C VALUES ('c1','s'),('C2','S'),('c3','n');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"SELECT COD FROM A WHERE ACTIVOWEB IN ('S','X') ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE 'S' IN (ACTIVOWEB) ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE 'S' = ACTIVOWEB ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE ACTIVOWEB <> 's' ORDER BY COD", "a3"},
+        {"SELECT COD FROM A WHERE ACTIVOWEB = 'E' ORDER BY COD", "a3"},
+        {"SELECT COD FROM A WHERE UCASE(COD) = 'a1'", "a1"},
+        {"SELECT COD FROM A WHERE MID(COD,1,1) = 'a' ORDER BY COD", "a1|A2|a3|A4"},
+        {"SELECT COD FROM A WHERE COD & '' = 'A1'", "a1"},
+        {"SELECT COD FROM A WHERE NZ(ACTIVOWEB,'') = 'S' ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE NZ(ACTIVOWEB,'') IN ('S') ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE 's' = 'S' ORDER BY COD", "a1|A2|a3|A4"},
+        {"SELECT COD FROM A WHERE COD BETWEEN 'A1' AND 'a2' ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE MID(COD,1,2) BETWEEN 'A1' AND 'a2' ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE COD > 'A2' ORDER BY COD", "a3|A4"},
+        {"SELECT COD FROM A WHERE LCASE(COD) < 'A2' ORDER BY COD", "a1"},
+        {"SELECT COD FROM A WHERE NOMBRE LIKE 'CAM%' ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A WHERE IIF(ACTIVOWEB='S',1,0)=1 ORDER BY COD", "a1|A2"},
+        {"SELECT COD FROM A ORDER BY MID(COD,1,2) DESC", "A4|a3|A2|a1"},
+        {"SELECT NOMBRE FROM A ORDER BY NOMBRE & ''", "camión|CAMION|nube|Ñu"},
+        {"SELECT COUNT(*) FROM A GROUP BY ACTIVOWEB ORDER BY COUNT(*)", "1|1|2"},
+        {"SELECT COUNT(*) FROM A GROUP BY MID(NOMBRE,1,3) ORDER BY COUNT(*)", "1|1|2"},
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT ACTIVOWEB FROM A WHERE ACTIVOWEB IS NOT NULL)",
+         "2"},
+        {"SELECT COUNT(*) FROM A INNER JOIN B ON A.COD=B.COD", "2"},
+        {"SELECT COUNT(*) FROM B LEFT JOIN A ON B.COD=A.COD WHERE A.COD IS NOT NULL", "2"},
+        {"SELECT COD FROM A WHERE COD IN (SELECT COD FROM B) ORDER BY COD", "a1|A2"},
+        {"SELECT COUNT(*) FROM C WHERE ACTIVOWEB IN ('S','X')", "2"},
+        {"SELECT COUNT(*) FROM C WHERE ACTIVOWEB NOT IN ('S','X')", "1"},
+        {"SELECT COUNT(*) FROM C WHERE C.ACTIVOWEB = 's'", "2"},
+        {"SELECT COUNT(*) FROM C WHERE COD BETWEEN 'C1' AND 'c2'", "2"},
     };
     for (const auto& [sql, esperado] : casos) {
         SCOPED_TRACE(sql);

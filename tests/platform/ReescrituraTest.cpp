@@ -59,7 +59,23 @@ TEST(Reescritura, CasosDeSentencias) {
          "SELECT CONCAT(A,'%'), CHAR_LENGTH(A), FLOOR(B) FROM `T` LIMIT 3",
          "SELECT CONCAT(A,'%'), CHAR_LENGTH(A), FLOOR(B) FROM `T` LIMIT 3"},
         {"a hash that is no date", "SELECT A FROM T WHERE B = '#1'",
-         "SELECT A FROM T WHERE B = '#1'"},
+         "SELECT A FROM T WHERE B = '#1' COLLATE VEK_JET"},
+        {"a compared literal compares as Jet does", "SELECT A FROM T WHERE 'S' IN (B, C)",
+         "SELECT A FROM T WHERE 'S' COLLATE VEK_JET IN (B, C)"},
+        {"an IN on text compares by Jet's rule", "SELECT A FROM T WHERE B IN ('S','x')",
+         "SELECT A FROM T WHERE B COLLATE VEK_JET IN ('S' COLLATE VEK_JET,'x' COLLATE VEK_JET)"},
+        {"a date literal keeps the date column's rule", "SELECT A FROM T WHERE F >= '2018-12-20'",
+         "SELECT A FROM T WHERE F >= '2018-12-20'"},
+        {"a literal that is no operand is left alone", "SELECT 'x' AS A, FORMAT(F,'yyyy') FROM T",
+         "SELECT 'x' AS A, FORMAT(F,'yyyy') FROM T"},
+        {"a function result compared or sorted on",
+         "SELECT A FROM T WHERE MID(B,1,2) = MID(C,1,2) ORDER BY MID(B,2), A",
+         "SELECT A FROM T WHERE MID(B,1,2) COLLATE VEK_JET = MID(C,1,2) ORDER BY MID(B,2) "
+         "COLLATE VEK_JET, A"},
+        {"a date function keeps the date column's rule", "SELECT A FROM T WHERE DATE() > F",
+         "SELECT A FROM T WHERE DATE() > F"},
+        {"DDL defaults are never touched", "CREATE TABLE T (A TEXT(1) DEFAULT 'S')",
+         "CREATE TABLE T (A VARCHAR(1) COLLATE VEK_JET DEFAULT 'S')"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

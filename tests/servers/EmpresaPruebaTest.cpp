@@ -83,6 +83,26 @@ TEST(EmpresaPrueba, ListaDeEmpresasGuardaCodigosYDescripciones) {
     EXPECT_EQ(tablas->FieldCount(), 2);
 }
 
+// The offers and the documents are read as the ERP keeps them: no key column
+// of the program's own.
+TEST(EmpresaPrueba, OfertasYDocumentosSinColumnasPropias) {
+    QTemporaryDir dir;
+    const QString f = CreaBaseEmpresa(dir.path(), QStringLiteral("000001"));
+    const std::vector<std::pair<const char*, QStringList>> tablas = {
+        {"OFERTAS",
+         {"CODARTICULO", "IDCONF", "DTOCOM1", "DTOCOM2", "DTOCOM3", "DTOCOM4", "pvpdef", "PRECIO",
+          "tarifaoprov", "fechadesde", "fechahasta"}},
+        {"GESTION_DOC", {"TIPODOC", "TIPO", "CLAVE", "RUTA", "DESCRIPCION"}},
+    };
+    for (const auto& [tabla, esperadas] : tablas) {
+        SCOPED_TRACE(tabla);
+        auto rs = consulta(f, QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabla)));
+        QStringList nombres;
+        for (int i = 0; i < rs->FieldCount(); ++i) nombres << rs->Fields(i).Name();
+        EXPECT_EQ(nombres, esperadas);
+    }
+}
+
 TEST(EmpresaPrueba, BaseDeEmpresaTieneTodasLasTablasVaciasConSusTipos) {
     QTemporaryDir dir;
     const QString f = CreaBaseEmpresa(dir.path(), QStringLiteral("000001"));

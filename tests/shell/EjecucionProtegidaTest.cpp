@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -151,6 +152,34 @@ TEST_F(EjecucionProtegida, UnaSegundaEjecucionDeLaMismaEmpresaTerminaEnseguida) 
     EXPECT_EQ(volcados, 1);
     EXPECT_TRUE(otro.Toma(Datos(), QStringLiteral("000001"))) << "the window let it go";
     interactivo.CmdSalir_Click();
+}
+
+// The feed takes the company's lock as a synchronisation does: pressed while
+// another run holds the company, the feed window does not open and the
+// operator is told who holds it; a scheduled feed ends with its own status.
+TEST_F(EjecucionProtegida, ElFeedTambienEsperaSuTurnoDeEmpresa) {
+    BloqueoEmpresa otro;
+    ASSERT_TRUE(otro.Toma(Datos(), QStringLiteral("000001"))) << qPrintable(otro.Motivo());
+    int abiertas = 0;
+    InstalaFabricaVentanas([&abiertas](Ventana) -> std::unique_ptr<ui::Formulario> {
+        ++abiertas;
+        return std::make_unique<ui::Formulario>();
+    });
+    FrmPrincipal interactivo(QStringLiteral("000001"));
+    interactivo.Carga();
+    interactivo.show();
+    QTest::mouseClick(interactivo.CmdSoloStock, Qt::LeftButton);
+    EXPECT_EQ(abiertas, 0);
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_EQ(mensajes.last().icono, ui::Icono::Exclamacion);
+    EXPECT_TRUE(mensajes.last().texto.contains(
+        QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())));
+    interactivo.CmdSalir_Click();
+
+    FrmPrincipal programado(QStringLiteral("/SOLOSTOCKS:000001"));
+    EXPECT_EQ(EstadoFin([&] { programado.Carga(); }), kSalidaEmpresaOcupada);
+    EXPECT_EQ(abiertas, 0);
+    gConexionLocal->Close();
 }
 
 TEST(BloqueoEmpresa, UnoPorEmpresaYMotivoClaro) {

@@ -100,6 +100,34 @@ TEST(ConfigFeed, ElFicheroSeLeeEnWindows1252ConCualquierFinDeLinea) {
     EXPECT_EQ(c.CampoSector, QStringLiteral("S1"));
 }
 
+// An editor here saves UTF-8, with or without a byte-order mark; the file is
+// read as it was saved.
+TEST(ConfigFeed, ElFicheroGuardadoEnUtf8SeLeeBien) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ruta = dir.filePath("000001solostocks_config.txt");
+    const QByteArray texto =
+        QStringLiteral("COMPANY:  Envíos 5 € Ñandú\r\nSECTOR:   SECTOR\r\n").toUtf8();
+    const std::vector<std::pair<const char*, QByteArray>> casos = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + texto},
+        {"UTF-8 without a mark", texto},
+        {"Windows-1252 as always",
+         texto::ACp1252(QStringLiteral("COMPANY:  Envíos 5 € Ñandú\r\nSECTOR:   SECTOR"))},
+    };
+    for (const auto& [porque, bytes] : casos) {
+        SCOPED_TRACE(porque);
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ConfigFeed c;
+        QString error;
+        ASSERT_TRUE(LeeConfigFeed(ruta, c, error)) << error.toStdString();
+        EXPECT_EQ(c.NombreEmpresa, QStringLiteral("Envíos 5 € Ñandú"));
+        EXPECT_EQ(c.CampoSector, QStringLiteral("SECTOR"));
+    }
+}
+
 TEST(ConfigFeed, UnFicheroQueFaltaSeExplica) {
     QTemporaryDir dir;
     ConfigFeed c;

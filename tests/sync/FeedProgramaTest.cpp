@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -117,6 +118,61 @@ TEST_P(FeedPrograma, ConLaClaveFtpMalTerminaSoloConEstadoDistintoDeCeroYElFeedAn
         << s.error.toStdString();
     EXPECT_FALSE(s.error.contains("mala")) << "the password is never shown";
     EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior");
+}
+
+// A scheduler starting the feed while another run of the company goes on (a
+// feed or a synchronisation): the second ends at once with its own status
+// and the server keeps the feed it had.
+TEST_P(FeedPrograma, ConOtraEjecucionDeLaEmpresaEnCursoTerminaConEstadoCinco) {
+    ASSERT_TRUE(feedprueba::EscribeConfig(remoto_, {"feed anterior"}));
+    QLockFile enCurso(datos_.filePath("BD" + kEmpresa + ".lock"));
+    ASSERT_TRUE(enCurso.tryLock(0));
+    const Salida s = Ejecuta();
+    ASSERT_TRUE(s.termino) << "the program waited for the other run";
+    EXPECT_EQ(s.estado, 5) << s.error.toStdString();
+    EXPECT_TRUE(s.error.contains("La empresa " + kEmpresa)) << s.error.toStdString();
+    EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
+    EXPECT_TRUE(QDir(trabajo_.filePath("HISTORICOWEB")).entryList(QDir::Files).isEmpty());
+}
+
+// Settings that cannot make a right feed stop the run before anything is
+// replaced: the server's feed and the local one stay as they were.
+TEST_P(FeedPrograma, UnaConfiguracionErroneaTerminaConEstadoUnoSinTocarElFeedAnterior) {
+    const QString local = trabajo_.filePath("HISTORICOWEB/solostocks.xml");
+    const std::vector<std::pair<const char*, QStringList>> casos = {
+        {"no COMPANY line", {"PRECIO:   PVP3", "COMB:     N"}},
+        {"a price column the article table lacks",
+         {"COMPANY:  Ferretería", "PRECIO:   PVP9", "COMB:     N"}},
+    };
+    for (const auto& [porque, lineas] : casos) {
+        SCOPED_TRACE(porque);
+        ASSERT_TRUE(feedprueba::EscribeConfig(remoto_, {"feed anterior"}));
+        ASSERT_TRUE(feedprueba::EscribeConfig(local, {"feed local anterior"}));
+        ASSERT_TRUE(feedprueba::EscribeConfig(
+            trabajo_.filePath("PHPSHOP/" + kEmpresa + "solostocks_config.txt"), lineas));
+        const Salida s = Ejecuta();
+        ASSERT_TRUE(s.termino) << "the program waited for somebody";
+        EXPECT_EQ(s.estado, 1) << s.error.toStdString();
+        EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
+        EXPECT_EQ(feedprueba::LeeBytes(local), "feed local anterior\r\n");
+        EXPECT_EQ(QDir(trabajo_.filePath("HISTORICOWEB")).entryList({"solostocks*"}, QDir::Files),
+                  QStringList{"solostocks.xml"});
+    }
+}
+
+// A remote folder the account cannot enter is an upload that did not happen,
+// never an upload into the account's start folder.
+TEST_P(FeedPrograma, UnaCarpetaRemotaQueNoSePuedeAbrirTerminaConEstadoCuatro) {
+    EjecutaEnEmpresa(datos_.filePath("BD" + kEmpresa + ".mdb"),
+                     "UPDATE M_EMPRESA SET Carpeta_tienda='no_existe_" + kEmpresa + "/'");
+    const Salida s = Ejecuta();
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_EQ(s.estado, 4) << s.error.toStdString();
+    EXPECT_TRUE(s.error.contains("no_existe_" + kEmpresa)) << s.error.toStdString();
+    const QString raiz = ServidoresPrueba::entorno().raizWeb;
+    EXPECT_FALSE(QFile::exists(raiz + "/" + kNombreFeedRemoto));
+    EXPECT_FALSE(QFile::exists(raiz + "/" + kNombreFeedTemporal));
+    EXPECT_FALSE(QFile::exists(remoto_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FeedPrograma, ::testing::Values(0, 1), NivelTiendaFeed);

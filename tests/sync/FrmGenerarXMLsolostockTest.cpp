@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -171,6 +172,52 @@ TEST_P(FrmGenerarXMLServidores, UnaSubidaFallidaDejaElFeedAnteriorYAvisa) {
                                      gServidorFtp + w->TxtUrlDestino->text());
     EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
     EXPECT_EQ(feedprueba::LeeBytes(remoto), "feed anterior\r\n");
+}
+
+// A repaint of the bar per article made most of a large feed's time: the bar
+// is painted at most every 100 ms, and once at the end.
+TEST_P(FrmGenerarXMLServidores, LaBarraSePintaComoMuchoCadaCienMilisegundos) {
+    auto w = Abre(QString());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(50);  // the first painting of the window is over
+    struct Cuenta : QObject {
+        int pinturas = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++pinturas;
+            return false;
+        }
+    } cuenta;
+    w->ProgressBar1->installEventFilter(&cuenta);
+    QElapsedTimer reloj;
+    reloj.start();
+    QTest::mouseClick(w->CmdSi, Qt::LeftButton);
+    const qint64 ms = reloj.elapsed();
+    w->ProgressBar1->removeEventFilter(&cuenta);
+    EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::Subido);
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_GE(cuenta.pinturas, 1);
+    // a painting may be two paint events: the bar's own and the forced one
+    EXPECT_LE(cuenta.pinturas, 2 * (1 + ms / 100)) << "in " << ms << " ms";
+}
+
+// A run writes its feed into a file of its own, which replaces the local
+// feed only when the run is over: another run reading or writing the local
+// feed meanwhile never sees half a file.
+TEST_P(FrmGenerarXMLServidores, ElFicheroLocalSoloSeSustituyeAlAcabar) {
+    ASSERT_TRUE(feedprueba::EscribeConfig(Local(), {"feed anterior"}));
+    auto w = Abre(QString());
+    w->show();
+    QStringList vistos;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged,
+                     [&] { vistos << QString::fromUtf8(feedprueba::LeeBytes(Local())); });
+    QTest::mouseClick(w->CmdSi, Qt::LeftButton);
+    EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::Subido);
+    ASSERT_FALSE(vistos.isEmpty());
+    EXPECT_EQ(vistos.count("feed anterior\r\n"), vistos.size()) << vistos.join('|').toStdString();
+    EXPECT_EQ(feedprueba::LeeBytes(Local()), feedprueba::Dorado(true));
+    EXPECT_EQ(QDir(dir.filePath("HISTORICOWEB")).entryList(QDir::Files),
+              QStringList{"solostocks.xml"});
 }
 
 TEST_P(FrmGenerarXMLServidores, CancelarSoloCierraLaVentana) {

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QXmlStreamReader>
 
 #include "EntornoFeed.h"
+#include "core/DescargaFicheroWeb.h"
 #include "sync/GeneraXML.h"
 #include "sync/PublicaFeed.h"
 
@@ -189,7 +191,7 @@ TEST_P(GeneraXMLServidores, LosTextosConMarcasYAcentosLleganIntactosAlXMLLeido) 
     EXPECT_TRUE(valores["KEYWORD"].contains("poda & jardín"));
     // The code with a quote and a backslash found its pictures, in position order.
     EXPECT_TRUE(valores["PHOTO"].join(" ").contains(
-        "http://tienda.example/img/p/32.jpg http://tienda.example/img/p/31.jpg"));
+        "http://tienda.example/img/p/3/2/32.jpg http://tienda.example/img/p/3/1/31.jpg"));
 }
 
 TEST_P(GeneraXMLServidores, SoloConLaEmpresaSaleUnProductoPorArticuloSinPrecioNiSector) {
@@ -203,18 +205,24 @@ TEST_P(GeneraXMLServidores, SoloConLaEmpresaSaleUnProductoPorArticuloSinPrecioNi
     EXPECT_FALSE(feed.contains("_1]]>")) << "no combinations without a COMB line";
 }
 
-TEST_P(GeneraXMLServidores, UnaColumnaQueFaltaOUnPrecioSinIncrementoNoGeneraNada) {
+TEST_P(GeneraXMLServidores, UnaConfiguracionErroneaNoGeneraNadaYDejaElFicheroAnterior) {
     struct Caso {
         const char* porque;
         QStringList lineas;
         const char* enElError;
     };
     const std::vector<Caso> casos = {
-        {"a sector column the article table lacks", {"SECTOR:   NOEXISTE"}, "NOEXISTE"},
-        {"a keywords column the article table lacks", {"KEYWORDS: PALABRAS"}, "PALABRAS"},
-        {"a price column the article table lacks", {"PRECIO:   PVP9"}, "PVP9"},
+        {"no COMPANY line", {"PRECIO:   PVP3"}, "COMPANY:"},
+        {"a COMPANY line without a name", {"COMPANY:    "}, "COMPANY:"},
+        {"a sector column the article table lacks",
+         {"COMPANY:  X", "SECTOR:   NOEXISTE"},
+         "NOEXISTE"},
+        {"a keywords column the article table lacks",
+         {"COMPANY:  X", "KEYWORDS: PALABRAS"},
+         "PALABRAS"},
+        {"a price column the article table lacks", {"COMPANY:  X", "PRECIO:   PVP9"}, "PVP9"},
         {"with combinations, a price column that does not end in 1 to 5",
-         {"PRECIO:   CANTMINIMA", "COMB:     S"},
+         {"COMPANY:  X", "PRECIO:   CANTMINIMA", "COMB:     S"},
          "CANTMINIMA"},
     };
     for (const Caso& c : casos) {
@@ -222,11 +230,63 @@ TEST_P(GeneraXMLServidores, UnaColumnaQueFaltaOUnPrecioSinIncrementoNoGeneraNada
         ASSERT_TRUE(feedprueba::EscribeConfig(ruta, {"algo anterior"}));
         const ResultadoGeneracion r = Genera(c.lineas);
         EXPECT_FALSE(r.Correcto);
+        EXPECT_TRUE(r.ErrorConfig);
         EXPECT_TRUE(r.Error.contains(c.enElError)) << r.Error.toStdString();
-        EXPECT_FALSE(QFile::exists(ruta));
+        EXPECT_EQ(feedprueba::LeeBytes(ruta), "algo anterior\r\n");
     }
     // Without combinations that price column needs no increment and is fine.
-    EXPECT_TRUE(Genera({"PRECIO:   CANTMINIMA", "COMB:     N"}).Correcto);
+    EXPECT_TRUE(Genera({"COMPANY:  X", "PRECIO:   CANTMINIMA", "COMB:     N"}).Correcto);
+}
+
+// Each picture is linked at the address where the shop serves it, and only
+// when the picture reached the shop: a slot whose ERP file is missing was
+// never uploaded.
+TEST_P(GeneraXMLServidores, CadaFotoEnlazadaLaSirveLaTienda) {
+    gSitioWeb = tienda->direccionWeb();
+    // The pictures of the fixture shop, filed as a 1.6 shop files them.
+    for (const char* id : {"11", "12", "21", "31", "32"}) {
+        const QString carpeta = tienda->carpeta() + "/img/p/" + id[0] + "/" + id[1];
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        ASSERT_TRUE(feedprueba::EscribeConfig(carpeta + "/" + id + ".jpg", {"jpg"}));
+    }
+    // Product 1 (its article code is the fixture's F001) has its first slot's
+    // file missing and its second slot's there.
+    const QString foto = dir.filePath("foto2.jpg");
+    ASSERT_TRUE(feedprueba::EscribeConfig(foto, {"jpg"}));
+    EjecutaSQL(QStringLiteral("UPDATE M_ARTIC SET FOTO=") +
+                   LiteralAccess(dir.filePath("no_esta.jpg")) + QStringLiteral(", FOTO2=") +
+                   LiteralAccess(foto) + QStringLiteral(" WHERE CODARTICULO='F001'"),
+               gConexionLocal);
+    ASSERT_TRUE(Genera(feedprueba::LineasConfig(false)).Correcto);
+    QString error;
+    ASSERT_TRUE(RecodificaFeed(ruta, error)) << error.toStdString();
+    QXmlStreamReader xml(feedprueba::LeeBytes(ruta));
+    QStringList fotos;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"PHOTO")
+            fotos << xml.readElementText();
+    const QString sitio = tienda->direccionWeb();
+    EXPECT_EQ(fotos, QStringList({sitio + "img/p/1/2/12.jpg", sitio + "img/p/2/1/21.jpg",
+                                  sitio + "img/p/3/2/32.jpg", sitio + "img/p/3/1/31.jpg"}));
+    for (const QString& f : fotos) {
+        SCOPED_TRACE(f.toStdString());
+        const RespuestaWeb r = PideLeePaginaWeb(f, 30);
+        EXPECT_TRUE(r.Correcta) << r.Estado << " " << r.Error.toStdString();
+        EXPECT_EQ(r.Estado, 200);
+    }
+}
+
+// Texts with characters Windows-1252 lacks reach the file as "?": a warning
+// line names the article and the characters.
+TEST_P(GeneraXMLServidores, CaracteresFueraDeWindows1252Avisados) {
+    EjecutaSQL(QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='FLECHA \u2192 Ω' WHERE "
+                              "CODARTICULO='F001'"),
+               gConexionLocal);
+    const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(false));
+    ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+    EXPECT_EQ(r.Avisos, QStringList({"AVISO: Artículo F001: los caracteres U+2192 U+03A9 no "
+                                     "caben en Windows-1252 y llegan al fichero XML como «?»"}));
+    EXPECT_TRUE(texto::DeCp1252(feedprueba::LeeBytes(ruta)).contains("FLECHA ? ?"));
 }
 
 TEST_P(GeneraXMLServidores, UnFicheroQueNoSePuedeEscribirSeExplica) {

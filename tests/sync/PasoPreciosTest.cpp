@@ -1,6 +1,8 @@
 // Specific prices and offers of a product, written to the statements file and
 // run on the real shop schema at both levels.
 
+#include <algorithm>
+
 #include "EntornoContenido.h"
 
 namespace {
@@ -192,18 +194,24 @@ TEST_P(PasoPrecios, PrimeroBorraTodasLasFilasDelProductoYSoloLasSuyas) {
 
 TEST_P(PasoPrecios, PrecioNuloSinFilaYOfertaSinPrecioAvisada) {
     ErpEjecuta("UPDATE M_ARTIC SET PVP2=NULL, PVP4=NULL");
-    Oferta("ID,PRECIO,tarifaoprov", "'0',77,8,2");  // fixed price on an empty list
-    Oferta("ID,pvpdef,tarifaoprov", "'0',9,9,3");   // names no price list
-    Oferta("ID,DTOCOM1,tarifaoprov,fechadesde", "'0',78,5,3,#2024-01-01#");  // no own price
+    Oferta("PRECIO,tarifaoprov", "'0',8,2");  // fixed price on an empty list
+    Oferta("pvpdef,tarifaoprov,fechadesde,fechahasta",
+           "'0',9,3,#2024-03-01#,#2024-03-31#");                       // names no price list
+    Oferta("DTOCOM1,tarifaoprov,fechadesde", "'0',5,3,#2024-01-01#");  // no own price
     ASSERT_TRUE(Escribe());
     Envia();
     EXPECT_EQ(Filas(), QStringList({Lista(101, 4, "12.000000"), Lista(102, 6, "30.000000"),
                                     Lista(103, 8, "50.000000")}));
-    EXPECT_EQ(log,
-              QStringList({"AVISO: LA OFERTA 9 DEL ARTÍCULO A1 NO SE ENVÍA: LA TARIFA 9 NO "
-                           "EXISTE",
-                           "AVISO: LA OFERTA 77 DEL ARTÍCULO A1 NO SE ENVÍA: NO TIENE PRECIO",
-                           "AVISO: LA OFERTA 78 DEL ARTÍCULO A1 NO SE ENVÍA: NO TIENE PRECIO"}));
+    // the offers' table has no key: an offer is told by its article and dates
+    QStringList esperado = {
+        "AVISO: LA OFERTA DEL ARTÍCULO A1 DEL - AL - NO SE ENVÍA: NO TIENE PRECIO",
+        "AVISO: LA OFERTA DEL ARTÍCULO A1 DEL 01/03/2024 AL 31/03/2024 NO SE ENVÍA: LA TARIFA 9 "
+        "NO EXISTE",
+        "AVISO: LA OFERTA DEL ARTÍCULO A1 DEL 01/01/2024 AL - NO SE ENVÍA: NO TIENE PRECIO"};
+    QStringList visto = log;
+    std::sort(esperado.begin(), esperado.end());
+    std::sort(visto.begin(), visto.end());
+    EXPECT_EQ(visto, esperado);
 }
 
 TEST_P(PasoPrecios, TextoQueNoEsNumeroDejaFueraElArticuloSinEscribirNada) {
