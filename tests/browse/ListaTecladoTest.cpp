@@ -165,8 +165,9 @@ TEST_F(ListaTeclado, CadaBotonDeLaBarraSeAlcanzaConTabYTieneNombre) {
                                       "Ultimo Registro", "Filtro Avanzado", "Buscar Anterior",
                                       "Buscar Siguiente", "Búsqueda por Código", "Filtro Código"}));
     // Space presses the focused button.
-    while (QApplication::focusWidget() != BotonBarra(l, "ULTREG"))
+    for (int i = 0; i < 20 && QApplication::focusWidget() != BotonBarra(l, "ULTREG"); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), BotonBarra(l, "ULTREG"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(Actual(l), "A008");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
