@@ -17,7 +17,8 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
       DataGrid1(new ui::Rejilla(this)),
       Adodc1(new ui::ControlDatos(this)),
       TxtFiltro(new QLineEdit(this)),
-      CmdRetorna(new QPushButton(QStringLiteral("Retorna valor"), this)) {
+      CmdRetorna(new QPushButton(QStringLiteral("Retorna valor"), this)),
+      LblAviso(new QLabel(this)) {
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->Agrega(QStringLiteral("PRIMREG"), QStringLiteral("|<"),
                      QStringLiteral("Primer Registro"));
@@ -26,7 +27,11 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
     Toolbar1->Agrega(QStringLiteral("FILTRO"), QStringLiteral("Filtro"),
                      QStringLiteral("Filtro Avanzado"));
     Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QStringLiteral("Filtro Avanzado"));
-    Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
+    QAction* quitar =
+        Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
+    // The entry's key works anywhere in the window, with its menu closed.
+    quitar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    addAction(quitar);
     Toolbar1->Agrega(QStringLiteral("FINDANT"), QStringLiteral("<<"),
                      QStringLiteral("Buscar Anterior"));
     Toolbar1->Agrega(QStringLiteral("FINDSIG"), QStringLiteral(">>"),
@@ -53,6 +58,7 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
     CmdRetorna->setAccessibleName(QStringLiteral("Retorna valor"));
     CmdRetorna->setDefault(true);
     CmdRetorna->hide();
+    LblAviso->setObjectName(QStringLiteral("LblAviso"));
 
     auto* barra = new QHBoxLayout;
     barra->addWidget(Toolbar1);
@@ -60,7 +66,7 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
     barra->addWidget(Label1);
     barra->addWidget(Text1, 1);
     auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
+    pie->addWidget(LblAviso, 1);
     pie->addWidget(CmdRetorna);
     auto* capa = new QVBoxLayout(this);
     capa->addLayout(barra);
@@ -76,8 +82,13 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
     connect(DataGrid1, &ui::Rejilla::DblClick, this, &FormularioConsulta::DobleClic);
     connect(DataGrid1, &ui::Rejilla::KeyDown, this,
             [this](int tecla, Qt::KeyboardModifiers) { TeclaRejilla(tecla); });
-    connect(DataGrid1, &ui::Rejilla::FilterChange, this,
-            [this] { AplicaFiltroBarra(*DataGrid1, *Adodc1, QString()); });
+    connect(DataGrid1, &ui::Rejilla::FilterChange, this, [this] {
+        LblAviso->clear();
+        AplicaFiltroBarra(*DataGrid1, *Adodc1, QString());
+    });
+    connect(DataGrid1, &ui::Rejilla::SinCoincidencia, LblAviso, &QLabel::setText);
+    connect(DataGrid1, &ui::Rejilla::Copia, this,
+            [this] { CopiaSeleccionPortapapeles(*DataGrid1, *Adodc1); });
     connect(Toolbar1, &ui::BarraHerramientas::ButtonClick, this, &FormularioConsulta::Boton);
     connect(Toolbar1, &ui::BarraHerramientas::ButtonMenuClick, this,
             &FormularioConsulta::EntradaMenu);
@@ -91,7 +102,33 @@ QString FormularioConsulta::ParteTabla() const {
     return filtro.isEmpty() ? Tabla() : Tabla() + QStringLiteral(" WHERE ") + filtro;
 }
 
-void FormularioConsulta::Load() { mModo = QStringLiteral("LOAD"); }
+void FormularioConsulta::Load() {
+    mModo = QStringLiteral("LOAD");
+    OrdenTabulacion();
+}
+
+// The order the controls stand in on screen; the filter bar, above the rows,
+// comes before the grid.
+void FormularioConsulta::OrdenTabulacion() {
+    QWidget* anterior = nullptr;
+    const auto sigue = [&anterior](QWidget* w) {
+        if (!w) return;
+        if (anterior) QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    };
+    // The top band, left to right: the toolbars' buttons, then the search box.
+    if (auto* banda = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout()))
+        for (int i = 0; i < banda->count(); ++i) {
+            QWidget* w = banda->itemAt(i)->widget();
+            if (auto* barra = qobject_cast<ui::BarraHerramientas*>(w))
+                for (QAction* a : barra->actions()) sigue(barra->widgetForAction(a));
+        }
+    sigue(Text1);
+    const auto* cabecera = static_cast<ui::CabeceraFiltro*>(DataGrid1->horizontalHeader());
+    for (int i = 0; i < DataGrid1->ColumnCount(); ++i) sigue(cabecera->Editor(i));
+    sigue(DataGrid1);
+    sigue(CmdRetorna);
+}
 
 void FormularioConsulta::Activate() {
     if (mModo == QLatin1String("LOAD")) {
@@ -181,8 +218,11 @@ void FormularioConsulta::EntradaMenu(const QString&, const QString& entrada) {
 bool FormularioConsulta::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == Text1 && evento->type() == QEvent::FocusIn) {
         SeleccionaTexto(Text1);
-    } else if (objeto == Text1 && evento->type() == QEvent::KeyPress &&
-               static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F5) {
+    } else if (objeto == Text1 && evento->type() == QEvent::KeyPress) {
+        LblAviso->clear();  // a new keystroke: the last one's notice goes
+    }
+    if (objeto == Text1 && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F5) {
         DataGrid1->setFocus();
         return true;
     }

@@ -4,12 +4,17 @@
 // label and box, the grid with its filter bar, the hidden filter box and the
 // return button of a look-up.
 //
+// Keyboard: Tab runs through the toolbar buttons, the search box, the
+// filter bar, the grid and "Retorna valor"; Ctrl+C in the grid copies the
+// selected rows; Ctrl+Shift+F removes the filters ("Quitar Filtros").
+//
 // A list derives from it, adds its columns to DataGrid1 in its constructor
 // and says what it lists (Tabla). Opening it as a look-up: the opener calls
 // ui::RegistraControlRetorno(opener, box), shows CmdRetorna and opens the
 // list modally; "Retorna valor" writes the current row's return column into
 // the box and closes the list.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -30,6 +35,8 @@ class FormularioConsulta : public ui::Formulario {
     ui::ControlDatos* Adodc1;
     QLineEdit* TxtFiltro;  // hidden: the advanced filter's condition
     QPushButton* CmdRetorna;
+    // Says why a keystroke in the search box or the filter bar was taken back.
+    QLabel* LblAviso;
     QString mModo;
 
     // The table part of the list's statement: the table and the WHERE text
@@ -61,4 +68,5 @@ class FormularioConsulta : public ui::Formulario {
   private:
     void Recarga();
     void TeclaRejilla(int tecla);
+    void OrdenTabulacion();
 };

@@ -27,16 +27,6 @@ void Busca(bool siguiente, ui::ControlDatos& datos, ui::EtiquetaBusqueda& etique
     if (BuscaEnRecordset(*rs, siguiente, etiqueta.Tag(), busqueda.text())) datos.AvisaMovimiento();
 }
 
-// Whether any loaded row, whatever filter stands now, meets the criterion.
-bool HayFila(const db::RecordsetPtr& rs, const QString& criterio) {
-    try {
-        const db::RecordsetPtr todas = rs->Clone();
-        return todas->Find(criterio);
-    } catch (const db::DbException&) {
-        return true;  // a criterion the rows refuse takes nothing back
-    }
-}
-
 struct TerminosBarra {
     QString expresion;
     QString criterioActual;  // the current column's term
@@ -122,16 +112,18 @@ void BuscaIncremental(ui::Rejilla& grid, ui::ControlDatos& datos, ui::EtiquetaBu
     // Without a search column yet (or only a caption), the first column is it.
     if (etiqueta.Caption().isEmpty() || etiqueta.Tag().isEmpty())
         PrimeraColumnaABusqueda(grid, etiqueta);
-    const EfectoTecla efecto = BuscaIncrementalEn(*rs, etiqueta.Tag(), busqueda.text(),
-                                                  datos.RecordSource(), [](const QString& sonda) {
-                                                      QString s = sonda;
-                                                      return AbreConsultaERP(s, false);
-                                                  });
+    const EfectoTecla efecto = BuscaIncrementalEn(*rs, etiqueta.Tag(), busqueda.text());
     datos.AvisaMovimiento();
     if (efecto == EfectoTecla::QuitaUltimo) {
+        const QString texto = busqueda.text();
+        grid.AvisaSinCoincidencia(QStringLiteral("Ningún registro coincide con «") + texto +
+                                  QStringLiteral("»"));
         // The box's change runs this again for the shorter text.
-        busqueda.setText(busqueda.text().chopped(1));
+        busqueda.setText(texto.chopped(1));
         busqueda.setCursorPosition(busqueda.text().size());
+    } else if (!busqueda.text().isEmpty()) {
+        // The row found is told to assistive technology; the focus stays here.
+        grid.AnunciaFilaActual();
     }
 }
 
@@ -141,25 +133,35 @@ QString AplicaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos, const QStr
     const int actual = grid.Col();
     grid.HoldFields();
     TerminosBarra barra;
+    QString devuelto;  // the text whose last character was taken back
     for (;;) {
         barra = LeeBarra(grid, *rs, actual);
-        if (barra.criterioActual.isEmpty() || HayFila(rs, barra.criterioActual)) {
-            try {
-                rs->setFilter(barra.expresion);
-            } catch (const db::DbException&) {
-                // a filter the rows refuse leaves the previous one in force
-            }
-            break;
+        const QString anterior = rs->Filter();
+        try {
+            rs->setFilter(barra.expresion);
+        } catch (const db::DbException&) {
+            break;  // a filter the rows refuse leaves the previous one in force
         }
-        // The last character leaves nothing: take it back and try again.
+        // The current column's character stays when the whole filter, with
+        // it, still leaves rows: the other columns' texts narrow the rows it
+        // is tried on.
+        if (barra.criterioActual.isEmpty() || rs->RecordCount() > 0) break;
+        try {
+            rs->setFilter(anterior);
+        } catch (const db::DbException&) {
+        }
         grid.setRow(0);
         const QString texto = grid.FilterText(actual);
         if (texto.isEmpty()) break;
+        if (devuelto.isEmpty()) devuelto = texto;
         grid.setFilterText(actual, texto.chopped(1));
         if (datos.RecordCount() <= 0) break;
     }
     datos.AvisaVista();
     grid.setCol(actual);
+    if (!devuelto.isEmpty())
+        grid.AvisaSinCoincidencia(QStringLiteral("Ninguna fila con «") + devuelto +
+                                  QStringLiteral("» en ") + grid.Columna(actual).Caption);
     if (!barra.expresion.isEmpty()) grid.setEditActive(true);
     return QString();
 }

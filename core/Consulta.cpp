@@ -10,8 +10,28 @@
 
 namespace {
 
+// The first place of a keyword outside quoted literals ('...', "...") and
+// [bracketed names]: a condition such as DESCRIPCION <> 'x order by y' holds
+// no clause of the statement.
+int BuscaFuera(const QString& texto, const QString& clave) {
+    QChar cierre;  // the character that ends the literal we are in, if any
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (!cierre.isNull()) {
+            if (c == cierre) cierre = QChar();  // a doubled quote reopens at once
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            cierre = c;
+        } else if (c == QLatin1Char('[')) {
+            cierre = QLatin1Char(']');
+        } else if (QStringView(texto).mid(i).startsWith(clave, Qt::CaseInsensitive)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 int Busca(const QString& texto, const char* patron) {
-    return texto.indexOf(QLatin1String(patron), 0, Qt::CaseInsensitive);
+    return BuscaFuera(texto, QLatin1String(patron));
 }
 
 // The text from `desde` up to `hasta` (exclusive; -1: the end). A range that
@@ -103,7 +123,7 @@ QString ExpresionCampo(QString& sentencia, const QString& alias) {
         sentencia.replace(QLatin1Char(' ') + o, o);
         sentencia.replace(o + QLatin1Char(' '), o);
     }
-    const int p = sentencia.indexOf(QStringLiteral(" AS ") + alias, 0, Qt::CaseInsensitive);
+    const int p = BuscaFuera(sentencia, QStringLiteral(" AS ") + alias);
     if (p < 0) return alias;
     int i = p - 1;
     while (i >= 0 && sentencia[i] != QLatin1Char(',') && sentencia[i] != QLatin1Char(' ')) --i;
@@ -220,23 +240,6 @@ bool BuscaEnRecordset(db::Recordset& rs, bool siguiente, const QString& campo,
     return true;
 }
 
-QString SentenciaSonda(const QString& origen, const QString& campo, const QString& texto,
-                       const ReglaLiteral& literal) {
-    QString patron = texto;
-    patron.replace(QLatin1Char('*'), QLatin1Char('%'));
-    QString copia = origen;
-    QString s = QStringLiteral("SELECT TOP 1 ") + ParteSelect(origen) + QStringLiteral(" FROM ") +
-                ParteFrom(origen) + QStringLiteral(" WHERE ") + ExpresionCampo(copia, campo) +
-                QStringLiteral(" LIKE ") + literal(patron + QLatin1Char('%'));
-    const QString donde = ParteWhere(origen);
-    if (!donde.isEmpty()) s += QStringLiteral(" AND (") + donde + QLatin1Char(')');
-    const QString grupo = ParteGroupBy(origen);
-    if (!grupo.isEmpty()) s += QStringLiteral(" GROUP BY ") + grupo;
-    const QString orden = ParteOrderBy(origen);
-    if (!orden.isEmpty()) s += QStringLiteral(" ORDER BY ") + orden;
-    return s;
-}
-
 namespace {
 
 // Exact value first, then the nearest one from the top (numbers: the first
@@ -248,25 +251,26 @@ void BuscaExactoOCercano(db::Recordset& rs, const QString& campo, const QString&
     Encuentra(rs, campo + QLatin1String(cercano) + valor);
 }
 
-EfectoTecla BuscaTexto(db::Recordset& rs, const QString& campo, const QString& texto,
-                       const QString& origen, const Sonda& sonda, long marca) {
-    if (texto.contains(QLatin1Char('*')) || texto.contains(QLatin1Char('%'))) {
-        db::RecordsetPtr uno = sonda(SentenciaSonda(origen, campo, texto, LiteralAccess));
-        if (uno && !uno->Eof())
-            Encuentra(rs,
-                      campo + QStringLiteral(" = ") + LiteralAccess(TextoValor(uno->Value(campo))));
-        else
-            Encuentra(rs,
-                      campo + QStringLiteral(" like ") + LiteralAccess(texto + QLatin1Char('*')));
-    } else {
-        // Under a Spanish sort Jet took CH, LL and RR for single letters, so
-        // MAC* missed MACHO and a final C, L or R was tried again as CH, LL,
-        // RR. Our comparison reads them as two letters: this search already
-        // finds every row such a retry could, and when it finds none from the
-        // top the retry finds none either, so it is not run (it cost a second
-        // pass over the list on every failed keystroke).
-        Encuentra(rs, campo + QStringLiteral(" like ") + LiteralAccess(texto + QLatin1Char('*')));
-    }
+EfectoTecla BuscaTexto(db::Recordset& rs, const QString& campo, const QString& texto, long marca) {
+    // One search from the top of the loaded rows, with or without wildcards.
+    //
+    // Wildcards: ADO's Find took "*" only at the end of a pattern, so a text
+    // such as *ABC was first looked up in the database with a one-row query
+    // built from the list's statement, and the list then moved to the value
+    // it returned. Our Find reads any pattern, and the loaded rows are that
+    // statement's rows in its order and within its condition: the first of
+    // them that matches is the row that query returned. The query could only
+    // ever differ for rows changed since the list was loaded, and then its
+    // value was not among the loaded rows and the keystroke was taken back;
+    // it cost a pass over the whole table on every keystroke.
+    //
+    // Under a Spanish sort Jet took CH, LL and RR for single letters, so MAC*
+    // missed MACHO and a final C, L or R was tried again as CH, LL, RR. Our
+    // comparison reads them as two letters: this search already finds every
+    // row such a retry could, and when it finds none from the top the retry
+    // finds none either, so it is not run (it cost a second pass over the
+    // list on every failed keystroke).
+    Encuentra(rs, campo + QStringLiteral(" like ") + LiteralAccess(texto + QLatin1Char('*')));
     if (!FueraDeFilas(rs)) return EfectoTecla::Ninguno;
     Vuelve(rs, marca);
     return EfectoTecla::QuitaUltimo;
@@ -274,8 +278,7 @@ EfectoTecla BuscaTexto(db::Recordset& rs, const QString& campo, const QString& t
 
 }  // namespace
 
-EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QString& texto,
-                               const QString& origen, const Sonda& sonda) {
+EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QString& texto) {
     if (rs.RecordCount() <= 0) return EfectoTecla::Ninguno;
     const long marca = Marca(rs);
     if (texto.isEmpty() || rs.Eof()) return EfectoTecla::Ninguno;
@@ -309,7 +312,7 @@ EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QS
         case ClaseCampo::Texto:
             break;
     }
-    return BuscaTexto(rs, campo, texto, origen, sonda, marca);
+    return BuscaTexto(rs, campo, texto, marca);
 }
 
 DialectoTemporal::DialectoTemporal(const QString& dialecto) : anterior_(gTipoBD) {

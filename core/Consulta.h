@@ -1,6 +1,7 @@
 #pragma once
 // The text and recordset work behind the list windows, free of widgets:
-//  - the SELECT splitter the type-ahead probe and the filter editor use;
+//  - the SELECT splitter (the filter editor reads a column's expression
+//    with it); keywords inside quoted texts and [names] are not clauses;
 //  - the terms the grid's filter bar, find previous/next and the type-ahead
 //    write, each value an escaped literal of the ERP dialect or a checked
 //    number or date;
@@ -67,24 +68,14 @@ bool BuscaEnRecordset(db::Recordset& rs, bool siguiente, const QString& campo,
                       const QString& texto);
 
 // --- type-ahead ------------------------------------------------------------
-// Runs a one-row probe statement (ERP syntax) and gives the recordset back.
-using Sonda = std::function<db::RecordsetPtr(const QString& sentencia)>;
-
-// The probe statement for a text holding a wildcard, built from the list's
-// own statement (`origen`): its select list, source, condition, grouping and
-// order, and the search column's expression LIKE the escaped pattern.
-QString SentenciaSonda(const QString& origen, const QString& campo, const QString& texto,
-                       const ReglaLiteral& literal);
-
 // What the search box must do after a keystroke.
 enum class EfectoTecla { Ninguno, QuitaUltimo };
 // Positions `rs` on the first row, in list order, matching `texto` in the
 // field `campo` (rules of the type-ahead: exact then nearest for numbers and
-// dates, the probe for wildcards, the CH/LL/RR retry); returns whether the
+// dates, a prefix or a wildcard pattern for texts); returns whether the
 // keystroke must be taken back. The cursor stays where it was when nothing
 // matches.
-EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QString& texto,
-                               const QString& origen, const Sonda& sonda);
+EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QString& texto);
 
 // --- opening a list on the ERP ----------------------------------------------
 // Opens a statement in the ERP's own syntax on gConexionLocal, untranslated

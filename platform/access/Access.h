@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 #include "platform/db/Tipos.h"
@@ -48,7 +49,21 @@ TipoAdo DeTipoDeclarado(const QString& declarado);
 // accents (Ñ stays a letter of its own, after N) and LIKE with % or * for any
 // run and _ or ? for one character.
 int ComparaJet(const QString& a, const QString& b);
+int ComparaJet(QStringView a, QStringView b);
 bool ComoJet(const QString& texto, const QString& patron);
+
+// A LIKE pattern read once, for testing many texts against it (a search or a
+// filter over every row of a list).
+class PatronJet {
+  public:
+    explicit PatronJet(const QString& patron);
+    bool Casa(QStringView texto) const;
+    bool CasaUtf8(const char* texto, int bytes) const;
+
+  private:
+    struct Elementos;
+    std::shared_ptr<const Elementos> e_;
+};
 
 // A date or date-time written as ISO, yyyy/mm/dd or dd/mm/yyyy (optionally
 // with hh:mm[:ss]); an invalid QDateTime when the text is none of them.

@@ -79,14 +79,56 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     }
 }
 
-int ComparaJet(const QString& a, const QString& b) {
-    const QList<uint> x = a.toUcs4(), y = b.toUcs4();
-    const int n = std::min(x.size(), y.size());
-    for (int i = 0; i < n; ++i) {
-        const uint32_t kx = ClaveLetra(x[i]), ky = ClaveLetra(y[i]);
+namespace {
+
+// Walks a text one code point at a time, without copying it: UTF-16 (a
+// QString's) or UTF-8 (SQLite's). `Clave` reads the key of the code point
+// under the cursor, `Avanza` steps past it.
+struct CursorUtf16 {
+    const char16_t* p;
+    const char16_t* fin;
+    bool Fin() const { return p >= fin; }
+    char32_t Letra() const {
+        if (QChar::isHighSurrogate(*p) && p + 1 < fin && QChar::isLowSurrogate(p[1]))
+            return QChar::surrogateToUcs4(p[0], p[1]);
+        return *p;
+    }
+    uint32_t Clave() const { return ClaveLetra(Letra()); }
+    void Avanza() {
+        p += (QChar::isHighSurrogate(*p) && p + 1 < fin && QChar::isLowSurrogate(p[1])) ? 2 : 1;
+    }
+};
+
+CursorUtf16 Cursor(QStringView t) { return {t.utf16(), t.utf16() + t.size()}; }
+
+struct CursorUtf8 {
+    const unsigned char* p;
+    const unsigned char* fin;
+    bool Fin() const { return p >= fin; }
+    uint32_t Clave() const {
+        const unsigned char* q = p;
+        return ClaveLetra(SiguienteUtf8(q, fin));
+    }
+    void Avanza() {
+        const unsigned char* q = p;
+        SiguienteUtf8(q, fin);
+        p = q;
+    }
+};
+
+}  // namespace
+
+int ComparaJet(QStringView a, QStringView b) {
+    CursorUtf16 x = Cursor(a), y = Cursor(b);
+    for (; !x.Fin() && !y.Fin(); x.Avanza(), y.Avanza()) {
+        const uint32_t kx = x.Clave(), ky = y.Clave();
         if (kx != ky) return kx < ky ? -1 : 1;
     }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    return x.Fin() == y.Fin() ? 0 : (x.Fin() ? -1 : 1);
+}
+
+int ComparaJet(const QString& a, const QString& b) {
+    return ComparaJet(QStringView(a), QStringView(b));
 }
 
 namespace {
@@ -153,28 +195,22 @@ bool Casa(const Elemento& e, uint32_t k) {
     }
 }
 
-}  // namespace
-
-bool ComoJet(const QString& texto, const QString& patron) {
-    // A search or a filter tests one pattern against every row: it is read once.
-    thread_local QString ultimoPatron;
-    thread_local QVector<Elemento> p;
-    if (patron != ultimoPatron || p.isEmpty()) {
-        p = LeePatron(patron.toUcs4());
-        ultimoPatron = patron;
-    }
-    const QList<uint> t = texto.toUcs4();
-    // Greedy match with one backtrack point: the last "%" seen.
-    int i = 0, j = 0, estrella = -1, marca = 0;
-    while (i < t.size()) {
+// Greedy match with one backtrack point: the last "%" seen.
+template <class CursorTexto>
+bool CasaPatron(const QVector<Elemento>& p, CursorTexto t) {
+    int j = 0, estrella = -1;
+    CursorTexto marca = t;
+    while (!t.Fin()) {
         if (j < p.size() && p[j].clase == Elemento::Varios) {
             estrella = j++;
-            marca = i;
-        } else if (j < p.size() && Casa(p[j], ClaveLetra(t[i]))) {
-            ++i, ++j;
+            marca = t;
+        } else if (j < p.size() && Casa(p[j], t.Clave())) {
+            t.Avanza();
+            ++j;
         } else if (estrella >= 0) {
             j = estrella + 1;
-            i = ++marca;
+            marca.Avanza();
+            t = marca;
         } else {
             return false;
         }
@@ -182,6 +218,24 @@ bool ComoJet(const QString& texto, const QString& patron) {
     while (j < p.size() && p[j].clase == Elemento::Varios) ++j;
     return j == p.size();
 }
+
+}  // namespace
+
+struct PatronJet::Elementos {
+    QVector<Elemento> e;
+};
+
+PatronJet::PatronJet(const QString& patron)
+    : e_(std::make_shared<Elementos>(Elementos{LeePatron(patron.toUcs4())})) {}
+
+bool PatronJet::Casa(QStringView texto) const { return CasaPatron(e_->e, Cursor(texto)); }
+
+bool PatronJet::CasaUtf8(const char* texto, int bytes) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(texto);
+    return CasaPatron(e_->e, CursorUtf8{p, p + bytes});
+}
+
+bool ComoJet(const QString& texto, const QString& patron) { return PatronJet(patron).Casa(texto); }
 
 // --- dates ---
 

@@ -456,9 +456,18 @@ FUNCION(FnSpace) {
 }
 
 // like(pattern, text): what SQLite calls for "text LIKE pattern".
+// The pattern, a constant of the statement, is read once and kept by SQLite
+// for the following rows; the text is matched in place.
 FUNCION(FnLike) {
     if (Nulo(argv[0]) || Nulo(argv[1])) return sqlite3_result_null(ctx);
-    sqlite3_result_int(ctx, ComoJet(Texto(argv[1]), Texto(argv[0])) ? 1 : 0);
+    const char* texto = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int bytes = sqlite3_value_bytes(argv[1]);
+    if (const auto* leido = static_cast<const PatronJet*>(sqlite3_get_auxdata(ctx, 0)))
+        return sqlite3_result_int(ctx, leido->CasaUtf8(texto, bytes) ? 1 : 0);
+    auto* patron = new PatronJet(Texto(argv[0]));
+    sqlite3_result_int(ctx, patron->CasaUtf8(texto, bytes) ? 1 : 0);
+    // Last: SQLite may free it at once.
+    sqlite3_set_auxdata(ctx, 0, patron, [](void* p) { delete static_cast<PatronJet*>(p); });
 }
 
 // First() and Last() of Jet's aggregates.

@@ -136,10 +136,31 @@ QDateTime ComoFecha(const QVariant& v) {
 }
 
 double ComoNumero(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? -1 : 0;
+    switch (v.metaType().id()) {
+        case QMetaType::Double:
+            return *static_cast<const double*>(v.constData());
+        case QMetaType::Int:
+            return *static_cast<const int*>(v.constData());
+        case QMetaType::LongLong:
+            return double(*static_cast<const qlonglong*>(v.constData()));
+        case QMetaType::Bool:
+            return v.toBool() ? -1 : 0;
+        default:
+            break;
+    }
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? d : 0;
+}
+
+// A text value in place (no copy), or its text form.
+int ComparaTexto(const QVariant& a, const QVariant& b) {
+    const bool ta = a.metaType().id() == QMetaType::QString,
+               tb = b.metaType().id() == QMetaType::QString;
+    if (ta && tb)
+        return jet::ComparaJet(QStringView(*static_cast<const QString*>(a.constData())),
+                               QStringView(*static_cast<const QString*>(b.constData())));
+    return jet::ComparaJet(a.toString(), b.toString());
 }
 
 // Orders two values of a column of type `tipo` by ADO's rules; nulls first.
@@ -154,7 +175,7 @@ int Compara(const QVariant& a, const QVariant& b, int tipo) {
         const QDateTime x = ComoFecha(a), y = ComoFecha(b);
         if (x.isValid() && y.isValid()) return x < y ? -1 : (x > y ? 1 : 0);
     }
-    return jet::ComparaJet(a.toString(), b.toString());
+    return ComparaTexto(a, b);
 }
 
 using Predicado = std::function<bool(const Datos&, int fila)>;
@@ -227,10 +248,14 @@ class Criterio {
             valor.clase != Pieza::Fecha)
             Error();
         if (op == QLatin1String("LIKE")) {
-            const QString patron = valor.texto;
+            // The pattern is read once for every row the search or filter tries.
+            const jet::PatronJet patron(valor.texto);
             return [col, patron](const Datos& d, int f) {
                 const QVariant& v = d.valor(f, col);
-                return !v.isNull() && jet::ComoJet(v.toString(), patron);
+                if (v.isNull()) return false;
+                if (v.metaType().id() == QMetaType::QString)
+                    return patron.Casa(*static_cast<const QString*>(v.constData()));
+                return patron.Casa(v.toString());
             };
         }
         QVariant literal(valor.texto);
@@ -252,12 +277,19 @@ class Criterio {
             Error();
         if (EsNumerico(tipo) && valor.clase != Pieza::Fecha) {
             bool ok = false;
-            valor.texto.trimmed().toDouble(&ok);
+            const double numero = valor.texto.trimmed().toDouble(&ok);
             if (!ok)
                 Lanza(kErrorTipo,
                       QStringLiteral("El valor \"%1\" no es un número para el campo %2.")
                           .arg(valor.texto, d_.cols[col].nombre),
                       QStringLiteral("Recordset"));
+            // The typed number is read here once, not again for every row.
+            return [col, numero, signo](const Datos& d, int f) {
+                const QVariant& v = d.valor(f, col);
+                if (v.isNull() || !v.isValid()) return false;
+                const double x = ComoNumero(v);
+                return signo(x < numero ? -1 : (x > numero ? 1 : 0)) != 0;
+            };
         }
         return [col, tipo, literal, signo](const Datos& d, int f) {
             const QVariant& v = d.valor(f, col);

@@ -31,7 +31,10 @@ QAction* BarraHerramientas::Agrega(const QString& clave, const QString& texto, c
     a->setObjectName(clave);
     a->setToolTip(ayuda.isEmpty() ? texto : ayuda);
     a->setCheckable(pulsable);
-    if (QWidget* w = widgetForAction(a)) w->setAccessibleName(ayuda.isEmpty() ? texto : ayuda);
+    if (QWidget* w = widgetForAction(a)) {
+        w->setAccessibleName(ayuda.isEmpty() ? texto : ayuda);
+        w->setFocusPolicy(Qt::TabFocus);  // a keyboard user reaches every button
+    }
     connect(a, &QAction::triggered, this, [this, clave] { emit ButtonClick(clave); });
     botones_.insert(clave, a);
     return a;
@@ -49,10 +52,11 @@ QMenu* BarraHerramientas::Menu(const QString& clave) {
     return a->menu();
 }
 
-void BarraHerramientas::AgregaEntrada(const QString& clave, const QString& entrada) {
+QAction* BarraHerramientas::AgregaEntrada(const QString& clave, const QString& entrada) {
     QMenu* m = Menu(clave);
-    if (!m) return;
-    m->addAction(entrada, this, [this, clave, entrada] { emit ButtonMenuClick(clave, entrada); });
+    if (!m) return nullptr;
+    return m->addAction(entrada, this,
+                        [this, clave, entrada] { emit ButtonMenuClick(clave, entrada); });
 }
 
 bool BarraHerramientas::Presionado(const QString& clave) const {

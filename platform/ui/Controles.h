@@ -6,6 +6,8 @@
 //    Caption() shows its heading; Change fires when the caption changes.
 //  - BarraHerramientas: toolbar buttons by key, optionally pressed
 //    (checkable) or with a menu; ButtonClick(key), ButtonMenuClick(key, entry).
+//    Its buttons take the focus from Tab (Space presses them) and are named
+//    by their tooltips.
 //  - SelectorFecha: a date or time picker with an optional check box; Value()
 //    is a null QVariant while the box is unticked.
 
@@ -56,7 +58,7 @@ class BarraHerramientas : public QToolBar {
     QAction* Boton(const QString& clave) const { return botones_.value(clave); }
     // The button's drop-down menu (created on first use); entries by text.
     QMenu* Menu(const QString& clave);
-    void AgregaEntrada(const QString& clave, const QString& entrada);
+    QAction* AgregaEntrada(const QString& clave, const QString& entrada);
     bool Presionado(const QString& clave) const;
     void setPresionado(const QString& clave, bool v);
     void Pulsa(const QString& clave);  // as a click does

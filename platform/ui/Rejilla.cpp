@@ -1,6 +1,8 @@
 #include "platform/ui/Rejilla.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -87,6 +89,8 @@ Rejilla::Rejilla(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab leaves the grid for the next control; the arrows move between cells.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     connect(cabecera_, &QHeaderView::sectionClicked, this, [this](int c) {
@@ -253,6 +257,18 @@ void Rejilla::AlRecargar() {
     Sincroniza();
 }
 
+void Rejilla::AnunciaFilaActual() {
+    const QModelIndex actual = currentIndex();
+    if (!actual.isValid() || !selectionModel()) return;
+    selectionModel()->select(actual,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void Rejilla::AvisaSinCoincidencia(const QString& texto) {
+    QApplication::beep();
+    emit SinCoincidencia(texto);
+}
+
 bool Rejilla::GrabaFila() {
     if (!FilaPendiente()) return true;
     if (state() == QAbstractItemView::EditingState) {
@@ -358,6 +374,17 @@ void Rejilla::Borra() {
 
 void Rejilla::keyPressEvent(QKeyEvent* e) {
     emit KeyDown(e->key(), e->modifiers());
+    // Ctrl+Tab leaves the grid as Tab does (Qt gives it to the widget).
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+        (e->modifiers() & Qt::ControlModifier)) {
+        focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    if (e->matches(QKeySequence::Copy) && state() != QAbstractItemView::EditingState &&
+        isSignalConnected(QMetaMethod::fromSignal(&Rejilla::Copia))) {
+        emit Copia();
+        return;
+    }
     if (e->key() == Qt::Key_Delete && borrar_ && state() != QAbstractItemView::EditingState) {
         Borra();
         return;
@@ -368,6 +395,26 @@ void Rejilla::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+QItemSelectionModel::SelectionFlags Rejilla::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    QItemSelectionModel::SelectionFlags orden = QTableView::selectionCommand(index, event);
+    if (!event || event->type() != QEvent::KeyPress) return orden;
+    const auto* tecla = static_cast<const QKeyEvent*>(event);
+    if (!(tecla->modifiers() & Qt::ShiftModifier)) return orden;
+    switch (tecla->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Space:
+            return orden | QItemSelectionModel::Rows;  // rows, as the copy takes them
+        default:
+            return orden;
+    }
 }
 
 void Rejilla::mousePressEvent(QMouseEvent* e) {

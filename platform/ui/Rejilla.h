@@ -14,7 +14,14 @@
 // text typed; FilterText and Col tell which), OnAddNew (typing starts on the
 // add-new line), BeforeColUpdate (may cancel) -> AfterColUpdate ->
 // AfterColEdit for each cell edit, BeforeDelete (may cancel), and
-// RowColChange after the current cell moved.
+// RowColChange after the current cell moved. Copia: Ctrl+C asked to copy
+// the selected rows (the grid copies nothing itself while it is connected).
+//
+// Keyboard: arrows move between cells, Tab and Ctrl+Tab leave the grid (Tab
+// in an open cell editor goes on to the next cell), Shift with the arrows,
+// Page keys or Space selects whole rows.
+// SinCoincidencia(texto): a search took a keystroke back; the grid beeps and
+// the window may show `texto`.
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -106,6 +113,11 @@ class Rejilla : public QTableView {
 
     // The current row follows the recordset's cursor.
     void Sincroniza();
+    // The current row becomes the selected one, which assistive technology
+    // announces wherever the focus is (a search box that moved the list).
+    void AnunciaFilaActual();
+    // A keystroke was taken back: a beep, and SinCoincidencia(texto).
+    void AvisaSinCoincidencia(const QString& texto);
     // Writes the row being edited; false (with the message shown) when refused.
     bool GrabaFila();
     bool FilaPendiente() const { return modelo_->FilaEnEdicion() >= 0; }
@@ -122,6 +134,8 @@ class Rejilla : public QTableView {
     void AfterColEdit(int columna);
     void BeforeDelete(bool* cancelar);
     void RowColChange(int filaAnterior, int columnaAnterior);
+    void Copia();
+    void SinCoincidencia(const QString& texto);
 
   protected:
     void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
@@ -129,6 +143,8 @@ class Rejilla : public QTableView {
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* e) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 

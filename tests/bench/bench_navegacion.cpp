@@ -1,9 +1,11 @@
 // The article list over a company of 100,000 articles: loading it into the
 // grid (statement, recordset, first paint), one type-ahead keystroke that
-// matches and one that is taken back, a find-next, and a filter-bar text
-// applied and painted. After the runs each best time is printed against its
-// target (keystroke < 50 ms, filter < 200 ms, load < 1.5 s) with the
-// process's resident memory while the list is open (target < 250 MB).
+// matches and one that is taken back, a keystroke under the price with no
+// equal price, wildcard keystrokes that match near the end of the list or
+// nowhere, a find-next, and a filter-bar text applied and painted. After the
+// runs each best time is printed against its target (keystroke < 50 ms,
+// price and wildcard keystrokes < 25 ms, filter < 200 ms, load < 1.5 s) with
+// the process's resident memory while the list is open (target < 250 MB).
 
 #include <benchmark/benchmark.h>
 
@@ -70,9 +72,32 @@ void Pinta() {
     benchmark::DoNotOptimize(gLista->grab());
 }
 
-void BuscaPorDescripcion() {
-    gLista->DataGrid1->setSelStartCol(2);
-    emit gLista->DataGrid1->HeadClick(2);
+void BuscaPorColumna(int columna) {
+    gLista->DataGrid1->setSelStartCol(columna);
+    emit gLista->DataGrid1->HeadClick(columna);
+}
+
+void BuscaPorDescripcion() { BuscaPorColumna(2); }
+
+// The description of the article `i` of the company, as Empresa wrote it.
+QString Descripcion(int i) {
+    return QStringLiteral("%1 %2")
+        .arg(QLatin1String(kPalabras[i % 14]))
+        .arg((i * 7919) % kArticulos, 6, 10, QLatin1Char('0'));
+}
+
+// Types `antes` (its own search not timed), then times the key `tecla`.
+void TeclaCronometrada(benchmark::State& state, const QString& antes, Qt::Key tecla,
+                       const std::string& nombre) {
+    for (auto _ : state) {
+        gLista->Text1->setText(QString());
+        gLista->Text1->setText(antes);
+        Pinta();
+        Cronometro c;
+        QTest::keyClick(gLista->Text1, tecla);
+        Pinta();
+        Anota(nombre, c.segundos());
+    }
 }
 
 void BM_Carga(benchmark::State& state) {
@@ -105,6 +130,28 @@ void BM_TeclaDevuelta(benchmark::State& state) {
         Pinta();
         Anota("tecla_devuelta", c.segundos());
     }
+}
+
+void BM_TeclaPrecioSinIgual(benchmark::State& state) {
+    // Prices run from 0 to 499.5: no row holds 499.7 nor anything above it,
+    // so both the equal and the nearest search pass over every row.
+    BuscaPorColumna(3);
+    TeclaCronometrada(state, QStringLiteral("499."), Qt::Key_7, "tecla_precio");
+}
+
+void BM_TeclaComodinAlFinal(benchmark::State& state) {
+    // One article near the end of the list holds this text.
+    BuscaPorDescripcion();
+    const QString texto = QLatin1Char('*') + Descripcion(kArticulos - 10);
+    TeclaCronometrada(state, texto.chopped(1), Qt::Key(texto.back().unicode()),
+                      "tecla_comodin_final");
+}
+
+void BM_TeclaComodinSinNada(benchmark::State& state) {
+    // No description holds a Q: the probe finds nothing, the list is searched
+    // whole and the keystroke is taken back.
+    BuscaPorDescripcion();
+    TeclaCronometrada(state, QStringLiteral("*"), Qt::Key_Q, "tecla_comodin_nada");
 }
 
 void BM_BuscaSiguiente(benchmark::State& state) {
@@ -158,11 +205,15 @@ int main(int argc, char** argv) {
     Pinta();
     const double abierta = MegasResidentes();
     using Medida = void (*)(benchmark::State&);
-    const std::pair<const char*, Medida> medidas[] = {{"Lista/Carga", BM_Carga},
-                                                      {"Lista/Tecla", BM_Tecla},
-                                                      {"Lista/TeclaDevuelta", BM_TeclaDevuelta},
-                                                      {"Lista/BuscaSiguiente", BM_BuscaSiguiente},
-                                                      {"Lista/FiltroBarra", BM_Filtro}};
+    const std::pair<const char*, Medida> medidas[] = {
+        {"Lista/Carga", BM_Carga},
+        {"Lista/Tecla", BM_Tecla},
+        {"Lista/TeclaDevuelta", BM_TeclaDevuelta},
+        {"Lista/TeclaPrecioSinIgual", BM_TeclaPrecioSinIgual},
+        {"Lista/TeclaComodinAlFinal", BM_TeclaComodinAlFinal},
+        {"Lista/TeclaComodinSinNada", BM_TeclaComodinSinNada},
+        {"Lista/BuscaSiguiente", BM_BuscaSiguiente},
+        {"Lista/FiltroBarra", BM_Filtro}};
     for (const auto& [nombre, funcion] : medidas)
         benchmark::RegisterBenchmark(nombre, funcion)->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RunSpecifiedBenchmarks();
@@ -170,6 +221,9 @@ int main(int argc, char** argv) {
     Informa("load into the grid", "carga", 1500);
     Informa("type-ahead keystroke (match)", "tecla", 50);
     Informa("type-ahead keystroke (taken back)", "tecla_devuelta", 50);
+    Informa("price keystroke, no equal price", "tecla_precio", 25);
+    Informa("wildcard keystroke, match near the end", "tecla_comodin_final", 25);
+    Informa("wildcard keystroke, no match", "tecla_comodin_nada", 25);
     Informa("find next", "busca_siguiente", 50);
     Informa("filter-bar text", "filtro", 200);
     std::printf("%-40s %8.1f MB (process %.1f MB before it; target < 250 MB)%s\n",

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "EntornoLista.h"
+#include "ListaArticulosEnPantalla.h"
 #include "browse/AyudasFormulario.h"
 #include "browse/FrmConsArticulos.h"
 #include "browse/Func_Cons.h"
@@ -16,25 +16,11 @@
 
 namespace {
 
-class ListaArticulos : public EntornoLista {
+class ListaArticulos : public ListaArticulosEnPantalla {
   protected:
-    // Shows the list and lets its activation load it.
-    void Abre(FrmConsArticulos& l) {
-        l.show();
-        for (int i = 0; i < 50 && !l.Adodc1->Recordset(); ++i) QCoreApplication::processEvents();
-        ASSERT_TRUE(l.Adodc1->Recordset());
-    }
-    static QString Actual(FrmConsArticulos& l) {
-        const db::RecordsetPtr rs = l.Adodc1->Recordset();
-        return rs->Eof() || rs->Bof() ? QStringLiteral("<fuera>")
-                                      : TextoValor(rs->Value(QStringLiteral("CODARTICULO")));
-    }
     static void BuscaPor(FrmConsArticulos& l, int columna) {
         l.DataGrid1->setSelStartCol(columna);
         emit l.DataGrid1->HeadClick(columna);
-    }
-    static QLineEdit* Filtro(FrmConsArticulos& l, int columna) {
-        return static_cast<ui::CabeceraFiltro*>(l.DataGrid1->horizontalHeader())->Editor(columna);
     }
 };
 
@@ -118,8 +104,8 @@ TEST_F(ListaArticulos, LetraDobleCHLLRR) {
 }
 
 TEST_F(ListaArticulos, ComodinLlevaAlPrimeroQueLoContieneEnElOrdenDeLaLista) {
-    // Also with the dialect flag left at MYSQL by a synchronisation: the probe
-    // goes to the ERP in its own syntax and nothing ends.
+    // Also with the dialect flag left at MYSQL by a synchronisation: nothing
+    // ends and the flag stays as it was.
     for (const char* dialecto : {"ACCESS", "MYSQL"}) {
         SCOPED_TRACE(dialecto);
         gTipoBD = QString::fromLatin1(dialecto);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/Consulta.h"
-#include "core/Genericas.h"
 #include "support/Impresion.h"
 
 namespace {
@@ -38,6 +37,13 @@ TEST(SeparadorSelect, PartesDeCadaSentencia) {
         {"SELECT without FROM does not fail", "SELECT 1", "1", "", "", "", ""},
         {"a condition inside the select list does not fail", "SELECT (SELECT 1 WHERE 1=1) FROM T",
          "(SELECT 1 WHERE 1=1)", "", "1=1) FROM T", "", ""},
+        {"keywords inside quoted texts are no clauses",
+         "Select A from T where B='x order by y' AND C=\"w group by z\" order by A", "A", "T",
+         "B='x order by y' AND C=\"w group by z\"", "", "A"},
+        {"a doubled quote stays inside its text",
+         "SELECT A FROM T WHERE B='it''s where' ORDER BY A", "A", "T", "B='it''s where'", "", "A"},
+        {"a bracketed name holding a keyword", "SELECT [A FROM B] FROM T ORDER BY [A FROM B]",
+         "[A FROM B]", "T", "", "", "[A FROM B]"},
     };
     for (const CasoPartes& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -72,6 +78,8 @@ TEST(SeparadorSelect, ExpresionDetrasDeUnAlias) {
         {"the normalisation reaches literals of the copy too",
          "SELECT X AS Y FROM T WHERE Z='A - B'", "Y", "X ", "SELECT X AS Y FROM T WHERE Z='A-B'"},
         {"no delimiter before the expression does not fail", "X AS Y", "Y", "X ", "X AS Y"},
+        {"an alias written inside a quoted text is none", "SELECT Y FROM T WHERE Z='1 AS Y'", "Y",
+         "Y", "SELECT Y FROM T WHERE Z='1 AS Y'"},
     };
     for (const CasoExpresion& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -79,16 +87,6 @@ TEST(SeparadorSelect, ExpresionDetrasDeUnAlias) {
         EXPECT_EQ(ExpresionCampo(copia, c.alias), c.expresion);
         EXPECT_EQ(copia, c.sentenciaDespues);
     }
-}
-
-TEST(SeparadorSelect, SondaDeBusquedaConComodin) {
-    // The probe keeps the list's condition in brackets and its order, and the
-    // typed quote stays inside its literal.
-    EXPECT_EQ(SentenciaSonda("Select CODARTICULO,DESCRIPCION from M_ARTIC WHERE ACTIVOWEB='S' "
-                             "order by CODARTICULO",
-                             "DESCRIPCION", "*D'A", LiteralAccess),
-              "SELECT TOP 1 CODARTICULO,DESCRIPCION FROM M_ARTIC WHERE DESCRIPCION LIKE '%D''A%' "
-              "AND (ACTIVOWEB='S') ORDER BY CODARTICULO");
 }
 
 }  // namespace

@@ -244,14 +244,33 @@ TEST(Jet, ComparaYComoSinBaseDeDatos) {
         bool casa;
     };
     const std::vector<Caso> casos = {
-        {"Camión", "CAMION", true}, {"Camión", "cam%", true}, {"Camión", "*ión", true},
-        {"Niño", "nino", false},    {"Niño", "NIÑO", true},   {"abc", "a_c", true},
-        {"abc", "a?c", true},       {"abc", "ab", false},     {"", "%", true},
-        {"a%b", "a%b", true},       {"x1", "x[0-9]", true},   {"xa", "x[!0-9]", true},
+        {"Camión", "CAMION", true},
+        {"Camión", "cam%", true},
+        {"Camión", "*ión", true},
+        {"Niño", "nino", false},
+        {"Niño", "NIÑO", true},
+        {"abc", "a_c", true},
+        {"abc", "a?c", true},
+        {"abc", "ab", false},
+        {"", "%", true},
+        {"a%b", "a%b", true},
+        {"x1", "x[0-9]", true},
+        {"xa", "x[!0-9]", true},
+        {"MESA 012345", "*A 0123*", true},
+        {"MESA 012345", "*A 0124*", false},
+        {"a\U0001F600b", "a?b", true},
+        {"a\U0001F600b", "a??b", false},
+        {"ÁÉ\U0001F600", "ae*", true},
+        {"caña", "%Ñ_", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.texto) + " LIKE " + c.patron);
         EXPECT_EQ(jet::ComoJet(QString::fromUtf8(c.texto), QString::fromUtf8(c.patron)), c.casa);
+        // The pattern read once, then tried on the text as a list holds it
+        // and as SQLite hands it over.
+        const jet::PatronJet patron(QString::fromUtf8(c.patron));
+        EXPECT_EQ(patron.Casa(QString::fromUtf8(c.texto)), c.casa);
+        EXPECT_EQ(patron.CasaUtf8(c.texto, int(qstrlen(c.texto))), c.casa);
     }
     EXPECT_EQ(jet::ComparaJet(QStringLiteral("ÁRBOL"), QStringLiteral("arbol")), 0);
     EXPECT_LT(jet::ComparaJet(QStringLiteral("nube"), QStringLiteral("ñu")), 0);

@@ -1,0 +1,31 @@
+#pragma once
+// The article list on screen, for the tests that drive it: open it as the
+// desktop does, read the row it stands on, reach a column's filter box.
+
+#include <QApplication>
+#include <QTest>
+
+#include "EntornoLista.h"
+#include "browse/FrmConsArticulos.h"
+
+class ListaArticulosEnPantalla : public EntornoLista {
+  protected:
+    // Shows the list, lets its activation load it and makes it the active
+    // window, as the desktop does for a window just opened.
+    static void Abre(FrmConsArticulos& l) {
+        l.show();
+        for (int i = 0; i < 50 && !l.Adodc1->Recordset(); ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(l.Adodc1->Recordset());
+        QApplication::setActiveWindow(&l);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&l));
+    }
+    // The article code of the current row.
+    static QString Actual(FrmConsArticulos& l) {
+        const db::RecordsetPtr rs = l.Adodc1->Recordset();
+        return rs->Eof() || rs->Bof() ? QStringLiteral("<fuera>")
+                                      : TextoValor(rs->Value(QStringLiteral("CODARTICULO")));
+    }
+    static QLineEdit* Filtro(FrmConsArticulos& l, int columna) {
+        return static_cast<ui::CabeceraFiltro*>(l.DataGrid1->horizontalHeader())->Editor(columna);
+    }
+};

@@ -1,0 +1,296 @@
+// The article list under the keyboard and the mouse alone: the filter bar
+// taking back what leaves no row, Tab in and out of the grid and its filter
+// bar, the toolbar by keyboard, the key that removes the filters, rows chosen
+// with Shift and copied with Ctrl+C, the row the type-ahead finds told to a
+// screen reader, the notice of a keystroke taken back, and a list condition
+// whose quoted text holds SQL keywords.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ListaArticulosEnPantalla.h"
+#include "platform/ui/Accesibilidad.h"
+
+namespace {
+
+class ListaTeclado : public ListaArticulosEnPantalla {
+  protected:
+    // A click on a column's heading (above its filter box).
+    static void PulsaCabecera(FrmConsArticulos& l, int columna) {
+        QHeaderView* cabecera = l.DataGrid1->horizontalHeader();
+        const QPoint punto(
+            cabecera->sectionViewportPosition(columna) + cabecera->sectionSize(columna) / 2,
+            cabecera->viewport()->height() / 2);
+        QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, punto);
+    }
+    static void PulsaCelda(FrmConsArticulos& l, int fila, int columna) {
+        const QModelIndex i = l.DataGrid1->model()->index(fila, columna);
+        QTest::mouseClick(l.DataGrid1->viewport(), Qt::LeftButton, {},
+                          l.DataGrid1->visualRect(i).center());
+    }
+    // Clicks into a filter box and types there.
+    static void TecleaFiltro(FrmConsArticulos& l, int columna, const QString& texto) {
+        QLineEdit* caja = Filtro(l, columna);
+        QTest::mouseClick(caja, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), texto);
+    }
+    static QToolButton* BotonBarra(FrmConsArticulos& l, const char* clave) {
+        return qobject_cast<QToolButton*>(
+            l.Toolbar1->widgetForAction(l.Toolbar1->Boton(QLatin1String(clave))));
+    }
+    // Every box is shown for real and answered from inside its own exec():
+    // its OK button is clicked once the box is up. The window beneath is
+    // active again afterwards, as the desktop makes it.
+    void CajasRespondidasDentro() {
+        ui::InstalaManejadorMensajes([this](const ui::Mensaje& m) {
+            mensajes.push_back(m);
+            QWidget* debajo = QApplication::activeWindow();
+            QMessageBox caja(QMessageBox::Information, QString(), m.texto, QMessageBox::Ok);
+            QTimer::singleShot(0, &caja, [] {
+                if (auto* activa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    QTest::mouseClick(activa->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            caja.exec();
+            if (debajo) QApplication::setActiveWindow(debajo);
+            return ui::Respuesta::Ok;
+        });
+    }
+};
+
+TEST_F(ListaTeclado, BarraDeFiltroPruebaCadaCaracterEnLasFilasQueDejanLasDemasColumnas) {
+    FrmConsArticulos l;
+    Abre(l);
+    // MAR leaves MARCO DE FOTOS (12) and MARTILLO (25); MESA CHICA (100) is
+    // left out by the description and must not keep a price of 50.
+    const struct {
+        int columna;
+        const char* tecla;
+        const char* texto;  // the box afterwards
+        int filas;
+        const char* aviso;  // the notice of a character taken back
+    } pasos[] = {
+        {2, "MAR", "MAR", 2, ""},
+        {3, "5", "5", 2, ""},
+        {3, "0", "5", 2, "Ninguna fila con «50» en P.V.P."},
+        {2, "C", "MARC", 1, ""},
+        {3, "0", "5", 1, "Ninguna fila con «50» en P.V.P."},
+        {2, "X", "MARC", 1, "Ninguna fila con «MARCX» en Descripción"},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(std::string(p.tecla) + " under column " + std::to_string(p.columna));
+        TecleaFiltro(l, p.columna, QString::fromUtf8(p.tecla));
+        EXPECT_EQ(Filtro(l, p.columna)->text(), p.texto);
+        EXPECT_EQ(l.DataGrid1->FilterText(p.columna), p.texto);
+        EXPECT_EQ(l.DataGrid1->model()->rowCount(), p.filas);
+        EXPECT_EQ(l.LblAviso->text(), QString::fromUtf8(p.aviso));
+        EXPECT_EQ(QApplication::focusWidget(), Filtro(l, p.columna)) << "typing goes on there";
+    }
+    EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MARC%' AND PVP1 >= 5");
+}
+
+TEST_F(ListaTeclado, FlechasMuevenLaCeldaYTabSaleDeLaRejilla) {
+    const struct {
+        const char* porque;
+        bool conRetorno;
+        Qt::KeyboardModifiers teclas;
+        const char* destino;  // the object that gets the focus
+    } casos[] = {
+        {"Tab goes on to the return button", true, Qt::NoModifier, "CmdRetorna"},
+        {"Ctrl+Tab leaves as Tab does", true, Qt::ControlModifier, "CmdRetorna"},
+        {"without the button, round to the first toolbar button", false, Qt::NoModifier, "PRIMREG"},
+        {"Shift+Tab goes back to the filter bar's last box", true, Qt::ShiftModifier,
+         "Filtro Modificado"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        FrmConsArticulos l;
+        if (c.conRetorno) l.CmdRetorna->show();
+        Abre(l);
+        PulsaCelda(l, 1, 0);
+        ASSERT_EQ(QApplication::focusWidget(), l.DataGrid1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(l.DataGrid1->currentIndex(), l.DataGrid1->model()->index(2, 1));
+        EXPECT_EQ(Actual(l), "A003");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, c.teclas);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco);
+        const QString nombre =
+            foco->objectName().isEmpty() ? foco->accessibleName() : foco->objectName();
+        if (qstrcmp(c.destino, "PRIMREG") == 0)
+            EXPECT_EQ(foco, BotonBarra(l, "PRIMREG"));
+        else
+            EXPECT_EQ(nombre, c.destino);
+        EXPECT_EQ(l.DataGrid1->currentIndex(), l.DataGrid1->model()->index(2, 1))
+            << "leaving moves no cell";
+    }
+}
+
+TEST_F(ListaTeclado, TabEnLaBarraDeFiltroPasaAlSiguienteControl) {
+    FrmConsArticulos l;
+    Abre(l);
+    PulsaCelda(l, 0, 0);
+    TecleaFiltro(l, 2, QStringLiteral("MA"));
+    ASSERT_EQ(l.DataGrid1->model()->rowCount(), 3);
+    const QModelIndex celda = l.DataGrid1->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Filtro(l, 3));
+    EXPECT_EQ(l.DataGrid1->currentIndex(), celda);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Filtro(l, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), l.Text1) << "the search box stands before the bar";
+    EXPECT_EQ(l.DataGrid1->currentIndex(), celda);
+}
+
+TEST_F(ListaTeclado, CadaBotonDeLaBarraSeAlcanzaConTabYTieneNombre) {
+    FrmConsArticulos l;
+    l.CmdRetorna->show();
+    Abre(l);
+    QTest::mouseClick(l.Text1, Qt::LeftButton);
+    QStringList recorrido;
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        recorrido.append(ui::NombreAccesible(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(recorrido, QStringList({"Filtro Código", "Filtro Cód. alternativo",
+                                      "Filtro Descripción", "Filtro P.V.P.", "Filtro Modificado",
+                                      "Lista de artículos", "Retorna valor", "Primer Registro",
+                                      "Ultimo Registro", "Filtro Avanzado", "Buscar Anterior",
+                                      "Buscar Siguiente", "Búsqueda por Código", "Filtro Código"}));
+    // Space presses the focused button.
+    for (int i = 0; i < 20 && QApplication::focusWidget() != BotonBarra(l, "ULTREG"); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), BotonBarra(l, "ULTREG"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(Actual(l), "A008");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(Actual(l), "A001");
+}
+
+TEST_F(ListaTeclado, QuitarFiltrosTieneSuTecla) {
+    FrmConsArticulos l;
+    Abre(l);
+    QAction* quitar = l.Toolbar1->Menu(QStringLiteral("FILTRO"))->actions().at(1);
+    EXPECT_EQ(quitar->text(), "Quitar Filtros");
+    EXPECT_EQ(quitar->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")))
+        << "the menu shows the key beside the entry";
+    TecleaFiltro(l, 2, QStringLiteral("MA"));
+    ASSERT_EQ(l.Adodc1->RecordCount(), 3);
+    PulsaCelda(l, 0, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Filtro(l, 2)->text(), "");
+    EXPECT_EQ(l.DataGrid1->FilterText(2), "");
+    EXPECT_EQ(l.Adodc1->RecordCount(), 8);
+}
+
+TEST_F(ListaTeclado, FilasElegidasConMayusculasSeCopianConControlC) {
+    CajasRespondidasDentro();
+    FrmConsArticulos l;
+    Abre(l);
+    PulsaCelda(l, 1, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(mensajes.size(), 1u) << "one cell is no row";
+    EXPECT_EQ(mensajes[0].texto, "No hay ninguna fila seleccionada");
+    EXPECT_TRUE(portapapeles.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(portapapeles,
+              "A002\tX2\tMARCO DE FOTOS\t12\t\t\r\nA003\tX3\tMARTILLO\t25\t\t\r\n"
+              "A004\tX4\tMESA CHICA\t100\t\t\r\n");
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[1].texto, "Los datos han sido copiados al portapapeles");
+    // Shift+Space takes the current row alone.
+    PulsaCelda(l, 6, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(portapapeles, "A007\tX7\tD'ARTAGNAN\t3\t\t\r\n");
+}
+
+TEST_F(ListaTeclado, LaFilaHalladaSeAnunciaConElFocoEnLaBusqueda) {
+    FrmConsArticulos l;
+    Abre(l);
+    PulsaCabecera(l, 2);
+    ASSERT_EQ(l.Label1->Caption(), "Descripción");
+    ASSERT_EQ(QApplication::focusWidget(), l.Text1);
+    // What a screen reader reads of the grid when told its selection changed.
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(l.DataGrid1);
+    ASSERT_TRUE(lista && lista->tableInterface());
+    QAccessibleTableInterface* tabla = lista->tableInterface();
+    const struct {
+        const char* tecla;
+        int fila;
+        const char* codigo;
+    } pasos[] = {{"M", 0, "A001"}, {"AR", 1, "A002"}, {"T", 2, "A003"}, {"X", 2, "A003"}};
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.tecla);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(p.tecla));
+        EXPECT_EQ(Actual(l), p.codigo);
+        EXPECT_EQ(tabla->selectedRows(), QList<int>{p.fila});
+        QAccessibleInterface* celda = tabla->cellAt(p.fila, 0);
+        ASSERT_TRUE(celda);
+        EXPECT_EQ(celda->text(QAccessible::Name), p.codigo);
+        EXPECT_TRUE(celda->state().selected);
+        EXPECT_EQ(QApplication::focusWidget(), l.Text1) << "the focus stays in the search box";
+    }
+}
+
+TEST_F(ListaTeclado, TeclaDevueltaDaAviso) {
+    FrmConsArticulos l;
+    Abre(l);
+    PulsaCabecera(l, 2);
+    const struct {
+        const char* tecla;
+        const char* caja;
+        const char* aviso;
+    } pasos[] = {
+        {"MAR", "MAR", ""},
+        {"X", "MAR", "Ningún registro coincide con «MARX»"},
+        {"T", "MART", ""},
+        {"*", "MART*", ""},
+        {"Q", "MART*", "Ningún registro coincide con «MART*Q»"},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.tecla);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(p.tecla));
+        EXPECT_EQ(l.Text1->text(), p.caja);
+        EXPECT_EQ(l.LblAviso->text(), QString::fromUtf8(p.aviso));
+    }
+    EXPECT_EQ(ui::ControlesSinNombre(&l), QStringList());
+}
+
+TEST_F(ListaTeclado, CondicionConClausulasEntreComillasNoTerminaElPrograma) {
+    // Quoted texts that hold the keywords a statement's clauses begin with.
+    const char* const condiciones[] = {
+        "DESCRIPCION <> 'CAJA order by DESCRIPCION'",
+        "DESCRIPCION <> 'X group by Y' AND CODALTERNATIVO <> ' ORDER BY '",
+        "DESCRIPCION <> \"A where B order by C\"",
+    };
+    for (const char* condicion : condiciones) {
+        SCOPED_TRACE(condicion);
+        FrmConsArticulos l;
+        l.TxtFiltro->setText(QString::fromLatin1(condicion));
+        Abre(l);
+        ASSERT_EQ(l.Adodc1->RecordCount(), 8);
+        PulsaCabecera(l, 2);
+        try {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*ABC"));
+        } catch (const FinPrograma& f) {
+            ADD_FAILURE() << "the program ended with status " << f.estado;
+        }
+        EXPECT_EQ(l.Text1->text(), "*ABC");
+        EXPECT_EQ(Actual(l), "A005");
+        EXPECT_TRUE(mensajes.empty());
+    }
+}
+
+}  // namespace
