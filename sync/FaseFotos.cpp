@@ -8,6 +8,7 @@
 
 #include "core/Genericas.h"
 #include "sync/Fases.h"
+#include "sync/ServiciosWeb.h"
 #include "sync/SubidaImagenes.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
