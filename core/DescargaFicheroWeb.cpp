@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
+#include "platform/db/LimitesEspera.h"
 #include "platform/text/Texto.h"
 
 namespace {
@@ -52,8 +54,10 @@ RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // An address that does not answer gives up soon; a server that answers
     // slowly keeps the whole request's limit.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(limite > 0 ? limite : 600));
+    const int maximo = limites::SegundosPeticion();
+    const long segundos = limite > 0 && limite < maximo ? limite : maximo;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, std::min(30L, segundos));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, segundos);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Acumula);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &cuerpo);
@@ -98,7 +102,7 @@ QString LeePaginaWeb(const QString& URL) { return PideLeePaginaWeb(URL).Texto; }
 
 bool DescargaFichero(const QString& URL, const QString& Ruta) {
     QByteArray cuerpo;
-    const RespuestaWeb r = Pide(URL, 600, cuerpo);
+    const RespuestaWeb r = Pide(URL, 0, cuerpo);
     if (!r.Correcta) return false;
     QFile f(Ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

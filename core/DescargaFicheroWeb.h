@@ -1,8 +1,8 @@
 #pragma once
 // Page fetch over HTTP: every request of the program to the shop's scripts is
 // a GET whose text comes back to the caller. No cached copy is ever returned,
-// and a request that never ends is cut after a generous time limit, so an
-// unattended run cannot hang.
+// and a request that never ends is cut after the request limit
+// (limites::SegundosPeticion, 600 s), so an unattended run cannot hang.
 
 #include <QString>
 
@@ -23,8 +23,9 @@ bool DescargaFichero(const QString& URL, const QString& Ruta);
 // the two apart use PideLeePaginaWeb.
 QString LeePaginaWeb(const QString& URL);
 
-// The same request with its outcome. LimiteSegundos bounds the whole request.
-RespuestaWeb PideLeePaginaWeb(const QString& URL, int LimiteSegundos = 600);
+// The same request with its outcome. LimiteSegundos bounds the whole request
+// (0: the request limit; never more than it).
+RespuestaWeb PideLeePaginaWeb(const QString& URL, int LimiteSegundos = 0);
 
 // Body bytes as text: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString TextoPagina(const QByteArray& cuerpo);

@@ -22,6 +22,7 @@
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 
@@ -123,22 +124,31 @@ void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Rec
                     const QString& clave, const QString& id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString n = QString::number(i);
-        const QString nombre =
-            TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n)));
-        QString notas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n)));
+        const QString quien = QStringLiteral("Familia ") + clave + QStringLiteral(" (idioma ") +
+                              QString::number(gIdiomas[i]) + QLatin1Char(')');
+        // Each text as the shop must hold it: cleaned of what the shop
+        // refuses, with a warning when that changed it.
+        auto limpio = [&](const char* campo, const QString& texto) {
+            return TextoParaTienda(servicios.Registro, quien,
+                                   QStringLiteral("ps_category_lang.") + QLatin1String(campo),
+                                   texto);
+        };
+        const QString nombre = limpio(
+            "name", TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n))));
+        QString notas = limpio(
+            "description", TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n))));
         notas.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
         const QStringList textos = {
             TextoTienda(nombre),
             UrlAmigable(nombre),
             TextoTienda(notas),
-            TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n)),
-            TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n)),
-            TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n)),
+            limpio("meta_keywords", TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n))),
+            limpio("meta_title", TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n))),
+            limpio("meta_description",
+                   TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n))),
         };
         static const char* const campos[] = {"name",          "link_rewrite", "description",
                                              "meta_keywords", "meta_title",   "meta_description"};
-        const QString quien = QStringLiteral("Familia ") + clave + QStringLiteral(" (idioma ") +
-                              QString::number(gIdiomas[i]) + QLatin1Char(')');
         QStringList valores = {id, QString::number(gIdiomas[i])};
         for (int c = 0; c < textos.size(); ++c) {
             servicios.Registro.AvisaTexto(
