@@ -69,6 +69,7 @@ RespuestaWeb Pide(const QString& URL, int limite, QByteArray& cuerpo) {
         r.Error = errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
                             : QString::fromUtf8(curl_easy_strerror(rc));
         r.Estado = r.Estado >= 100 ? r.Estado : 0;
+        r.Agotada = rc == CURLE_OPERATION_TIMEDOUT;
         return r;
     }
     if (r.Estado >= 400) {

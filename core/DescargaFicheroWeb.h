@@ -10,8 +10,9 @@
 struct RespuestaWeb {
     bool Correcta = false;  // an answer with a status below 400
     long Estado = 0;
-    QString Texto;  // the body: UTF-8 when valid, else Windows-1252
-    QString Error;  // what went wrong, for the run log
+    QString Texto;         // the body: UTF-8 when valid, else Windows-1252
+    QString Error;         // what went wrong, for the run log
+    bool Agotada = false;  // no answer within the request's limit
 };
 
 // Downloads URL into the file at Ruta (overwritten); true on success. A failed

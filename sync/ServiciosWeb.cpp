@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QUrlQuery>
+#include <utility>
 
 #include "core/DescargaFicheroWeb.h"
 #include "core/Ficheros.h"
@@ -324,12 +325,20 @@ RespuestaWeb ServiciosWeb::PidePagina(const QString& url) {
         r.Error = QStringLiteral("ejecución detenida: ") + detenida_;
         return r;
     }
-    const RespuestaWeb r = PideLeePaginaWeb(UrlConToken(url, token_));
+    const QString conToken = UrlConToken(url, token_);
+    const RespuestaWeb r = PideLeePaginaWeb(conToken);
     // A server that gave no answer within the request limit would cost it
-    // again for every later request: one is enough.
-    if (!r.Correcta && r.Estado == 0)
-        Detiene(QStringLiteral("el servidor web no ha respondido a ") + UrlParaLog(url) +
-                EntreParentesis(r.Error));
+    // again for every later request: one is enough. The shop's scripts are
+    // the run: one of them unanswered for any reason stops it. A batch's
+    // request says first that its batch was not run.
+    if (!r.Correcta && r.Estado == 0 && (r.Agotada || conToken != url)) {
+        const QString motivo = QStringLiteral("el servidor web no ha respondido a ") +
+                               UrlParaLog(url) + EntreParentesis(r.Error);
+        if (enLote_)
+            detencionPendiente_ = motivo;
+        else
+            Detiene(motivo);
+    }
     return r;
 }
 
@@ -349,6 +358,7 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
     }
     if (SegundosEspera > 0) Espera(SegundosEspera);
     if (!mFTP || !mFTP->Conectado()) AbrirFTP();
+    enLote_ = true;
     Lote lote = EjecutaLote(*this, registro_, FicheroSentencias, Proceso);
     if (lote.subidaFallida && detenida_.isEmpty()) {
         // A broken FTP session loses one upload, not the batch: reconnect
@@ -356,6 +366,8 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
         AbrirFTP();
         lote = EjecutaLote(*this, registro_, FicheroSentencias, Proceso);
     }
+    enLote_ = false;
+    if (!detencionPendiente_.isEmpty()) Detiene(std::exchange(detencionPendiente_, QString()));
     return lote.resultado;
 }
 

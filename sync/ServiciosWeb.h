@@ -62,6 +62,8 @@ class ServiciosWeb : public ServicioRemoto {
     QString token_;
     bool marcaSubida_ = false;
     QString detenida_;
+    bool enLote_ = false;         // a batch is being sent
+    QString detencionPendiente_;  // why the run stops once the batch has said its own
 };
 
 // The hash that names the files of the run of `token` on the shop: SHA-256

@@ -313,7 +313,7 @@ TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
     }
 }
 
-TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueYSuTablaDeTrabajoQueda) {
+TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueQueNoDejaTablaDeTrabajo) {
     QFile::remove(FicheroEmpresa(QStringLiteral("000002")));
     CreaEmpresa(Datos(), QStringLiteral("000002"), nullptr);
     FrmPrincipal principal(QStringLiteral("/SOLOARTIC:000002"));
@@ -321,9 +321,11 @@ TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueYSuTablaDeTrabajoQ
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto, kFalla);
     EXPECT_TRUE(abiertas.isEmpty());
-    // The parameters are loaded after the work table is made; ending at once
-    // runs no unload step, so the table stays under its unique name.
-    EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
+    // The parameters are loaded before the work table is made: ending at
+    // once (no unload step runs) leaves neither the table nor its lock.
+    EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).isEmpty());
+    EXPECT_TRUE(
+        QDir(Datos()).entryList({QStringLiteral("*WVEKLUMAR*.lock")}, QDir::Files).isEmpty());
 }
 
 TEST_F(Arranque, UnErrorDeLaVentanaDespachadaEsUnFalloDeArranque) {

@@ -859,6 +859,9 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         QString error;         // what standard error must hold ("" = not asked)
         bool intacta;          // nothing may reach the shop
         double segundos = 60;  // the longest the whole run may take
+        // A program ended at once by a database failure leaves its work
+        // table; the next case's run, starting, drops it.
+        bool tablaQueda = false;
     };
     const QString web = tienda_->direccionWeb();
     std::unique_ptr<ServidorFalso> falso;
@@ -956,7 +959,8 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          {},
          "Lost connection",
          true,
-         kLimitePeticion * 1.75},
+         kLimitePeticion * 1.75,
+         true},
         {"a read-only working folder: no log, no work file",
          [&] { return SoloLectura(); },
          kSalidaNoEjecutado,
@@ -1067,7 +1071,8 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
             EXPECT_EQ(FilasProducto(kIdRetirado, kImagenesRetirado), antes);
             EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer")), fabricantes);
         }
-        EXPECT_EQ(TablasTrabajo(), QStringList());
+        EXPECT_EQ(TablasTrabajo().size(), c.tablaQueda ? 1 : 0)
+            << TablasTrabajo().join(' ').toStdString();
         EXPECT_EQ(conClave_, QStringList()) << "a stranger polling the shop read a password";
     }
     EjecutaMySQL(tienda_->baseDatos(),

@@ -36,8 +36,7 @@ TEST(TextosTienda, LosNombresSiguenLaReglaDeLaTiendaParaNombresDeCatalogo) {
             {"a plain name", "Martillo de carpintero 500 g", "Martillo de carpintero 500 g", ""},
             {"accents, quotes and symbols the shop accepts", "Llave 3/8\" «Pro» & Cía. (50%)",
              "Llave 3/8\" «Pro» & Cía. (50%)", ""},
-            {"a script element", "<script>alert(1)</script>", " script alert(1) /script ",
-             "«<>»"},
+            {"a script element", "<script>alert(1)</script>", " script alert(1) /script ", "«<>»"},
             {"every refused character", "a<b>c;d=e#f{g}h", "a b c d e f g h", "«<>;=#{}»"},
             {"an empty name", "", "", ""},
         },
@@ -62,8 +61,7 @@ TEST(TextosTienda, LasDescripcionesConservanSuMarcadoSinScripts) {
             {"a script element written with a slash", "a<script/src=//x.js></script>b", "ab",
              "elementos script"},
             {"an iframe goes with its content",
-             "<p>x</p><iframe src=\"http://x\" width=1>y</iframe>", "<p>x</p>",
-             "elementos iframe"},
+             "<p>x</p><iframe src=\"http://x\" width=1>y</iframe>", "<p>x</p>", "elementos iframe"},
             {"a stray closing script tag", "a</script>b", "ab", "elementos script"},
             {"an event attribute goes, the element stays",
              "<img src=\"a.jpg\" onerror=\"alert(1)\" alt='x'>", "<img src=\"a.jpg\" alt='x'>",
@@ -84,8 +82,8 @@ TEST(TextosTienda, LasDescripcionesConservanSuMarcadoSinScripts) {
              "javascript:"},
             {"an ordinary address stays", "<a href=\"http://tienda/javascript-curso\">x</a>",
              "<a href=\"http://tienda/javascript-curso\">x</a>", ""},
-            {"the word onion in a text is no attribute", "<p>onion=rings</p>",
-             "<p>onion=rings</p>", ""},
+            {"the word onion in a text is no attribute", "<p>onion=rings</p>", "<p>onion=rings</p>",
+             ""},
         },
         &DescripcionSegura);
 }
@@ -94,8 +92,8 @@ TEST(TextosTienda, LosCaracteresDeControlSeCambianPorBlancos) {
     Comprueba(
         {
             {"tab and line breaks stay", "a\tb\r\nc\nd", "a\tb\r\nc\nd", ""},
-            {"a bell and a NUL", QStringLiteral("a\x07") + QChar(0) + QStringLiteral("b"),
-             "a  b", "U+0007 U+0000"},
+            {"a bell and a NUL", QStringLiteral("a\x07") + QChar(0) + QStringLiteral("b"), "a  b",
+             "U+0007 U+0000"},
             {"an escape sequence", "rojo\x1B[31m", "rojo [31m", "U+001B"},
             {"delete and a C1 control", QStringLiteral("x\x7F") + QChar(0x85) + "y", "x  y",
              "U+007F U+0085"},
@@ -134,9 +132,10 @@ TEST(TextosTienda, CadaCampoRecibeSuLimpiezaYUnAvisoNombraQuienYCampo) {
     RegistroVolcado registro;
     QStringList lineas;
     registro.Suscribe([&](TipoLinea, const QString& l) { lineas << l; });
-    EXPECT_EQ(TextoParaTienda(registro, QStringLiteral("Familia 10 (idioma 1)"),
-                              QStringLiteral("ps_category_lang.name"), QStringLiteral("Herramientas")),
-              QStringLiteral("Herramientas"));
+    EXPECT_EQ(
+        TextoParaTienda(registro, QStringLiteral("Familia 10 (idioma 1)"),
+                        QStringLiteral("ps_category_lang.name"), QStringLiteral("Herramientas")),
+        QStringLiteral("Herramientas"));
     EXPECT_TRUE(lineas.isEmpty()) << "nothing changed, nothing to say";
 }
 
