@@ -10,6 +10,7 @@
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "support/EstadoCompartido.h"
+#include "support/ImagenesMinimas.h"
 
 namespace {
 
@@ -155,22 +156,8 @@ TEST_F(FicherosTest, ClaseDeImagenDecodificandoSuCabecera) {
         QByteArray bytes;
         ClaseImagen clase;
     };
-    // The smallest real pictures: one pixel each.
-    const QByteArray jfif("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00",
-                          20);
-    const QByteArray sof0("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16) +
-                           QByteArray(
-                               "\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02\x00\x00\x00"
-                               "\x90\x77\x53\xDE",
-                               17);
-    const QByteArray gif(
-        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01"
-        "\x00\x00\x02\x02"
-        "D\x01\x00;",
-        35);
-    QByteArray gif87 = gif;
-    gif87.replace(0, 6, "GIF87a");
+    const QByteArray jfif = JpegMinimo().left(20), sof0 = JpegMinimo().mid(20);
+    const QByteArray png = PngMinimo(), gif = GifMinimo(), gif87 = GifMinimo("GIF87a");
     const std::vector<Caso> casos = {
         {"JPEG", jfif + sof0, ClaseImagen::Jpeg},
         {"JPEG whose frame header follows a comment",
