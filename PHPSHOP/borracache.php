@@ -12,21 +12,26 @@ header('Cache-Control: no-store');
 
 // Each script is uploaded and run on its own, so it carries the helpers it
 // needs; the copies of vk_* helpers in the other scripts are kept identical.
-// The run's token when the request carries one and the run left its marker
-// "vkmarca_<token>.txt" in this folder less than a day ago; false otherwise.
-// Work files are named after the token, so they cannot be guessed either.
+// The hash that names the run's files (SHA-256 of its token) when the
+// request carries the token of a run in progress: one that left its marker
+// "vkmarca_<hash>.txt" in this folder and renewed it within the last day
+// (every request of the run renews it here); false otherwise. Files on the
+// shop are named by the hash alone: a listing of the folder gives nothing a
+// request could use.
 function vk_token()
 {
     $token = isset($_GET['token']) ? (string)$_GET['token'] : '';
     if (!preg_match('/^[0-9a-f]{32,64}$/', $token)) {
         return false;
     }
-    $marca = __DIR__ . '/vkmarca_' . $token . '.txt';
+    $huella = hash('sha256', $token);
+    $marca = __DIR__ . '/vkmarca_' . $huella . '.txt';
     clearstatcache();
     if (!is_file($marca) || is_link($marca) || filemtime($marca) < time() - 86400) {
         return false;
     }
-    return $token;
+    @touch($marca);
+    return $huella;
 }
 
 // A request without the token of a run in progress changes nothing.
@@ -37,22 +42,39 @@ function vk_rechaza()
     exit;
 }
 
-// Removes what runs that ended badly left behind: markers older than a day,
-// work files of runs without a live marker, and the credentials file that
-// earlier versions of the program uploaded.
-function vk_limpia()
+// The company a marker's run is of ("titular=<hash>" in the marker); '' when
+// it does not say.
+function vk_titular($marca)
+{
+    $texto = is_file($marca) && !is_link($marca) ? (string)@file_get_contents($marca, false, null, 0, 4096) : '';
+    return preg_match('/^titular=([0-9a-f]{64})\r?$/m', $texto, $m) ? $m[1] : '';
+}
+
+// Removes what runs that ended badly left behind, at the first request of
+// the next run: the markers of earlier runs of the same company as the run
+// of $huella (the program runs one company once at a time, so such a run was
+// killed), markers no request renewed for a day (a run of another company
+// may be slow, never that slow), work files of runs without a marker, and
+// the credentials file that earlier versions of the program uploaded.
+function vk_limpia($huella)
 {
     $limite = time() - 86400;
+    $titular = vk_titular(__DIR__ . '/vkmarca_' . $huella . '.txt');
     $nombres = @scandir(__DIR__);
-    foreach ($nombres === false ? array() : $nombres as $nombre) {
+    $nombres = $nombres === false ? array() : $nombres;
+    foreach ($nombres as $nombre) {
         $ruta = __DIR__ . '/' . $nombre;
-        if (preg_match('/^vkmarca_[0-9a-f]{32,64}\.txt$/', $nombre)) {
-            if (@filemtime($ruta) < $limite) {
+        if (preg_match('/^vkmarca_([0-9a-f]{32,64})\.txt$/', $nombre, $m) && $m[1] !== $huella) {
+            if (@filemtime($ruta) < $limite || ($titular !== '' && vk_titular($ruta) === $titular)) {
                 @unlink($ruta);
             }
-        } elseif (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
-            $marca = __DIR__ . '/vkmarca_' . $m[1] . '.txt';
-            if (!is_file($marca) || @filemtime($marca) < $limite) {
+        }
+    }
+    clearstatcache();
+    foreach ($nombres as $nombre) {
+        $ruta = __DIR__ . '/' . $nombre;
+        if (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})(?:_[0-9]{1,6})?\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
+            if (!is_file(__DIR__ . '/vkmarca_' . $m[1] . '.txt')) {
                 @unlink($ruta);
             }
         }
@@ -106,10 +128,11 @@ function vk_vacia($carpeta, $raiz, &$borrados, &$errores)
     }
 }
 
-if (vk_token() === false) {
+$huella = vk_token();
+if ($huella === false) {
     vk_rechaza();
 }
-vk_limpia();
+vk_limpia($huella);
 
 $borrados = 0;
 $errores = array();

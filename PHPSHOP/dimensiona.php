@@ -2,12 +2,13 @@
 // Places uploaded pictures and makes their resized copies, one per image type
 // of the shop (<id>-<type>.jpg beside the picture), as PrestaShop 1.6 expects.
 // Query: token = the run's; fichero = the list, "imgart.txt" or "imgfam.txt",
-// which the run uploaded as imgart_<token>.txt or imgfam_<token>.txt and
-// which is taken (renamed, read, deleted) first; parte = the number of one
-// part of the list (1 to 999999), uploaded as imgart_<token>_<parte>.txt, when
-// the run sends its list in parts, each resized by its own request while the
-// others run; sufijofoto = the image type suffix ("_default"): only the types
-// whose name ends with it are made, or all when none does.
+// which the run uploaded as imgart_<hash>.txt or imgfam_<hash>.txt (<hash>:
+// the SHA-256 of the token) and which is taken (renamed, read, deleted)
+// first; parte = the number of one part of the list (1 to 999999), uploaded
+// as imgart_<hash>_<parte>.txt, when the run sends its list in parts, each
+// resized by its own request while the others run; sufijofoto = the image
+// type suffix ("_default"): only the types whose name ends with it are made,
+// or all when none does.
 //   imgfam.txt: "img/c/<id>.jpg;" per category picture, already in place.
 //   imgart.txt: "img/p/", the final path below img/p/ padded with blanks to 50
 //     characters, the path where the picture was uploaded, ";". The picture is
@@ -24,21 +25,26 @@ header('Cache-Control: no-store');
 
 // Each script is uploaded and run on its own, so it carries the helpers it
 // needs; the copies of vk_* helpers in the other scripts are kept identical.
-// The run's token when the request carries one and the run left its marker
-// "vkmarca_<token>.txt" in this folder less than a day ago; false otherwise.
-// Work files are named after the token, so they cannot be guessed either.
+// The hash that names the run's files (SHA-256 of its token) when the
+// request carries the token of a run in progress: one that left its marker
+// "vkmarca_<hash>.txt" in this folder and renewed it within the last day
+// (every request of the run renews it here); false otherwise. Files on the
+// shop are named by the hash alone: a listing of the folder gives nothing a
+// request could use.
 function vk_token()
 {
     $token = isset($_GET['token']) ? (string)$_GET['token'] : '';
     if (!preg_match('/^[0-9a-f]{32,64}$/', $token)) {
         return false;
     }
-    $marca = __DIR__ . '/vkmarca_' . $token . '.txt';
+    $huella = hash('sha256', $token);
+    $marca = __DIR__ . '/vkmarca_' . $huella . '.txt';
     clearstatcache();
     if (!is_file($marca) || is_link($marca) || filemtime($marca) < time() - 86400) {
         return false;
     }
-    return $token;
+    @touch($marca);
+    return $huella;
 }
 
 // A request without the token of a run in progress changes nothing.
@@ -49,22 +55,39 @@ function vk_rechaza()
     exit;
 }
 
-// Removes what runs that ended badly left behind: markers older than a day,
-// work files of runs without a live marker, and the credentials file that
-// earlier versions of the program uploaded.
-function vk_limpia()
+// The company a marker's run is of ("titular=<hash>" in the marker); '' when
+// it does not say.
+function vk_titular($marca)
+{
+    $texto = is_file($marca) && !is_link($marca) ? (string)@file_get_contents($marca, false, null, 0, 4096) : '';
+    return preg_match('/^titular=([0-9a-f]{64})\r?$/m', $texto, $m) ? $m[1] : '';
+}
+
+// Removes what runs that ended badly left behind, at the first request of
+// the next run: the markers of earlier runs of the same company as the run
+// of $huella (the program runs one company once at a time, so such a run was
+// killed), markers no request renewed for a day (a run of another company
+// may be slow, never that slow), work files of runs without a marker, and
+// the credentials file that earlier versions of the program uploaded.
+function vk_limpia($huella)
 {
     $limite = time() - 86400;
+    $titular = vk_titular(__DIR__ . '/vkmarca_' . $huella . '.txt');
     $nombres = @scandir(__DIR__);
-    foreach ($nombres === false ? array() : $nombres as $nombre) {
+    $nombres = $nombres === false ? array() : $nombres;
+    foreach ($nombres as $nombre) {
         $ruta = __DIR__ . '/' . $nombre;
-        if (preg_match('/^vkmarca_[0-9a-f]{32,64}\.txt$/', $nombre)) {
-            if (@filemtime($ruta) < $limite) {
+        if (preg_match('/^vkmarca_([0-9a-f]{32,64})\.txt$/', $nombre, $m) && $m[1] !== $huella) {
+            if (@filemtime($ruta) < $limite || ($titular !== '' && vk_titular($ruta) === $titular)) {
                 @unlink($ruta);
             }
-        } elseif (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
-            $marca = __DIR__ . '/vkmarca_' . $m[1] . '.txt';
-            if (!is_file($marca) || @filemtime($marca) < $limite) {
+        }
+    }
+    clearstatcache();
+    foreach ($nombres as $nombre) {
+        $ruta = __DIR__ . '/' . $nombre;
+        if (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})(?:_[0-9]{1,6})?\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
+            if (!is_file(__DIR__ . '/vkmarca_' . $m[1] . '.txt')) {
                 @unlink($ruta);
             }
         }
@@ -176,11 +199,21 @@ function vk_tipos($db, $prefijo, $columna, $sufijo)
     return $tipos;
 }
 
-// True for a JPEG, PNG or GIF picture, judged by its content.
+// True for a JPEG, PNG or GIF picture that GD decodes: a picture's header
+// alone ("GIF89a" followed by text) is no picture.
 function vk_es_imagen($ruta)
 {
     $info = @getimagesize($ruta);
-    return $info !== false && in_array($info[2], array(IMAGETYPE_JPEG, IMAGETYPE_PNG, IMAGETYPE_GIF), true);
+    if ($info === false || !in_array($info[2], array(IMAGETYPE_JPEG, IMAGETYPE_PNG, IMAGETYPE_GIF), true)) {
+        return false;
+    }
+    $datos = @file_get_contents($ruta);
+    $imagen = $datos === false ? false : @imagecreatefromstring($datos);
+    if (!$imagen) {
+        return false;
+    }
+    imagedestroy($imagen);
+    return true;
 }
 
 // Fits the picture in width x height without enlarging it, centred on white,
@@ -223,36 +256,18 @@ function vk_copias($imagen, $tipos, &$salida)
     $salida[] = 'Dimensionada ' . htmlspecialchars($imagen) . ' (' . $hechas . ' tamaños)';
 }
 
-// Parts of picture lists that runs which ended badly never asked for: those
-// whose run has no marker of less than a day.
-function limpia_partes()
-{
-    $limite = time() - 86400;
-    $nombres = @scandir(__DIR__);
-    foreach ($nombres === false ? array() : $nombres as $nombre) {
-        if (!preg_match('/^(?:imgart|imgfam)_([0-9a-f]{32,64})_[0-9]{1,6}\.txt(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
-            continue;
-        }
-        $marca = __DIR__ . '/vkmarca_' . $m[1] . '.txt';
-        if (!is_file($marca) || @filemtime($marca) < $limite) {
-            @unlink(__DIR__ . '/' . $nombre);
-        }
-    }
-}
-
-$token = vk_token();
-if ($token === false) {
+$huella = vk_token();
+if ($huella === false) {
     vk_rechaza();
 }
-vk_limpia();
-limpia_partes();
+vk_limpia($huella);
 $fichero = isset($_GET['fichero']) ? (string)$_GET['fichero'] : '';
 $parte = isset($_GET['parte']) ? (string)$_GET['parte'] : '';
 $sufijo = isset($_GET['sufijofoto']) ? (string)$_GET['sufijofoto'] : '';
 // Only the two list names and a plain number make the name of the file taken.
 $lista = null;
 if (preg_match('/^(imgart|imgfam)\.txt$/', $fichero, $m) && ($parte === '' || preg_match('/^[1-9][0-9]{0,5}$/', $parte))) {
-    $lista = vk_toma(__DIR__ . '/' . $m[1] . '_' . $token . ($parte === '' ? '' : '_' . $parte) . '.txt');
+    $lista = vk_toma(__DIR__ . '/' . $m[1] . '_' . $huella . ($parte === '' ? '' : '_' . $parte) . '.txt');
 }
 if ($lista === null) {
     echo 'ERROR no se encuentra la lista ' . htmlspecialchars($fichero)

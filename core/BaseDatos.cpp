@@ -39,7 +39,8 @@ void InformaConsola(const db::DbError& error, const QString& sql) {
     InformaConsola(error, sql);
     if (conCajaError) MuestraError(error);
     ui::MsgBox(sql + QLatin1Char('\r') + kAvisoCierre, ui::Icono::Informacion, ui::Botones::Ok);
-    ui::TerminaPrograma(1);
+    ui::TerminaPrograma(error.number == db::kErrorSinRespuesta ? kSalidaBaseSinRespuesta
+                                                               : kSalidaFalloBaseDatos);
 }
 
 db::DbError ErrorDe(const std::exception& e) {

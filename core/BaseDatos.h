@@ -21,6 +21,12 @@ db::RecordsetPtr AbreRecordset(const QString& sql, db::ConnectionPtr conexion);
 db::RecordsetPtr AbreRecordsetLectura(const QString& sql, db::ConnectionPtr conexion);
 void EjecutaSQL(const QString& sql, db::ConnectionPtr conexion);
 
+// The exit status of a program that a database failure ended: 1, or 4 when
+// the shop's database stopped answering (the same status as a batch that
+// never reached the shop: trying again later makes sense).
+constexpr int kSalidaFalloBaseDatos = 1;
+constexpr int kSalidaBaseSinRespuesta = 4;
+
 // The error box for the current database error.
 void MuestraError(const db::DbError& error, const QString& modulo = QStringLiteral(" "));
 

@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
+#include "platform/db/LimitesEspera.h"
 #include "platform/text/Texto.h"
 
 namespace {
@@ -42,8 +44,10 @@ void PreparaPeticion(CURL* c, const QByteArray& url, int limite, QByteArray& cue
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // An address that does not answer gives up soon; a server that answers
     // slowly keeps the whole request's limit.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(limite > 0 ? limite : 600));
+    const int maximo = limites::SegundosPeticion();
+    const long segundos = limite > 0 && limite < maximo ? limite : maximo;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, std::min(30L, segundos));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, segundos);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Acumula);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &cuerpo);
@@ -58,6 +62,7 @@ RespuestaWeb Desenlace(CURL* c, CURLcode rc, const char* errbuf) {
         r.Error = errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
                             : QString::fromUtf8(curl_easy_strerror(rc));
         r.Estado = r.Estado >= 100 ? r.Estado : 0;
+        r.Agotada = rc == CURLE_OPERATION_TIMEDOUT;
         return r;
     }
     if (r.Estado >= 400) {
@@ -111,7 +116,7 @@ QString LeePaginaWeb(const QString& URL) { return PideLeePaginaWeb(URL).Texto; }
 
 bool DescargaFichero(const QString& URL, const QString& Ruta) {
     QByteArray cuerpo;
-    const RespuestaWeb r = Pide(URL, 600, cuerpo);
+    const RespuestaWeb r = Pide(URL, 0, cuerpo);
     if (!r.Correcta) return false;
     QFile f(Ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

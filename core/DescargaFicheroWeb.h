@@ -1,8 +1,8 @@
 #pragma once
 // Page fetch over HTTP: every request of the program to the shop's scripts is
 // a GET whose text comes back to the caller. No cached copy is ever returned,
-// and a request that never ends is cut after a generous time limit, so an
-// unattended run cannot hang.
+// and a request that never ends is cut after the request limit
+// (limites::SegundosPeticion, 600 s), so an unattended run cannot hang.
 
 #include <QString>
 #include <memory>
@@ -12,8 +12,9 @@
 struct RespuestaWeb {
     bool Correcta = false;  // an answer with a status below 400
     long Estado = 0;
-    QString Texto;  // the body: UTF-8 when valid, else Windows-1252
-    QString Error;  // what went wrong, for the run log
+    QString Texto;         // the body: UTF-8 when valid, else Windows-1252
+    QString Error;         // what went wrong, for the run log
+    bool Agotada = false;  // no answer within the request's limit
 };
 
 // Downloads URL into the file at Ruta (overwritten); true on success. A failed
@@ -25,8 +26,9 @@ bool DescargaFichero(const QString& URL, const QString& Ruta);
 // the two apart use PideLeePaginaWeb.
 QString LeePaginaWeb(const QString& URL);
 
-// The same request with its outcome. LimiteSegundos bounds the whole request.
-RespuestaWeb PideLeePaginaWeb(const QString& URL, int LimiteSegundos = 600);
+// The same request with its outcome. LimiteSegundos bounds the whole request
+// (0: the request limit; never more than it).
+RespuestaWeb PideLeePaginaWeb(const QString& URL, int LimiteSegundos = 0);
 
 // Body bytes as text: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString TextoPagina(const QByteArray& cuerpo);

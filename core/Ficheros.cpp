@@ -141,14 +141,101 @@ bool EscribeSQL(const QString& ruta, const QString& modo, const QString& sentenc
     return EscribeSQL(ruta, modo, copia);
 }
 
+namespace {
+
+// Bytes of a picture's header, read as the formats store their numbers.
+struct Cabecera {
+    const QByteArray& b;
+    bool Hay(qsizetype desde, qsizetype n) const { return desde >= 0 && desde + n <= b.size(); }
+    uint U8(qsizetype i) const { return static_cast<uchar>(b[i]); }
+    uint BE16(qsizetype i) const { return U8(i) << 8 | U8(i + 1); }
+    uint LE16(qsizetype i) const { return U8(i) | U8(i + 1) << 8; }
+    quint32 BE32(qsizetype i) const { return BE16(i) << 16 | BE16(i + 2); }
+};
+
+// A JPEG's segments up to its frame header, which gives a size.
+bool JpegValido(const Cabecera& c) {
+    qsizetype i = 2;
+    while (c.Hay(i, 2)) {
+        if (c.U8(i) != 0xFF) return false;
+        while (c.Hay(i + 1, 1) && c.U8(i + 1) == 0xFF) ++i;  // fill bytes
+        if (!c.Hay(i, 2)) return false;
+        const uint marca = c.U8(i + 1);
+        i += 2;
+        if (marca == 0x01 || (marca >= 0xD0 && marca <= 0xD7)) continue;    // no length
+        if (marca == 0xD8 || marca == 0xD9 || marca == 0xDA) return false;  // no frame before
+        if (!c.Hay(i, 2)) return false;
+        const uint largo = c.BE16(i);
+        if (largo < 2) return false;
+        const bool marco =
+            marca >= 0xC0 && marca <= 0xCF && marca != 0xC4 && marca != 0xC8 && marca != 0xCC;
+        if (marco)
+            return largo >= 8 && c.Hay(i, 8) && c.BE16(i + 3) > 0 && c.BE16(i + 5) > 0 &&
+                   c.U8(i + 7) > 0;
+        i += largo;
+    }
+    return false;
+}
+
+// A PNG's first chunk: its image header, with a size and a known kind.
+bool PngValido(const Cabecera& c) {
+    if (!c.Hay(8, 25) || c.BE32(8) != 13 || c.b.mid(12, 4) != "IHDR") return false;
+    const uint profundidad = c.U8(24), color = c.U8(25);
+    return c.BE32(16) > 0 && c.BE32(20) > 0 && QList<uint>{1, 2, 4, 8, 16}.contains(profundidad) &&
+           QList<uint>{0, 2, 3, 4, 6}.contains(color);
+}
+
+// Skips a GIF's data sub-blocks; the position after them, or -1.
+qsizetype SaltaSubbloques(const Cabecera& c, qsizetype i) {
+    while (c.Hay(i, 1)) {
+        const uint n = c.U8(i);
+        if (n == 0) return i + 1;
+        i += 1 + n;
+    }
+    return -1;
+}
+
+// A GIF's screen, colour table and blocks up to its first image, whose
+// descriptor and compressed data must be well formed.
+bool GifValido(const Cabecera& c) {
+    if (!c.Hay(6, 7) || c.LE16(6) == 0 || c.LE16(8) == 0) return false;
+    qsizetype i = 13;
+    if (c.U8(10) & 0x80) i += 3 * (qsizetype(2) << (c.U8(10) & 7));
+    while (c.Hay(i, 1)) {
+        const uint bloque = c.U8(i);
+        if (bloque == 0x21) {  // extension: label, then sub-blocks
+            if (!c.Hay(i, 2)) return false;
+            i = SaltaSubbloques(c, i + 2);
+            if (i < 0) return false;
+        } else if (bloque == 0x2C) {  // image descriptor
+            if (!c.Hay(i, 11) || c.LE16(i + 5) == 0 || c.LE16(i + 7) == 0) return false;
+            qsizetype d = i + 10;
+            if (c.U8(i + 9) & 0x80) d += 3 * (qsizetype(2) << (c.U8(i + 9) & 7));
+            if (!c.Hay(d, 2)) return false;
+            const uint codigo = c.U8(d);
+            return codigo >= 2 && codigo <= 8 && c.U8(d + 1) > 0 && SaltaSubbloques(c, d + 1) > 0;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ClaseImagen ClaseDeImagen(const QString& ruta) {
     QFile f(texto::Ruta(ruta));
     if (!f.exists()) return ClaseImagen::NoExiste;
     if (!f.open(QIODevice::ReadOnly)) return ClaseImagen::NoEsImagen;
-    const QByteArray cabecera = f.read(8);
-    if (cabecera.startsWith("\xFF\xD8\xFF")) return ClaseImagen::Jpeg;
-    if (cabecera.startsWith("\x89PNG\r\n\x1A\n")) return ClaseImagen::Png;
-    if (cabecera.startsWith("GIF87a") || cabecera.startsWith("GIF89a")) return ClaseImagen::Gif;
+    // A picture's kind is decided by decoding its header, not by its first
+    // bytes alone: "GIF89a" followed by text is no picture. The header of
+    // every picture fits in the first few megabytes (a JPEG's metadata
+    // segments come before its frame).
+    const QByteArray b = f.read(8 << 20);
+    const Cabecera c{b};
+    if (b.startsWith("\xFF\xD8") && JpegValido(c)) return ClaseImagen::Jpeg;
+    if (b.startsWith("\x89PNG\r\n\x1A\n") && PngValido(c)) return ClaseImagen::Png;
+    if ((b.startsWith("GIF87a") || b.startsWith("GIF89a")) && GifValido(c)) return ClaseImagen::Gif;
     return ClaseImagen::NoEsImagen;
 }
 

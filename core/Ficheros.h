@@ -31,7 +31,8 @@ void OlvidaFalloEscritura();
 // Notes a failure of a writer of its own (the run log); the first one stays.
 void AnotaFalloEscritura(const QString& ruta, const QString& motivo);
 
-// What a picture file holds, told by its first bytes rather than its name.
+// What a picture file holds, told by decoding its header (the structure up to
+// the picture's size) rather than by its name or its first bytes.
 enum class ClaseImagen { Jpeg, Png, Gif, NoEsImagen, NoExiste };
 ClaseImagen ClaseDeImagen(const QString& ruta);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/Ficheros.h"
+#include "platform/db/LimitesEspera.h"
 
 namespace {
 
@@ -36,6 +37,18 @@ bool SinControles(const QString& texto) {
     return true;
 }
 
+// The server stayed silent past the limit, as opposed to a refusal in its
+// own words.
+bool ServidorCallado(CURLcode rc) {
+    return rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_FTP_ACCEPT_TIMEOUT;
+}
+
+// The connection broke under the command: the session is of no more use.
+bool ConexionRota(CURLcode rc) {
+    return rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING ||
+           rc == CURLE_FTP_ACCEPT_FAILED;
+}
+
 QString CodificaRuta(const QString& ruta) {
     QStringList trozos = ruta.split('/');
     for (QString& t : trozos) t = QString::fromLatin1(QUrl::toPercentEncoding(t));
@@ -55,7 +68,7 @@ struct cFTP::Peticion {
     QByteArray* texto = nullptr;  // body kept in memory
     bool porBloques = false;
     bool conFecha = false;
-    long esperaRespuesta = 120;  // seconds a reply of the server may take
+    long esperaRespuesta = 0;  // seconds a reply may take (0: the FTP silence limit)
     qint64 total = 0;
     qint64 movidos = 0;
     qint64 avisados = 0;
@@ -237,12 +250,17 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
     curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, p.esperaRespuesta);
-    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
-    // A stalled transfer ends instead of holding an unattended run for ever.
+    // A server that stays silent on the control connection (no greeting, no
+    // reply) or the data connection (no connection back in active mode, a
+    // transfer that stopped moving) fails the command after the silence limit
+    // instead of holding an unattended run for ever.
+    const long silencio = limites::SegundosSilencioFtp();
+    const long espera = p.esperaRespuesta > 0 ? std::min(p.esperaRespuesta, silencio) : silencio;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, std::min(30L, silencio));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, silencio * 1000L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, silencio);
     curl_easy_setopt(c, CURLOPT_FTPPORT, mModoConexion == ModoActivo ? "-" : nullptr);
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, mTipoTransferencia == TransferenciaAscii ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &GuardaRespuesta);
@@ -275,10 +293,17 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(ordenes);
     mUltimaRespuesta = respuesta.lineas.join('\n');
+    mSinRespuesta = false;
     if (rc == CURLE_OK) return true;
     SetLastErrorMessage(rc, etiqueta,
                         errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
                                   : QString::fromUtf8(curl_easy_strerror(rc)));
+    if (ServidorCallado(rc) || ConexionRota(rc)) {
+        // Whatever the server does later, the session is in no known state:
+        // it is closed, and the commands that follow fail at once.
+        mSinRespuesta = ServidorCallado(rc);
+        CloseConnection();
+    }
     return false;
 }
 

@@ -25,10 +25,15 @@ class cFTP : public QObject {
 
     const cDirList& Directory();
     QString GetLastErrorMessage() const { return mUltimoError; }
+    // Whether the last failure was the server's silence (for longer than
+    // limites::SegundosSilencioFtp, at most 60 s, on the control or the data
+    // connection) rather than a refusal. The session is then closed, as it is
+    // when the connection broke under a command.
+    bool SinRespuesta() const { return mSinRespuesta; }
 
     // Puerto 0 takes the protocol's default port (21). Logs in and enters the
     // account's initial folder; false when the server cannot be reached (30 s
-    // at most to connect and be greeted) or refuses the user, and at once,
+    // at most to connect, the silence limit to be greeted) or refuses the user, and at once,
     // without connecting, when the server, user or password holds a control
     // character.
     bool OpenConnection(const QString& sServer, qint32 Puerto, const QString& sUser,
@@ -109,5 +114,6 @@ class cFTP : public QObject {
     int mModoConexion = ModoActivo;
     QString mUltimoError;
     QString mUltimaRespuesta;  // the server's last reply, for error texts
+    bool mSinRespuesta = false;
     std::unique_ptr<cDirList> mLista;
 };

@@ -1,6 +1,7 @@
 #include "shell/BloqueoEmpresa.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include "platform/text/Texto.h"
@@ -48,3 +49,79 @@ void BloqueoEmpresa::Suelta() {
 }
 
 bool BloqueoEmpresa::Tomado() const { return fichero_ && fichero_->isLocked(); }
+
+namespace {
+
+const QString kPrefijoTabla = QStringLiteral("WVEKLUMAR_ARTIC");
+
+// A suffix the program makes: digits only (a time stamp and two random ones).
+bool SufijoPropio(const QString& sufijo) {
+    if (sufijo.isEmpty()) return false;
+    for (const QChar c : sufijo)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Any file of the data folder, to find the folder as the path helper does.
+QString RutaBloqueoTrabajoBase(const QString& carpetaDatos) {
+    return texto::Ruta(carpetaDatos, QStringLiteral("\\x.lock"));
+}
+
+}  // namespace
+
+BloqueoTablaTrabajo::BloqueoTablaTrabajo() = default;
+BloqueoTablaTrabajo::~BloqueoTablaTrabajo() = default;
+
+QString BloqueoTablaTrabajo::RutaBloqueo(const QString& carpetaDatos, const QString& codigoEmpresa,
+                                         const QString& sufijo) {
+    return texto::Ruta(carpetaDatos, QStringLiteral("\\BD") + codigoEmpresa + u'_' + kPrefijoTabla +
+                                         sufijo + QStringLiteral(".lock"));
+}
+
+bool BloqueoTablaTrabajo::Toma(const QString& carpetaDatos, const QString& codigoEmpresa,
+                               const QString& sufijo) {
+    Suelta();
+    auto fichero = std::make_unique<QLockFile>(RutaBloqueo(carpetaDatos, codigoEmpresa, sufijo));
+    fichero->setStaleLockTime(0);
+    if (!fichero->tryLock(0)) return false;
+    fichero_ = std::move(fichero);
+    return true;
+}
+
+void BloqueoTablaTrabajo::Suelta() {
+    if (fichero_) fichero_->unlock();
+    fichero_.reset();
+}
+
+QStringList BorraTablasTrabajoHuerfanas(const QString& carpetaDatos, const QString& codigoEmpresa,
+                                        const db::ConnectionPtr& conexion) {
+    QStringList borradas;
+    if (!conexion) return borradas;
+    for (const db::SchemaTable& t : conexion->OpenSchemaTables()) {
+        if (t.type.toUpper() != QLatin1String("TABLE")) continue;
+        if (!t.name.startsWith(kPrefijoTabla, Qt::CaseInsensitive)) continue;
+        const QString sufijo = t.name.mid(kPrefijoTabla.size());
+        if (!SufijoPropio(sufijo)) continue;
+        // Taking the lock proves its instance gone: a live one holds it.
+        BloqueoTablaTrabajo muerta;
+        if (!muerta.Toma(carpetaDatos, codigoEmpresa, sufijo)) continue;
+        try {
+            conexion->Execute(QStringLiteral("DROP TABLE ") + t.name);
+            borradas << t.name;
+        } catch (const db::DbException&) {
+        }
+    }
+    // Locks of dead instances whose table went already (a program ended by
+    // a fatal error drops its table but cannot release its lock): taking one
+    // and letting it go removes the file.
+    const QString patron = QStringLiteral("BD") + codigoEmpresa + u'_' + kPrefijoTabla;
+    const QDir carpeta(QFileInfo(RutaBloqueoTrabajoBase(carpetaDatos)).path());
+    for (const QString& nombre :
+         carpeta.entryList({patron + QStringLiteral("*.lock")}, QDir::Files)) {
+        const QString sufijo = nombre.mid(patron.size()).chopped(5);
+        if (!SufijoPropio(sufijo)) continue;
+        BloqueoTablaTrabajo muerta;
+        muerta.Toma(carpetaDatos, codigoEmpresa, sufijo);
+    }
+    return borradas;
+}

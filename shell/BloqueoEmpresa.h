@@ -6,7 +6,10 @@
 // host that own it. The lock of a process that died is taken over.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+
+#include "platform/db/Database.h"
 
 class QLockFile;
 
@@ -29,3 +32,32 @@ class BloqueoEmpresa {
     std::unique_ptr<QLockFile> fichero_;
     QString motivo_;
 };
+
+// Each instance of the program has a work table in the company database
+// ("WVEKLUMAR_ARTIC<suffix>"), made at start-up and dropped when it closes.
+// For as long as it lives the instance holds a lock file beside the company
+// database: "BD<code>_WVEKLUMAR_ARTIC<suffix>.lock", with its process id and
+// host. A work table whose lock file is missing, or names a process of this
+// host that is gone, belongs to an instance that died (killed, a power cut);
+// one whose lock names a live process or another host is kept.
+class BloqueoTablaTrabajo {
+  public:
+    BloqueoTablaTrabajo();
+    ~BloqueoTablaTrabajo();  // releases the lock
+
+    bool Toma(const QString& carpetaDatos, const QString& codigoEmpresa, const QString& sufijo);
+    void Suelta();
+
+    static QString RutaBloqueo(const QString& carpetaDatos, const QString& codigoEmpresa,
+                               const QString& sufijo);
+
+  private:
+    std::unique_ptr<QLockFile> fichero_;
+};
+
+// Drops the work tables of the company database whose instance no longer
+// runs, and their lock files; the names of the tables dropped. A table that
+// cannot be dropped (another instance dropping it at the same moment) is
+// left alone.
+QStringList BorraTablasTrabajoHuerfanas(const QString& carpetaDatos, const QString& codigoEmpresa,
+                                        const db::ConnectionPtr& conexion);

@@ -206,8 +206,14 @@ void FrmPrincipal::Arranca() {
     // the suffix's digits come from the system's random source.
     gSufijoSesion = MarcaTiempo() +
                     RellenaCeros(QVariant(QRandomGenerator::system()->bounded(100)), QVariant(2));
-    CreaTablaArtic();
+    // The parameters are read before the work table is made, so that a
+    // company whose parameters cannot be read leaves nothing behind.
     CargaParam();
+    // This instance's table is in use for as long as it holds its lock; the
+    // tables of instances that died are dropped now, not left for ever.
+    bloqueoTabla_.Toma(gCarpetaDatos, CodigoEmpresa(), gSufijoSesion);
+    BorraTablasTrabajoHuerfanas(gCarpetaDatos, CodigoEmpresa(), gConexionLocal);
+    CreaTablaArtic();
     Despacha();
 }
 
@@ -229,7 +235,15 @@ void FrmPrincipal::AbreListaEmpresas() {
 
 void FrmPrincipal::EligeEmpresa() {
     if (!argumentos_.isEmpty()) {
-        LblEmpresa->setText(EmpresaDeArgumentos(argumentos_));
+        const std::optional<QString> empresa = EmpresaDeArgumentos(argumentos_);
+        if (!empresa) {
+            std::fprintf(stderr, "veklumar: %s\n",
+                         MotivoEmpresaIncorrecta(argumentos_).toLocal8Bit().constData());
+            std::fflush(stderr);
+            ui::TerminaPrograma(kSalidaLineaIncorrecta);
+            return;
+        }
+        LblEmpresa->setText(*empresa);
         return;
     }
     FrmSeleccionaEmpresa seleccion(this);
@@ -297,6 +311,7 @@ void FrmPrincipal::Unload() {
     if (!tablaCreada_) return;
     tablaCreada_ = false;
     EjecutaSQL(QStringLiteral("DROP TABLE ") + TablaArtic(), gConexionLocal);
+    bloqueoTabla_.Suelta();
 }
 
 // ---- after start-up ----

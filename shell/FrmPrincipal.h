@@ -77,5 +77,6 @@ class FrmPrincipal : public ui::Formulario {
     bool soloStock_ = false;
     bool tablaCreada_ = false;
     int estadoSalida_ = 0;
-    BloqueoEmpresa bloqueo_;  // held while a synchronisation of the company runs
+    BloqueoEmpresa bloqueo_;            // held while a synchronisation of the company runs
+    BloqueoTablaTrabajo bloqueoTabla_;  // held while this instance's work table exists
 };

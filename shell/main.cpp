@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
                      "veklumar: sin pantalla no se puede elegir la empresa; indíquela en la línea "
                      "de órdenes, "
                      "p. ej. /STOCK:000001\n");
-        return kSalidaSinTarea;
+        return kSalidaLineaIncorrecta;
     }
 
     if (!argumentos.isEmpty() && !BuscaModo(argumentos) && PlataformaSinPantalla()) {
@@ -94,7 +94,14 @@ int main(int argc, char** argv) {
             "veklumar: sin pantalla no se puede abrir la ventana principal; la línea de órdenes no "
             "nombra "
             "ninguna tarea (/PRESTASHOP, /SOLOARTIC_SIN_STOCK, /SOLOARTIC, /SOLOSTOCKS, /STOCK)\n");
-        return kSalidaSinTarea;
+        return kSalidaLineaIncorrecta;
+    }
+
+    // A scheduled job works on the company its line names, exactly, or on none.
+    if (BuscaModo(argumentos) && !EmpresaDeArgumentos(argumentos)) {
+        std::fprintf(stderr, "veklumar: %s\n",
+                     MotivoEmpresaIncorrecta(argumentos).toLocal8Bit().constData());
+        return kSalidaLineaIncorrecta;
     }
 
     FrmPrincipal principal(argumentos);

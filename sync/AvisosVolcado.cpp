@@ -8,6 +8,8 @@
 // in every row of the article table (or of the family table, when the run
 // rebuilds the categories), or when the shop has it active and the company
 // names no field for it at all (PS_IDIOMAS): its names stay empty in the shop.
+// A company language the shop does not have at all is an error: its rows
+// would belong to no language.
 
 #include <QSet>
 #include <cstdio>
@@ -78,6 +80,25 @@ void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p)
         if (familias) AvisaCampoVacio(servicios, gTablaFamilias, gCampoFamDescripcion, "familias");
     }
     AvisaIdiomasDeLaTienda(servicios);
+}
+
+bool CompruebaIdiomasTienda(ServiciosFase& servicios) {
+    QSet<qint16> tienda;
+    auto rs = AbreRecordsetLectura(QStringLiteral("SELECT id_lang FROM ps_lang"), gConexionTienda);
+    for (; !rs->Eof(); rs->MoveNext())
+        tienda.insert(static_cast<qint16>(ValorNumerico(rs->Value(0))));
+    bool conocidos = true;
+    for (const qint16 idioma : gIdiomas) {
+        if (tienda.contains(idioma)) continue;
+        servicios.Registro.Registra(
+            TipoLinea::Error,
+            QStringLiteral("ERROR: el idioma %1 de la empresa (PS_IDIOMAS) no existe en la tienda "
+                           "(ps_lang): sus textos quedarían en filas sin idioma. No se envía nada; "
+                           "corrija PS_IDIOMAS")
+                .arg(idioma));
+        conocidos = false;
+    }
+    return conocidos;
 }
 
 void AnotaFalloEscrituraDelVolcado(VolcadoPrestashop& v) {

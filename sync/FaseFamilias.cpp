@@ -24,6 +24,7 @@
 #include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 
@@ -125,23 +126,32 @@ void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Rec
                     const QString& clave, const QString& id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString n = QString::number(i);
-        const QString nombre =
-            TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n)));
-        QString notas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n)));
+        const QString quien = QStringLiteral("Familia ") + clave + QStringLiteral(" (idioma ") +
+                              QString::number(gIdiomas[i]) + QLatin1Char(')');
+        // Each text as the shop must hold it: cleaned of what the shop
+        // refuses, with a warning when that changed it.
+        auto limpio = [&](const char* campo, const QString& texto) {
+            return TextoParaTienda(servicios.Registro, quien,
+                                   QStringLiteral("ps_category_lang.") + QLatin1String(campo),
+                                   texto);
+        };
+        const QString nombre = limpio(
+            "name", TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n))));
+        QString notas = limpio(
+            "description", TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n))));
         notas.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
         const QList<QPair<QString, QString>> textos = {
             {QStringLiteral("name"), TextoTienda(nombre)},
             {QStringLiteral("link_rewrite"), UrlAmigable(nombre)},
             {QStringLiteral("description"), TextoTienda(notas)},
             {QStringLiteral("meta_keywords"),
-             TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n))},
+             limpio("meta_keywords", TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n)))},
             {QStringLiteral("meta_title"),
-             TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n))},
+             limpio("meta_title", TextoTienda(rs.Value(QStringLiteral("PsMetaTituloFam") + n)))},
             {QStringLiteral("meta_description"),
-             TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n))},
+             limpio("meta_description",
+                    TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n)))},
         };
-        const QString quien = QStringLiteral("Familia ") + clave + QStringLiteral(" (idioma ") +
-                              QString::number(gIdiomas[i]) + QLatin1Char(')');
         FilaTienda fila(QStringLiteral("ps_category_lang"));
         fila.Con(QStringLiteral("id_category"), id).Con(QStringLiteral("id_lang"), gIdiomas[i]);
         for (const auto& [columna, texto] : textos) {

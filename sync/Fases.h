@@ -91,6 +91,10 @@ void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& v
 // run writes, and an active shop language the company has no texts for.
 void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p);
 
+// Whether every company language (gIdiomas) is a language of the shop
+// (ps_lang); an "ERROR: " line for each that is not.
+bool CompruebaIdiomasTienda(ServiciosFase& servicios);
+
 // Refills PS_CONF_ART_CAT / PS_CONF_ART_VAL from CONF_ART_CAT / CONF_ART_VAL,
 // or runs the company's stored queries when PS_CONFIGURADOS_EN_PASO_A_TRAVES
 // exists. ERP only; nothing is logged and nothing goes to the shop.

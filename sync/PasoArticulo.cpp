@@ -18,6 +18,7 @@
 #include "sync/FilaTienda.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 
@@ -143,25 +144,36 @@ qint16 EmpresaDelVolcado(const VolcadoPrestashop& v) {
 
 TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
     const QString n = N(i);
-    auto texto = [&](const char* columna) { return TextoArticulo(a, QLatin1String(columna) + n); };
-    const QString nombre = texto("PSCAMPODESCRIPCION");
-    a.volcado.Servicios.Registro.AvisaTextos(
-        QStringLiteral("Artículo %1 (idioma %2)").arg(a.CodArticulo).arg(gIdiomas.value(i)),
-        QStringLiteral("ps_product_lang"),
-        {{"name", nombre},
-         {"link_rewrite", UrlAmigable(nombre)},
-         {"meta_keywords", texto("PSKEYWORDS")},
-         {"meta_title", texto("PsMetaTituloArt")},
-         {"meta_description", texto("PsMetaDescripcionArt")},
-         {"description", texto("PSNOTAS")},
-         {"description_short", texto("PSCAMPODESCORTA")}});
+    const QString quien =
+        QStringLiteral("Artículo %1 (idioma %2)").arg(a.CodArticulo).arg(gIdiomas.value(i));
+    // Each text as the shop must hold it: cleaned of what the shop refuses,
+    // with a warning when that changed it.
+    auto texto = [&](const char* columna, const char* campo) {
+        return TextoParaTienda(a.volcado.Servicios.Registro, quien,
+                               QStringLiteral("ps_product_lang.") + QLatin1String(campo),
+                               TextoArticulo(a, QLatin1String(columna) + n));
+    };
+    const QString nombre = texto("PSCAMPODESCRIPCION", "name");
+    const QString claves = texto("PSKEYWORDS", "meta_keywords");
+    const QString titulo = texto("PsMetaTituloArt", "meta_title");
+    const QString resumen = texto("PsMetaDescripcionArt", "meta_description");
+    const QString notas = texto("PSNOTAS", "description");
+    const QString corta = texto("PSCAMPODESCORTA", "description_short");
+    a.volcado.Servicios.Registro.AvisaTextos(quien, QStringLiteral("ps_product_lang"),
+                                             {{"name", nombre},
+                                              {"link_rewrite", UrlAmigable(nombre)},
+                                              {"meta_keywords", claves},
+                                              {"meta_title", titulo},
+                                              {"meta_description", resumen},
+                                              {"description", notas},
+                                              {"description_short", corta}});
     return {LiteralMySQL(UrlAmigable(nombre)),
-            LiteralMySQL(texto("PSKEYWORDS")),
-            LiteralMySQL(texto("PsMetaTituloArt")),
-            LiteralMySQL(texto("PsMetaDescripcionArt")),
+            LiteralMySQL(claves),
+            LiteralMySQL(titulo),
+            LiteralMySQL(resumen),
             LiteralMySQL(nombre),
-            LiteralMySQL(TextoConSaltos(texto("PSNOTAS"))),
-            LiteralMySQL(TextoConSaltos(texto("PSCAMPODESCORTA")))};
+            LiteralMySQL(TextoConSaltos(notas)),
+            LiteralMySQL(TextoConSaltos(corta))};
 }
 
 void Sentencia(const VolcadoPrestashop& v, const QString& texto) {

@@ -58,6 +58,10 @@ class ServicioRemoto {
     // when the shop could not be told (nothing of the run would be applied).
     virtual bool AnunciaEjecucion() { return true; }
 
+    // Why the run stopped sending (a server that stopped answering, a work
+    // file that could not be written); empty while it goes on.
+    virtual QString Detenida() const { return QString(); }
+
     // The page's text; empty when the request failed.
     QString LeePagina(const QString& url);
 

@@ -1,5 +1,6 @@
 #include "sync/ServiciosWeb.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +9,13 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QUrlQuery>
+#include <utility>
 
 #include "core/DescargaFicheroWeb.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
+#include "platform/db/LimitesEspera.h"
 #include "platform/text/Texto.h"
 #include "sync/RegistroVolcado.h"
 
@@ -80,10 +83,21 @@ QString NuevoToken() {
 }
 
 QString NombreMarca(const QString& token) {
-    return QStringLiteral("vkmarca_") + token + QStringLiteral(".txt");
+    return QStringLiteral("vkmarca_") + HuellaToken(token) + QStringLiteral(".txt");
+}
+
+QString Sha256(const QByteArray& datos) {
+    return QString::fromLatin1(QCryptographicHash::hash(datos, QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace
+
+QString HuellaToken(const QString& token) { return Sha256(token.toLatin1()); }
+
+QString TitularEmpresa(const QString& rutaBD) {
+    if (rutaBD.isEmpty()) return QString();
+    return Sha256("veklumar:" + QFileInfo(rutaBD).absoluteFilePath().toUtf8());
+}
 
 QString NombreTrabajoRemoto(const QString& nombre, const QString& token) {
     const qsizetype barra = nombre.lastIndexOf('/');
@@ -92,10 +106,11 @@ QString NombreTrabajoRemoto(const QString& nombre, const QString& token) {
     static const QRegularExpression parte(
         QStringLiteral("^(img(?:art|fam))_([1-9]\\d{0,5})\\.txt$"));
     if (const auto m = parte.match(base); m.hasMatch())
-        return carpeta + m.captured(1) + '_' + token + '_' + m.captured(2) + QStringLiteral(".txt");
+        return carpeta + m.captured(1) + '_' + HuellaToken(token) + '_' + m.captured(2) +
+               QStringLiteral(".txt");
     if (!kTrabajo.contains(base)) return nombre;
     const qsizetype punto = base.lastIndexOf('.');
-    return carpeta + base.left(punto) + '_' + token + base.mid(punto);
+    return carpeta + base.left(punto) + '_' + HuellaToken(token) + base.mid(punto);
 }
 
 QString UrlConToken(const QString& url, const QString& token) {
@@ -150,7 +165,6 @@ namespace {
 struct Lote {
     ResultadoRemoto resultado = ResultadoRemoto::NoEjecutado;
     bool subidaFallida = false;  // the statements never reached the shop
-    bool sinRespuesta = false;   // the request got no answer
 };
 
 Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
@@ -171,8 +185,16 @@ ServiciosWeb::ServiciosWeb(RegistroVolcado& registro)
 ServiciosWeb::~ServiciosWeb() { RetiraMarca(); }
 
 bool ServiciosWeb::AnunciaEjecucion() {
+    // The marker says which company the run is of (a hash of its database's
+    // path): the program holds the company's lock for the whole run, so the
+    // next run of the same company knows that an earlier marker of it is a
+    // killed run's, and the shop removes it with its work files at once.
     QTemporaryFile marca;
-    if (!marca.open() || marca.write("veklumar\r\n") < 0 || !marca.flush()) {
+    const QString titular = TitularEmpresa(gRutaBD);
+    const QByteArray texto =
+        "veklumar\r\n" +
+        (titular.isEmpty() ? QByteArray() : "titular=" + titular.toLatin1() + "\r\n");
+    if (!marca.open() || marca.write(texto) < 0 || !marca.flush()) {
         registro_.Registra(TipoLinea::Error,
                            QStringLiteral("ERROR: no se puede escribir la marca de ejecución en ") +
                                QDir::tempPath());
@@ -216,10 +238,17 @@ void ServiciosWeb::AbrirFTP() {
     // costs a login and gives nothing more. It starts again from the
     // account's folder, as a new session would.
     if (numero && puerto >= 0 && puerto <= 65535 &&
-        mFTP->MismaCuenta(gServidorFtp, static_cast<qint32>(puerto), gUsuarioFtp, gClaveFtp) &&
-        mFTP->SigueAbierta()) {
-        mFTP->VuelveAlInicio();
-        return;
+        mFTP->MismaCuenta(gServidorFtp, static_cast<qint32>(puerto), gUsuarioFtp, gClaveFtp)) {
+        if (mFTP->SigueAbierta()) {
+            mFTP->VuelveAlInicio();
+            return;
+        }
+        // A session the server dropped is opened again; one it no longer
+        // answers on tells the server froze: a new one would wait as long.
+        if (mFTP->SinRespuesta()) {
+            FtpCallado();
+            return;
+        }
     }
     mFTP->CloseConnection();
     bool conectado = false;
@@ -233,7 +262,9 @@ void ServiciosWeb::AbrirFTP() {
         registro_.Registra(TipoLinea::Depuracion, QStringLiteral("FTP: the port \"") + puertoTexto +
                                                       QStringLiteral("\" is not a port number"));
     }
-    if (!conectado) {
+    if (!conectado && mFTP->SinRespuesta()) {
+        FtpCallado();
+    } else if (!conectado) {
         registro_.Registra(
             TipoLinea::Error,
             QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp);
@@ -241,6 +272,16 @@ void ServiciosWeb::AbrirFTP() {
         // later batches build on the ones it would lose.
         Detiene(QStringLiteral("no se puede conectar con el servidor ftp ") + gServidorFtp);
     }
+}
+
+void ServiciosWeb::FtpCallado() {
+    const QString motivo =
+        QStringLiteral("el servidor ftp ") + gServidorFtp +
+        QStringLiteral(" no responde (%1 s sin respuesta)").arg(limites::SegundosSilencioFtp());
+    registro_.Registra(TipoLinea::Depuracion,
+                       QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
+    registro_.Registra(TipoLinea::Error, QStringLiteral("ERROR: ") + motivo);
+    Detiene(motivo);
 }
 
 void ServiciosWeb::CierraFTP() {
@@ -259,15 +300,20 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
             if (!mFTP->SetFTPDirectory(CarpetaDestino)) {
                 registro_.Registra(TipoLinea::Depuracion,
                                    QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
-                // Without a session the upload just fails; a session that
+                // Without a session the upload just fails; a server that
+                // stays silent is no fault of the folder; a session that
                 // cannot enter the folder is a wrong folder.
-                if (mFTP->Conectado())
+                if (mFTP->SinRespuesta())
+                    FtpCallado();
+                else if (mFTP->Conectado())
                     Detiene(QStringLiteral("no se puede entrar en la carpeta remota ") +
                             CarpetaDestino);
             } else {
                 QString local = RutaFLocal, remoto = NombreTrabajoRemoto(NombreFDestino, token_);
                 subido = mFTP->FTPUploadFile(local, remoto);
-                if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
+                if (!subido && mFTP->SinRespuesta())
+                    FtpCallado();
+                else if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
                     registro_.Registra(TipoLinea::Depuracion,
                                        QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
             }
@@ -286,9 +332,23 @@ void ServiciosWeb::BorrarFicheroWeb(const QString& Fichero) {
 }
 
 RespuestaWeb ServiciosWeb::PidePagina(const QString& url) {
+    // A stopped run requests nothing more of the shop's server.
+    if (!detenida_.isEmpty()) return RespuestaDetenida(detenida_);
     const QString conToken = UrlConToken(url, token_);
-    if (conToken != url && !detenida_.isEmpty()) return RespuestaDetenida(detenida_);
-    return PideLeePaginaWeb(conToken);
+    const RespuestaWeb r = PideLeePaginaWeb(conToken);
+    // A server that gave no answer within the request limit would cost it
+    // again for every later request: one is enough. The shop's scripts are
+    // the run: one of them unanswered for any reason stops it. A batch's
+    // request says first that its batch was not run.
+    if (!r.Correcta && r.Estado == 0 && (r.Agotada || conToken != url)) {
+        const QString motivo = QStringLiteral("el servidor web no ha respondido a ") +
+                               UrlParaLog(url) + EntreParentesis(r.Error);
+        if (enLote_)
+            detencionPendiente_ = motivo;
+        else
+            Detiene(motivo);
+    }
+    return r;
 }
 
 int ServiciosWeb::EmpiezaPagina(const QString& url) {
@@ -306,6 +366,13 @@ std::vector<PeticionesWeb::Terminada> ServiciosWeb::PaginasTerminadas(int espera
     r.swap(rechazadas_);
     if (paginas_) {
         auto hechas = paginas_->Terminadas(r.empty() ? esperaMs : 0);
+        // Only the shop's scripts are asked side by side: one of them
+        // unanswered stops the run, as a single request does.
+        for (const auto& t : hechas)
+            if (!t.respuesta.Correcta && t.respuesta.Estado == 0)
+                Detiene(QStringLiteral("el servidor web no ha respondido a una petición de "
+                                       "dimensionado") +
+                        EntreParentesis(t.respuesta.Error));
         r.insert(r.end(), hechas.begin(), hechas.end());
     }
     return r;
@@ -327,6 +394,7 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
     }
     if (SegundosEspera > 0) Espera(SegundosEspera);
     if (!mFTP || !mFTP->Conectado()) AbrirFTP();
+    enLote_ = true;
     Lote lote = EjecutaLote(*this, registro_, FicheroSentencias, Proceso);
     if (lote.subidaFallida && detenida_.isEmpty()) {
         // A broken FTP session loses one upload, not the batch: reconnect
@@ -334,8 +402,8 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
         AbrirFTP();
         lote = EjecutaLote(*this, registro_, FicheroSentencias, Proceso);
     }
-    if (lote.sinRespuesta)
-        Detiene(QStringLiteral("la petición de ejecuta.php no ha tenido respuesta"));
+    enLote_ = false;
+    if (!detencionPendiente_.isEmpty()) Detiene(std::exchange(detencionPendiente_, QString()));
     return lote.resultado;
 }
 
@@ -413,7 +481,6 @@ Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
                           QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") +
                               UrlParaLog(url) + EntreParentesis(r.Error) +
                               QStringLiteral(". Lote no ejecutado"));
-        lote.sinRespuesta = r.Estado == 0;
     } else if (respuesta.contains(QStringLiteral("No se puede conectar con Mysql"))) {
         registro.Registra(TipoLinea::Error, QStringLiteral("ERROR AL CONECTAR A LA BASE DE DATOS"));
     } else if (!completo) {

@@ -14,15 +14,22 @@ class cFTP;
 class RegistroVolcado;
 
 // What travels to the shop: the scripts, and work files (statements, lists)
-// whose names carry the run's token, a random 128-bit value no stranger can
-// guess. A marker named by the token ("vkmarca_<token>.txt") tells the scripts
-// that the run is going on; every request of the run carries the token, and
-// the marker goes when the run closes its FTP session. No password travels:
-// the shop's scripts use the shop's own database settings.
+// of the run. The run's token is a random 128-bit value no stranger can guess;
+// every request of the run carries it. Files on the shop are named by its
+// SHA-256 hash only ("vkmarca_<hash>.txt", "sentencias_<hash>.sql"), so a
+// listing of the shop folder gives nothing a request could use. The marker
+// tells the scripts that the run is going on (each request renews its date)
+// and which company it is of; it goes when the run closes its FTP session. A
+// killed run's marker and work files are removed by the first request of the
+// next run of the same company, and any marker no request renewed for a day
+// by any run. No password travels: the shop's scripts use the shop's own
+// database settings.
 //
 // A run stops sending (its later batches are not executed) once the shop
-// folder cannot be entered or a batch request got no answer: later batches
-// build on earlier ones.
+// folder cannot be entered, the FTP server stays silent past its limit
+// (limites::SegundosSilencioFtp) or a request to the web server got no answer
+// within the request limit (limites::SegundosPeticion): later batches build
+// on earlier ones, and a silent server would cost the limit again for each.
 class ServiciosWeb : public ServicioRemoto {
   public:
     explicit ServiciosWeb(RegistroVolcado& registro);
@@ -44,11 +51,13 @@ class ServiciosWeb : public ServicioRemoto {
     bool AnunciaEjecucion() override;
 
     const QString& Token() const { return token_; }
-    // Why the run stopped sending; empty while it goes on.
-    const QString& Detenida() const { return detenida_; }
+    QString Detenida() const override { return detenida_; }
 
   private:
     void Detiene(const QString& motivo);
+    // The FTP server stayed silent past its limit: logged, naming the
+    // server, and the run stops.
+    void FtpCallado();
     void RetiraMarca();
 
     RegistroVolcado& registro_;
@@ -58,11 +67,22 @@ class ServiciosWeb : public ServicioRemoto {
     std::unique_ptr<PeticionesWeb> paginas_;
     std::vector<PeticionesWeb::Terminada> rechazadas_;  // asked for after the run stopped
     int ultimaRechazada_ = 0;                           // numbered -1, -2, ...
+    bool enLote_ = false;                               // a batch is being sent
+    QString detencionPendiente_;  // why the run stops once the batch has said its own
 };
 
+// The hash that names the files of the run of `token` on the shop: SHA-256
+// of the token, 64 hexadecimal digits.
+QString HuellaToken(const QString& token);
+
+// Who a marker belongs to: a hash of the company database's absolute path
+// (empty when there is none), the same for every run of that company.
+QString TitularEmpresa(const QString& rutaBD);
+
 // The name a work file has on the shop during the run of `token`
-// ("imgborra.txt" -> "imgborra_<token>.txt", the part "imgart_3.txt" of a
-// picture list -> "imgart_<token>_3.txt"); any other name is unchanged.
+// ("imgborra.txt" -> "imgborra_<hash of token>.txt", the part "imgart_3.txt"
+// of a picture list -> "imgart_<hash of token>_3.txt"); any other name is
+// unchanged.
 QString NombreTrabajoRemoto(const QString& nombre, const QString& token);
 
 // The address with the run's token added, when it requests one of the shop

@@ -64,6 +64,7 @@ FasesVolcado FasesVolcado::De(ServiciosFase& servicios) {
     f.RecreaTablaArtic = [] { ::RecreaTablaArtic(); };
     f.CompruebaColumnaFamilia = [] { CompruebaColumnaFamiliaTienda(); };
     f.LeeVersionTienda = [] { return LeeVersionTiendaBD(); };
+    f.CompruebaIdiomas = [w] { return CompruebaIdiomasTienda(*w); };
     f.ActualizaMarcas = [w] { return ::ActualizaMarcas(*w); };
     f.SincronizaValesDescuento = [w] { return ::SincronizaValesDescuento(*w); };
     f.BorraArticulosNoEstan = [w](const QString& empresa, const QString& tipo, bool a, bool t,
@@ -121,7 +122,11 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     Preparacion();
     // A work file of a former run that could not be deleted would be sent
     // again with this run's lines appended: nothing is sent, the run ends.
-    if (!trabajoBloqueado_) {
+    // Texts of a language the shop lacks would be rows of no language: the
+    // run sends nothing.
+    if (!trabajoBloqueado_ && Fases.CompruebaIdiomas && !Fases.CompruebaIdiomas()) {
+        Anota(ResultadoRemoto::NoEjecutado);
+    } else if (!trabajoBloqueado_) {
         CompruebaColumnaYVersion();
         if (Parametros.Tipo == QLatin1String("V"))
             Anota(Fases.SincronizaValesDescuento());
@@ -280,6 +285,9 @@ void VolcadoPrestashop::Cierre() {
     // an empty line after it.
     Log(QStringLiteral("\r\n"));
     Log(QStringLiteral("\r\n"));
+    // A run that stopped sending left part of its work undone, whether or
+    // not a batch noticed.
+    if (!Remoto.Detenida().isEmpty()) Anota(ResultadoRemoto::NoEjecutado);
     Remoto.CierraFTP();
     AnotaFalloEscrituraDelVolcado(*this);
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(false);

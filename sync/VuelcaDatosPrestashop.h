@@ -86,6 +86,9 @@ struct FasesVolcado {
     std::function<void()> RecreaTablaArtic;
     std::function<void()> CompruebaColumnaFamilia;  // adds vek_familia when missing
     std::function<QString()> LeeVersionTienda;      // ps_version_db
+    // Whether the shop has every company language; false stops the run
+    // before anything is sent.
+    std::function<bool()> CompruebaIdiomas;
     std::function<ResultadoRemoto()> ActualizaMarcas;
     std::function<ResultadoRemoto()> SincronizaValesDescuento;
     std::function<ResultadoRemoto(const QString& CodEmpresa, const QString& Tipo,

@@ -419,7 +419,7 @@ void CargaMySQL(Canal& c, Datos& d) {
     UnaSentenciaMySQL(c, d.sql);
     QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
     q.setForwardOnly(true);
-    if (!q.exec(d.sql)) c.falla(kErrorSentencia, q.lastError().text());
+    if (!q.exec(d.sql)) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
     const QSqlRecord reg = q.record();
     const int n = reg.count();
     d.ncols = n;
@@ -439,7 +439,7 @@ void CargaMySQL(Canal& c, Datos& d) {
         for (int i = 0; i < n; ++i) d.agrega(q.value(i));
         ++filas;
     }
-    if (q.lastError().isValid()) c.falla(kErrorSentencia, q.lastError().text());
+    if (q.lastError().isValid()) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
     d.borrada = QVector<char>(filas, 0);
     if (d.bloqueo != adLockReadOnly) BuscaTablaBase(c, d);
 }
@@ -524,7 +524,7 @@ long EjecutaEn(Canal& c, const QString& sql) {
     }
     UnaSentenciaMySQL(c, sql);
     QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
-    if (!q.exec(sql)) c.falla(kErrorSentencia, q.lastError().text());
+    if (!q.exec(sql)) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
     return q.numRowsAffected() < 0 ? 0 : q.numRowsAffected();
 }
 
@@ -540,9 +540,9 @@ long EscribeFila(Canal& c, const QString& sql, const QVector<QVariant>& valores,
         return sqlite3_changes(c.h);
     }
     QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
-    if (!q.prepare(sql)) c.falla(kErrorSentencia, q.lastError().text());
+    if (!q.prepare(sql)) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
     for (const QVariant& v : valores) q.addBindValue(v);
-    if (!q.exec()) c.falla(kErrorSentencia, q.lastError().text());
+    if (!q.exec()) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
     if (idNuevo) *idNuevo = q.lastInsertId().toLongLong();
     return q.numRowsAffected();
 }
@@ -557,9 +557,9 @@ long CuentaFilas(Canal& c, const QString& sql, const QVector<QVariant>& valores)
         return long(sqlite3_column_int64(s.st, 0));
     }
     QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
-    if (!q.prepare(sql)) c.falla(kErrorSentencia, q.lastError().text());
+    if (!q.prepare(sql)) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
     for (const QVariant& v : valores) q.addBindValue(v);
-    if (!q.exec() || !q.next()) c.falla(kErrorSentencia, q.lastError().text());
+    if (!q.exec() || !q.next()) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
     return long(q.value(0).toLongLong());
 }
 
@@ -575,7 +575,7 @@ void Transaccion(Canal& c, const char* orden) {
         return;
     }
     QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
-    if (!q.exec(sql)) c.falla(kErrorSentencia, q.lastError().text());
+    if (!q.exec(sql)) c.falla(NumeroErrorMySQL(q.lastError()), q.lastError().text());
 }
 
 }  // namespace db

@@ -18,12 +18,22 @@
 #include <atomic>
 
 #include "platform/db/Interno.h"
+#include "platform/db/LimitesEspera.h"
 #include "platform/text/Texto.h"
 
 namespace db {
 
 void Lanza(long numero, const QString& descripcion, const QString& fuente) {
     throw DbException(DbError{numero, descripcion, fuente});
+}
+
+long NumeroErrorMySQL(const QSqlError& error) {
+    // CR_SERVER_GONE_ERROR, CR_SERVER_LOST and the server's own network
+    // read and write failures.
+    static const QStringList sinRespuesta = {QStringLiteral("2006"), QStringLiteral("2013"),
+                                             QStringLiteral("1158"), QStringLiteral("1159"),
+                                             QStringLiteral("1160"), QStringLiteral("1161")};
+    return sinRespuesta.contains(error.nativeErrorCode()) ? kErrorSinRespuesta : kErrorSentencia;
 }
 
 QString Canal::limpia(QString texto) const {
@@ -258,7 +268,13 @@ void AbreMySQL(Canal& c, const ConnectionSettings& s) {
     bd.setDatabaseName(s.database);
     bd.setUserName(s.user);
     bd.setPassword(s.password);
-    bd.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=20"));
+    // A server that stops answering fails the statement after the limit
+    // instead of holding the run for ever.
+    const int limite = limites::SegundosPeticion();
+    bd.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(std::min(20, limite))
+                             .arg(limite));
     if (!bd.open())
         c.falla(
             kErrorGeneral,

@@ -3,6 +3,7 @@
 // channel to one database and the rows a recordset loaded.
 
 #include <QMetaType>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -25,6 +26,10 @@ constexpr long kErrorCampo = 3265;
 constexpr long kErrorTipo = 3421;
 
 [[noreturn]] void Lanza(long numero, const QString& descripcion, const QString& fuente);
+
+// The number of a failed MySQL statement: kErrorSinRespuesta when the server
+// stopped answering or the connection went, kErrorSentencia otherwise.
+long NumeroErrorMySQL(const QSqlError& error);
 
 // One open database as recordsets see it: they keep it alive, and learn from
 // `abierto` that their connection was closed.

@@ -61,6 +61,10 @@ constexpr long adPosEOF = -3;
 // The error a database operation raised: number, description and source as the
 // error box shows them. Numbers follow the ones the program branches on
 // (3421: a value of the wrong type; 3265: no such field).
+// The shop's database stopped answering (a read or write that passed its
+// limit, a connection lost mid-statement): ADO's "query timeout expired".
+constexpr long kErrorSinRespuesta = -2147217871;
+
 struct DbError {
     long number = 0;
     QString description;

@@ -10,6 +10,7 @@
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "support/EstadoCompartido.h"
+#include "support/ImagenesMinimas.h"
 
 namespace {
 
@@ -149,18 +150,40 @@ TEST_F(FicherosTest, UnaLineaQueNoLlegaAlFicheroEsUnFallo) {
     EXPECT_FALSE(PrimerFalloEscritura().has_value());
 }
 
-TEST_F(FicherosTest, ClaseDeImagenPorSusPrimerosBytes) {
+TEST_F(FicherosTest, ClaseDeImagenDecodificandoSuCabecera) {
     struct Caso {
         const char* porque;
         QByteArray bytes;
         ClaseImagen clase;
     };
+    const QByteArray jfif = JpegMinimo().left(20), sof0 = JpegMinimo().mid(20);
+    const QByteArray png = PngMinimo(), gif = GifMinimo(), gif87 = GifMinimo("GIF87a");
     const std::vector<Caso> casos = {
-        {"JPEG", QByteArray("\xFF\xD8\xFF\xE0", 4), ClaseImagen::Jpeg},
-        {"PNG", QByteArray("\x89PNG\r\n\x1A\n", 8), ClaseImagen::Png},
-        {"GIF 89a", "GIF89a", ClaseImagen::Gif},
-        {"GIF 87a", "GIF87a", ClaseImagen::Gif},
+        {"JPEG", jfif + sof0, ClaseImagen::Jpeg},
+        {"JPEG whose frame header follows a comment",
+         jfif +
+             QByteArray("\xFF\xFE\x00\x05"
+                        "abc",
+                        7) +
+             sof0,
+         ClaseImagen::Jpeg},
+        {"PNG", png, ClaseImagen::Png},
+        {"GIF 89a", gif, ClaseImagen::Gif},
+        {"GIF 87a", gif87, ClaseImagen::Gif},
+        {"a JPEG's first bytes followed by text", "\xFF\xD8\xFF\xE0<script>alert(1)</script>",
+         ClaseImagen::NoEsImagen},
+        {"a JPEG cut before its frame header", jfif, ClaseImagen::NoEsImagen},
+        {"\"GIF89a\" followed by text",
+         "GIF89a hello, world <script>alert(document.cookie)</script>", ClaseImagen::NoEsImagen},
+        {"\"GIF89a\" and a screen of 15 x 12 followed by a script",
+         QByteArray("GIF89a\x0F\x00\x0C\x00\x00\x00\x00", 13) + "<?php system($_GET[1]);",
+         ClaseImagen::NoEsImagen},
+        {"a GIF signature alone", "GIF89a", ClaseImagen::NoEsImagen},
         {"a PNG signature cut short", QByteArray("\x89PNG", 4), ClaseImagen::NoEsImagen},
+        {"a PNG signature and no image header", QByteArray("\x89PNG\r\n\x1A\n", 8) + "<html>",
+         ClaseImagen::NoEsImagen},
+        {"a PNG of no pixels", QByteArray(png).replace(16, 4, QByteArray(4, '\0')),
+         ClaseImagen::NoEsImagen},
         {"a bitmap is no picture the shop resizes", "BM6\0", ClaseImagen::NoEsImagen},
         {"text named .jpg", "<?php echo 1;", ClaseImagen::NoEsImagen},
         {"empty", "", ClaseImagen::NoEsImagen},

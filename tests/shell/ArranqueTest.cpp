@@ -4,16 +4,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QLockFile>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
 
 #include "ApoyoShell.h"
 #include "core/Genericas.h"
 #include "shell/Arranque.h"
+#include "shell/BloqueoEmpresa.h"
 #include "shell/FrmParametros.h"
 #include "shell/FrmPrincipal.h"
 #include "shell/FrmSeleccionaEmpresa.h"
@@ -247,6 +251,23 @@ TEST_F(Arranque, ElBotonDeParametrosAbreLaPantallaDeLaEmpresaYRecarga) {
     principal.CmdSalir_Click();
 }
 
+// A scheduled line whose company code is not six characters right after the
+// switch works on no company: not on one its last characters happen to name.
+TEST_F(Arranque, UnCodigoDeEmpresaQueNoSonSeisCaracteresTerminaSinTocarNingunaEmpresa) {
+    for (const char* linea : {"/PRESTASHOP:1", "/PRESTASHOP:9000001", "/STOCK:/../01"}) {
+        SCOPED_TRACE(linea);
+        mensajes.clear();
+        if (gConexionLocal) gConexionLocal->Close();
+        Restablece();
+        const QStringList antes = FicherosDatos();
+        FrmPrincipal principal(QString::fromLatin1(linea));
+        EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), kSalidaLineaIncorrecta);
+        EXPECT_TRUE(abiertas.isEmpty());
+        EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty());
+        EXPECT_EQ(FicherosDatos(), antes);
+    }
+}
+
 TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
     struct Caso {
         const char* porque;
@@ -264,13 +285,10 @@ TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
          "/PRESTASHOP:000001", QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico},
         {"no company list at all", [](const QString& d) { QFile::remove(d + "/BDLOCAL.mdb"); },
          "/PRESTASHOP:000001", kFalla, ui::Icono::Informacion},
-        {"a one-character code names no database", [](const QString&) {}, "/PRESTASHOP:1", kFalla,
-         ui::Icono::Informacion},
+
         {"listed company without its database",
          [](const QString& d) { QFile::remove(d + "/BD000002.mdb"); }, "/STOCK:000002", kFalla,
          ui::Icono::Informacion},
-        {"a code that would reach outside the data folder", [](const QString&) {}, "/STOCK:/../01",
-         kFalla, ui::Icono::Informacion},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
@@ -295,7 +313,7 @@ TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
     }
 }
 
-TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueYSuTablaDeTrabajoQueda) {
+TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueQueNoDejaTablaDeTrabajo) {
     QFile::remove(FicheroEmpresa(QStringLiteral("000002")));
     CreaEmpresa(Datos(), QStringLiteral("000002"), nullptr);
     FrmPrincipal principal(QStringLiteral("/SOLOARTIC:000002"));
@@ -303,9 +321,11 @@ TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueYSuTablaDeTrabajoQ
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto, kFalla);
     EXPECT_TRUE(abiertas.isEmpty());
-    // The parameters are loaded after the work table is made; ending at once
-    // runs no unload step, so the table stays under its unique name.
-    EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
+    // The parameters are loaded before the work table is made: ending at
+    // once (no unload step runs) leaves neither the table nor its lock.
+    EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).isEmpty());
+    EXPECT_TRUE(
+        QDir(Datos()).entryList({QStringLiteral("*WVEKLUMAR*.lock")}, QDir::Files).isEmpty());
 }
 
 TEST_F(Arranque, UnErrorDeLaVentanaDespachadaEsUnFalloDeArranque) {
@@ -393,6 +413,67 @@ TEST_F(Arranque, LaConfiguracionRegionalDelProcesoEscribePuntoYAgrupaConComa) {
         EXPECT_EQ(l.groupSeparator(), QStringLiteral(","));
         EXPECT_EQ(l.language(), c.idioma);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Instances of the program that were killed leave their work tables in the
+// company database; the next start drops those, and only those: a table of an
+// instance that still runs (here, this process holds its lock) stays.
+TEST_F(Arranque, AlArrancarSeBorranLasTablasDeTrabajoDeInstanciasQueYaNoSeEjecutan) {
+    const QString fichero = FicheroEmpresa(QStringLiteral("000002"));
+    struct Tabla {
+        const char* porque;
+        QString sufijo;
+        bool queda;
+    };
+    const std::vector<Tabla> tablas = {
+        {"an instance killed with no lock file left", QStringLiteral("20240101120000"), false},
+        {"an instance killed with its lock file left", QStringLiteral("20240101120001"), false},
+        {"an instance that still runs", QStringLiteral("20240101120002"), true},
+    };
+    for (const Tabla& t : tablas)
+        EjecutaEnFichero(fichero, QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1 (CODART "
+                                                 "nvarchar(20))")
+                                      .arg(t.sufijo));
+    // A lock file whose process is gone: a process id no process has.
+    {
+        QFile f(
+            BloqueoTablaTrabajo::RutaBloqueo(Datos(), QStringLiteral("000002"), tablas[1].sufijo));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("2147483600\nveklumar\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    BloqueoTablaTrabajo viva;
+    ASSERT_TRUE(viva.Toma(Datos(), QStringLiteral("000002"), tablas[2].sufijo));
+
+    FrmPrincipal principal;
+    CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
+        s->CmbEmpresa->setCurrentIndex(1);
+        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
+    });
+    principal.Carga();
+    ASSERT_EQ(principal.CodigoEmpresa(), QStringLiteral("000002"));
+    const QStringList quedan = TablasTrabajo(fichero);
+    for (const Tabla& t : tablas) {
+        SCOPED_TRACE(t.porque);
+        EXPECT_EQ(quedan.contains(QStringLiteral("WVEKLUMAR_ARTIC") + t.sufijo), t.queda)
+            << quedan.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(quedan.contains(QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion));
+    EXPECT_FALSE(QFileInfo::exists(
+        BloqueoTablaTrabajo::RutaBloqueo(Datos(), QStringLiteral("000002"), tablas[1].sufijo)));
+    EXPECT_TRUE(QFileInfo::exists(
+        BloqueoTablaTrabajo::RutaBloqueo(Datos(), QStringLiteral("000002"), gSufijoSesion)));
+
+    // Closing drops the instance's own table and lets its lock go.
+    principal.show();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
+    EXPECT_EQ(TablasTrabajo(fichero),
+              QStringList{QStringLiteral("WVEKLUMAR_ARTIC") + tablas[2].sufijo});
+    EXPECT_FALSE(QFileInfo::exists(
+        BloqueoTablaTrabajo::RutaBloqueo(Datos(), QStringLiteral("000002"), gSufijoSesion)));
 }
 
 }  // namespace

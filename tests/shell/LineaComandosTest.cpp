@@ -46,23 +46,36 @@ TEST(LineaComandos, EncuentraElModificadorEnCualquierSitioSinMirarMayusculasYElP
     }
 }
 
-TEST(LineaComandos, LaEmpresaSonLosSeisUltimosCaracteresDeLaLinea) {
+TEST(LineaComandos, LaEmpresaSonLosSeisCaracteresJustoDetrasDelModificador) {
     struct Caso {
         const char* porque;
         const char* linea;
-        const char* empresa;
+        std::optional<const char*> empresa;  // none: the line is refused
     };
     const std::vector<Caso> casos = {
         {"switch, colon and code", "/PRESTASHOP:000001", "000001"},
-        {"the code alone", "000123", "000123"},
-        {"a one-character code takes part of the switch", "/PRESTASHOP:1", "SHOP:1"},
-        {"fewer than six characters: all of them", "0042", "0042"},
-        {"anything after the code is taken instead", "/STOCK:000001 x", "0001 x"},
         {"lower case is kept", "/stock:abc123", "abc123"},
+        {"other words after a blank", "/STOCK:000001 x", "000001"},
+        {"other words before the switch", "-x /SOLOARTIC:000002", "000002"},
+        {"seven digits do not run the company of the last six", "/PRESTASHOP:9000001",
+         std::nullopt},
+        {"a one-character code", "/PRESTASHOP:1", std::nullopt},
+        {"five characters", "/STOCK:00001", std::nullopt},
+        {"no colon", "/STOCK 000001", std::nullopt},
+        {"no code at all", "/STOCK", std::nullopt},
+        {"a blank inside the code", "/STOCK:000 01", std::nullopt},
+        {"a path inside the code", "/STOCK:../001", std::nullopt},
+        {"text glued after the code", "/STOCK:000001x", std::nullopt},
+        {"without a switch: the line's last six characters", "000123", "000123"},
+        {"without a switch, fewer than six: all of them", "0042", "0042"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.porque);
-        EXPECT_EQ(EmpresaDeArgumentos(QString::fromUtf8(c.linea)), QString::fromUtf8(c.empresa));
+        SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
+        const std::optional<QString> empresa = EmpresaDeArgumentos(QString::fromUtf8(c.linea));
+        ASSERT_EQ(empresa.has_value(), c.empresa.has_value());
+        if (empresa) {
+            EXPECT_EQ(*empresa, QString::fromUtf8(*c.empresa));
+        }
     }
 }
 

@@ -78,11 +78,21 @@ TEST_F(Programa, LosFallosTerminanConSuMensajeEnLaSalidaDeErroresYUnEstadoDistin
         int estado = 0;  // the exact status, where one is promised (0: any but 0)
     };
     const std::vector<Caso> casos = {
-        {"a one-character code names no database",
+        // A code that is not exactly six characters after the switch runs
+        // no company at all, not one the line's last characters happen to
+        // name.
+        {"a one-character code",
          [](const QString&) {},
          {"/PRESTASHOP:1"},
-         kFallaArranque,
-         "BDSHOP:1"},
+         "no nombra una empresa",
+         "/PRESTASHOP:000001",
+         kSalidaLineaIncorrecta},
+        {"seven digits whose last six name an existing company",
+         [](const QString&) {},
+         {"/PRESTASHOP:9000001"},
+         "no nombra una empresa",
+         "/PRESTASHOP:9000001",
+         kSalidaLineaIncorrecta},
         {"a company without its parameter row",
          [](const QString& d) {
              QFile::remove(d + "/BD000001.mdb");
@@ -106,13 +116,13 @@ TEST_F(Programa, LosFallosTerminanConSuMensajeEnLaSalidaDeErroresYUnEstadoDistin
          {},
          "sin pantalla",
          "",
-         2},
+         kSalidaLineaIncorrecta},
         {"a mistyped switch and no display to show the main window",
          [](const QString&) {},
          {"/STOK:000001"},
          "sin pantalla",
          "/SOLOSTOCKS",
-         2},
+         kSalidaLineaIncorrecta},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

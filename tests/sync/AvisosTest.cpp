@@ -216,6 +216,33 @@ TEST_P(Avisos, CadaIdiomaSinTextosSeAvisa) {
     }
 }
 
+// The shop has languages 1 and 2: a company language it lacks is an error,
+// not rows of no language.
+TEST_P(Avisos, UnIdiomaDeLaEmpresaQueLaTiendaNoTieneEsUnError) {
+    struct Caso {
+        const char* porque;
+        QList<qint16> idiomas;
+        bool conocidos;
+        QStringList errores;
+    };
+    const std::vector<Caso> casos = {
+        {"both languages are the shop's", {1, 2}, true, {}},
+        {"one of them", {1}, true, {}},
+        {"a language the shop lacks",
+         {1, 7},
+         false,
+         {"ERROR: el idioma 7 de la empresa (PS_IDIOMAS) no existe en la tienda (ps_lang): sus "
+          "textos quedarían en filas sin idioma. No se envía nada; corrija PS_IDIOMAS"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QFile::remove(registro.RutaLog);
+        gIdiomas = c.idiomas;
+        EXPECT_EQ(CompruebaIdiomasTienda(*servicios), c.conocidos);
+        EXPECT_EQ(Log().filter(QRegularExpression(QStringLiteral("^ERROR: "))), c.errores);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, Avisos, ::testing::Values(0, 1), NivelTienda);
 
 }  // namespace

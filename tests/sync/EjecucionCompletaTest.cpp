@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@
 #include "support/EmpresaPrueba.h"
 #include "support/FilaEmpresa.h"
 #include "support/Servidores.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -45,6 +47,11 @@ const QStringList kScripts = {
     QStringLiteral("ejecuta.php"),    QStringLiteral("dimensiona.php"),
     QStringLiteral("borraimg.php"),   QStringLiteral("creapath.php"),
     QStringLiteral("borracache.php"), QStringLiteral("borraimgobsoletas.php")};
+
+// The waits of the runs here, in seconds: long enough for every answer of
+// the local servers, short enough to keep a silent one cheap.
+constexpr int kLimitePeticion = 8;
+constexpr int kLimiteFtp = 3;
 
 // The product the ERP no longer publishes ("MARTILLO NO WEB" is ACTIVOWEB 'N')
 // and one it still publishes, which must survive the removal.
@@ -73,14 +80,18 @@ int PuertoCerrado() {
 // A server on a loopback port that takes connections and then either never
 // says a word (an FTP server that hangs before its greeting), closes each one
 // without an answer (a web server that drops the request), or relays it to
-// another loopback port (a database where a default port expects it).
+// another loopback port (a database where a default port expects it). A relay
+// given a text freezes once the client has sent it: from then on nothing
+// passes either way and nothing is answered, as a server that hangs mid-run.
 class ServidorFalso {
   public:
     enum class Modo { Mudo, CierraSinResponder, Reenvia };
     // Reenvia needs `propio` (the port to take; 0 when it cannot be had) and
     // `destino`; the others take a free port.
-    explicit ServidorFalso(Modo modo, int propio = 0, int destino = 0)
-        : modo_(modo), destino_(destino) {
+    explicit ServidorFalso(Modo modo, int propio = 0, int destino = 0,
+                           const std::string& congelaTras = std::string())
+        : modo_(modo), destino_(destino), congelacion_(std::make_shared<Congelacion>()) {
+        congelacion_->patron = congelaTras;
         escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int si = 1;
         ::setsockopt(escucha_, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
@@ -113,7 +124,7 @@ class ServidorFalso {
             const int c = ::accept(escucha_, nullptr, nullptr);
             if (c < 0) continue;
             if (modo_ == Modo::Reenvia) {
-                std::thread([c, d = destino_] { Relaya(c, d); }).detach();
+                std::thread([c, d = destino_, g = congelacion_] { Relaya(c, d, g); }).detach();
                 continue;
             }
             if (modo_ == Modo::Mudo) {
@@ -129,13 +140,20 @@ class ServidorFalso {
         }
     }
 
-    // Bytes both ways between a client and the destination until either ends.
-    static void Relaya(int cliente, int destino) {
+    struct Congelacion {
+        std::string patron;  // empty: never freezes
+        std::atomic<bool> congelada{false};
+    };
+
+    // Bytes both ways between a client and the destination until either ends;
+    // once frozen, what the client sends is swallowed and nothing comes back.
+    static void Relaya(int cliente, int destino, std::shared_ptr<Congelacion> g) {
         const int otro = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(static_cast<uint16_t>(destino));
+        std::string enviado;
         if (::connect(otro, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
             pollfd p[2] = {{cliente, POLLIN, 0}, {otro, POLLIN, 0}};
             char b[16384];
@@ -143,6 +161,14 @@ class ServidorFalso {
                 for (int i = 0; i < 2 && sigue; ++i) {
                     if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
                     const ssize_t n = ::recv(p[i].fd, b, sizeof b, 0);
+                    if (n > 0 && i == 0 && !g->patron.empty() && !g->congelada) {
+                        enviado.append(b, static_cast<size_t>(n));
+                        if (enviado.find(g->patron) != std::string::npos) g->congelada = true;
+                    }
+                    if (g->congelada) {
+                        sigue = n > 0;
+                        continue;
+                    }
                     sigue =
                         n > 0 && ::send(p[1 - i].fd, b, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
                 }
@@ -153,11 +179,18 @@ class ServidorFalso {
 
     Modo modo_;
     int destino_ = 0;
+    std::shared_ptr<Congelacion> congelacion_;
     int escucha_ = -1, puerto_ = 0;
     std::atomic<bool> fin_{false};
     std::vector<int> clientes_;
     std::thread hilo_;
 };
+
+void EscribeFichero(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
+    f.write(bytes);
+}
 
 QString Lista(const QStringList& l) {
     return l.join(QStringLiteral("\n  ")).prepend(QStringLiteral("\n  "));
@@ -344,6 +377,10 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
         entorno.insert(QStringLiteral("PATH_CONNECT"), datos_.path());
         // The two-second pause before each batch only slows a local server down.
         entorno.insert(QStringLiteral("VEK_SEGUNDOS_ESPERA_REMOTA"), QStringLiteral("0"));
+        // A server that stops answering costs these limits instead of the
+        // real ones (600 s for a request, 60 s of FTP silence).
+        entorno.insert(QStringLiteral("VEK_LIMITE_PETICION"), QString::number(kLimitePeticion));
+        entorno.insert(QStringLiteral("VEK_LIMITE_FTP"), QString::number(kLimiteFtp));
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(trabajo_.path());
         // A wrapper (prefijo_) may run the program in a world of its own, e.g.
@@ -721,6 +758,22 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(EjecucionCompleta, UnaEjecucionProgramadaPublicaElCatalogoYTerminaConEstadoCero) {
+    // What a run of this company that was killed an hour ago left in the
+    // shop folder: its marker and a batch. This run removes them at its start
+    // and never applies the batch.
+    const QString muerta = QStringLiteral("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a");
+    const QDir carpeta(tienda_->carpeta());
+    const QString marca =
+        carpeta.filePath(QStringLiteral("vkmarca_") + HuellaToken(muerta) + QStringLiteral(".txt"));
+    EscribeFichero(marca, "veklumar\r\ntitular=" + TitularEmpresa(empresa_).toLatin1() + "\r\n");
+    EscribeFichero(carpeta.filePath(NombreTrabajoRemoto(QStringLiteral("sentencias.sql"), muerta)),
+                   "DELETE FROM ps_manufacturer||\r\n");
+    {
+        QFile f(marca);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+    }
     const Ejecucion e = Ejecuta();
     ASSERT_TRUE(e.termino) << "the program waited for somebody";
     const QStringList log = Log();
@@ -780,9 +833,13 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         const char* porque;
         std::function<bool()> prepara;  // false: the case cannot be set up here
         int estado;
-        QStringList lineas;  // log lines (beginnings) the run must leave
-        QString error;       // what standard error must hold ("" = not asked)
-        bool intacta;        // nothing may reach the shop
+        QStringList lineas;    // log lines (beginnings) the run must leave
+        QString error;         // what standard error must hold ("" = not asked)
+        bool intacta;          // nothing may reach the shop
+        double segundos = 60;  // the longest the whole run may take
+        // A program ended at once by a database failure leaves its work
+        // table; the next case's run, starting, drops it.
+        bool tablaQueda = false;
     };
     const QString web = tienda_->direccionWeb();
     std::unique_ptr<ServidorFalso> falso;
@@ -831,17 +888,56 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
              return pon("WWW", QStringLiteral("http://127.0.0.1:%1/").arg(falso->puerto()));
          },
          kSalidaNoEjecutado,
-         {"EJECUCIÓN DETENIDA: la petición de ejecuta.php no ha tenido respuesta"},
+         {"EJECUCIÓN DETENIDA: el servidor web no ha respondido a http://127.0.0.1:"},
          "",
          true},
+        // One request limit, then nothing more is asked of that server.
+        {"a web server that accepts and never answers",
+         [&] {
+             falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Mudo);
+             return pon("WWW", QStringLiteral("http://127.0.0.1:%1/").arg(falso->puerto()));
+         },
+         kSalidaNoEjecutado,
+         {"EJECUCIÓN DETENIDA: el servidor web no ha respondido a http://127.0.0.1:"},
+         "",
+         true,
+         kLimitePeticion * 1.75},
         {"an FTP server that never greets",
          [&] {
              falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Mudo);
              return pon("Puerto_Ftp", QString::number(falso->puerto()));
          },
          kSalidaNoEjecutado,
-         {"No se ha podido conectar con el servidor ftp 127.0.0.1"},
+         {"ERROR: el servidor ftp 127.0.0.1 no responde"},
          "",
+         true,
+         kLimiteFtp * 3.0},
+        {"an FTP server that freezes when the first batch is sent: the server is named, not the "
+         "folder",
+         [&] {
+             falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Reenvia, 0,
+                                                     ServidoresPrueba::entorno().ftpPuerto,
+                                                     "STOR sentencias");
+             return pon("Puerto_Ftp", QString::number(falso->puerto()));
+         },
+         kSalidaNoEjecutado,
+         {"ERROR: el servidor ftp 127.0.0.1 no responde",
+          "EJECUCIÓN DETENIDA: el servidor ftp 127.0.0.1 no responde"},
+         "",
+         true,
+         kLimiteFtp * 4.0},
+        {"the shop's database freezes when the shop version is read",
+         [&] {
+             falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Reenvia, 0,
+                                                     ServidoresPrueba::entorno().mysqlPuerto,
+                                                     "ps_version_db");
+             return pon("Puerto_Bd", QString::number(falso->puerto()));
+         },
+         kSalidaNoEjecutado,
+         {},
+         "Lost connection",
+         true,
+         kLimitePeticion * 1.75,
          true},
         {"a read-only working folder: no log, no work file",
          [&] { return SoloLectura(); },
@@ -952,7 +1048,7 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         for (const QDate& d : {QDate::currentDate(), QDate::currentDate().addDays(1)})
             if (QFileInfo(RutaLogDelDia(d)).isSymLink()) QFile::remove(RutaLogDelDia(d));
         ASSERT_TRUE(e.termino) << "the program waited for somebody";
-        EXPECT_LT(e.segundos, 60.0);
+        EXPECT_LT(e.segundos, c.segundos);
         const QStringList log = Log();
         EXPECT_EQ(e.estado, c.estado) << e.error.toStdString() << Lista(log).toStdString();
         for (const QString& l : c.lineas)
@@ -964,7 +1060,8 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
             EXPECT_EQ(FilasProducto(kIdRetirado, kImagenesRetirado), antes);
             EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer")), fabricantes);
         }
-        EXPECT_EQ(TablasTrabajo(), QStringList());
+        EXPECT_EQ(TablasTrabajo().size(), c.tablaQueda ? 1 : 0)
+            << TablasTrabajo().join(' ').toStdString();
         EXPECT_EQ(conClave_, QStringList()) << "a stranger polling the shop read a password";
     }
     EjecutaMySQL(tienda_->baseDatos(),

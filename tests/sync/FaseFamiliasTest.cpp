@@ -348,6 +348,33 @@ TEST_P(FaseFamilias, LosTextosDeFamiliaCambiadosSeAvisanPorIdioma) {
                 << avisos.join('\n').toStdString();
 }
 
+// A family's name and notes reach the category only as the shop's back
+// office would take them, with a warning per field and language.
+TEST_P(FaseFamilias, LosTextosHostilesDeUnaFamiliaLleganLimpiosYAvisados) {
+    FamiliaNivel("10", "0", "S", QStringLiteral("<b>Herramientas</b> #1"));
+    ErpEjecuta(
+        QStringLiteral("UPDATE M_FAMILIA SET NOTAS='<p onclick=\"robar()\">Notas</p>"
+                       "<script>robar()</script>' WHERE CLAVE='10'"));
+    Ejecuta();
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT cl.id_lang,cl.name,cl.description FROM "
+                                         "ps_category_lang cl JOIN ps_category c ON "
+                                         "c.id_category=cl.id_category WHERE c.vek_familia='10' "
+                                         "ORDER BY 1")),
+              (QStringList{"1| b Herramientas /b   1|<p>Notas</p>",
+                           "2| b Herramientas /b   1|<p>Notas</p>"}));
+    const QStringList avisos = AvisosDelLog();
+    for (const char* idioma : {"1", "2"})
+        for (const char* campo : {"name", "description"})
+            EXPECT_EQ(avisos
+                          .filter(QStringLiteral("AVISO: Familia 10 (idioma %1), campo "
+                                                 "ps_category_lang.%2: ")
+                                      .arg(QLatin1String(idioma), QLatin1String(campo)))
+                          .size(),
+                      1)
+                << idioma << " " << campo << "\n"
+                << avisos.join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseFamilias, ::testing::Values(0, 1), NivelTienda);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "support/ImagenesMinimas.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/VuelcaDatosPrestashop.h"
@@ -43,7 +44,7 @@ class FaseFotos : public ::testing::Test {
         if (existe) {
             QFile f(origen);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("\xFF\xD8\xFF\xE0jpg");
+            f.write(JpegMinimo());
         }
         return {origen, QStringLiteral("%1.jpg").arg(id)};
     }
@@ -216,9 +217,10 @@ TEST_F(FaseFotos, SoloSeSubenImagenesPorSuContenido) {
         bool sube;
     };
     const std::vector<Caso> casos = {
-        {"a JPEG", QByteArray("\xFF\xD8\xFF\xDB....", 8), true},
-        {"a PNG", QByteArray("\x89PNG\r\n\x1A\n....", 12), true},
-        {"a GIF of either version", "GIF87a....", true},
+        {"a JPEG", JpegMinimo(), true},
+        {"a PNG", PngMinimo(), true},
+        {"a GIF of either version", GifMinimo("GIF87a"), true},
+        {"a GIF's first bytes followed by text", "GIF89a<script>alert(1)</script>", false},
         {"a company database named as a picture", "SQLite format 3\0", false},
         {"a text file with the parameters", "Pass_Bd=secreto\r\n", false},
         {"an empty file", "", false},

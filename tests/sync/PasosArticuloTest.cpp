@@ -546,3 +546,35 @@ TEST_P(PasosEnTienda, SoloSeBuscanLasFilasQueLaTablaPuedeTener) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, PasosEnTienda, ::testing::Values(0, 1), NivelTienda);
+
+// Texts typed in the ERP reach the shop only as its back office would take
+// them: no script runs in a visitor's browser, the name keeps no character
+// the shop refuses in names, and each change is a warning naming the field.
+TEST_P(PasosEnTienda, LosTextosHostilesDelERPLleganLimpiosYAvisados) {
+    Articulo(QStringLiteral("010502"));
+    ErpEjecuta(QStringLiteral(
+        "UPDATE M_ARTIC SET DESCRIPCION='<script>alert(1)</script>Llave {10}', "
+        "DESCRIPCIO2='<b onmouseover=\"robar()\">Corta</b>', NOTAS='<p>Acero</p><iframe "
+        "src=\"http://x\"></iframe><a href=\"javascript:robar()\">ver</a>\x07' WHERE "
+        "CODARTICULO='010502'"));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString id =
+        Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='010502'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT name,description,description_short FROM "
+                                            "ps_product_lang WHERE id_lang=1 AND id_product=") +
+                             id),
+                 QStringList{QStringLiteral(" script alert(1) /script Llave  10 |<p>Acero</p><a>"
+                                            "ver</a>  |<b>Corta</b>")});
+    const QStringList avisos = Log().filter(QStringLiteral("AVISO: Artículo 010502 (idioma 1)"));
+    for (const char* campo : {"name", "description", "description_short"})
+        EXPECT_EQ(avisos
+                      .filter(QStringLiteral("campo ps_product_lang.") + QLatin1String(campo) +
+                              QStringLiteral(": "))
+                      .size(),
+                  1)
+            << campo << "\n"
+            << avisos.join('\n').toStdString();
+}

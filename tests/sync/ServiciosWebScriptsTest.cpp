@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -43,12 +44,20 @@ class ScriptsTienda : public ::testing::Test {
                                           QLatin1Char('0'));
         return t;
     }
-    static QString Marca(const QString& t) { return QStringLiteral("vkmarca_%1.txt").arg(t); }
-    // The run's name of a work file: "imgborra.txt" -> "imgborra_<token>.txt".
-    QString Trabajo(const QString& nombre) const {
-        const qsizetype punto = nombre.lastIndexOf('.');
-        return nombre.left(punto) + '_' + token + nombre.mid(punto);
+    // Files on the shop are named by the token's SHA-256, never by the token.
+    static QString Huella(const QString& t) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(t.toLatin1(), QCryptographicHash::Sha256).toHex());
     }
+    static QString Marca(const QString& t) {
+        return QStringLiteral("vkmarca_%1.txt").arg(Huella(t));
+    }
+    // The run's name of a work file: "imgborra.txt" -> "imgborra_<hash>.txt".
+    static QString TrabajoDe(const QString& t, const QString& nombre) {
+        const qsizetype punto = nombre.lastIndexOf('.');
+        return nombre.left(punto) + '_' + Huella(t) + nombre.mid(punto);
+    }
+    QString Trabajo(const QString& nombre) const { return TrabajoDe(token, nombre); }
     // Ages a file as the server's clock sees it (the test and the server share it).
     void Envejece(const QString& relativa, int segundos) const {
         QFile f(Ruta(relativa));
@@ -504,8 +513,8 @@ TEST_F(ScriptsTienda, SinTokenDeUnaEjecucionEnCursoNingunScriptHaceNada) {
     Escribe(QStringLiteral("sentencias.sql"), borra);  // the names earlier versions used
     Escribe(QStringLiteral("imgborra.txt"), "img/c/1.jpg;\r\n");
     for (const QString& t : {viejo, ajeno}) {
-        Escribe(QStringLiteral("sentencias_%1.sql").arg(t), borra);
-        Escribe(QStringLiteral("imgborra_%1.txt").arg(t), "img/c/1.jpg;\r\n");
+        Escribe(TrabajoDe(t, QStringLiteral("sentencias.sql")), borra);
+        Escribe(TrabajoDe(t, QStringLiteral("imgborra.txt")), "img/c/1.jpg;\r\n");
     }
     Escribe(QStringLiteral("img/c/1.jpg"));
     Escribe(QStringLiteral("img/p/9/9.jpg"));
@@ -524,6 +533,7 @@ TEST_F(ScriptsTienda, SinTokenDeUnaEjecucionEnCursoNingunScriptHaceNada) {
         {"a token no run announced", QStringLiteral("token=") + ajeno},
         {"the token of a run whose marker is older than a day", QStringLiteral("token=") + viejo},
         {"a token that is not one (path characters)", QStringLiteral("token=../") + token},
+        {"the hash a listing of the folder shows", QStringLiteral("token=") + Huella(token)},
         {"the run's token in capitals", QStringLiteral("token=") + token.toUpper()},
         {"a token repeated in the query, the last one wrong",
          QStringLiteral("token=%1&token=%2").arg(token, ajeno)},
@@ -554,8 +564,53 @@ TEST_F(ScriptsTienda, SinTokenDeUnaEjecucionEnCursoNingunScriptHaceNada) {
     EXPECT_EQ(Pide(QStringLiteral("ejecuta.php")), QStringLiteral("Sentencias ejecutadas: 1 de 1"));
     EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_category")), 0);
     EXPECT_FALSE(Existe(Marca(viejo)));
-    EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(viejo)));
-    EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(ajeno)));
+    EXPECT_FALSE(Existe(TrabajoDe(viejo, QStringLiteral("sentencias.sql"))));
+    EXPECT_FALSE(Existe(TrabajoDe(ajeno, QStringLiteral("sentencias.sql"))));
+}
+
+// A run killed by a scheduler leaves its marker and work files. The next run
+// of the same company removes them at its first request, whatever their age;
+// a run of another company that is going on keeps its own; one nothing
+// renewed for a day goes.
+TEST_F(ScriptsTienda, LoQueDejaUnaEjecucionMuertaSeRetiraAlEmpezarLaSiguienteDeSuEmpresa) {
+    const QString empresa = QString(64, u'a'), otra = QString(64, u'b');
+    Escribe(Marca(token), "veklumar\r\ntitular=" + empresa.toLatin1() + "\r\n");
+    struct Ejecucion {
+        const char* porque;
+        QString titular;
+        int edad;  // seconds since its last request
+        bool queda;
+    };
+    const std::vector<Ejecucion> otras = {
+        {"an earlier run of the same company, killed a minute ago", empresa, 60, false},
+        {"an earlier run of the same company, killed an hour ago", empresa, 3600, false},
+        {"a run of another company going on", otra, 60, true},
+        {"a run of another company silent for two days", otra, 2 * 86400, false},
+        {"a run that says no company, going on", QString(), 60, true},
+    };
+    QStringList tokens;
+    for (const Ejecucion& e : otras) {
+        const QString t = NuevoToken();
+        tokens << t;
+        Escribe(Marca(t), "veklumar\r\n" + (e.titular.isEmpty()
+                                                ? QByteArray()
+                                                : "titular=" + e.titular.toLatin1() + "\r\n"));
+        Envejece(Marca(t), e.edad);
+        Escribe(TrabajoDe(t, QStringLiteral("sentencias.sql")), "DELETE FROM ps_category||\r\n");
+        Escribe(TrabajoDe(t, QStringLiteral("imgart.txt")), "img/p/1.jpg;\r\n");
+    }
+    const int categorias = CuentaFilas(tienda->baseDatos(), QStringLiteral("ps_category"));
+
+    EXPECT_TRUE(Pide(QStringLiteral("borracache.php")).startsWith(QStringLiteral("CACHE BORRADA")));
+
+    for (int i = 0; i < static_cast<int>(otras.size()); ++i) {
+        SCOPED_TRACE(otras[i].porque);
+        EXPECT_EQ(Existe(Marca(tokens[i])), otras[i].queda);
+        EXPECT_EQ(Existe(TrabajoDe(tokens[i], QStringLiteral("sentencias.sql"))), otras[i].queda);
+        EXPECT_EQ(Existe(TrabajoDe(tokens[i], QStringLiteral("imgart.txt"))), otras[i].queda);
+    }
+    EXPECT_TRUE(Existe(Marca(token))) << "the run's own marker stays";
+    EXPECT_EQ(CuentaFilas(tienda->baseDatos(), QStringLiteral("ps_category")), categorias);
 }
 
 // Every script keeps its own copy of the shared checks: each copy is tried
@@ -686,12 +741,20 @@ TEST_F(ScriptsTienda, DimensionaBorraLoQueNoEsUnaImagen) {
     Escribe(QStringLiteral("img/c/3.jpg"), "Standard Jet DB clave: secreta");
     Escribe(QStringLiteral("img/c/4.jpg"), "<?php echo 'hola';");
     Foto(QStringLiteral("img/c/5.jpg"), 30, 30);
-    Escribe(Trabajo(QStringLiteral("imgfam.txt")), "img/c/3.jpg;img/c/4.jpg;img/c/5.jpg;");
+    // A picture's header followed by a script: the header says 15 x 12
+    // pixels, but there is no picture to decode behind it.
+    Escribe(QStringLiteral("img/c/6.jpg"),
+            QByteArray("GIF89a\x0f\x00\x0c\x00\x00\x00\x00", 13) +
+                "<script>alert(document.cookie)</script>");
+    Escribe(Trabajo(QStringLiteral("imgfam.txt")),
+            "img/c/3.jpg;img/c/4.jpg;img/c/5.jpg;img/c/6.jpg;");
     const QString r = Pide(QStringLiteral("dimensiona.php?fichero=imgfam.txt&sufijofoto=_default"));
-    EXPECT_EQ(r.count(QStringLiteral("ERROR no es una imagen")), 2) << qPrintable(r);
+    EXPECT_EQ(r.count(QStringLiteral("ERROR no es una imagen")), 3) << qPrintable(r);
     EXPECT_FALSE(Existe(QStringLiteral("img/c/3.jpg")));
     EXPECT_FALSE(Existe(QStringLiteral("img/c/4.jpg")));
     EXPECT_TRUE(Existe(QStringLiteral("img/c/5.jpg")));
+    EXPECT_FALSE(Existe(QStringLiteral("img/c/6.jpg")));
+    EXPECT_FALSE(Existe(QStringLiteral("img/c/6-small_default.jpg")));
 }
 
 }  // namespace

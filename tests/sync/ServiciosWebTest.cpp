@@ -580,8 +580,12 @@ TEST(CuentaSentencias, ComoLasCuentaElScriptDeLaTienda) {
 TEST(TokenEjecucion, NombresYDireccionesDelaEjecucion) {
     gSitioWeb = QStringLiteral("http://tienda/");
     const QString t = QStringLiteral("0123456789abcdef0123456789abcdef");
-    EXPECT_EQ(NombreTrabajoRemoto("imgborra.txt", t), "imgborra_" + t + ".txt");
-    EXPECT_EQ(NombreTrabajoRemoto("/tienda/sentencias.sql", t), "/tienda/sentencias_" + t + ".sql");
+    // Named by the token's SHA-256: a listing of the shop folder shows no token.
+    const QString h =
+        QStringLiteral("3eb1bd439947eb762998e566ccc2e099c791118b2f40579cc4f7da2b5061b7f9");
+    EXPECT_EQ(HuellaToken(t), h);
+    EXPECT_EQ(NombreTrabajoRemoto("imgborra.txt", t), "imgborra_" + h + ".txt");
+    EXPECT_EQ(NombreTrabajoRemoto("/tienda/sentencias.sql", t), "/tienda/sentencias_" + h + ".sql");
     EXPECT_EQ(NombreTrabajoRemoto("ejecuta.php", t), "ejecuta.php");
     EXPECT_EQ(NombreTrabajoRemoto("123.jpg", t), "123.jpg");
     // The parts of a picture list, each under its own name.

@@ -499,3 +499,25 @@ TEST(VolcadoAvance, LaVentanaSeLlamaComoMuchoCada100MsYSiempreAlFinal) {
     v.Avanza(100.0);
     EXPECT_EQ(llamadas.size(), antes + 1) << "a second end is shown too";
 }
+
+// A company language the shop does not have: its texts would be rows of no
+// language. The run sends nothing after its set-up, whatever its kind.
+TEST_F(VolcadoPasos, UnIdiomaQueLaTiendaNoTieneNoDejaEnviarNada) {
+    for (const char* tipo : {"T", "A", "F", "S", "V"}) {
+        SCOPED_TRACE(tipo);
+        g.pasos.clear();
+        FasesVolcado f = g.fases();
+        f.CompruebaIdiomas = [this] {
+            g.anota("CompruebaIdiomas");
+            return false;
+        };
+        VolcadoPrestashop v(servicios, g.ventana(), f);
+        v.Carpeta = dir.path();
+        ParametrosVolcado p;
+        p.Tipo = QString::fromLatin1(tipo);
+        p.TodosFam = true;
+        p.FamFotos = p.ArtFotos = p.Adjuntos = true;
+        EXPECT_EQ(v.Ejecuta(p), ResultadoRemoto::NoEjecutado);
+        EXPECT_EQ(pasos(), Une({kInicio, {"CompruebaIdiomas"}, kCierre}));
+    }
+}
