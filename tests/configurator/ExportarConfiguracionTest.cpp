@@ -21,30 +21,28 @@ class Exportar : public ConfiguradorAbierto {
     void SetUp() override {
         ConfiguradorAbierto::SetUp();
         Articulo(QStringLiteral("A1"));
-        w->SSTab1->setCurrentIndex(1);
+        ClicPestana(w->SSTab1, 1);
     }
-    // Types into a box and moves the focus on, as the operator does.
-    void Teclea(QLineEdit* caja, const QString& texto) {
-        caja->setFocus();
-        caja->setText(texto);
-        w->CmdExporta->setFocus();
-        QCoreApplication::processEvents();
+    // Types into a box and leaves it with Tab, as the operator does.
+    void Rellena(QLineEdit* caja, const QString& texto) {
+        EscribeEnCaja(caja, texto);
+        Pulsa(Qt::Key_Tab);
     }
 };
 
 TEST_F(Exportar, LaSeleccionPorRangoYGrupoRecibeCopiasExactasYElRestoNoCambia) {
-    Teclea(w->TxtArtHas, QStringLiteral("A3"));
-    Teclea(w->TxtGrupo, QStringLiteral("5"));
+    Rellena(w->TxtArtHas, QStringLiteral("A3"));
+    Rellena(w->TxtGrupo, QStringLiteral("5"));
     EXPECT_EQ(w->TxtGrupo->text(), "005");
     EXPECT_EQ(w->LblGrupo->text(), "CAMISETAS");
     EXPECT_EQ(w->lblarthasta->text(), "CAMISETA TRES");
     GuardaCaptura(w.get(), QStringLiteral("FrmConsPSArtConfigurador_exportar"));
     const QStringList antes = Filas(kTodo);
     respuestas = {ui::Respuesta::Yes};
-    w->CmdExporta_Click();
+    Clic(w->CmdExporta);
     ASSERT_EQ(mensajes.size(), 2);
     EXPECT_EQ(mensajes[0].texto,
-              "Atención, la configuración reemplazará la que tengan \r"
+              "Atención, la configuración reemplazará la que tengan \n"
               "los artículos de la selección, ¿Continuar?");
     EXPECT_EQ(mensajes[1].texto, "Exportación concluida");
     EXPECT_EQ(w->PrgBar->value(), 100);
@@ -62,16 +60,16 @@ TEST_F(Exportar, LaSeleccionPorRangoYGrupoRecibeCopiasExactasYElRestoNoCambia) {
 }
 
 TEST_F(Exportar, ConNoNoSeEscribeNada) {
-    Teclea(w->TxtArtDes, QStringLiteral("A"));
+    Rellena(w->TxtArtDes, QStringLiteral("A"));
     const QStringList antes = Filas(kTodo);
     respuestas = {ui::Respuesta::No};
-    w->CmdExporta_Click();
+    Clic(w->CmdExporta);
     EXPECT_EQ(mensajes.size(), 1);
     EXPECT_EQ(Filas(kTodo), antes);
 }
 
 TEST_F(Exportar, SinSeleccionSePideAntes) {
-    w->CmdExporta_Click();
+    Clic(w->CmdExporta);
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto, "Especificar antes la selección.");
     EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
@@ -79,33 +77,33 @@ TEST_F(Exportar, SinSeleccionSePideAntes) {
 
 TEST_F(Exportar, SinArticuloDeOrigenNoSeBorraLaSeleccion) {
     w->txtCampo[0]->setText(QString());
-    Teclea(w->TxtArtDes, QStringLiteral("A"));
+    Rellena(w->TxtArtDes, QStringLiteral("A"));
     const QStringList antes = Filas(kTodo);
-    w->CmdExporta_Click();
+    Clic(w->CmdExporta);
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto, "Especificar antes el artículo cuya configuración se exporta.");
     EXPECT_EQ(Filas(kTodo), antes);
 }
 
 TEST_F(Exportar, ElProveedorSeRellenaACincoYUnIntroNoLanzaLaCopia) {
-    w->TxtProvHab->setFocus();
-    w->TxtProvHab->setText(QStringLiteral("7"));
-    QTest::keyClick(w->TxtProvHab, Qt::Key_Return);
+    EscribeEnCaja(w->TxtProvHab, QStringLiteral("7"));
+    Pulsa(Qt::Key_Return);
     EXPECT_EQ(w->TxtProvHab->text(), "00007");
     EXPECT_EQ(w->LblProvHab->text(), "PROVEEDOR SIETE");
     EXPECT_TRUE(mensajes.isEmpty());
 }
 
 TEST_F(Exportar, F9EnElCodigoAlternativoFiltraYDevuelveElAlternativo) {
-    w->TxtCodAlternativoDesde->setText(QStringLiteral("84"));
+    ClicPestana(w->SSTab2, 1);
     CuandoSeMuestre<FrmRecuperaArtic>([](FrmRecuperaArtic* b) {
         EXPECT_EQ(b->TxtFiltro->text(), "(codalternativo like '84%')");
         EXPECT_EQ(b->Adodc1->RecordCount(), 4);
         EXPECT_TRUE(b->DataGrid1->isColumnHidden(0));
-        b->Retorna();
+        ClicCelda(b->DataGrid1, 0, 2);
+        Clic(b->CmdRetorna);
     });
-    w->TxtCodAlternativoDesde->setFocus();
-    QTest::keyClick(w->TxtCodAlternativoDesde, Qt::Key_F9);
+    EscribeEnCaja(w->TxtCodAlternativoDesde, QStringLiteral("84"));
+    Pulsa(Qt::Key_F9);
     EXPECT_EQ(w->TxtCodAlternativoDesde->text(), "8401");
 }
 

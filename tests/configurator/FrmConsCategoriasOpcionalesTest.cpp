@@ -25,7 +25,8 @@ struct VentanaOpciones {
         }
         w.CmdRetorna->show();
         w.show();
-        QCoreApplication::processEvents();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     ~VentanaOpciones() { w.Cierra(); }
     FrmConsCategoriasOpcionales w;
@@ -41,7 +42,7 @@ TEST_F(Opciones, EnModoValoresUnCodigoDeDosCaracteresSeRechazaYQuedaElAnterior) 
     EXPECT_EQ(mensajes[0].texto, "El código debe tener obligatoriamente 3 caracteres");
     EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
     EXPECT_EQ(v.w.DataGrid2->ValorColumna(1).toString(), "001");
-    v.w.DataGrid2->GrabaFila();
+    Pulsa(Qt::Key_Down);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODOPCIONAL FROM M_OPCIONALES WHERE CODCATEGORIA='COL' "
                                    "ORDER BY CODOPCIONAL")),
               QStringList({"001", "002", "010"}));
@@ -53,7 +54,7 @@ TEST_F(Opciones, UnCodigoDeCategoriaRechazadoNoTocaNadaDeLaFila) {
     Escribe(v.w.DataGrid1, 0, 0, QStringLiteral("CO"));
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto, "El valor debe tener obligatoriamente 3 caracteres");
-    v.w.DataGrid1->GrabaFila();
+    ClicCelda(v.w.DataGrid1, 1, 1);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,OBLIGATORIO FROM M_OPCIONALES_CAT ORDER BY "
                                    "CODCATEGORIA")),
               QStringList({"COL|True", "TAL|False"}));
@@ -85,7 +86,7 @@ TEST_F(Opciones, ComprobacionesDeLasColumnasDeCategorias) {
         SCOPED_TRACE(c.porque);
         mensajes.clear();
         Escribe(otra.w.DataGrid1, 0, c.columna, QString::fromUtf8(c.texto));
-        otra.w.DataGrid1->GrabaFila();
+        ClicCelda(otra.w.DataGrid1, 1, 1);
         EXPECT_EQ(mensajes.isEmpty() ? QString() : mensajes[0].texto, QString::fromUtf8(c.mensaje));
         if (!c.guardado) continue;
         const QString columna = otra.w.DataGrid1->Columna(c.columna).DataField;
@@ -98,10 +99,9 @@ TEST_F(Opciones, ComprobacionesDeLasColumnasDeCategorias) {
 TEST_F(Opciones, BorrarUnaOpcionTrasElSiLaQuitaDeLasConfiguraciones) {
     Ejecuta(QStringLiteral("INSERT INTO REL_ART_OPC VALUES ('A1','COL','001')"));
     VentanaOpciones v(QStringLiteral("COL"));
-    v.w.DataGrid2->setFocus();
-    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    ClicCelda(v.w.DataGrid2, 0, 1);
     respuestas = {ui::Respuesta::Yes};
-    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    Pulsa(Qt::Key_Delete);
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto,
               "El opcional se eliminará también en los artículos que lo contengan, ¿Continuar?");
@@ -116,10 +116,9 @@ TEST_F(Opciones, BorrarUnaOpcionTrasElSiLaQuitaDeLasConfiguraciones) {
 
 TEST_F(Opciones, ConNoNoSeBorraNada) {
     VentanaOpciones v(QStringLiteral("COL"));
-    v.w.DataGrid2->setFocus();
-    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    ClicCelda(v.w.DataGrid2, 0, 1);
     respuestas = {ui::Respuesta::No};
-    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    Pulsa(Qt::Key_Delete);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES")), QStringList({"5"}));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_VAL WHERE VALOR='001'")),
               QStringList({"1"}));
@@ -136,9 +135,8 @@ TEST_F(Opciones, RetornaPoneElCodigoDeLaOpcionEnLaCajaDelQueAbre) {
     w.ModoConfigurador = QStringLiteral("VALORES");
     w.Categoria = QStringLiteral("TAL");
     CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
-        v->Adodc2->Recordset()->MoveLast();
-        v->Adodc2->AvisaMovimiento();
-        v->CmdRetorna_Click();
+        ClicCelda(v->DataGrid2, 1, 2);
+        Clic(v->CmdRetorna);
     });
     w.MuestraModal();
     EXPECT_EQ(caja->text(), "PEQ");  // options in the table's order: GRA, PEQ
@@ -156,7 +154,7 @@ TEST_F(Opciones, SinCategoriasNadaQueDevolver) {
     w.CmdRetorna->show();
     CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
         EXPECT_FALSE(v->DataGrid2->isEnabled());
-        v->CmdRetorna_Click();
+        Clic(v->CmdRetorna);
     });
     w.MuestraModal();
     EXPECT_EQ(caja->text(), "antes");
@@ -168,7 +166,7 @@ TEST_F(Opciones, RenombrarUnaCategoriaEnUsoPreguntaYLaRenombraEnLosArticulos) {
     GuardaCaptura(&v.w, QStringLiteral("FrmConsCategoriasOpcionales"));
     respuestas = {ui::Respuesta::Yes};
     Escribe(v.w.DataGrid1, 0, 1, QStringLiteral("Colores"));
-    v.w.DataGrid1->GrabaFila();
+    ClicCelda(v.w.DataGrid1, 1, 1);
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto,
               "¿Desea actualizar esta categoria en las configuraciones existentes?");
