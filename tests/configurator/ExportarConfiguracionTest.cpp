@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -76,7 +77,9 @@ TEST_F(Exportar, SinSeleccionSePideAntes) {
 }
 
 TEST_F(Exportar, SinArticuloDeOrigenNoSeBorraLaSeleccion) {
-    w->txtCampo[0]->setText(QString());
+    ClicPestana(w->SSTab1, 0);
+    Articulo(QString());
+    ClicPestana(w->SSTab1, 1);
     Rellena(w->TxtArtDes, QStringLiteral("A"));
     const QStringList antes = Filas(kTodo);
     Clic(w->CmdExporta);
@@ -105,6 +108,71 @@ TEST_F(Exportar, F9EnElCodigoAlternativoFiltraYDevuelveElAlternativo) {
     EscribeEnCaja(w->TxtCodAlternativoDesde, QStringLiteral("84"));
     Pulsa(Qt::Key_F9);
     EXPECT_EQ(w->TxtCodAlternativoDesde->text(), "8401");
+}
+
+TEST_F(Exportar, LosGruposSeRellenanATresYMuestranSuDescripcion) {
+    struct Caso {
+        QLineEdit* caja;
+        QLabel* etiqueta;
+        const char* escrito;
+        const char* queda;
+        const char* descripcion;
+    };
+    const Caso casos[] = {{w->TxtGrupo, w->LblGrupo, "6", "006", "PANTALONES"},
+                          {w->TxtGrupo2, w->LblGrupo2, "5", "005", "CAMISETAS"},
+                          {w->TxtGrupo3, w->LblGrupo3, "77", "077", ""},
+                          {w->TxtGrupo4, w->LblGrupo4, "0050", "0050", ""},
+                          {w->TxtProvHab, w->LblProvHab, "", "", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString());
+        c.etiqueta->setText(QStringLiteral("antes"));
+        Rellena(c.caja, QString::fromUtf8(c.escrito));
+        EXPECT_EQ(c.caja->text(), QString::fromUtf8(c.queda));
+        EXPECT_EQ(c.etiqueta->text(), QString::fromUtf8(c.descripcion));
+    }
+    EXPECT_TRUE(mensajes.isEmpty());
+}
+
+TEST_F(Exportar, LasTeclasYElDobleClicDeLasCajasDeRangoAbrenLaConsultaDeArticulos) {
+    struct Caso {
+        QLineEdit* caja;
+        int tecla;  // 0: double click
+        Qt::KeyboardModifiers mods;
+        bool alternativo;
+        const char* etiqueta;  // the look-up's tag
+    };
+    const Caso casos[] = {
+        {w->TxtArtDes, 0, Qt::NoModifier, false, ""},
+        {w->TxtArtHas, Qt::Key_F8, Qt::NoModifier, false, "F8"},
+        {w->TxtArtHas, Qt::Key_F12, Qt::NoModifier, false, ""},
+        {w->TxtCodAlternativoDesde, Qt::Key_F11, Qt::NoModifier, true, ""},
+        {w->TxtCodAlternativoHasta, Qt::Key_F11, Qt::ShiftModifier, true, ""},
+    };
+    const db::RecordsetPtr categorias = w->Adodc1->Recordset();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString() + " " + std::to_string(c.tecla));
+        ClicPestana(w->SSTab2, c.alternativo ? 1 : 0);
+        bool abierta = false;
+        CuandoSeMuestre<FrmRecuperaArtic>([&](FrmRecuperaArtic* b) {
+            abierta = true;
+            EXPECT_EQ(b->DevuelveCodAlternativo, c.alternativo);
+            EXPECT_EQ(b->Tag(), QString::fromUtf8(c.etiqueta));
+            ClicCelda(b->DataGrid1, 1, 2);  // A2
+            Clic(b->CmdRetorna);
+        });
+        if (c.tecla == 0) {
+            QTest::mouseDClick(c.caja, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        } else {
+            EscribeEnCaja(c.caja, QString());
+            Pulsa(c.tecla, c.mods);
+        }
+        EXPECT_TRUE(abierta);
+        EXPECT_EQ(c.caja->text(), c.alternativo ? "8402" : "A2");
+    }
+    // The look-ups' returns change nothing but their boxes.
+    EXPECT_EQ(w->Adodc1->Recordset(), categorias);
+    EXPECT_EQ(w->txtCampo[0]->text(), "A1");
 }
 
 }  // namespace

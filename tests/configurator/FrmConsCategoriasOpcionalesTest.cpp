@@ -175,4 +175,69 @@ TEST_F(Opciones, RenombrarUnaCategoriaEnUsoPreguntaYLaRenombraEnLosArticulos) {
               QStringList({"Colores"}));
 }
 
+TEST_F(Opciones, UnCodigoDeUnaLetraSeAvisaUnaVezYNoRenombraLaCategoria) {
+    VentanaOpciones v;
+    Escribe(v.w.DataGrid1, 0, 0, QStringLiteral("a"));
+    ClicCelda(v.w.DataGrid1, 1, 1);
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, "El valor debe tener obligatoriamente 3 caracteres");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA FROM M_OPCIONALES_CAT ORDER BY "
+                                   "CODCATEGORIA")),
+              QStringList({"COL", "TAL"}));
+}
+
+TEST_F(Opciones, UnaCategoriaNuevaTomaSuDescripcionYUnaOpcionNuevaLaCategoriaDeArriba) {
+    VentanaOpciones v;
+    Escribe(v.w.DataGrid1, 2, 0, QStringLiteral("ACA"));  // the add-new line
+    ClicCelda(v.w.DataGrid1, 0, 1);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION,OBLIGATORIO FROM "
+                                   "M_OPCIONALES_CAT WHERE CODCATEGORIA='ACA'")),
+              QStringList({"ACA|CATEGORIA|False"}));
+    ClicCelda(v.w.DataGrid1, 1, 1);  // TAL
+    Escribe(v.w.DataGrid2, 2, 1, QStringLiteral("MED"));
+    Escribe(v.w.DataGrid2, 2, 0, QStringLiteral("XXX"));
+    Escribe(v.w.DataGrid2, 2, 3, QStringLiteral("Mediana, la de siempre"));
+    ClicCelda(v.w.DataGrid2, 0, 1);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION,DescripcionComercial FROM "
+                                   "M_OPCIONALES WHERE CODOPCIONAL='MED'")),
+              QStringList({"TAL|OPCIONAL|Mediana, la de siempre"}));
+}
+
+TEST_F(Opciones, BorrarCategoriasPreguntaYConSiLasQuitaDeLosArticulos) {
+    VentanaOpciones v;
+    ClicCelda(v.w.DataGrid1, 0, 1);
+    respuestas = {ui::Respuesta::No};
+    Pulsa(Qt::Key_Delete);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES_CAT")), QStringList({"2"}));
+    ClicSelector(v.w.DataGrid1, 0);
+    ClicSelector(v.w.DataGrid1, 1, Qt::ControlModifier);
+    v.w.DataGrid1->setFocus();
+    respuestas = {ui::Respuesta::Yes};
+    Pulsa(Qt::Key_Delete);
+    ASSERT_EQ(mensajes.size(), 2);
+    EXPECT_EQ(mensajes[1].texto,
+              "La categoría se eliminará también en los artículos que lo contengan, ¿Continuar?");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES_CAT")), QStringList({"0"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_CAT WHERE CODCATEGORIA IN "
+                                   "('COL','TAL')")),
+              QStringList({"0"}));
+}
+
+TEST_F(Opciones, IntroEnLaListaDevuelveLaCategoriaElegida) {
+    ui::Formulario abridor;
+    auto* caja = new QLineEdit(&abridor);
+    abridor.show();
+    ui::RegistraControlRetorno(&abridor, caja);
+    FrmConsCategoriasOpcionales w;
+    w.CmdRetorna->show();
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
+        ClicCelda(v->DataGrid1, 1, 1);
+        Pulsa(Qt::Key_Return);
+    });
+    w.MuestraModal();
+    EXPECT_EQ(caja->text(), "TAL");
+    abridor.Cierra();
+}
+
 }  // namespace
