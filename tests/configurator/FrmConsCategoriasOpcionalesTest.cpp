@@ -42,10 +42,13 @@ TEST_F(Opciones, EnModoValoresUnCodigoDeDosCaracteresSeRechazaYQuedaElAnterior) 
     EXPECT_EQ(mensajes[0].texto, "El código debe tener obligatoriamente 3 caracteres");
     EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
     EXPECT_EQ(v.w.DataGrid2->ValorColumna(1).toString(), "001");
+    Escribe(v.w.DataGrid2, 0, 2, QStringLiteral("Rojo vivo"));
     Pulsa(Qt::Key_Down);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODOPCIONAL FROM M_OPCIONALES WHERE CODCATEGORIA='COL' "
                                    "ORDER BY CODOPCIONAL")),
               QStringList({"001", "002", "010"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT DESCRIPCION FROM M_OPCIONALES WHERE CODOPCIONAL='001'")),
+              QStringList({"Rojo vivo"}));
 }
 
 TEST_F(Opciones, UnCodigoDeCategoriaRechazadoNoTocaNadaDeLaFila) {

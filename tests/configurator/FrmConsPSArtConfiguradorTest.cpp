@@ -141,11 +141,26 @@ TEST_F(Configurador, UnaLetraEnUnIncrementoDePrecioQuedaEnCeroYElPesoSeGuardaCom
               QStringList({"5|1.5|0|7|8|9|10"}));
 }
 
+TEST_F(Configurador, LasDemasColumnasDeValoresSeGuardanComoSeEscriben) {
+    Articulo(QStringLiteral("A1"));
+    Escribe(w->DataGrid2, 1, 0, QStringLiteral("A1"));
+    Escribe(w->DataGrid2, 1, 1, QStringLiteral("COL"));
+    Escribe(w->DataGrid2, 1, 3, QStringLiteral("50"));
+    Escribe(w->DataGrid2, 1, 5, QStringLiteral("2.5"));
+    Escribe(w->DataGrid2, 1, 11, QStringLiteral("fotos/azul.jpg"));
+    ClicCelda(w->DataGrid2, 0, 3);
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,VALOR,ID,INC_PVP,FOTO FROM "
+                                   "PS_CONF_ART_VAL WHERE VALOR='002' AND CODARTICULO='A1'")),
+              QStringList({"A1|COL|002|50|2.5|fotos/azul.jpg"}));
+}
+
 TEST_F(Configurador, UnTextoMasLargoQueSuColumnaSeRechazaConAviso) {
     Articulo(QStringLiteral("A1"));
     Escribe(w->DataGrid1, 0, 2, QString(101, QLatin1Char('d')));
     EXPECT_EQ(Textos(mensajes), QStringList({"El texto no puede ser de más de 100 caracteres"}));
     Escribe(w->DataGrid1, 0, 3, QStringLiteral("LISTA"));
+    Escribe(w->DataGrid1, 0, 0, QStringLiteral("A1"));
     ClicCelda(w->DataGrid1, 1, 2);
     EXPECT_EQ(Filas(QStringLiteral("SELECT DESCRIPCION,TIPO FROM PS_CONF_ART_CAT WHERE "
                                    "CODARTICULO='A1' AND CODCATEGORIA='COL'")),
