@@ -399,6 +399,14 @@ TEST_F(Configurador, UnaRutaDeMasDe255CaracteresNoSeGuarda) {
               QStringList({"La ruta de la fotografía no puede ser de más de 255 caracteres"}));
     EXPECT_EQ(Filas(QStringLiteral("SELECT FOTO FROM PS_CONF_ART_VAL WHERE ID=1")),
               QStringList({"fotos/rojo.jpg"}));
+    // Typed into the path box, the same.
+    mensajes.clear();
+    EscribeEnCaja(w->txtCampo[1], ruta);
+    Pulsa(Qt::Key_Tab);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"La ruta de la fotografía no puede ser de más de 255 caracteres"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT FOTO FROM PS_CONF_ART_VAL WHERE ID=1")),
+              QStringList({"fotos/rojo.jpg"}));
 }
 
 TEST_F(Configurador, PrimeroUltimoYBuscarSiguienteYAnteriorEnLaListaDeValores) {
