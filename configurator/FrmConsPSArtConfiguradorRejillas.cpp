@@ -73,6 +73,9 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     });
     connect(DataGrid2, &ui::Rejilla::DblClick, this, [this] { AbreBusquedaValor(); });
     connect(DataGrid1, &ui::Rejilla::RowColChange, this, [this] { LlenaGridVal(); });
+    // The bar's first, last, find and type-ahead move the category list's
+    // cursor (the grid follows it first): its values follow too.
+    connect(Adodc1, &ui::ControlDatos::movido, this, [this] { LlenaGridVal(); });
     connect(DataGrid2, &ui::Rejilla::RowColChange, this, [this] { CambiaValor(); });
     connect(DataGrid1, &ui::Rejilla::AfterColEdit, this,
             [this] { GrabaFilaGrid(this, *DataGrid1, *Adodc1); });

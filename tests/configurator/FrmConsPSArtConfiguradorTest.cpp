@@ -430,6 +430,30 @@ TEST_F(Configurador, PrimeroUltimoYBuscarSiguienteYAnteriorEnLaListaDeValores) {
     EXPECT_EQ(w->CategoriaActual(), "COL");
 }
 
+TEST_F(Configurador, LaBarraDeLaListaDeCategoriasMueveEsaListaYRecargaLosValores) {
+    Articulo(QStringLiteral("A1"));
+    ClicBarra(w->Toolbar1, QStringLiteral("ULTREG"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL");
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"PEQ"}));
+    ClicBarra(w->Toolbar1, QStringLiteral("PRIMREG"));
+    EXPECT_EQ(w->CategoriaActual(), "COL");
+    QHeaderView* cabecera = w->DataGrid1->horizontalHeader();
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cabecera->sectionViewportPosition(2) + 5, cabecera->height() / 4));
+    EXPECT_EQ(w->Label1->Caption(), "Descripción");
+    EscribeEnCaja(w->Text1, QStringLiteral("Ta"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL");
+    ClicBarra(w->Toolbar1, QStringLiteral("PRIMREG"));
+    EXPECT_EQ(w->CategoriaActual(), "COL");
+    ClicBarra(w->Toolbar1, QStringLiteral("FINDSIG"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL");
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"PEQ"}));
+    ClicBarra(w->Toolbar1, QStringLiteral("FINDANT"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL") << "no earlier description begins with \"Ta\"";
+    ClicBarra(w->Toolbar1, QStringLiteral("PRIMREG"));
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001", "002"}));
+}
+
 TEST_F(Configurador, QuitarFiltrosEnLaListaDeValoresSoloRecargaEsaLista) {
     Articulo(QStringLiteral("A1"));
     w->TxtFiltro->setText(QStringLiteral("(CODCATEGORIA='COL')"));
