@@ -110,6 +110,17 @@ TEST_F(Exportar, F9EnElCodigoAlternativoFiltraYDevuelveElAlternativo) {
     EXPECT_EQ(w->TxtCodAlternativoDesde->text(), "8401");
 }
 
+TEST_F(Exportar, AltCLanzaLaCopiaComoElBoton) {
+    Rellena(w->TxtArtDes, QStringLiteral("A"));
+    const QStringList antes = Filas(kTodo);
+    respuestas = {ui::Respuesta::No};
+    Pulsa(Qt::Key_C, Qt::AltModifier);
+    QTest::qWait(300);  // a button's shortcut shows it pressed before it clicks
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Pregunta);
+    EXPECT_EQ(Filas(kTodo), antes);
+}
+
 TEST_F(Exportar, LosGruposSeRellenanATresYMuestranSuDescripcion) {
     struct Caso {
         QLineEdit* caja;
