@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/Mensajes.h"
 #include "platform/ui/ModeloRecordset.h"
 
 namespace {
@@ -11,11 +12,36 @@ QModelIndex IndiceActual(const ui::Rejilla* grid, int columna) {
     return grid->Modelo()->index(fila, columna);
 }
 
+// The characters the column's field holds; 0 when it is no text of a fixed
+// size.
+int TamanoTexto(const ui::Rejilla* grid, int columna) {
+    const db::RecordsetPtr rs = grid->Recordset();
+    if (!rs || columna < 0 || columna >= grid->ColumnCount()) return 0;
+    try {
+        const db::Field& f = rs->Fields(grid->Columna(columna).DataField);
+        const bool texto = f.Type() == db::adVarWChar || f.Type() == db::adWChar ||
+                           f.Type() == db::adVarChar || f.Type() == db::adChar;
+        return texto ? f.DefinedSize() : 0;
+    } catch (const db::DbException&) {
+        return 0;
+    }
+}
+
+// A text the column cannot hold is refused here rather than cut on the way to
+// the shop.
+bool CabeEnColumna(const ui::Rejilla* grid, int columna, const QVariant& valor) {
+    const int tamano = TamanoTexto(grid, columna);
+    if (tamano <= 0 || valor.isNull() || valor.toString().size() <= tamano) return true;
+    ui::MsgBox(QStringLiteral("El texto no puede ser de más de %1 caracteres").arg(tamano),
+               ui::Icono::Exclamacion);
+    return false;
+}
+
 // The check's verdict applied to the row: the kept value, or the old one back.
 bool Aplica(ui::Rejilla* grid, int columna, const QVariant& anterior,
             const ComprobacionCelda& comprueba) {
     QVariant valor = Celda(grid, columna);
-    const bool acepta = comprueba(columna, valor);
+    const bool acepta = comprueba(columna, valor) && CabeEnColumna(grid, columna, valor);
     const QVariant final = acepta ? valor : anterior;
     if (final != Celda(grid, columna) || final.isNull() != Celda(grid, columna).isNull())
         PonCelda(grid, columna, final);
@@ -46,6 +72,15 @@ void CompruebaCeldas(ui::Rejilla* grid, ComprobacionCelda comprueba) {
     QObject::connect(
         grid, &ui::Rejilla::AfterColUpdate, grid,
         [grid, anterior, comprueba](int columna) { Aplica(grid, columna, *anterior, comprueba); });
+}
+
+QVector<int> FilasABorrar(const ui::Rejilla* grid) {
+    QVector<int> filas;
+    const int registros = int(grid->Modelo()->Filas());
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+        if (i.row() < registros) filas.append(i.row());
+    if (filas.isEmpty() && grid->Row() >= 0 && grid->AddNewMode() == 0) filas.append(grid->Row());
+    return filas;
 }
 
 bool EditaCelda(ui::Rejilla* grid, int columna, const QVariant& valor,

@@ -2,9 +2,11 @@
 // Cell checks of the configurator's editable grids. A check runs once the
 // typed value stands in the row being edited (so it may change it, to capitals
 // for instance); refusing it puts the cell's previous value back, so a refused
-// edit changes nothing in the row.
+// edit changes nothing in the row. A text longer than its column holds is
+// refused with a message after the window's own check accepted it.
 
 #include <QVariant>
+#include <QVector>
 #include <functional>
 
 #include "platform/ui/Rejilla.h"
@@ -21,6 +23,10 @@ void CompruebaCeldas(ui::Rejilla* grid, ComprobacionCelda comprueba);
 QVariant Celda(const ui::Rejilla* grid, int columna);
 QString TextoCelda(const ui::Rejilla* grid, int columna);
 void PonCelda(ui::Rejilla* grid, int columna, const QVariant& valor);
+
+// The rows a deletion in `grid` takes: the selected ones, else the current
+// row (the add-new line is never one).
+QVector<int> FilasABorrar(const ui::Rejilla* grid);
 
 // An edit that did not come from the keyboard (a code chosen in a look-up):
 // the value goes into the cell and the same check decides whether it stays.

@@ -222,7 +222,9 @@ void FrmConsCategoriasOpcionales::BorraCategoria(bool* cancelar) {
         *cancelar = true;
         return;
     }
-    BorraCategoriaEnArticulos(gConexionLocal, TextoCelda(DataGrid1, kCodCategoria));
+    for (int fila : FilasABorrar(DataGrid1))
+        BorraCategoriaEnArticulos(gConexionLocal,
+                                  Texto(DataGrid1->Modelo()->Valor(fila, kCodCategoria)));
 }
 
 void FrmConsCategoriasOpcionales::BorraOpcional(bool* cancelar) {
@@ -232,8 +234,9 @@ void FrmConsCategoriasOpcionales::BorraOpcional(bool* cancelar) {
         *cancelar = true;
         return;
     }
-    BorraOpcionalEnArticulos(gConexionLocal, TextoCelda(DataGrid1, kCodCategoria),
-                             TextoCelda(DataGrid2, kOpCodigo));
+    for (int fila : FilasABorrar(DataGrid2))
+        BorraOpcionalEnArticulos(gConexionLocal, TextoCelda(DataGrid1, kCodCategoria),
+                                 Texto(DataGrid2->Modelo()->Valor(fila, kOpCodigo)));
 }
 
 void FrmConsCategoriasOpcionales::CmdRetorna_Click() {

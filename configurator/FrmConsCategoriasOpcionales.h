@@ -24,11 +24,12 @@ class FrmConsCategoriasOpcionales : public ui::Formulario {
     ui::ControlDatos* Adodc2;
     QPushButton* CmdRetorna;
 
-    void CmdRetorna_Click();
-
   protected:
     void Activate() override;
     void Unload() override;
+
+  private slots:
+    void CmdRetorna_Click();
 
   private:
     void Columnas();

@@ -175,6 +175,9 @@ QWidget* FrmConsPSArtConfigurador::PanelFoto() {
     capa->addLayout(ruta, 1);
     capa->addWidget(MarcoFoto);
     capa->addLayout(botones);
+    connect(CmdExaminar, &QToolButton::clicked, this, &FrmConsPSArtConfigurador::CmdExaminar_Click);
+    connect(CmdEditar, &QToolButton::clicked, this, &FrmConsPSArtConfigurador::CmdEditar_Click);
+    connect(CmdQuitar, &QToolButton::clicked, this, &FrmConsPSArtConfigurador::CmdQuitar_Click);
     return panel;
 }
 
@@ -196,10 +199,9 @@ void FrmConsPSArtConfigurador::HabilitaArticulo(bool habilitado) {
 void FrmConsPSArtConfigurador::CompruebaArticulo() {
     const auto descripcion = DescripcionArticulo(gConexionLocal, gTablaArticulos, Articulo());
     if (!descripcion) {
+        // The filter conditions stay for the next article.
         txtCampo[0]->clear();
         LblDesArt->clear();
-        TxtFiltro->clear();
-        txtFiltro2->clear();
         LlenaGridCat();
         LlenaGridVal();
         txtCampo[1]->clear();
@@ -250,6 +252,9 @@ void FrmConsPSArtConfigurador::AbreBusquedaArticulo(QLineEdit* caja, bool altern
 
 void FrmConsPSArtConfigurador::AbreBusquedaCategoria() {
     if (DataGrid1->Col() != 1) return;
+    // The double click opened the cell for typing: the look-up brings the
+    // value instead, and only what it brings is checked.
+    DataGrid1->DescartaEdicion();
     mFilaGrid = DataGrid1->currentIndex().row();
     ui::RegistraControlRetorno(this, txtretorna);
     mBusquedaPendiente = QStringLiteral("CATEGORIA");
@@ -260,6 +265,7 @@ void FrmConsPSArtConfigurador::AbreBusquedaCategoria() {
 
 void FrmConsPSArtConfigurador::AbreBusquedaValor() {
     if (DataGrid2->Col() != 2) return;
+    DataGrid2->DescartaEdicion();
     mFilaGrid = DataGrid2->currentIndex().row();
     mFilaCategoria = DataGrid1->currentIndex().row();
     ui::RegistraControlRetorno(this, txtretorna);

@@ -85,7 +85,12 @@ class FrmConsPSArtConfigurador : public ui::Formulario {
     // The dialog the picture button asks through.
     ui::DialogoComun CommonDialog;
 
-    // Handlers the tests drive as the operator's actions do.
+  protected:
+    void Activate() override;
+    void Unload() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private slots:
     void txtCampo_Validate(int Index);
     void txtCampo_DblClick(int Index);
     void CmdExaminar_Click();
@@ -94,11 +99,6 @@ class FrmConsPSArtConfigurador : public ui::Formulario {
     void CmdExporta_Click();
     void AbreBusquedaCategoria();
     void AbreBusquedaValor();
-
-  protected:
-    void Activate() override;
-    void Unload() override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
     QWidget* PestanaArticulo();

@@ -43,9 +43,22 @@ void FrmConsPSArtConfigurador::AjustaImagen() {
                              .toRect());
 }
 
+namespace {
+
+// The picture column holds 255 characters: a longer path is refused, whether
+// chosen or typed.
+bool RutaFotoCabe(const QString& ruta) {
+    if (ruta.size() <= 255) return true;
+    ui::MsgBox(QStringLiteral("La ruta de la fotografía no puede ser de más de 255 caracteres"),
+               ui::Icono::Exclamacion);
+    return false;
+}
+
+}  // namespace
+
 void FrmConsPSArtConfigurador::GuardaFoto() {
     CargaFoto();
-    if (txtCampo[1]->text().isEmpty()) return;
+    if (txtCampo[1]->text().isEmpty() || !RutaFotoCabe(txtCampo[1]->text())) return;
     GuardaFotoValor(gConexionLocal, Articulo(), CategoriaActual(), ValorActual(),
                     txtCampo[1]->text());
 }
@@ -54,12 +67,7 @@ void FrmConsPSArtConfigurador::CmdExaminar_Click() {
     txtretorna->clear();
     const QString ruta = SeleccionaFichero(
         CommonDialog, QStringLiteral("Imagenes (*.jpg,*.bmp,*.tif)|*.jpg;*.bmp;*.tif"));
-    if (ruta.isEmpty()) return;
-    if (ruta.size() > 255) {
-        ui::MsgBox(QStringLiteral("La ruta de la fotografía no puede ser de más de 255 caracteres"),
-                   ui::Icono::Exclamacion);
-        return;
-    }
+    if (ruta.isEmpty() || !RutaFotoCabe(ruta)) return;
     txtCampo[1]->setText(ruta);
     txtCampo_Validate(1);
 }

@@ -3,6 +3,7 @@
 // search bars and filters over each.
 
 #include <QTimer>
+#include <optional>
 
 #include "browse/AyudasFormulario.h"
 #include "browse/Func_Cons.h"
@@ -72,6 +73,9 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     });
     connect(DataGrid2, &ui::Rejilla::DblClick, this, [this] { AbreBusquedaValor(); });
     connect(DataGrid1, &ui::Rejilla::RowColChange, this, [this] { LlenaGridVal(); });
+    // The bar's first, last, find and type-ahead move the category list's
+    // cursor (the grid follows it first): its values follow too.
+    connect(Adodc1, &ui::ControlDatos::movido, this, [this] { LlenaGridVal(); });
     connect(DataGrid2, &ui::Rejilla::RowColChange, this, [this] { CambiaValor(); });
     connect(DataGrid1, &ui::Rejilla::AfterColEdit, this,
             [this] { GrabaFilaGrid(this, *DataGrid1, *Adodc1); });
@@ -117,10 +121,12 @@ bool FrmConsPSArtConfigurador::CompruebaCategoria(int columna, QVariant& valor) 
 
 bool FrmConsPSArtConfigurador::CompruebaValor(int columna, QVariant& valor) {
     bool acepta = true;
-    if (columna == kValValor && !EsVacio(valor)) {
+    if (columna == kValValor) {
+        // A value row cannot be stored without its code: an emptied code is
+        // refused like an unknown one.
         const QString codigo = Texto(valor).toUpper();
         valor = codigo;
-        if (!DescripcionOpcional(gConexionLocal, CategoriaActual(), codigo)) {
+        if (EsVacio(valor) || !DescripcionOpcional(gConexionLocal, CategoriaActual(), codigo)) {
             ui::MsgBox(QStringLiteral("Valor no valido"), ui::Icono::Exclamacion);
             acepta = false;
         } else {
@@ -143,20 +149,28 @@ bool FrmConsPSArtConfigurador::CompruebaValor(int columna, QVariant& valor) {
     return true;
 }
 
-// A category leaves the article with its values and the ERP configurator's
-// rows, whichever column is current.
+// Each category deleted leaves the article with its values and the ERP
+// configurator's rows, whichever column is current.
 void FrmConsPSArtConfigurador::BorraCategoria() {
-    BorraCategoriaArticulo(gConexionLocal, Articulo(), CategoriaActual());
+    for (int fila : FilasABorrar(DataGrid1))
+        BorraCategoriaArticulo(gConexionLocal, Articulo(),
+                               Texto(DataGrid1->Modelo()->Valor(fila, kCatCodigo)));
     QTimer::singleShot(0, this, [this] { LlenaGridVal(); });
 }
 
 void FrmConsPSArtConfigurador::BorraValor() {
-    BorraValorArticulo(gConexionLocal, Articulo(), TextoCelda(DataGrid2, kValCategoria),
-                       ValorActual(), Celda(DataGrid2, kValId));
+    const ui::ModeloRecordset* m = DataGrid2->Modelo();
+    for (int fila : FilasABorrar(DataGrid2))
+        BorraValorArticulo(gConexionLocal, Articulo(), Texto(m->Valor(fila, kValCategoria)),
+                           Texto(m->Valor(fila, kValValor)), m->Valor(fila, kValId));
 }
 
 void FrmConsPSArtConfigurador::CambiaValor() {
-    const auto foto = FotoValor(gConexionLocal, Articulo(), CategoriaActual(), ValorActual());
+    // With the article column current the value's label and picture path stay
+    // as they are; the picture shown follows the path box.
+    const auto foto = DataGrid2->Col() < kValCategoria
+                          ? std::nullopt
+                          : FotoValor(gConexionLocal, Articulo(), CategoriaActual(), ValorActual());
     if (foto) {
         LblValor->setText(DescripcionOpcional(gConexionLocal, CategoriaActual(), ValorActual())
                               .value_or(QString()));

@@ -70,17 +70,16 @@ class FrmRecuperaImagen : public ui::Formulario {
 
     bool ModoCarpeta() const;
 
-    // The handlers, public so the opener's tests can drive them as the
-    // operator's clicks do.
+  protected:
+    void Load() override;
+    void Activate() override;
+
+  private slots:
     void Drive1_Change();
     void Dir1_Change();
     void Dir1_Click();
     void File1_Click();
     void CmdAceptar_Click();
-
-  protected:
-    void Load() override;
-    void Activate() override;
 
   private:
     void Coloca();

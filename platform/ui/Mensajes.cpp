@@ -22,7 +22,9 @@ QMessageBox::StandardButton BotonQt(Respuesta r) {
     return QMessageBox::Ok;
 }
 
-Respuesta ConCaja(const Mensaje& m) {
+}  // namespace
+
+Respuesta MuestraCaja(const Mensaje& m) {
     QMessageBox caja;
     // The boxes carry no title of their own: the application's name stands.
     caja.setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -67,6 +69,8 @@ Respuesta ConCaja(const Mensaje& m) {
     return BotonesDe(m.botones).contains(Respuesta::Cancel) ? Respuesta::Cancel : DefectoValido(m);
 }
 
+namespace {
+
 // A box needs a widget application on a real display.
 bool HayPantalla() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
@@ -76,6 +80,6 @@ bool HayPantalla() {
 
 }  // namespace
 
-void InstalaCajasQt() { InstalaPresentadorCajas({&HayPantalla, &ConCaja}); }
+void InstalaCajasQt() { InstalaPresentadorCajas({&HayPantalla, &MuestraCaja}); }
 
 }  // namespace ui

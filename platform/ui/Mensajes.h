@@ -10,4 +10,8 @@ namespace ui {
 // calls it once its application object exists.
 void InstalaCajasQt();
 
+// Shows the real box and waits in its own loop for the answer. Window tests
+// install it (whatever the display) to answer boxes as a person does.
+Respuesta MuestraCaja(const Mensaje& m);
+
 }  // namespace ui

@@ -333,18 +333,33 @@ bool Rejilla::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 }
 
 void Rejilla::commitData(QWidget* editor) {
+    if (guardando_ && guardando_ == editor) return;  // one edit, one store
     const QModelIndex i = currentIndex();
     bool cancelar = false;
+    guardando_ = editor;
     emit BeforeColUpdate(i.column(), modelo_->Valor(i.row(), i.column()), &cancelar);
-    if (cancelar) return;
-    QTableView::commitData(editor);
-    emit AfterColUpdate(i.column());
+    if (!cancelar) {
+        QTableView::commitData(editor);
+        emit AfterColUpdate(i.column());
+    }
+    guardando_ = nullptr;
 }
 
 void Rejilla::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The edit being stored closes its editor itself once its check is done.
+    if (guardando_ && guardando_ == editor) return;
     const int columna = currentIndex().column();
     QTableView::closeEditor(editor, hint);
     emit AfterColEdit(columna);
+}
+
+void Rejilla::DescartaEdicion() {
+    if (state() != QAbstractItemView::EditingState) return;
+    for (QWidget* e : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (e->isVisible()) {
+            QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+            break;
+        }
 }
 
 void Rejilla::Borra() {

@@ -121,6 +121,9 @@ class Rejilla : public QTableView {
     // Writes the row being edited; false (with the message shown) when refused.
     bool GrabaFila();
     bool FilaPendiente() const { return modelo_->FilaEnEdicion() >= 0; }
+    // Closes an open cell editor without keeping what it holds (a look-up
+    // opened from the cell brings the value instead).
+    void DescartaEdicion();
     using QTableView::edit;
 
   signals:
@@ -162,6 +165,9 @@ class Rejilla : public QTableView {
     int selCol_ = -1;
     bool siguiendo_ = false;  // moving the view to the cursor
     bool volviendo_ = false;  // back to a row that could not be written
+    // The editor whose value is being stored: a box shown by the edit's check
+    // takes the focus from it, which must neither store it again nor close it.
+    QPointer<QWidget> guardando_;
     QVector<int> ordenSeleccion_;
 };
 

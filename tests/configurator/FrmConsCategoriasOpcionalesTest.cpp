@@ -25,7 +25,8 @@ struct VentanaOpciones {
         }
         w.CmdRetorna->show();
         w.show();
-        QCoreApplication::processEvents();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     ~VentanaOpciones() { w.Cierra(); }
     FrmConsCategoriasOpcionales w;
@@ -41,10 +42,13 @@ TEST_F(Opciones, EnModoValoresUnCodigoDeDosCaracteresSeRechazaYQuedaElAnterior) 
     EXPECT_EQ(mensajes[0].texto, "El código debe tener obligatoriamente 3 caracteres");
     EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
     EXPECT_EQ(v.w.DataGrid2->ValorColumna(1).toString(), "001");
-    v.w.DataGrid2->GrabaFila();
+    Escribe(v.w.DataGrid2, 0, 2, QStringLiteral("Rojo vivo"));
+    Pulsa(Qt::Key_Down);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODOPCIONAL FROM M_OPCIONALES WHERE CODCATEGORIA='COL' "
                                    "ORDER BY CODOPCIONAL")),
               QStringList({"001", "002", "010"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT DESCRIPCION FROM M_OPCIONALES WHERE CODOPCIONAL='001'")),
+              QStringList({"Rojo vivo"}));
 }
 
 TEST_F(Opciones, UnCodigoDeCategoriaRechazadoNoTocaNadaDeLaFila) {
@@ -53,7 +57,7 @@ TEST_F(Opciones, UnCodigoDeCategoriaRechazadoNoTocaNadaDeLaFila) {
     Escribe(v.w.DataGrid1, 0, 0, QStringLiteral("CO"));
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto, "El valor debe tener obligatoriamente 3 caracteres");
-    v.w.DataGrid1->GrabaFila();
+    ClicCelda(v.w.DataGrid1, 1, 1);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,OBLIGATORIO FROM M_OPCIONALES_CAT ORDER BY "
                                    "CODCATEGORIA")),
               QStringList({"COL|True", "TAL|False"}));
@@ -85,7 +89,7 @@ TEST_F(Opciones, ComprobacionesDeLasColumnasDeCategorias) {
         SCOPED_TRACE(c.porque);
         mensajes.clear();
         Escribe(otra.w.DataGrid1, 0, c.columna, QString::fromUtf8(c.texto));
-        otra.w.DataGrid1->GrabaFila();
+        ClicCelda(otra.w.DataGrid1, 1, 1);
         EXPECT_EQ(mensajes.isEmpty() ? QString() : mensajes[0].texto, QString::fromUtf8(c.mensaje));
         if (!c.guardado) continue;
         const QString columna = otra.w.DataGrid1->Columna(c.columna).DataField;
@@ -98,10 +102,9 @@ TEST_F(Opciones, ComprobacionesDeLasColumnasDeCategorias) {
 TEST_F(Opciones, BorrarUnaOpcionTrasElSiLaQuitaDeLasConfiguraciones) {
     Ejecuta(QStringLiteral("INSERT INTO REL_ART_OPC VALUES ('A1','COL','001')"));
     VentanaOpciones v(QStringLiteral("COL"));
-    v.w.DataGrid2->setFocus();
-    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    ClicCelda(v.w.DataGrid2, 0, 1);
     respuestas = {ui::Respuesta::Yes};
-    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    Pulsa(Qt::Key_Delete);
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto,
               "El opcional se eliminará también en los artículos que lo contengan, ¿Continuar?");
@@ -143,10 +146,9 @@ TEST_F(Opciones, BorrarElValor001DeUnaCategoriaDejaEl001DeLasDemas) {
 
 TEST_F(Opciones, ConNoNoSeBorraNada) {
     VentanaOpciones v(QStringLiteral("COL"));
-    v.w.DataGrid2->setFocus();
-    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    ClicCelda(v.w.DataGrid2, 0, 1);
     respuestas = {ui::Respuesta::No};
-    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    Pulsa(Qt::Key_Delete);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES")), QStringList({"5"}));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_VAL WHERE VALOR='001'")),
               QStringList({"1"}));
@@ -163,9 +165,8 @@ TEST_F(Opciones, RetornaPoneElCodigoDeLaOpcionEnLaCajaDelQueAbre) {
     w.ModoConfigurador = QStringLiteral("VALORES");
     w.Categoria = QStringLiteral("TAL");
     CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
-        v->Adodc2->Recordset()->MoveLast();
-        v->Adodc2->AvisaMovimiento();
-        v->CmdRetorna_Click();
+        ClicCelda(v->DataGrid2, 1, 2);
+        Clic(v->CmdRetorna);
     });
     w.MuestraModal();
     EXPECT_EQ(caja->text(), "PEQ");  // options in the table's order: GRA, PEQ
@@ -183,7 +184,7 @@ TEST_F(Opciones, SinCategoriasNadaQueDevolver) {
     w.CmdRetorna->show();
     CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
         EXPECT_FALSE(v->DataGrid2->isEnabled());
-        v->CmdRetorna_Click();
+        Clic(v->CmdRetorna);
     });
     w.MuestraModal();
     EXPECT_EQ(caja->text(), "antes");
@@ -195,13 +196,78 @@ TEST_F(Opciones, RenombrarUnaCategoriaEnUsoPreguntaYLaRenombraEnLosArticulos) {
     GuardaCaptura(&v.w, QStringLiteral("FrmConsCategoriasOpcionales"));
     respuestas = {ui::Respuesta::Yes};
     Escribe(v.w.DataGrid1, 0, 1, QStringLiteral("Colores"));
-    v.w.DataGrid1->GrabaFila();
+    ClicCelda(v.w.DataGrid1, 1, 1);
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_EQ(mensajes[0].texto,
               "¿Desea actualizar esta categoria en las configuraciones existentes?");
     EXPECT_EQ(Filas(QStringLiteral("SELECT DESCRIPCION FROM PS_CONF_ART_CAT WHERE "
                                    "CODCATEGORIA='COL'")),
               QStringList({"Colores"}));
+}
+
+TEST_F(Opciones, UnCodigoDeUnaLetraSeAvisaUnaVezYNoRenombraLaCategoria) {
+    VentanaOpciones v;
+    Escribe(v.w.DataGrid1, 0, 0, QStringLiteral("a"));
+    ClicCelda(v.w.DataGrid1, 1, 1);
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_EQ(mensajes[0].texto, "El valor debe tener obligatoriamente 3 caracteres");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA FROM M_OPCIONALES_CAT ORDER BY "
+                                   "CODCATEGORIA")),
+              QStringList({"COL", "TAL"}));
+}
+
+TEST_F(Opciones, UnaCategoriaNuevaTomaSuDescripcionYUnaOpcionNuevaLaCategoriaDeArriba) {
+    VentanaOpciones v;
+    Escribe(v.w.DataGrid1, 2, 0, QStringLiteral("ACA"));  // the add-new line
+    ClicCelda(v.w.DataGrid1, 0, 1);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION,OBLIGATORIO FROM "
+                                   "M_OPCIONALES_CAT WHERE CODCATEGORIA='ACA'")),
+              QStringList({"ACA|CATEGORIA|False"}));
+    ClicCelda(v.w.DataGrid1, 1, 1);  // TAL
+    Escribe(v.w.DataGrid2, 2, 1, QStringLiteral("MED"));
+    Escribe(v.w.DataGrid2, 2, 0, QStringLiteral("XXX"));
+    Escribe(v.w.DataGrid2, 2, 3, QStringLiteral("Mediana, la de siempre"));
+    ClicCelda(v.w.DataGrid2, 0, 1);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION,DescripcionComercial FROM "
+                                   "M_OPCIONALES WHERE CODOPCIONAL='MED'")),
+              QStringList({"TAL|OPCIONAL|Mediana, la de siempre"}));
+}
+
+TEST_F(Opciones, BorrarCategoriasPreguntaYConSiLasQuitaDeLosArticulos) {
+    VentanaOpciones v;
+    ClicCelda(v.w.DataGrid1, 0, 1);
+    respuestas = {ui::Respuesta::No};
+    Pulsa(Qt::Key_Delete);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES_CAT")), QStringList({"2"}));
+    ClicSelector(v.w.DataGrid1, 0);
+    ClicSelector(v.w.DataGrid1, 1, Qt::ControlModifier);
+    v.w.DataGrid1->setFocus();
+    respuestas = {ui::Respuesta::Yes};
+    Pulsa(Qt::Key_Delete);
+    ASSERT_EQ(mensajes.size(), 2);
+    EXPECT_EQ(mensajes[1].texto,
+              "La categoría se eliminará también en los artículos que lo contengan, ¿Continuar?");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES_CAT")), QStringList({"0"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_CAT WHERE CODCATEGORIA IN "
+                                   "('COL','TAL')")),
+              QStringList({"0"}));
+}
+
+TEST_F(Opciones, IntroEnLaListaDevuelveLaCategoriaElegida) {
+    ui::Formulario abridor;
+    auto* caja = new QLineEdit(&abridor);
+    abridor.show();
+    ui::RegistraControlRetorno(&abridor, caja);
+    FrmConsCategoriasOpcionales w;
+    w.CmdRetorna->show();
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* v) {
+        ClicCelda(v->DataGrid1, 1, 1);
+        Pulsa(Qt::Key_Return);
+    });
+    w.MuestraModal();
+    EXPECT_EQ(caja->text(), "TAL");
+    abridor.Cierra();
 }
 
 }  // namespace

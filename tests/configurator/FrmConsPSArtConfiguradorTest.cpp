@@ -1,11 +1,16 @@
-// The configurator window on the fixture company: the article box, both
-// grids, the value pictures, the search bars and the export tab.
+// The configurator window on the fixture company, driven as the operator
+// drives it: the article box, both grids, the value pictures, the search bars
+// and their look-ups.
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QUrl>
 
 #include "ApoyoConfigurador.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
@@ -20,65 +25,90 @@ namespace {
 
 using Configurador = ConfiguradorAbierto;
 
-TEST_F(Configurador, ElArticuloElegidoEnLaConsultaMuestraSuDescripcionYSusCategorias) {
-    CuandoSeMuestre<FrmRecuperaArtic>([](FrmRecuperaArtic* b) {
-        EXPECT_FALSE(b->DevuelveCodAlternativo);
-        b->Retorna();  // the first row: A1
-    });
-    w->txtCampo_DblClick(0);
-    EXPECT_EQ(w->txtCampo[0]->text(), "A1");
-    EXPECT_EQ(w->LblDesArt->text(), "CAMISETA BASE");
-    EXPECT_EQ(w->Adodc1->RecordCount(), 2);
-    EXPECT_TRUE(w->DataGrid1->isEnabled());
-    EXPECT_EQ(w->CategoriaActual(), "COL");
-    EXPECT_EQ(w->Adodc2->RecordCount(), 2);
+const QString kValoresA1 = QStringLiteral(
+    "SELECT VALOR,ID,SECUENCIA,INC_PVP,INC_PVP2,PESO,FOTO FROM PS_CONF_ART_VAL WHERE "
+    "CODARTICULO='A1' ORDER BY ID");
+const QStringList kValoresA1Iniciales = {"001|1|1|1.5|2|0.25|fotos/rojo.jpg", "002|2|2|0|0|0|",
+                                         "PEQ|3|0|0|0|0|"};
+
+QStringList Textos(const QVector<ui::Mensaje>& mensajes) {
+    QStringList t;
+    for (const ui::Mensaje& m : mensajes) t << m.texto;
+    return t;
 }
 
-TEST_F(Configurador, UnArticuloDesconocidoVaciaYDeshabilitaLasRejillas) {
-    Articulo(QStringLiteral("A1"));
-    Articulo(QStringLiteral("NO'EXISTE"));
-    EXPECT_EQ(w->txtCampo[0]->text(), "");
-    EXPECT_EQ(w->LblDesArt->text(), "");
-    EXPECT_EQ(w->Adodc1->RecordCount(), 0);
-    EXPECT_EQ(w->Adodc2->RecordCount(), 0);
-    EXPECT_FALSE(w->DataGrid1->isEnabled());
-    EXPECT_FALSE(w->DataGrid2->isEnabled());
-    EXPECT_FALSE(w->CmdExaminar->isEnabled());
+// The texts a grid shows in one column, row by row (the add-new line left out).
+QStringList Columna(ui::Rejilla* grid, int columna) {
+    QStringList t;
+    for (int f = 0; f < grid->Modelo()->Filas(); ++f)
+        t << grid->model()->index(f, columna).data().toString();
+    return t;
 }
 
-TEST_F(Configurador, UnaCategoriaEnMinusculasSeGuardaEnMayusculasYConSi_ValoresConIdYSecuencia) {
+// Closes whatever modal window opens within the next moments and says so.
+class VigilaVentanas {
+  public:
+    VigilaVentanas() {
+        QTimer::singleShot(50, qApp, [this] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                abierta = m->objectName();
+                m->close();
+            }
+        });
+    }
+    ~VigilaVentanas() { QTest::qWait(100); }
+    QString abierta;
+};
+
+TEST_F(Configurador, ElOperadorAnadeUnaCategoriaEnMinusculasConElTecladoYVeSusValores) {
     Articulo(QStringLiteral("A2"));
+    ASSERT_EQ(w->LblDesArt->text(), "CAMISETA DOS");
+    ASSERT_EQ(Foco(), w->DataGrid1);
     respuestas = {ui::Respuesta::Yes};
-    Escribe(w->DataGrid1, 0, 1, QStringLiteral("col"));
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_EQ(mensajes[0].texto, "Desea recuperar todos los valores de la categoria seleccionada?");
-    w->DataGrid1->GrabaFila();
+    ClicCelda(w->DataGrid1, 0, 1);  // the add-new line
+    Teclea(QStringLiteral("col"));
+    Pulsa(Qt::Key_Return);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"Desea recuperar todos los valores de la categoria seleccionada?"}));
+    EXPECT_EQ(mensajes.value(0).botones, ui::Botones::YesNo);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,DESCRIPCION FROM "
                                    "PS_CONF_ART_CAT WHERE CODARTICULO='A2'")),
               QStringList({"A2|COL|Color"}));
-    // Highest ID in the table is 8: the new rows follow it.
+    // Highest ID in the table is 8: the new rows follow it, each once.
     EXPECT_EQ(Filas(QStringLiteral("SELECT VALOR,ID,SECUENCIA FROM PS_CONF_ART_VAL WHERE "
                                    "CODARTICULO='A2' ORDER BY ID")),
               QStringList({"001|9|1", "002|10|2", "010|11|10"}));
-    EXPECT_EQ(w->Adodc2->RecordCount(), 3);
+    EXPECT_EQ(Columna(w->DataGrid1, 1), QStringList({"COL"}));
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001", "002", "010"}));
+    EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(Configurador, UnaCategoriaQueNoExisteSeRechaza) {
+TEST_F(Configurador, UnaCategoriaQueNoExisteSeAvisaUnaVezYNoSeGuardaNada) {
     Articulo(QStringLiteral("A2"));
     Escribe(w->DataGrid1, 0, 1, QStringLiteral("zzz"));
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_EQ(mensajes[0].texto, "Codigo de categoria incorrecto");
+    EXPECT_EQ(Textos(mensajes), QStringList({"Codigo de categoria incorrecto"}));
+    EXPECT_EQ(mensajes.value(0).icono, ui::Icono::Exclamacion);
+    Pulsa(Qt::Key_Up);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_CAT WHERE CODARTICULO='A2'")),
               QStringList({"0"}));
 }
 
-TEST_F(Configurador, UnCodigoDeValorCambiadoTomaUnIdNuevo) {
+TEST_F(Configurador, UnValorRechazadoSeAvisaUnaVezYNoLlegaALaTabla) {
     Articulo(QStringLiteral("A1"));
     ASSERT_EQ(w->CategoriaActual(), "COL");
+    Escribe(w->DataGrid2, 2, 2, QStringLiteral("zzz"));  // the add-new line
+    EXPECT_EQ(Textos(mensajes), QStringList({"Valor no valido"}));
+    ClicCelda(w->DataGrid2, 0, 3);
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+    EXPECT_EQ(Textos(mensajes), QStringList({"Valor no valido"}));
+}
+
+TEST_F(Configurador, UnCodigoDeValorCambiadoTomaUnIdNuevo) {
+    Articulo(QStringLiteral("A1"));
     // Values ordered by SECUENCIA: 001 (1), 002 (2).
     Escribe(w->DataGrid2, 1, 2, QStringLiteral("010"));
-    w->DataGrid2->GrabaFila();
-    EXPECT_TRUE(mensajes.isEmpty());
+    ClicCelda(w->DataGrid2, 0, 3);
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT VALOR,ID,SECUENCIA,INC_PVP,PESO FROM PS_CONF_ART_VAL "
                                    "WHERE CODARTICULO='A1' AND CODCATEGORIA='COL' ORDER BY ID")),
               QStringList({"001|1|1|1.5|0.25", "010|9|0|0|0"}));
@@ -87,28 +117,60 @@ TEST_F(Configurador, UnCodigoDeValorCambiadoTomaUnIdNuevo) {
 TEST_F(Configurador, UnValorQueNoEsDeLaCategoriaSeRechazaYLaFilaQuedaComoEstaba) {
     Articulo(QStringLiteral("A1"));
     Escribe(w->DataGrid2, 0, 2, QStringLiteral("peq"));
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_EQ(mensajes[0].texto, "Valor no valido");
-    w->DataGrid2->GrabaFila();
-    EXPECT_EQ(Filas(QStringLiteral("SELECT VALOR,ID FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1' "
-                                   "AND CODCATEGORIA='COL' ORDER BY ID")),
-              QStringList({"001|1", "002|2"}));
+    EXPECT_EQ(Textos(mensajes), QStringList({"Valor no valido"}));
+    ClicCelda(w->DataGrid2, 1, 3);
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
 }
 
-TEST_F(Configurador, UnaLetraEnUnIncrementoDePrecioQuedaEnCero) {
+TEST_F(Configurador, VaciarElCodigoDeUnValorDaElAvisoDeLaVentanaYNoUnErrorDeBaseDeDatos) {
+    Articulo(QStringLiteral("A1"));
+    Escribe(w->DataGrid2, 0, 2, QString());
+    ClicCelda(w->DataGrid2, 1, 3);
+    EXPECT_EQ(Textos(mensajes), QStringList({"Valor no valido"}));
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+}
+
+TEST_F(Configurador, UnaLetraEnUnIncrementoDePrecioQuedaEnCeroYElPesoSeGuardaComoSeEscribe) {
     Articulo(QStringLiteral("A1"));
     Escribe(w->DataGrid2, 0, 6, QStringLiteral("x"));
-    w->DataGrid2->GrabaFila();
-    EXPECT_EQ(Filas(QStringLiteral("SELECT INC_PVP,INC_PVP2 FROM PS_CONF_ART_VAL WHERE ID=1")),
-              QStringList({"1.5|0"}));
+    for (int c = 7; c <= 10; ++c) Escribe(w->DataGrid2, 0, c, QString::number(c));
+    Escribe(w->DataGrid2, 0, 4, QStringLiteral("5"));
+    ClicCelda(w->DataGrid2, 1, 3);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA,INC_PVP,INC_PVP2,INC_PVP3,INC_PVP4,INC_PVP5,"
+                                   "PESO FROM PS_CONF_ART_VAL WHERE ID=1")),
+              QStringList({"5|1.5|0|7|8|9|10"}));
+}
+
+TEST_F(Configurador, LasDemasColumnasDeValoresSeGuardanComoSeEscriben) {
+    Articulo(QStringLiteral("A1"));
+    Escribe(w->DataGrid2, 1, 0, QStringLiteral("A1"));
+    Escribe(w->DataGrid2, 1, 1, QStringLiteral("COL"));
+    Escribe(w->DataGrid2, 1, 3, QStringLiteral("50"));
+    Escribe(w->DataGrid2, 1, 5, QStringLiteral("2.5"));
+    Escribe(w->DataGrid2, 1, 11, QStringLiteral("fotos/azul.jpg"));
+    ClicCelda(w->DataGrid2, 0, 3);
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,VALOR,ID,INC_PVP,FOTO FROM "
+                                   "PS_CONF_ART_VAL WHERE VALOR='002' AND CODARTICULO='A1'")),
+              QStringList({"A1|COL|002|50|2.5|fotos/azul.jpg"}));
+}
+
+TEST_F(Configurador, UnTextoMasLargoQueSuColumnaSeRechazaConAviso) {
+    Articulo(QStringLiteral("A1"));
+    Escribe(w->DataGrid1, 0, 2, QString(101, QLatin1Char('d')));
+    EXPECT_EQ(Textos(mensajes), QStringList({"El texto no puede ser de más de 100 caracteres"}));
+    Escribe(w->DataGrid1, 0, 3, QStringLiteral("LISTA"));
+    Escribe(w->DataGrid1, 0, 0, QStringLiteral("A1"));
+    ClicCelda(w->DataGrid1, 1, 2);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT DESCRIPCION,TIPO FROM PS_CONF_ART_CAT WHERE "
+                                   "CODARTICULO='A1' AND CODCATEGORIA='COL'")),
+              QStringList({"Color|LISTA"}));
 }
 
 TEST_F(Configurador, BorrarUnaCategoriaDelArticuloSeLlevaSusValores) {
     Articulo(QStringLiteral("A1"));
-    w->DataGrid1->setFocus();
-    w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(0, 0));  // first column current
-    QTest::keyClick(w->DataGrid1, Qt::Key_Delete);
-    QCoreApplication::processEvents();
+    ClicCelda(w->DataGrid1, 0, 0);  // first column current
+    Pulsa(Qt::Key_Delete);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA FROM PS_CONF_ART_CAT WHERE "
                                    "CODARTICULO='A1'")),
               QStringList({"TAL"}));
@@ -117,20 +179,173 @@ TEST_F(Configurador, BorrarUnaCategoriaDelArticuloSeLlevaSusValores) {
               QStringList({"TAL"}));
 }
 
-TEST_F(Configurador, LaFotoElegidaSeGuardaSeMuestraAjustadaYSeQuita) {
-    const QString ruta = Carpeta() + QStringLiteral("/azul.png");
+TEST_F(Configurador, BorrarVariasCategoriasALaVezSeLlevaLosValoresDeCadaUna) {
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid1, 0, 2);
+    ClicSelector(w->DataGrid1, 0);
+    ClicSelector(w->DataGrid1, 1, Qt::ControlModifier);
+    ASSERT_EQ(w->DataGrid1->SelBookmarks().size(), 2);
+    w->DataGrid1->setFocus();
+    Pulsa(Qt::Key_Delete);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_CAT WHERE CODARTICULO='A1'")),
+              QStringList({"0"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1'")),
+              QStringList({"0"}));
+    // Another article's values of the same category stay.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT VALOR FROM PS_CONF_ART_VAL WHERE CODARTICULO='A4'")),
+              QStringList({"002"}));
+}
+
+TEST_F(Configurador, BorrarValoresSeleccionadosQuitaLasFilasDelConfiguradorDeCadaUno) {
+    Ejecuta(
+        QStringLiteral("INSERT INTO CONF_COMPONENTES (CODARTICULO, CODCATEGORIA, VALOR, ID) "
+                       "VALUES ('A1', 'COL', '001', 1)"));
+    Ejecuta(
+        QStringLiteral("INSERT INTO CONF_COMPONENTES (CODARTICULO, CODCATEGORIA, VALOR, ID) "
+                       "VALUES ('A1', 'COL', '002', 2)"));
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid2, 0, 3);
+    ClicSelector(w->DataGrid2, 0);
+    ClicSelector(w->DataGrid2, 1, Qt::ControlModifier);
+    w->DataGrid2->setFocus();
+    Pulsa(Qt::Key_Delete);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM CONF_COMPONENTES")), QStringList({"0"}));
+    EXPECT_EQ(Filas(kValoresA1), QStringList({"PEQ|3|0|0|0|0|"}));
+}
+
+TEST_F(Configurador, ElDobleClicEnElCodigoAbreLaConsultaSinComprobarAntesYElegirLlenaLaFila) {
+    Articulo(QStringLiteral("A2"));
+    respuestas = {ui::Respuesta::No};
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([this](FrmConsCategoriasOpcionales* o) {
+        EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+        ClicCelda(o->DataGrid1, 1, 1);  // TAL
+        Clic(o->CmdRetorna);
+    });
+    DobleClicCelda(w->DataGrid1, 0, 1);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"Desea recuperar todos los valores de la categoria seleccionada?"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,DESCRIPCION FROM "
+                                   "PS_CONF_ART_CAT WHERE CODARTICULO='A2'")),
+              QStringList({"A2|TAL|Talla"}));
+    EXPECT_EQ(w->DataGrid1->Col(), 2);
+    EXPECT_EQ(w->Adodc2->RecordCount(), 0) << "answered No: no values";
+}
+
+TEST_F(Configurador, F11EnElCodigoAbreLaConsultaYF12EnLaDescripcionNo) {
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid1, 1, 1);
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* o) {
+        Pulsa(Qt::Key_Escape);  // closed without a choice
+        EXPECT_FALSE(o->isVisible());
+    });
+    Pulsa(Qt::Key_F11);
+    ClicCelda(w->DataGrid1, 1, 2);
+    {
+        VigilaVentanas vigia;
+        Pulsa(Qt::Key_F12);
+        QTest::qWait(100);
+        EXPECT_EQ(vigia.abierta, "");
+    }
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION FROM PS_CONF_ART_CAT WHERE "
+                                   "CODARTICULO='A1' ORDER BY CODCATEGORIA")),
+              QStringList({"COL|Color", "TAL|Talla"}));
+}
+
+TEST_F(Configurador, CerrarLaConsultaDeValoresSinElegirNoCambiaLaFila) {
+    Articulo(QStringLiteral("A1"));
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* o) {
+        EXPECT_EQ(o->ModoConfigurador, "VALORES");
+        EXPECT_FALSE(o->DataGrid1->isEnabled());
+        Pulsa(Qt::Key_Escape);
+    });
+    DobleClicCelda(w->DataGrid2, 0, 2);
+    ClicCelda(w->DataGrid2, 1, 3);
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+}
+
+TEST_F(Configurador, ElValorElegidoEnLaConsultaLlegaALaFilaNueva) {
+    Articulo(QStringLiteral("A1"));
+    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* o) {
+        ClicCelda(o->DataGrid2, 2, 1);  // 010
+        Pulsa(Qt::Key_Return);          // the return button is the default one
+    });
+    DobleClicCelda(w->DataGrid2, 2, 2);  // the add-new line
+    EXPECT_EQ(w->DataGrid2->Col(), 3);
+    ClicCelda(w->DataGrid2, 0, 3);
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT VALOR,ID,SECUENCIA FROM PS_CONF_ART_VAL WHERE "
+                                   "CODARTICULO='A1' AND CODCATEGORIA='COL' ORDER BY ID")),
+              QStringList({"001|1|1", "002|2|2", "010|9|0"}));
+}
+
+TEST_F(Configurador, ElArticuloElegidoEnLaConsultaMuestraSuDescripcionYSusCategorias) {
+    CuandoSeMuestre<FrmRecuperaArtic>([](FrmRecuperaArtic* b) {
+        EXPECT_FALSE(b->DevuelveCodAlternativo);
+        ClicCelda(b->DataGrid1, 2, 2);  // A3
+        Clic(b->CmdRetorna);
+    });
+    QTest::mouseDClick(w->txtCampo[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtCampo[0]->text(), "A3");
+    EXPECT_EQ(w->LblDesArt->text(), "CAMISETA TRES");
+    EXPECT_EQ(Columna(w->DataGrid1, 1), QStringList({"XXX"}));
+    EXPECT_TRUE(w->DataGrid1->isEnabled());
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"009"}));
+}
+
+TEST_F(Configurador, UnArticuloDesconocidoVaciaYDeshabilitaLasRejillasPeroGuardaLosFiltros) {
+    Articulo(QStringLiteral("A1"));
+    w->txtFiltro2->setText(QStringLiteral("(VALOR='001')"));  // as the filter editor leaves it
+    Articulo(QStringLiteral("NO'EXISTE"));
+    EXPECT_EQ(w->txtCampo[0]->text(), "");
+    EXPECT_EQ(w->LblDesArt->text(), "");
+    EXPECT_EQ(w->Adodc1->RecordCount(), 0);
+    EXPECT_EQ(w->Adodc2->RecordCount(), 0);
+    EXPECT_FALSE(w->DataGrid1->isEnabled());
+    EXPECT_FALSE(w->DataGrid2->isEnabled());
+    EXPECT_FALSE(w->CmdExaminar->isEnabled());
+    EXPECT_EQ(w->txtFiltro2->text(), "(VALOR='001')");
+    Articulo(QStringLiteral("A1"));
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001"}));
+}
+
+TEST_F(Configurador, LaEtiquetaYLaRutaDelValorNoCambianConLaPrimeraColumna) {
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid2, 0, 2);
+    ASSERT_EQ(w->LblValor->text(), "Rojo");
+    ASSERT_EQ(w->txtCampo[1]->text(), "fotos/rojo.jpg");
+    ClicCelda(w->DataGrid2, 1, 0);
+    EXPECT_EQ(w->LblValor->text(), "Rojo");
+    EXPECT_EQ(w->txtCampo[1]->text(), "fotos/rojo.jpg");
+    ClicCelda(w->DataGrid2, 1, 1);
+    EXPECT_EQ(w->LblValor->text(), "Azul");
+    EXPECT_EQ(w->txtCampo[1]->text(), "");
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+}
+
+TEST_F(Configurador, LaFotoElegidaSeGuardaSeMuestraAjustadaSeAbreYSeQuita) {
+    // Pictures are named from the working folder, as the operator's are.
+    QDir::setCurrent(Carpeta());
+    QDir().mkdir(QStringLiteral("fotos"));
     QImage imagen(300, 100, QImage::Format_RGB32);
     imagen.fill(Qt::blue);
-    ASSERT_TRUE(imagen.save(ruta));
-    ui::InstalaDialogoFichero(
-        [ruta](const QString&, const QString&, const QString&) { return ruta; });
+    ASSERT_TRUE(imagen.save(QStringLiteral("fotos/azul.png")));
+    const QString ruta = QDir(Carpeta()).absoluteFilePath(QStringLiteral("fotos/azul.png"));
+    ui::InstalaDialogoFichero([](const QString& filtro, const QString&, const QString&) {
+        EXPECT_EQ(filtro, "Imagenes (*.jpg,*.bmp,*.tif) (*.jpg *.bmp *.tif)");
+        return QStringLiteral("fotos/azul.png");
+    });
+    AbridorUrls abridor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "Abre");
     Articulo(QStringLiteral("A1"));
-    w->DataGrid2->setCurrentIndex(w->DataGrid2->model()->index(1, 2));  // value 002
+    ClicCelda(w->DataGrid2, 1, 2);  // value 002
     ASSERT_EQ(w->ValorActual(), "002");
-    w->CmdExaminar_Click();
+    Clic(w->CmdExaminar);
     EXPECT_EQ(Filas(QStringLiteral("SELECT FOTO FROM PS_CONF_ART_VAL WHERE ID=2")),
-              QStringList({ruta}));
-    EXPECT_EQ(w->txtCampo[1]->text(), ruta);
+              QStringList({"fotos/azul.png"}));
+    EXPECT_EQ(w->txtCampo[1]->text(), "fotos/azul.png");
     const auto r = GeometriaImagen(300 * kTwipsPorPixel, 100 * kTwipsPorPixel);
     ASSERT_TRUE(r.has_value());
     const QRect esperado = QRectF(r->left() / kTwipsPorPixel, r->top() / kTwipsPorPixel,
@@ -140,8 +355,18 @@ TEST_F(Configurador, LaFotoElegidaSeGuardaSeMuestraAjustadaYSeQuita) {
     EXPECT_FALSE(w->ImgFoto->pixmap().isNull());
     GuardaCaptura(w.get(), QStringLiteral("FrmConsPSArtConfigurador"));
 
+    // A name without a drive opens from the data folder's pictures; a full
+    // path as it stands.
+    Clic(w->CmdEditar);
+    EXPECT_TRUE(abridor.abiertas.isEmpty()) << "no FOTOS/fotos/azul.png.JPG in the data folder";
+    EscribeEnCaja(w->txtCampo[1], ruta);
+    Pulsa(Qt::Key_Tab);
+    Clic(w->CmdEditar);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(abridor.abiertas, QList<QUrl>({QUrl::fromLocalFile(ruta)}));
+
     respuestas = {ui::Respuesta::Yes};
-    w->CmdQuitar_Click();
+    Clic(w->CmdQuitar);
     ASSERT_FALSE(mensajes.isEmpty());
     EXPECT_EQ(mensajes.last().texto, "Desea eliminar la imagen de la Categoria: COL Valor: 002?");
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_VAL WHERE ID=2 AND FOTO IS "
@@ -151,61 +376,125 @@ TEST_F(Configurador, LaFotoElegidaSeGuardaSeMuestraAjustadaYSeQuita) {
     EXPECT_EQ(w->txtCampo[1]->text(), "");
 }
 
+TEST_F(Configurador, ConNoLaFotoSeQueda) {
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid2, 0, 2);
+    respuestas = {ui::Respuesta::No};
+    Clic(w->CmdQuitar);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"Desea eliminar la imagen de la Categoria: COL Valor: 001?"}));
+    EXPECT_EQ(w->txtCampo[1]->text(), "fotos/rojo.jpg");
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+}
+
 TEST_F(Configurador, UnaRutaDeMasDe255CaracteresNoSeGuarda) {
     const QString ruta =
         QStringLiteral("/") + QString(300, QLatin1Char('a')) + QStringLiteral(".jpg");
     ui::InstalaDialogoFichero(
         [ruta](const QString&, const QString&, const QString&) { return ruta; });
     Articulo(QStringLiteral("A1"));
-    w->CmdExaminar_Click();
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_EQ(mensajes[0].texto, "La ruta de la fotografía no puede ser de más de 255 caracteres");
+    ClicCelda(w->DataGrid2, 0, 2);
+    Clic(w->CmdExaminar);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"La ruta de la fotografía no puede ser de más de 255 caracteres"}));
     EXPECT_EQ(Filas(QStringLiteral("SELECT FOTO FROM PS_CONF_ART_VAL WHERE ID=1")),
               QStringList({"fotos/rojo.jpg"}));
+    // Typed into the path box, the same.
+    mensajes.clear();
+    EscribeEnCaja(w->txtCampo[1], ruta);
+    Pulsa(Qt::Key_Tab);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"La ruta de la fotografía no puede ser de más de 255 caracteres"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT FOTO FROM PS_CONF_ART_VAL WHERE ID=1")),
+              QStringList({"fotos/rojo.jpg"}));
+}
+
+TEST_F(Configurador, PrimeroUltimoYBuscarSiguienteYAnteriorEnLaListaDeValores) {
+    Articulo(QStringLiteral("A1"));
+    ClicBarra(w->Toolbar2, QStringLiteral("ULTREG"));
+    EXPECT_EQ(w->ValorActual(), "002");
+    ClicBarra(w->Toolbar2, QStringLiteral("PRIMREG"));
+    EXPECT_EQ(w->ValorActual(), "001");
+    // A head click makes "Valor" the search column of this list only.
+    QHeaderView* cabecera = w->DataGrid2->horizontalHeader();
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cabecera->sectionViewportPosition(2) + 5, cabecera->height() / 4));
+    EXPECT_EQ(w->Label2->Caption(), "Valor");
+    EXPECT_EQ(w->Label1->Caption(), "Label1");
+    EscribeEnCaja(w->Text2, QStringLiteral("00"));
+    EXPECT_EQ(w->ValorActual(), "001");
+    ClicBarra(w->Toolbar2, QStringLiteral("FINDSIG"));
+    EXPECT_EQ(w->ValorActual(), "002");
+    ClicBarra(w->Toolbar2, QStringLiteral("FINDANT"));
+    EXPECT_EQ(w->ValorActual(), "001");
+    EXPECT_EQ(w->CategoriaActual(), "COL");
+}
+
+TEST_F(Configurador, LaBarraDeLaListaDeCategoriasMueveEsaListaYRecargaLosValores) {
+    Articulo(QStringLiteral("A1"));
+    ClicBarra(w->Toolbar1, QStringLiteral("ULTREG"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL");
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"PEQ"}));
+    ClicBarra(w->Toolbar1, QStringLiteral("PRIMREG"));
+    EXPECT_EQ(w->CategoriaActual(), "COL");
+    QHeaderView* cabecera = w->DataGrid1->horizontalHeader();
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cabecera->sectionViewportPosition(2) + 5, cabecera->height() / 4));
+    EXPECT_EQ(w->Label1->Caption(), "Descripción");
+    EscribeEnCaja(w->Text1, QStringLiteral("Ta"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL");
+    ClicBarra(w->Toolbar1, QStringLiteral("PRIMREG"));
+    EXPECT_EQ(w->CategoriaActual(), "COL");
+    ClicBarra(w->Toolbar1, QStringLiteral("FINDSIG"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL");
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"PEQ"}));
+    ClicBarra(w->Toolbar1, QStringLiteral("FINDANT"));
+    EXPECT_EQ(w->CategoriaActual(), "TAL") << "no earlier description begins with \"Ta\"";
+    ClicBarra(w->Toolbar1, QStringLiteral("PRIMREG"));
+    EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001", "002"}));
 }
 
 TEST_F(Configurador, QuitarFiltrosEnLaListaDeValoresSoloRecargaEsaLista) {
     Articulo(QStringLiteral("A1"));
     w->TxtFiltro->setText(QStringLiteral("(CODCATEGORIA='COL')"));
-    w->LlenaGridCat();
     w->txtFiltro2->setText(QStringLiteral("(VALOR='001')"));
-    w->LlenaGridVal();
+    // Closing the filter editor reloads the list with the condition it holds.
+    CuandoSeMuestre<FrmCadenaBooleanaAvanzada>(
+        [](FrmCadenaBooleanaAvanzada*) { Pulsa(Qt::Key_Escape); });
+    ClicBarra(w->Toolbar2, QStringLiteral("FILTRO"), QStringLiteral("Filtro Avanzado"));
     ASSERT_EQ(w->Adodc2->RecordCount(), 1);
     const db::RecordsetPtr categorias = w->Adodc1->Recordset();
-    emit w->Toolbar2->ButtonMenuClick(QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
+    ClicBarra(w->Toolbar2, QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
     EXPECT_EQ(w->txtFiltro2->text(), "");
     EXPECT_EQ(w->Adodc2->RecordCount(), 2);
     EXPECT_EQ(w->TxtFiltro->text(), "(CODCATEGORIA='COL')");
     EXPECT_EQ(w->Adodc1->Recordset(), categorias);
 }
 
-TEST_F(Configurador, LaCategoriaElegidaEnLaConsultaLlegaALaFilaNueva) {
-    Articulo(QStringLiteral("A2"));
-    w->DataGrid1->setFocus();
-    w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(0, 1));
-    w->DataGrid1->setCol(1);
-    respuestas = {ui::Respuesta::No};
-    CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* o) {
-        o->Adodc1->Recordset()->MoveLast();  // TAL
-        o->Adodc1->AvisaMovimiento();
-        o->CmdRetorna_Click();
-    });
-    w->AbreBusquedaCategoria();
-    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,DESCRIPCION FROM "
-                                   "PS_CONF_ART_CAT WHERE CODARTICULO='A2'")),
-              QStringList({"A2|TAL|Talla"}));
-    EXPECT_EQ(w->DataGrid1->Col(), 2);
-}
-
-TEST_F(Configurador, CerrarElFiltroDeLaListaDeValoresSoloRecargaEsaLista) {
+TEST_F(Configurador, CerrarElFiltroDeLaListaDeCategoriasSoloRecargaEsaLista) {
     Articulo(QStringLiteral("A1"));
     const db::RecordsetPtr categorias = w->Adodc1->Recordset();
-    const db::RecordsetPtr valores = w->Adodc2->Recordset();
-    CuandoSeMuestre<FrmCadenaBooleanaAvanzada>([](FrmCadenaBooleanaAvanzada* f) { f->Cierra(); });
-    emit w->Toolbar2->ButtonClick(QStringLiteral("FILTRO"));
-    EXPECT_NE(w->Adodc2->Recordset(), valores);
-    EXPECT_EQ(w->Adodc1->Recordset(), categorias);
-    EXPECT_EQ(w->Adodc2->RecordCount(), 2);
+    w->TxtFiltro->setText(QStringLiteral("(CODCATEGORIA='TAL')"));
+    CuandoSeMuestre<FrmCadenaBooleanaAvanzada>(
+        [](FrmCadenaBooleanaAvanzada*) { Pulsa(Qt::Key_Escape); });
+    ClicBarra(w->Toolbar1, QStringLiteral("FILTRO"));
+    EXPECT_NE(w->Adodc1->Recordset(), categorias);
+    EXPECT_EQ(Columna(w->DataGrid1, 1), QStringList({"TAL"}));
+    ClicBarra(w->Toolbar1, QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
+    EXPECT_EQ(Columna(w->DataGrid1, 1), QStringList({"COL", "TAL"}));
+}
+
+TEST_F(Configurador, CerrarConUnaFilaAMedioEscribirLaGuarda) {
+    Articulo(QStringLiteral("A2"));
+    respuestas = {ui::Respuesta::No};
+    ClicCelda(w->DataGrid1, 0, 1);
+    Teclea(QStringLiteral("tal"));  // the cell still open
+    w->close();                     // the close box
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"Desea recuperar todos los valores de la categoria seleccionada?"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION FROM PS_CONF_ART_CAT WHERE "
+                                   "CODARTICULO='A2'")),
+              QStringList({"TAL|Talla"}));
 }
 
 }  // namespace

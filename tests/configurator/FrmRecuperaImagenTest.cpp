@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ApoyoConfigurador.h"
 #include "configurator/FrmRecuperaImagen.h"
@@ -32,7 +33,7 @@ class Imagen : public ::testing::Test {
         QDir::setCurrent(previo);
     }
     // Clicks the named file in a chooser opened over an opener's box and
-    // accepts; returns the box's text.
+    // clicks "Aceptar" (or "Cancelar"); returns the box's text.
     QString Elige(const QString& patron, const QString& fichero, bool aceptar = true) {
         ui::Formulario abridor;
         auto* caja = new QLineEdit(QStringLiteral("antes"), &abridor);
@@ -44,11 +45,11 @@ class Imagen : public ::testing::Test {
         CuandoSeMuestre<FrmRecuperaImagen>([&](FrmRecuperaImagen* v) {
             const auto encontrados = v->File1->findItems(fichero, Qt::MatchExactly);
             if (!encontrados.isEmpty()) {
-                v->File1->setCurrentItem(encontrados[0]);
-                v->File1_Click();
+                QTest::mouseClick(v->File1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  v->File1->visualItemRect(encontrados[0]).center());
             }
             ruta = v->RutaLogo;
-            aceptar ? v->CmdAceptar_Click() : (void)v->Cierra();
+            Clic(aceptar ? v->CmdAceptar : v->CmdCancelar);
         });
         w.MuestraModal();
         abridor.Cierra();
@@ -82,25 +83,38 @@ TEST_F(Imagen, AceptarSinElegirOCancelarNoEscribenNada) {
 TEST_F(Imagen, EnLaRaizNoSeDuplicaElSeparador) {
     FrmRecuperaImagen w;
     w.Carga();
-    w.File1->setPath(QDir::rootPath());
-    w.File1->addItem(QStringLiteral("foto.jpg"));
-    w.File1->setCurrentRow(w.File1->count() - 1);
     w.VistaPrevia = false;
-    w.File1_Click();
-    EXPECT_EQ(w.RutaLogo, QDir::rootPath() + QStringLiteral("foto.jpg"));
+    CuandoSeMuestre<FrmRecuperaImagen>([](FrmRecuperaImagen* v) {
+        // The root is the folder list's first entry: a double click opens it.
+        v->Dir1->scrollToItem(v->Dir1->item(0));
+        const QPoint raiz = v->Dir1->visualItemRect(v->Dir1->item(0)).center();
+        QTest::mouseClick(v->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, raiz);
+        QTest::mouseDClick(v->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, raiz);
+        EXPECT_EQ(v->File1->Path(), QDir::rootPath());
+        ASSERT_GT(v->File1->count(), 0) << "no file in the root to click";
+        QTest::mouseClick(v->File1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          v->File1->visualItemRect(v->File1->item(0)).center());
+        EXPECT_EQ(v->RutaLogo, QDir::rootPath() + v->File1->item(0)->text());
+        Clic(v->CmdCancelar);
+    });
+    w.MuestraModal();
 }
 
 TEST_F(Imagen, EnModoCarpetaSeEligeLaCarpetaYNoHayFicheros) {
     FrmRecuperaImagen w;
     w.setTag(QStringLiteral("Directorio"));
-    w.show();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(w.File1->isVisible());
-    EXPECT_EQ(w.width(), 3060 / 15);
-    w.Drive1_Change();  // the drive alone moves the folder list
-    EXPECT_EQ(w.RutaLogo, w.Dir1->Path());
-    EXPECT_EQ(w.RutaLogo, QDir::rootPath());
-    w.Cierra();
+    CuandoSeMuestre<FrmRecuperaImagen>([](FrmRecuperaImagen* v) {
+        EXPECT_FALSE(v->File1->isVisible());
+        EXPECT_EQ(v->width(), 3060 / 15);
+        // The drive alone moves the folder list: chosen from its list by keys.
+        QTest::mouseClick(v->Drive1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        Pulsa(Qt::Key_Return);
+        EXPECT_EQ(v->RutaLogo, v->Dir1->Path());
+        EXPECT_EQ(v->RutaLogo, QDir::rootPath());
+        Clic(v->CmdCancelar);
+    });
+    w.MuestraModal();
 }
 
 }  // namespace

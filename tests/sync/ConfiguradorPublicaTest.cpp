@@ -39,9 +39,12 @@ TEST_P(ConfiguradorPublica, LoConfiguradoEnLaVentanaLlegaALaTiendaComoCombinacio
     {
         FrmConsPSArtConfigurador w;
         w.show();
-        QCoreApplication::processEvents();
-        w.txtCampo[0]->setText(QStringLiteral("A1"));
-        w.txtCampo_Validate(0);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        // The article typed into its box and Enter.
+        QTest::mouseClick(w.txtCampo[0], Qt::LeftButton);
+        QTest::keyClicks(w.txtCampo[0], QStringLiteral("A1"));
+        QTest::keyClick(w.txtCampo[0], Qt::Key_Return);
         Categoria(w, 0, QStringLiteral("col"));
         Categoria(w, 1, QStringLiteral("tal"));
     }
