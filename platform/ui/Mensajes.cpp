@@ -24,8 +24,8 @@ QMessageBox::StandardButton BotonQt(Respuesta r) {
 
 Respuesta ConCaja(const Mensaje& m) {
     QMessageBox caja;
-    // The boxes carry no title of their own: the application's name stands.
-    caja.setWindowTitle(QGuiApplication::applicationDisplayName());
+    // Without a title of their own the boxes carry the application's name.
+    caja.setWindowTitle(m.titulo.isEmpty() ? QGuiApplication::applicationDisplayName() : m.titulo);
     QString texto = m.texto;
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -75,6 +75,8 @@ bool HayPantalla() {
 }
 
 }  // namespace
+
+Respuesta MuestraCajaQt(const Mensaje& m) { return ConCaja(m); }
 
 void InstalaCajasQt() { InstalaPresentadorCajas({&HayPantalla, &ConCaja}); }
 

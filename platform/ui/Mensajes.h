@@ -10,4 +10,8 @@ namespace ui {
 // calls it once its application object exists.
 void InstalaCajasQt();
 
+// Shows one real box and waits for its answer, display or not (window tests
+// answer it from inside its own loop).
+Respuesta MuestraCajaQt(const Mensaje& m);
+
 }  // namespace ui
