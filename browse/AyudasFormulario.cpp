@@ -106,6 +106,11 @@ void RedimensionaControles(QWidget* ventana, int anchoDiseno, int altoDiseno) {
     if (ventana->width() >= anchoDiseno) PasadaHorizontal(ventana, p);
 }
 
+void HazCajaClave(QLineEdit* caja) {
+    caja->setEchoMode(QLineEdit::Password);
+    caja->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+}
+
 void SeleccionaTexto(QWidget* control) {
     if (auto* t = qobject_cast<QLineEdit*>(control)) t->setSelection(0, t->text().size());
 }

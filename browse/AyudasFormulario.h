@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLineEdit;
+
 #include "platform/ui/ControlDatos.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Rejilla.h"
@@ -23,6 +25,9 @@ constexpr int kMargenDerecha = 17;
 constexpr int kSolapeRejilla = 7;
 
 void RedimensionaControles(QWidget* ventana, int anchoDiseno, int altoDiseno);
+
+// A password box: every character shown as "*", never the text itself.
+void HazCajaClave(QLineEdit* caja);
 
 // Selects the whole text of a text box (nothing for other controls).
 void SeleccionaTexto(QWidget* control);

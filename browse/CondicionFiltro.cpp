@@ -92,7 +92,6 @@ QString MotivoRechazo(const CondicionFiltro& f, const QVector<CampoFiltro>& camp
             return QStringLiteral("(VACIO) sólo se puede comparar con = o <>.");
         return QString();
     }
-    if (EsContiene(f)) return QString();
     if (campos[c1].tipo == QLatin1String("D") && !EsFechaValida(f.condicion2))
         return QStringLiteral("El valor tiene que ser una fecha.");
     if (campos[c1].tipo == QLatin1String("N") && !EsNumeroValido(f.condicion2))
@@ -100,10 +99,19 @@ QString MotivoRechazo(const CondicionFiltro& f, const QVector<CampoFiltro>& camp
     return QString();
 }
 
-// "'%ab%' " from the typed "ab": quotes doubled, so the text stays data.
+// "'%ab%' " from the typed "ab": quotes doubled and the pattern's own signs
+// ("*", "?", "%", "_", "[") each in a set of its own, so the typed text is
+// searched as it is.
 QString ValorContiene(const QString& valor) {
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString v;
+    for (const QChar c : valor) {
+        if (c == QLatin1Char('\''))
+            v += QStringLiteral("''");
+        else if (QStringLiteral("*?%_[#").contains(c))
+            v += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            v += c;
+    }
     return QStringLiteral("'%") + v + QStringLiteral("%' ");
 }
 

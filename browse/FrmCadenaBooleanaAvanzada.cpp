@@ -1,6 +1,7 @@
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -34,6 +35,18 @@ QComboBox* Combo(QWidget* padre, const char* nombre, bool editable) {
     return c;
 }
 
+// A value of the list as its grid shows it, which is also the form the date
+// check accepts: 15/01/2018, or 15/01/2018 10:30:00 with a time of day.
+QString TextoPropuesto(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime f = v.toDateTime();
+        return f.toString(f.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
+                                                  : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    return v.toString();
+}
+
 }  // namespace
 
 FrmCadenaBooleanaAvanzada::FrmCadenaBooleanaAvanzada(QWidget* parent) : ui::Formulario(parent) {
@@ -50,6 +63,10 @@ FrmCadenaBooleanaAvanzada::FrmCadenaBooleanaAvanzada(QWidget* parent) : ui::Form
     CmbAndOr = Combo(FlexCond->viewport(), "CmbAndOr", false);
     CmbOperador = Combo(FlexCond->viewport(), "CmbOperador", false);
     CmbObjVar = Combo(FlexCond->viewport(), "CmbObjVar", true);
+    // A value typed and entered is the cell's value, as typed: not a new
+    // field, nor completed into a field's caption.
+    CmbObjVar->setInsertPolicy(QComboBox::NoInsert);
+    CmbObjVar->setCompleter(nullptr);
 
     CmdEliminarFila = new QToolButton(this);
     CmdEliminarFila->setObjectName(QStringLiteral("CmdEliminarFila"));
@@ -74,8 +91,7 @@ FrmCadenaBooleanaAvanzada::FrmCadenaBooleanaAvanzada(QWidget* parent) : ui::Form
     principal->addWidget(FlexCond);
     principal->addLayout(botones);
 
-    connect(FlexCond, &QTableWidget::cellClicked, this,
-            [this](int r, int c) { SeleccionaCelda(r + 1, c); });
+    connect(FlexCond, &QTableWidget::cellClicked, this, &FrmCadenaBooleanaAvanzada::FlexCond_Click);
     // A choice in a visible combo goes into the cell; while hidden, the
     // selections made to prepare it change nothing.
     for (QComboBox* c : {CmbAndOr, CmbOperador, CmbObjVar})
@@ -132,7 +148,7 @@ void FrmCadenaBooleanaAvanzada::CondicionInicial() {
     const int k = Propuesta.visiblesHastaActual - 1;
     if (k < CmbObjVar->count()) PonCelda(1, 1, CmbObjVar->itemText(k));
     PonCelda(1, 2, QStringLiteral("="));
-    PonCelda(1, 3, EsVacio(Propuesta.valor) ? kVacio : Propuesta.valor.toString());
+    PonCelda(1, 3, EsVacio(Propuesta.valor) ? kVacio : TextoPropuesto(Propuesta.valor));
 }
 
 QString FrmCadenaBooleanaAvanzada::Celda(int fila, int columna) const {
@@ -164,6 +180,10 @@ void FrmCadenaBooleanaAvanzada::OcultaCombos() {
         c->hidePopup();  // a list left dropped down would hold the mouse
         c->hide();
     }
+}
+
+void FrmCadenaBooleanaAvanzada::FlexCond_Click(int fila, int columna) {
+    SeleccionaCelda(fila + 1, columna);
 }
 
 void FrmCadenaBooleanaAvanzada::SeleccionaCelda(int fila, int columna) {

@@ -51,9 +51,6 @@ class FrmCadenaBooleanaAvanzada : public ui::Formulario {
     void InicializaGrid();
     // Places `combo` over the current cell (the cell-selection event).
     void PonComboEnCelda(QComboBox* combo);
-    // The grid's cell-selection event, as a click on (row, column) raises it;
-    // rows count from 1 for the conditions.
-    void SeleccionaCelda(int fila, int columna);
     // Checks the rows (asking about an incomplete last row); true when they
     // are acceptable.
     bool ConstruirCondicion();
@@ -75,7 +72,13 @@ class FrmCadenaBooleanaAvanzada : public ui::Formulario {
   protected:
     void Activate() override;
 
+  private slots:
+    // The grid's cell-selection event (a click on a cell; rows from 0).
+    void FlexCond_Click(int fila, int columna);
+
   private:
+    // Places the combo of a cell; rows count from 1 for the conditions.
+    void SeleccionaCelda(int fila, int columna);
     bool CadenaInvalida();
     void CondicionInicial();
     void OcultaCombos();

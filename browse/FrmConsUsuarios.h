@@ -17,8 +17,6 @@ class FrmConsUsuarios : public FormularioConsulta {
 
     // Selects every row of the list.
     void SeleccionaTodoGrid(ui::Rejilla& grid, ui::ControlDatos& datos);
-    // A Toolbar2 button by key, as a click does.
-    void BotonFicha(const QString& clave);
 
   protected:
     QString Tabla() const override { return QStringLiteral("USUARIOS"); }
@@ -27,6 +25,10 @@ class FrmConsUsuarios : public FormularioConsulta {
     void CabeceraPulsada(int columna) override;
     void DobleClic() override;
     void resizeEvent(QResizeEvent* e) override;
+
+  private slots:
+    // A Toolbar2 button by key (its click and its shortcut).
+    void BotonFicha(const QString& clave);
 
   private:
     void AbreFicha(const QString& codigo);

@@ -68,7 +68,7 @@ FrmFichaUsuarios::FrmFichaUsuarios(QWidget* parent) : ui::Formulario(parent) {
     fila(3, "Usuario:", Caja(1, "LOGIN", 10));
     fila(4, "Contraseña:", Caja(2, "PASSWORD", 10));
     fila(5, "Email:", Caja(3, "EMAIL", 100));
-    txtCampo(2)->setEchoMode(QLineEdit::Password);
+    HazCajaClave(txtCampo(2));
 
     Cmdanterior = Flecha(this, "Cmdanterior", QStyle::SP_ArrowLeft, "Anterior registro");
     CmdSiguiente = Flecha(this, "CmdSiguiente", QStyle::SP_ArrowRight, "Siguiente registro");
@@ -87,11 +87,11 @@ FrmFichaUsuarios::FrmFichaUsuarios(QWidget* parent) : ui::Formulario(parent) {
         // Only when the box hands the focus to another control of the card.
         if (QWidget* f = focusWidget(); f && f != txtCampo(0) && isAncestorOf(f)) CargaRegistro();
     });
-    connect(CmdActualizar, &QPushButton::clicked, this, [this] { Actualiza(); });
-    connect(CmdBorrar, &QPushButton::clicked, this, [this] { Borra(); });
-    connect(CmdAnadir, &QPushButton::clicked, this, [this] { Anade(); });
-    connect(Cmdanterior, &QToolButton::clicked, this, [this] { Navega(QStringLiteral("A")); });
-    connect(CmdSiguiente, &QToolButton::clicked, this, [this] { Navega(QStringLiteral("S")); });
+    connect(CmdActualizar, &QPushButton::clicked, this, &FrmFichaUsuarios::CmdActualizar_Click);
+    connect(CmdBorrar, &QPushButton::clicked, this, &FrmFichaUsuarios::CmdBorrar_Click);
+    connect(CmdAnadir, &QPushButton::clicked, this, &FrmFichaUsuarios::CmdAnadir_Click);
+    connect(Cmdanterior, &QToolButton::clicked, this, &FrmFichaUsuarios::Cmdanterior_Click);
+    connect(CmdSiguiente, &QToolButton::clicked, this, &FrmFichaUsuarios::CmdSiguiente_Click);
 }
 
 QLineEdit* FrmFichaUsuarios::Caja(int indice, const char* columna, int longitud) {
@@ -153,7 +153,7 @@ void FrmFichaUsuarios::EmpiezaNuevo() {
     CmdAnadir->setEnabled(false);
 }
 
-void FrmFichaUsuarios::Actualiza() {
+void FrmFichaUsuarios::CmdActualizar_Click() {
     if (EsVacio(Codigo())) {
         ui::MsgBox(QStringLiteral("Código de cliente no puede estar vacío"),
                    ui::Icono::Exclamacion);
@@ -184,22 +184,29 @@ void FrmFichaUsuarios::Actualiza() {
     CargaRegistro();
 }
 
-void FrmFichaUsuarios::Borra() {
-    const ui::Respuesta r =
-        ui::MsgBox(QStringLiteral("¿Seguro que quiere eliminar? \r") + Codigo() + QLatin1Char(' ') +
-                       txtCampo(28)->text(),
-                   ui::Icono::Critico, ui::Botones::OkCancel, ui::Respuesta::Cancel);
-    if (r != ui::Respuesta::Ok) return;
+void FrmFichaUsuarios::CmdBorrar_Click() {
+    ui::Mensaje pregunta;
+    pregunta.texto = QStringLiteral("¿Seguro que quiere eliminar? \r") + Codigo() +
+                     QLatin1Char(' ') + txtCampo(28)->text();
+    pregunta.titulo = QStringLiteral("Confirmación de eliminación");
+    pregunta.icono = ui::Icono::Critico;
+    pregunta.botones = ui::Botones::OkCancel;
+    pregunta.porDefecto = ui::Respuesta::Cancel;
+    if (ui::MsgBox(pregunta) != ui::Respuesta::Ok) return;
     EjecutaSQL(QStringLiteral("DELETE FROM USUARIOS WHERE ") + CondicionCodigo(Codigo()),
                gConexionLocal);
-    Anade();
+    CmdAnadir_Click();
 }
 
-void FrmFichaUsuarios::Anade() {
+void FrmFichaUsuarios::CmdAnadir_Click() {
     txtCampo(0)->setEnabled(true);
     txtCampo(0)->clear();
     CargaRegistro();
 }
+
+void FrmFichaUsuarios::Cmdanterior_Click() { Navega(QStringLiteral("A")); }
+
+void FrmFichaUsuarios::CmdSiguiente_Click() { Navega(QStringLiteral("S")); }
 
 void FrmFichaUsuarios::Navega(const QString& direccion) {
     if (NavegaFicha(direccion, QStringLiteral("codigo"), QStringLiteral("USUARIOS"), *txtCampo(0),

@@ -31,22 +31,26 @@ class FrmFichaUsuarios : public ui::Formulario {
     QPushButton* CmdAnadir = nullptr;  // object name "CmdAñadir"
 
     bool NuevoRegistro() const { return nuevo_; }
-    // Reads the user of the code box, or starts a new one (the code box's
-    // validation step).
-    void CargaRegistro();
 
   protected:
     void Activate() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
+  private slots:
+    void CmdActualizar_Click();
+    void CmdBorrar_Click();
+    void CmdAnadir_Click();
+    void Cmdanterior_Click();
+    void CmdSiguiente_Click();
+
   private:
+    // Reads the user of the code box, or starts a new one (the code box's
+    // validation step).
+    void CargaRegistro();
     QLineEdit* Caja(int indice, const char* columna, int longitud);
     QString Codigo() const;
     void MuestraFila(const QVariantMap& fila);
     void EmpiezaNuevo();
-    void Actualiza();
-    void Borra();
-    void Anade();
     void Navega(const QString& direccion);
 
     QMap<int, QLineEdit*> txtCampo_;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <stdexcept>
 
 #include "core/BaseDatos.h"
 #include "core/Consulta.h"
@@ -46,16 +48,34 @@ QHash<QString, int> TiposColumnas(const QString& tabla, const db::ConnectionPtr&
     return tipos;
 }
 
-bool TipoDe(const QHash<QString, int>& tipos, const QString& tag, const QString& tabla, int* tipo) {
+// A tag is the window's own design: one that names no column is a fault of
+// the program, which fails as any unexpected error does.
+int TipoDe(const QHash<QString, int>& tipos, const QString& tag, const QString& tabla) {
     const auto it = tipos.constFind(tag.toUpper());
-    if (it == tipos.cend()) {
-        ui::MsgBox(QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene la columna ") +
-                       tag + QStringLiteral("; no se ha guardado nada."),
-                   ui::Icono::Exclamacion);
-        return false;
-    }
-    *tipo = it.value();
-    return true;
+    if (it == tipos.cend())
+        throw std::runtime_error(
+            (QStringLiteral("La tabla ") + tabla + QStringLiteral(" no tiene la columna ") + tag)
+                .toStdString());
+    return it.value();
+}
+
+bool EsColumnaNumerica(int tipo) {
+    return tipo == db::adSmallInt || tipo == db::adInteger || tipo == db::adDouble ||
+           tipo == db::adUnsignedTinyInt;
+}
+
+// A number column takes a number as typed, or nothing: "1 000" or "1e3" would
+// otherwise be written as 1. Says so and gives false when it is not.
+bool NumeroAdmitido(const QWidget* control, const QString& tag, int tipo) {
+    const ValorControl v = LeeControl(control);
+    if (v.clase != ValorControl::Valor || !EsColumnaNumerica(tipo) || v.texto.isEmpty())
+        return true;
+    static const QRegularExpression numero(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)\s*$)"));
+    if (numero.match(v.texto).hasMatch()) return true;
+    ui::MsgBox(QStringLiteral("El valor «") + v.texto + QStringLiteral("» de la columna ") + tag +
+                   QStringLiteral(" no es un número; no se ha guardado nada."),
+               ui::Icono::Exclamacion);
+    return false;
 }
 
 db::ConnectionPtr Erp(db::ConnectionPtr conexion) {
@@ -69,8 +89,9 @@ QString LiteralCampo(const ValorControl& v, int tipo) {
     switch (v.clase) {
         case ValorControl::Casilla:
         case ValorControl::Opcion:
+            // Yes is stored as the ERP stores it: -1.
             if (tipo == db::adBoolean)
-                return v.marcado ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ");
+                return v.marcado ? QStringLiteral(" -1 ") : QStringLiteral(" 0 ");
             return v.marcado ? QStringLiteral(" 'S' ") : QStringLiteral(" 'N' ");
         case ValorControl::Otro:
             return QString();
@@ -159,8 +180,8 @@ bool ActualizaRegistro(QWidget* ventana, const QString& tabla, const QString& co
     for (QWidget* w : ControlesEtiquetados(ventana)) {
         const QString tag = ui::TagDe(w).trimmed();
         if (EsColumnaDeCondicion(tag, condicion)) continue;
-        int tipo = 0;
-        if (!TipoDe(tipos, tag, tabla, &tipo)) return false;
+        const int tipo = TipoDe(tipos, tag, tabla);
+        if (!NumeroAdmitido(w, tag, tipo)) return false;
         asignaciones.append(tag + QLatin1Char('=') + ValorCampoSQL(w, tipo));
     }
     if (asignaciones.isEmpty()) return false;
@@ -177,8 +198,8 @@ bool InsertaRegistro(QWidget* ventana, const QString& tabla, db::ConnectionPtr c
     QStringList columnas, valores;
     for (QWidget* w : ControlesEtiquetados(ventana)) {
         const QString tag = ui::TagDe(w).trimmed();
-        int tipo = 0;
-        if (!TipoDe(tipos, tag, tabla, &tipo)) return false;
+        const int tipo = TipoDe(tipos, tag, tabla);
+        if (!NumeroAdmitido(w, tag, tipo)) return false;
         columnas.append(tag);
         valores.append(ValorCampoSQL(w, tipo));
     }

@@ -32,9 +32,10 @@ bool EsColumnaDeCondicion(const QString& tag, const QString& condicion);
 
 // UPDATE <tabla> SET <tagged columns but the condition's> WHERE <condicion>
 // on `conexion` (the ERP when none). The caller writes the condition's values
-// as literals. Leaves gTipoBD at "ACCESS". A tag that names no column of the
-// table, or a window with nothing to write, is reported and nothing is
-// written (false). A database error takes the helpers' fatal path.
+// as literals. Leaves gTipoBD at "ACCESS". A text that is not a number for
+// a number column is reported and nothing is written (false), as for a window
+// with nothing to write; a tag that names no column of the table throws
+// std::runtime_error. A database error takes the helpers' fatal path.
 bool ActualizaRegistro(QWidget* ventana, const QString& tabla, const QString& condicion,
                        db::ConnectionPtr conexion = nullptr);
 

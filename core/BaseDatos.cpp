@@ -1,5 +1,7 @@
 #include "core/BaseDatos.h"
 
+#include <QPair>
+#include <QVector>
 #include <cstdio>
 
 #include "core/Consulta.h"
@@ -26,7 +28,7 @@ db::ConnectionPtr ConexionODefecto(const db::ConnectionPtr& conexion) {
 }
 
 // The detail for whoever reads the console or a scheduler's log; the boxes
-// only carry what the user is told. Statements hold no credentials.
+// only carry what the user is told. Secrets are already hidden.
 void InformaConsola(const db::DbError& error, const QString& sql) {
     const QString texto = QStringLiteral("Error de base de datos %1 (%2): %3\nSentencia: %4\n")
                               .arg(error.number)
@@ -35,7 +37,10 @@ void InformaConsola(const db::DbError& error, const QString& sql) {
     std::fflush(stderr);
 }
 
-[[noreturn]] void Fatal(const db::DbError& error, const QString& sql, bool conCajaError) {
+[[noreturn]] void Fatal(db::DbError error, const QString& sentencia, bool conCajaError) {
+    // Neither the console nor a box ever shows a password the statement held.
+    const QString sql = OcultaSecretos(sentencia);
+    error.description = OcultaSecretos(error.description);
     InformaConsola(error, sql);
     if (conCajaError) MuestraError(error);
     ui::MsgBox(sql + QLatin1Char('\r') + kAvisoCierre, ui::Icono::Informacion, ui::Botones::Ok);
@@ -69,7 +74,175 @@ db::RecordsetPtr AbreConDefectos(QString& sql, int tipoCursor, int tipoBloqueo,
     }
 }
 
+// A statement cut into pieces: quoted literals (whole, with their doubled or
+// escaped quotes), names, numbers, blanks and single signs.
+struct Pieza {
+    enum Clase { Literal, Nombre, Blanco, Signo } clase;
+    QString texto;
+};
+
+QVector<Pieza> Piezas(const QString& s) {
+    QVector<Pieza> r;
+    const int n = s.size();
+    for (int i = 0; i < n;) {
+        const QChar c = s[i];
+        int j = i + 1;
+        Pieza::Clase clase = Pieza::Signo;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            clase = Pieza::Literal;
+            // A backslash may escape (MySQL) or be data (Access): taking it as
+            // an escape can only make the literal longer, never show its end.
+            while (j < n) {
+                if (s[j] == QLatin1Char('\\')) {
+                    j += 2;
+                } else if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        j += 2;
+                    } else {
+                        ++j;
+                        break;
+                    }
+                } else {
+                    ++j;
+                }
+            }
+            j = qMin(j, n);
+        } else if (c.isSpace()) {
+            clase = Pieza::Blanco;
+            while (j < n && s[j].isSpace()) ++j;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') ||
+                   c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char('$')) {
+            clase = Pieza::Nombre;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_') ||
+                             s[j] == QLatin1Char('.') || s[j] == QLatin1Char('`') ||
+                             s[j] == QLatin1Char('[') || s[j] == QLatin1Char(']') ||
+                             s[j] == QLatin1Char('$')))
+                ++j;
+        }
+        r.append({clase, s.mid(i, j - i)});
+        i = j;
+    }
+    return r;
+}
+
+// Whether a name (possibly qualified or quoted) is a column holding a secret.
+bool EsColumnaSecreta(const QString& nombre) {
+    QString n = nombre;
+    n.remove(QLatin1Char('`')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    n = n.section(QLatin1Char('.'), -1).toUpper();
+    return n == QLatin1String("PASS_BD") || n == QLatin1String("PASS_FTP") ||
+           n == QLatin1String("PASSWORD") || n == QLatin1String("PASSWD");
+}
+
+const QString kOculto = QStringLiteral("'****'");
+
+int SiguienteNoBlanco(const QVector<Pieza>& p, int i) {
+    while (i < p.size() && p[i].clase == Pieza::Blanco) ++i;
+    return i;
+}
+
+// The value after "<secret> =" (or "<>", "LIKE"): a literal, a word or a
+// signed number.
+void OcultaComparaciones(QVector<Pieza>& p) {
+    for (int i = 0; i < p.size(); ++i) {
+        if (p[i].clase != Pieza::Nombre || !EsColumnaSecreta(p[i].texto)) continue;
+        int j = SiguienteNoBlanco(p, i + 1);
+        if (j >= p.size()) continue;
+        if (p[j].texto == QLatin1String("<") && j + 1 < p.size() &&
+            p[j + 1].texto == QLatin1String(">"))
+            ++j;
+        else if (p[j].texto != QLatin1String("=") &&
+                 p[j].texto.compare(QLatin1String("LIKE"), Qt::CaseInsensitive) != 0)
+            continue;
+        int k = SiguienteNoBlanco(p, j + 1);
+        if (k < p.size() && (p[k].texto == QLatin1String("-") || p[k].texto == QLatin1String("+")))
+            k = SiguienteNoBlanco(p, k + 1);
+        if (k < p.size() && (p[k].clase == Pieza::Literal || p[k].clase == Pieza::Nombre)) {
+            for (int m = j + 1; m < k; ++m)
+                if (p[m].clase != Pieza::Blanco) p[m].texto.clear();  // the sign
+            p[k] = {Pieza::Literal, kOculto};
+        }
+    }
+}
+
+// The items of a bracketed list that opens at p[abre]: [first, last] piece
+// positions of each, and the position of the closing bracket (p.size() when
+// it never closes).
+QVector<QPair<int, int>> Elementos(const QVector<Pieza>& p, int abre, int* cierra) {
+    QVector<QPair<int, int>> r;
+    int nivel = 0, desde = abre + 1;
+    int i = abre + 1;
+    for (; i < p.size(); ++i) {
+        const QString& t = p[i].texto;
+        if (p[i].clase != Pieza::Signo) continue;
+        if (t == QLatin1String("(")) {
+            ++nivel;
+        } else if (t == QLatin1String(")")) {
+            if (nivel == 0) break;
+            --nivel;
+        } else if (t == QLatin1String(",") && nivel == 0) {
+            r.append({desde, i - 1});
+            desde = i + 1;
+        }
+    }
+    r.append({desde, i - 1});
+    *cierra = i;
+    return r;
+}
+
+// INSERT ... (cols) VALUES (vals)[, (vals)...]: the values in a secret
+// column's place.
+void OcultaValoresInsert(QVector<Pieza>& p) {
+    for (int v = 0; v < p.size(); ++v) {
+        if (p[v].clase != Pieza::Nombre ||
+            p[v].texto.compare(QLatin1String("VALUES"), Qt::CaseInsensitive) != 0)
+            continue;
+        // The column list: the bracket that closes last before VALUES.
+        int c = v - 1;
+        while (c >= 0 && p[c].clase == Pieza::Blanco) --c;
+        if (c < 0 || p[c].texto != QLatin1String(")")) continue;
+        int nivel = 0, abre = c;
+        for (; abre >= 0; --abre) {
+            if (p[abre].texto == QLatin1String(")")) ++nivel;
+            if (p[abre].texto == QLatin1String("(") && --nivel == 0) break;
+        }
+        if (abre < 0) continue;
+        int fin = 0;
+        QVector<int> secretas;
+        const auto columnas = Elementos(p, abre, &fin);
+        for (int k = 0; k < columnas.size(); ++k)
+            for (int m = columnas[k].first; m <= columnas[k].second; ++m)
+                if (p[m].clase == Pieza::Nombre && EsColumnaSecreta(p[m].texto)) secretas << k;
+        if (secretas.isEmpty()) continue;
+        for (int i = SiguienteNoBlanco(p, v + 1);
+             i < p.size() && p[i].texto == QLatin1String("(");) {
+            int cierra = 0;
+            const auto valores = Elementos(p, i, &cierra);
+            for (int k : secretas) {
+                if (k >= valores.size()) continue;
+                bool primero = true;
+                for (int m = valores[k].first; m <= valores[k].second; ++m) {
+                    if (p[m].clase == Pieza::Blanco) continue;
+                    p[m].texto = primero ? kOculto : QString();
+                    primero = false;
+                }
+            }
+            i = SiguienteNoBlanco(p, cierra + 1);
+            if (i < p.size() && p[i].texto == QLatin1String(",")) i = SiguienteNoBlanco(p, i + 1);
+        }
+    }
+}
+
 }  // namespace
+
+QString OcultaSecretos(const QString& sentencia) {
+    QVector<Pieza> p = Piezas(sentencia);
+    OcultaValoresInsert(p);
+    OcultaComparaciones(p);
+    QString r;
+    for (const Pieza& x : p) r += x.texto;
+    return r;
+}
 
 db::RecordsetPtr AbreRecordset(QString& sql, int tipoCursor, int tipoBloqueo,
                                db::ConnectionPtr conexion) {

@@ -27,6 +27,12 @@ void EjecutaSQL(const QString& sql, db::ConnectionPtr conexion);
 constexpr int kSalidaFalloBaseDatos = 1;
 constexpr int kSalidaBaseSinRespuesta = 4;
 
+// A statement (or a database's error text) as it may be shown or logged: the
+// value given to a secret column (a company's database and FTP passwords, a
+// user's password) is "****", in assignments, comparisons and INSERT value
+// lists alike.
+QString OcultaSecretos(const QString& sentencia);
+
 // The error box for the current database error.
 void MuestraError(const db::DbError& error, const QString& modulo = QStringLiteral(" "));
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "browse/AyudasFormulario.h"
+#include "browse/CondicionFiltro.h"
 #include "browse/Registro.h"
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
@@ -105,13 +106,13 @@ FrmConfiguracion::FrmConfiguracion(QWidget* parent) : ui::Formulario(parent) {
          Caja(113, "PS_IDIOMA", 40, "Código de prestashop en la tabla ps_lang"));
     Fila(debajo, 1, "Tabla Artículos (por defecto M_ARTIC)", Caja(1, "PS_TABLAARTIC", 50));
     Fila(debajo, 2, "Tabla Familias (por defecto M_FAMILIA)", Caja(2, "PS_TABLAFAM", 50));
-    connect(txtCampo(113), &QLineEdit::editingFinished, this, [this] { IdiomaDejado(); });
+    connect(txtCampo(113), &QLineEdit::editingFinished, this, &FrmConfiguracion::IdiomaDejado);
 
     PreparaRejilla();
     CmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setAutoDefault(false);
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { Acepta(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, &FrmConfiguracion::CmdAceptar_Click);
 
     auto* titulo = new QLabel(
         QStringLiteral("Indicar nombre de campo o formula sql para recuperar valor en cada idioma"),
@@ -155,7 +156,7 @@ QWidget* FrmConfiguracion::PestanaBaseDatos() {
     Fila(capa, 2, "Servidor:", Caja(99, "SERVER_BD", 50));
     Fila(capa, 3, "Puerto:", Caja(100, "PUERTO_BD", 5));
     Fila(capa, 4, "Nombre BD:", Caja(101, "NOMBRE_BD", 50));
-    txtCampo(98)->setEchoMode(QLineEdit::Password);
+    HazCajaClave(txtCampo(98));
     for (int i : {97, 98, 99, 100, 101}) txtCampo(i)->setParent(p);
     return p;
 }
@@ -168,7 +169,7 @@ QWidget* FrmConfiguracion::PestanaFtp() {
     Fila(capa, 2, "Servidor:", Caja(104, "SERVER_FTP", 50));
     Fila(capa, 3, "Puerto:", Caja(105, "PUERTO_FTP", 5));
     Fila(capa, 4, "Carpeta tienda:", Caja(110, "CARPETA_TIENDA", 255));
-    txtCampo(103)->setEchoMode(QLineEdit::Password);
+    HazCajaClave(txtCampo(103));
     for (int i : {102, 103, 104, 105, 110}) txtCampo(i)->setParent(p);
     return p;
 }
@@ -205,8 +206,7 @@ QWidget* FrmConfiguracion::PestanaParametros() {
     ChkConfigurador = new QCheckBox(QStringLiteral("Modo Configurador VEK Orbe"), p);
     ChkConfigurador->setObjectName(QStringLiteral("ChkConfigurador"));
     ui::PonTag(ChkConfigurador, QStringLiteral("PS_MODOCONFIGURADOR"));
-    connect(ChkConfigurador, &QCheckBox::toggled, this,
-            [this](bool marcado) { ConfiguradorPulsado(marcado); });
+    connect(ChkConfigurador, &QCheckBox::toggled, this, &FrmConfiguracion::ChkConfigurador_Click);
     capa->addWidget(ChkConfigurador, 13, 0, 1, 2);
     return p;
 }
@@ -264,7 +264,7 @@ void FrmConfiguracion::CargaIdiomas() {
     Adodc1->setRecordset(AbreRecordset(sql, gConexionLocal), sql);
 }
 
-void FrmConfiguracion::ConfiguradorPulsado(bool marcado) {
+void FrmConfiguracion::ChkConfigurador_Click(bool marcado) {
     if (Cargando || !marcado) return;
     const ui::Respuesta r = ui::MsgBox(
         QStringLiteral("ATENCIÓN. Si selecciona esta opción los atributos y combinaciones serán "
@@ -275,10 +275,10 @@ void FrmConfiguracion::ConfiguradorPulsado(bool marcado) {
 }
 
 void FrmConfiguracion::IdiomaDejado() {
+    // Only what is no number at all goes; a number that does not fit the
+    // column is refused, with its reason, when saving.
     QLineEdit* idioma = txtCampo(113);
-    if (!EsEntero(idioma->text(), std::numeric_limits<qint16>::min(),
-                  std::numeric_limits<qint16>::max()))
-        idioma->clear();
+    if (!EsNumeroValido(idioma->text())) idioma->clear();
 }
 
 QString FrmConfiguracion::MotivoNoGuardar() const {
@@ -313,7 +313,7 @@ QString FrmConfiguracion::MotivoNoGuardar() const {
     return QString();
 }
 
-void FrmConfiguracion::Acepta() {
+void FrmConfiguracion::CmdAceptar_Click() {
     // Saving a value the loader refuses would stop the next start at once.
     const QString motivo = MotivoNoGuardar();
     if (!motivo.isEmpty()) {

@@ -50,6 +50,11 @@ class FrmConfiguracion : public ui::Formulario {
     void Activate() override;
     bool QueryUnload() override;
 
+  private slots:
+    void ChkConfigurador_Click(bool marcado);
+    void IdiomaDejado();
+    void CmdAceptar_Click();
+
   private:
     QLineEdit* Caja(int indice, const char* columna, int longitud, const char* ayuda = nullptr);
     void Fila(QGridLayout* capa, int fila, const char* titulo, QLineEdit* caja);
@@ -59,9 +64,6 @@ class FrmConfiguracion : public ui::Formulario {
     void PreparaRejilla();
     void Rellena();
     void CargaIdiomas();
-    void ConfiguradorPulsado(bool marcado);
-    void IdiomaDejado();
-    void Acepta();
 
     QMap<int, QLineEdit*> txtCampo_;
     QMap<QLineEdit*, QString> titulos_;  // the label beside each box

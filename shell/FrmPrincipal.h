@@ -36,13 +36,6 @@ class FrmPrincipal : public ui::Formulario {
     // Reloads the parameter set of the current company.
     void CargaParam();
 
-    void CmdSincronizar_Click();
-    void CmdAtributosValores_Click();
-    void CmdParametros_Click();
-    void CmdSoloStock_Click();
-    void CmdInfoProgramacion_Click();
-    void CmdSalir_Click();
-
     // The feed button's visibility as start-up decided it (the window itself
     // may not be shown yet).
     bool SoloStockDisponible() const { return soloStock_; }
@@ -56,6 +49,14 @@ class FrmPrincipal : public ui::Formulario {
     void Activate() override;
     void Unload() override;
     void keyPressEvent(QKeyEvent* e) override;
+
+  private slots:
+    void CmdSincronizar_Click();
+    void CmdAtributosValores_Click();
+    void CmdParametros_Click();
+    void CmdSoloStock_Click();
+    void CmdInfoProgramacion_Click();
+    void CmdSalir_Click();
 
   private:
     void ConstruyeBotones();

@@ -58,8 +58,8 @@ FrmSeleccionaEmpresa::FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* par
     setTabOrder(CmdCancelar, ChkConfiguracion);
     CmbEmpresa->setFocus();
 
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, &FrmSeleccionaEmpresa::CmdAceptar_Click);
+    connect(CmdCancelar, &QPushButton::clicked, this, &FrmSeleccionaEmpresa::CmdCancelar_Click);
 }
 
 void FrmSeleccionaEmpresa::Load() {

@@ -22,12 +22,13 @@ class FrmSeleccionaEmpresa : public ui::Formulario {
     QPushButton* CmdCancelar = nullptr;
     QCheckBox* ChkConfiguracion = nullptr;
 
-    void CmdAceptar_Click();
-    void CmdCancelar_Click();
-
   protected:
     void Load() override;
     void keyPressEvent(QKeyEvent* e) override;
+
+  private slots:
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
 
   private:
     FrmPrincipal* principal_;

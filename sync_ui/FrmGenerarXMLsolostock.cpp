@@ -58,8 +58,10 @@ FrmGenerarXMLsolostock::FrmGenerarXMLsolostock(QWidget* parent) : ui::Formulario
     raiz->addLayout(botones);
     resize(520, 200);
 
-    connect(CmdSi, &QPushButton::clicked, this, [this] { CmdSi_Click(); });
-    connect(CmdNo, &QPushButton::clicked, this, [this] { CmdNo_Click(); });
+    // No default button: Enter in a path box must not start a generation.
+    for (QPushButton* b : {CmdSi, CmdNo}) b->setAutoDefault(false);
+    connect(CmdSi, &QPushButton::clicked, this, &FrmGenerarXMLsolostock::CmdSi_Click);
+    connect(CmdNo, &QPushButton::clicked, this, &FrmGenerarXMLsolostock::CmdNo_Click);
     AbreConexionTienda = [](const QString& cadena) {
         gConexionTienda = std::make_shared<db::Connection>();
         gConexionTienda->Open(cadena);

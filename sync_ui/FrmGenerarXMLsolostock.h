@@ -39,9 +39,6 @@ class FrmGenerarXMLsolostock : public ui::Formulario {
     // connection is opened at load.
     std::function<void(const QString& cadena)> AbreConexionTienda;
 
-    void CmdSi_Click();
-    void CmdNo_Click();
-
     // The settings read at load.
     const ConfigFeed& Configuracion() const { return config_; }
     // How the last Generate ended; none ran when Generaciones() is 0.
@@ -51,6 +48,10 @@ class FrmGenerarXMLsolostock : public ui::Formulario {
   protected:
     void Load() override;
     void Activate() override;
+
+  private slots:
+    void CmdSi_Click();
+    void CmdNo_Click();
 
   private:
     std::unique_ptr<cFTP> mFTP;

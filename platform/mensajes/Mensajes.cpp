@@ -80,6 +80,10 @@ Respuesta MsgBox(const QString& texto, Icono icono, Botones botones, Respuesta p
     m.icono = icono;
     m.botones = botones;
     m.porDefecto = porDefecto;
+    return MsgBox(m);
+}
+
+Respuesta MsgBox(const Mensaje& m) {
     if (estado().manejador) return estado().manejador(m);
     if (Desatendido()) return Desatendida(m);
     return estado().presentador.Muestra(m);

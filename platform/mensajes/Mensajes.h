@@ -24,11 +24,14 @@ struct Mensaje {
     Icono icono = Icono::Ninguno;
     Botones botones = Botones::Ok;
     Respuesta porDefecto = Respuesta::Ok;
+    QString titulo;  // empty: the application's name
 };
 
 // Shows a box; returns the button pressed (the default one when unattended).
 Respuesta MsgBox(const QString& texto, Icono icono = Icono::Ninguno, Botones botones = Botones::Ok,
                  Respuesta porDefecto = Respuesta::Ok);
+// The same for a box described whole (a title of its own, for one).
+Respuesta MsgBox(const Mensaje& m);
 
 // Tests: replace how boxes are shown (nullptr restores the real one).
 using ManejadorMensajes = std::function<Respuesta(const Mensaje&)>;

@@ -26,8 +26,8 @@ QMessageBox::StandardButton BotonQt(Respuesta r) {
 
 Respuesta MuestraCaja(const Mensaje& m) {
     QMessageBox caja;
-    // The boxes carry no title of their own: the application's name stands.
-    caja.setWindowTitle(QGuiApplication::applicationDisplayName());
+    // Without a title of their own the boxes carry the application's name.
+    caja.setWindowTitle(m.titulo.isEmpty() ? QGuiApplication::applicationDisplayName() : m.titulo);
     QString texto = m.texto;
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -97,6 +97,13 @@ TEST(CondicionFiltro, ComprobacionesConSuLinea) {
          "La fila no tiene una sentencia y un operador válidos.\nNo está permitido. Linea 1",
          "only the editor's operators reach the SQL"},
         {{Fila("Si", "Código", "=", "5"), Fila("", "", "", "")}, "", "emptied last row skipped"},
+        {{Fila("Si", "Fecha", "Cont.", "15/01")},
+         "El valor tiene que ser una fecha.\nNo está permitido. Linea 1",
+         "contains on a date is checked too"},
+        {{Fila("Si", "Código", "Cont.", "1a")},
+         "El valor tiene que ser un número.\nNo está permitido. Linea 1",
+         "contains on a number is checked too"},
+        {{Fila("Si", "Fecha", "=", "15/01/2018 10:30:00")}, "", "a date with its time, as shown"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -120,6 +127,9 @@ TEST(CondicionFiltro, TextoDeLaCondicion) {
          " NOMBRE Like '%' & APODO & '%' ",
          "a field inside another"},
         {{Fila("Si", "Nombre", "Cont.", "l'a")}, " NOMBRE Like '%l''a%' ", "quote in contains"},
+        {{Fila("Si", "Nombre", "Cont.", "5*[a]?%_#")},
+         " NOMBRE Like '%5[*][[]a][?][%][_][#]%' ",
+         "the pattern's signs typed are searched as characters"},
         {{Fila("Si", "Nombre", "=", "x = NULL")},
          " NOMBRE = 'x = NULL' ",
          "a value that reads like SQL stays data"},
@@ -145,7 +155,9 @@ TEST(CondicionFiltro, ElErpDevuelveLasFilasEsperadas) {
          "ACTIVO YESNO, APODO VARCHAR(40))",
          "INSERT INTO T VALUES (1, 'Mesa roja', #12/31/2018#, True, 'roja')",
          "INSERT INTO T VALUES (2, 'Silla', #01/02/2019#, False, 'mesa')",
-         "INSERT INTO T VALUES (3, 'O''Brien', NULL, True, NULL)"});
+         "INSERT INTO T VALUES (3, 'O''Brien', NULL, True, NULL)",
+         "INSERT INTO T VALUES (4, 'Oferta 2*1 [a]', NULL, False, NULL)",
+         "INSERT INTO T VALUES (5, 'Pack 2x1 a?', NULL, False, NULL)"});
     QVector<CampoFiltro> campos = {{"CODIGO", "Código", "N"},
                                    {"NOMBRE", "Nombre", "'"},
                                    {"FECHA", "Fecha", "D"},
@@ -157,13 +169,18 @@ TEST(CondicionFiltro, ElErpDevuelveLasFilasEsperadas) {
     } casos[] = {
         {{Fila("Si", "Fecha", "=", "31/12/2018")}, "1"},
         {{Fila("Si", "Fecha", ">", "31/12/18")}, "2"},
-        {{Fila("Si", "Fecha", "=", "(VACIO)")}, "3"},
+        {{Fila("Si", "Fecha", "=", "(VACIO)")}, "3|4|5"},
         {{Fila("Si", "Nombre", "Cont.", "ROJA")}, "1"},
         // & takes a null nickname as empty text: '%%' matches any name.
-        {{Fila("Si", "Nombre", "Cont.", "Apodo")}, "1|3"},
+        {{Fila("Si", "Nombre", "Cont.", "Apodo")}, "1|3|4|5"},
+        {{Fila("Si", "Nombre", "Cont.", "*")}, "4"},
+        {{Fila("Si", "Nombre", "Cont.", "2*1")}, "4"},
+        {{Fila("Si", "Nombre", "Cont.", "[a]")}, "4"},
+        {{Fila("Si", "Nombre", "Cont.", "?")}, "5"},
+        {{Fila("Si", "Nombre", "Cont.", "a_")}, ""},
         {{Fila("Si", "Nombre", "=", "O'Brien")}, "3"},
         {{Fila("Si", "Activo", "=", "Sí"), Fila("Y NO", "Código", "=", "1")}, "3"},
-        {{Fila("Si", "Código", ">=", "2"), Fila("O", "Apodo", "=", "roja")}, "1|2|3"},
+        {{Fila("Si", "Código", ">=", "2"), Fila("O", "Apodo", "=", "roja")}, "1|2|3|4|5"},
     };
     for (const auto& c : casos) {
         const QString cond = TextoCondicion(c.filas, campos);

@@ -26,7 +26,7 @@ TEST(Registro, LiteralPorTipoDeColumna) {
         QString literal;
     };
     const Caso casos[] = {
-        {"ticked box, boolean column", {V::Casilla, true, ""}, db::adBoolean, " 1 "},
+        {"ticked box, boolean column", {V::Casilla, true, ""}, db::adBoolean, " -1 "},
         {"unticked (or greyed) box, boolean column", {V::Casilla, false, ""}, db::adBoolean, " 0 "},
         {"ticked box, text column", {V::Casilla, true, ""}, db::adVarWChar, " 'S' "},
         {"option not selected, text column", {V::Opcion, false, ""}, db::adVarWChar, " 'N' "},
@@ -125,17 +125,56 @@ TEST_F(RegistroEnEmpresa, ActualizaLaFilaDesdeLosControles) {
     EXPECT_TRUE(mensajes.empty());
 }
 
-TEST_F(RegistroEnEmpresa, EtiquetaSinColumnaNoEscribeNada) {
+TEST_F(RegistroEnEmpresa, EtiquetaSinColumnaFallaSinEscribirNada) {
     gConexionLocal->Execute(
         QStringLiteral("INSERT INTO M_EMPRESA (CODEMPRESA, PS_PESO) VALUES ('000001', 'PESO')"));
     VentanaParametros v;
     ui::PonTag(v.indices, QStringLiteral("NO_EXISTE"));
-    EXPECT_FALSE(ActualizaRegistro(&v.ventana, QStringLiteral("M_EMPRESA"),
-                                   QStringLiteral("CODEMPRESA='000001'")));
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_TRUE(mensajes[0].texto.contains("NO_EXISTE"));
+    try {
+        ActualizaRegistro(&v.ventana, QStringLiteral("M_EMPRESA"),
+                          QStringLiteral("CODEMPRESA='000001'"));
+        ADD_FAILURE() << "a tag without its column was saved";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "La tabla M_EMPRESA no tiene la columna NO_EXISTE");
+    }
+    EXPECT_THROW(InsertaRegistro(&v.ventana, QStringLiteral("M_EMPRESA")), std::runtime_error);
+    EXPECT_TRUE(mensajes.empty()) << "no box: the program's fault fails as such";
     EXPECT_EQ(FilasTexto(*gConexionLocal, QStringLiteral("SELECT PS_PESO FROM M_EMPRESA")),
               QStringList{"PESO"});
+}
+
+TEST_F(RegistroEnEmpresa, NumeroQueNoLoEsNoSeGuarda) {
+    gConexionLocal->Execute(QStringLiteral(
+        "INSERT INTO M_EMPRESA (CODEMPRESA, PS_PESO, PS_PVPDEF) VALUES ('000001', 'PESO', 2)"));
+    const struct {
+        const char* tecleado;
+        const char* guardado;  // empty: refused
+    } casos[] = {{"1 000", ""}, {"1e3", ""},  {"12,5", ""}, {"abc", ""},
+                 {" 7 ", "7"},  {"-3", "-3"}, {"", "0"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        QWidget ventana;
+        auto* pvp = new QLineEdit(QString::fromUtf8(c.tecleado), &ventana);
+        ui::PonTag(pvp, QStringLiteral("PS_PVPDEF"));
+        mensajes.clear();
+        const bool guardado = ActualizaRegistro(&ventana, QStringLiteral("M_EMPRESA"),
+                                                QStringLiteral("CODEMPRESA='000001'"));
+        const QString fila =
+            FilasTexto(*gConexionLocal, QStringLiteral("SELECT PS_PVPDEF FROM M_EMPRESA")).join("");
+        if (*c.guardado) {
+            EXPECT_TRUE(guardado);
+            EXPECT_EQ(fila, c.guardado);
+            EXPECT_TRUE(mensajes.empty());
+        } else {
+            EXPECT_FALSE(guardado);
+            ASSERT_EQ(mensajes.size(), 1u);
+            EXPECT_EQ(mensajes[0].texto, QStringLiteral("El valor «") + c.tecleado +
+                                             "» de la columna PS_PVPDEF no es un número; no se "
+                                             "ha guardado nada.");
+            gConexionLocal->Execute(QStringLiteral("UPDATE M_EMPRESA SET PS_PVPDEF=2"));
+            EXPECT_EQ(fila, "2");
+        }
+    }
 }
 
 TEST_F(RegistroEnEmpresa, InsertaEnLaBaseQueSeLeDa) {

@@ -4,49 +4,105 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include "ConduceEditor.h"
 #include "EntornoLista.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmConsUsuarios.h"
 #include "browse/FrmFichaUsuarios.h"
 #include "platform/ui/Retorno.h"
 #include "support/Apoyo.h"
+#include "support/CajasReales.h"
 #include "support/Captura.h"
+#include "support/EscrituraBloqueada.h"
+#include "support/Pulsaciones.h"
 
 namespace {
 
-// Runs `accion` on the window on top once the modal loop about to start is
-// turning; a window of another kind is a failure and is closed.
+// Runs `accion` on the window on top once a modal T about to open is turning
+// its loop (looked for until it shows, for five seconds); a window of another
+// kind by then is a failure and is closed.
 template <typename T>
 void CuandoAbra(std::function<void(T*)> accion) {
-    QTimer::singleShot(0, qApp, [accion] {
+    auto* reloj = new QTimer(qApp);
+    const QDeadlineTimer plazo(5000);
+    QObject::connect(reloj, &QTimer::timeout, qApp, [reloj, accion, plazo] {
         T* v = qobject_cast<T*>(ui::Formulario::Superior());
-        if (v && v->isVisible()) {
-            // Its activation runs from the loop too: wait for it.
-            if constexpr (requires { v->Preparado(); }) {
-                EXPECT_TRUE(QTest::qWaitFor([v] { return v->Preparado(); }));
-            }
-            accion(v);
-            if (v->isVisible()) {
-                ADD_FAILURE() << "the window stayed open";
-                v->close();
-            }
+        if (!v || !v->isVisible()) {
+            if (!plazo.hasExpired()) return;
+            reloj->stop();
+            reloj->deleteLater();
+            ADD_FAILURE() << "another window is on top";
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
             return;
         }
-        ADD_FAILURE() << "another window is on top";
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        reloj->stop();
+        reloj->deleteLater();
+        // Its activation runs from the loop too: wait for it.
+        if constexpr (requires { v->Preparado(); })
+            EXPECT_TRUE(QTest::qWaitFor([v] { return v->Preparado(); }));
+        accion(v);
+        if (v->isVisible()) {
+            ADD_FAILURE() << "the window stayed open";
+            v->close();
+        }
     });
+    reloj->start(0);
+}
+
+// A click on a toolbar button (on its main part, not on a menu arrow).
+void PulsaBoton(ui::BarraHerramientas* barra, const char* clave) {
+    QWidget* b = barra->widgetForAction(barra->Boton(QString::fromLatin1(clave)));
+    ASSERT_TRUE(b) << clave;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+// Drops down a toolbar button's menu with its arrow and clicks `entrada`.
+void EligeEnMenu(ui::BarraHerramientas* barra, const char* clave, const QString& entrada) {
+    auto* b = qobject_cast<QToolButton*>(
+        barra->widgetForAction(barra->Boton(QString::fromLatin1(clave))));
+    ASSERT_TRUE(b) << clave;
+    bool elegida = false;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || elegida) return;
+        for (QAction* a : menu->actions())
+            if (a->text() == entrada) {
+                elegida = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    reloj.start(5);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return elegida; }, 2000))
+        << "no entry " << entrada.toStdString();
+}
+
+// A click on a box of the card, its text selected by the click's focus, and
+// the keys typed over it.
+void Teclea(QLineEdit* caja, const QString& texto) { EscribeEnCaja(caja, texto); }
+
+void Pulsa(QAbstractButton* b) {
+    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 class Usuarios : public EntornoLista {
   protected:
     void SetUp() override {
         EntornoLista::SetUp();
+        cajas = std::make_unique<CajasReales>();
         const char* nombres[] = {"ANA",   "BEA",  "CARLOS", "DORA", "ELENA",
                                  "FELIX", "GEMA", "HUGO",   "IRENE"};
         for (int i = 0; i < 9; ++i)
@@ -57,6 +113,10 @@ class Usuarios : public EntornoLista {
                                         .arg(QString::fromLatin1(nombres[i]))
                                         .arg(i < 5 ? "NORTE" : "SUR")
                                         .arg(i == 0 ? "0" : "2"));
+    }
+    void TearDown() override {
+        cajas.reset();
+        EntornoLista::TearDown();
     }
     QString Usuarios_() {
         return FilasTexto(*gConexionLocal,
@@ -74,13 +134,17 @@ class Usuarios : public EntornoLista {
         f.txtCampo(0)->setText(codigo);
         f.setTag(QStringLiteral("1"));
         f.show();
+        f.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.Tag().isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     }
-    QStringList Textos() {
-        QStringList t;
-        for (const ui::Mensaje& m : mensajes) t << m.texto;
-        return t;
+    // Types a code into the code box and leaves it with Tab.
+    void TecleaCodigo(FrmFichaUsuarios& f, const QString& codigo) {
+        Teclea(f.txtCampo(0), codigo);
+        QTest::keyClick(f.txtCampo(0), Qt::Key_Tab);
     }
+
+    std::unique_ptr<CajasReales> cajas;
 };
 
 TEST_F(Usuarios, FichaNuevaTomaElSiguienteCodigoYSeGuarda) {
@@ -91,12 +155,17 @@ TEST_F(Usuarios, FichaNuevaTomaElSiguienteCodigoYSeGuarda) {
     EXPECT_TRUE(f.txtCampo(0)->isEnabled());
     EXPECT_FALSE(f.CmdBorrar->isEnabled());
     EXPECT_EQ(f.Combo1->currentText(), "1");
-    f.txtCampo(28)->setText(QStringLiteral("JUAN O'NEIL"));
-    f.txtCampo(2)->setText(QStringLiteral("s3cr3t"));
+    Teclea(f.txtCampo(28), QStringLiteral("JUAN O'NEIL"));
+    Teclea(f.txtCampo(2), QStringLiteral("s3cr3t"));
     EXPECT_EQ(f.txtCampo(2)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.txtCampo(2)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                f.txtCampo(2)),
+              '*')
+        << "each character shown as *";
     GuardaCaptura(&f, QStringLiteral("FrmFichaUsuarios"));
-    f.CmdActualizar->click();
-    EXPECT_EQ(Textos(), QStringList{"Se ha creado usuario 00010"});
+    Pulsa(f.CmdActualizar);
+    EXPECT_EQ(cajas->textos, QStringList{"Se ha creado usuario 00010"});
+    EXPECT_EQ(cajas->iconos, QList<QMessageBox::Icon>{QMessageBox::Information});
     EXPECT_FALSE(f.NuevoRegistro());
     EXPECT_FALSE(f.txtCampo(0)->isEnabled());
     EXPECT_EQ(FilasTexto(*gConexionLocal,
@@ -109,56 +178,95 @@ TEST_F(Usuarios, CodigoTecleadoQueNoExisteDaElSiguienteLibre) {
     FrmFichaUsuarios f;
     AbreFicha(f, QStringLiteral("12"));
     EXPECT_EQ(f.txtCampo(0)->text(), "00010");
-    f.txtCampo(0)->setText(QStringLiteral("3"));
-    f.CargaRegistro();
+    TecleaCodigo(f, QStringLiteral("3"));
     EXPECT_EQ(f.txtCampo(0)->text(), "00003");
     EXPECT_EQ(f.txtCampo(28)->text(), "CARLOS");
+    EXPECT_FALSE(f.txtCampo(0)->isEnabled());
 }
 
 TEST_F(Usuarios, ActualizarYCamposObligatorios) {
     FrmFichaUsuarios f;
     AbreFicha(f, QStringLiteral("00001"));
     EXPECT_EQ(f.Combo1->currentText(), "1") << "tariff 0 shows the first entry";
-    f.txtCampo(28)->clear();
-    f.CmdActualizar->click();
-    EXPECT_EQ(Textos(), QStringList{"Nombre no puede estar vacío"});
-    f.txtCampo(28)->setText(QStringLiteral("ANABEL"));
-    f.txtCampo(3)->setText(QStringLiteral("ana@example.com"));
-    f.CmdActualizar->click();
-    EXPECT_EQ(Textos().last(), "Usuario 00001 actualizado");
+    Teclea(f.txtCampo(28), QString());
+    Pulsa(f.CmdActualizar);
+    EXPECT_EQ(cajas->textos, QStringList{"Nombre no puede estar vacío"});
+    EXPECT_EQ(cajas->iconos, QList<QMessageBox::Icon>{QMessageBox::Warning});
+    Teclea(f.txtCampo(28), QStringLiteral("ANABEL"));
+    Teclea(f.txtCampo(3), QStringLiteral("ana@example.com"));
+    QTest::mouseClick(f.Combo1, Qt::LeftButton);  // the tariff list drops down
+    ASSERT_TRUE(f.Combo1->view()->isVisible());
+    QTest::keyClick(f.Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(f.Combo1->view(), Qt::Key_Return);
+    EXPECT_EQ(f.Combo1->currentText(), "2");
+    Pulsa(f.CmdActualizar);
+    EXPECT_EQ(cajas->textos.last(), "Usuario 00001 actualizado");
     EXPECT_EQ(FilasTexto(*gConexionLocal,
                          QStringLiteral("SELECT NOMBRE, EMAIL, CODTARIFA FROM USUARIOS WHERE "
                                         "CODIGO='00001'")),
-              QStringList{"ANABEL|ana@example.com|1"});
+              QStringList{"ANABEL|ana@example.com|2"});
 }
 
 TEST_F(Usuarios, BorrarPreguntaYSoloConAceptar) {
     FrmFichaUsuarios f;
     AbreFicha(f, QStringLiteral("00005"));
-    f.CmdBorrar->click();  // the box's default is Cancel
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0].texto, "¿Seguro que quiere eliminar? \r00005 ELENA");
-    EXPECT_EQ(mensajes[0].botones, ui::Botones::OkCancel);
-    EXPECT_EQ(mensajes[0].porDefecto, ui::Respuesta::Cancel);
+    Pulsa(f.CmdBorrar);  // the box's default is Cancel
+    ASSERT_EQ(cajas->textos.size(), 1);
+    EXPECT_EQ(cajas->textos[0], "¿Seguro que quiere eliminar? \n00005 ELENA");
+    EXPECT_EQ(cajas->titulos[0], "Confirmación de eliminación");
+    EXPECT_EQ(cajas->iconos[0], QMessageBox::Critical);
     EXPECT_TRUE(Usuarios_().contains("00005|ELENA"));
-    ui::InstalaManejadorMensajes([](const ui::Mensaje&) { return ui::Respuesta::Ok; });
-    f.CmdBorrar->click();
+    cajas->Responde({QMessageBox::Ok});
+    Pulsa(f.CmdBorrar);
     EXPECT_FALSE(Usuarios_().contains("00005"));
     EXPECT_TRUE(f.NuevoRegistro());
     EXPECT_EQ(f.txtCampo(0)->text(), "00010");
 }
 
+TEST_F(Usuarios, AnadirEmpiezaUnUsuarioNuevo) {
+    FrmFichaUsuarios f;
+    AbreFicha(f, QStringLiteral("00004"));
+    Pulsa(f.CmdAnadir);
+    EXPECT_TRUE(f.NuevoRegistro());
+    EXPECT_EQ(f.txtCampo(0)->text(), "00010");
+    EXPECT_EQ(f.txtCampo(28)->text(), "");
+    EXPECT_TRUE(f.txtCampo(0)->isEnabled());
+}
+
+TEST_F(Usuarios, GuardarConLaBaseBloqueadaNoEnsenaLaClave) {
+    FrmFichaUsuarios f;
+    AbreFicha(f, QString());
+    Teclea(f.txtCampo(28), QStringLiteral("LUIS"));
+    Teclea(f.txtCampo(2), QStringLiteral("pw0rd"));
+    EscrituraBloqueada bloqueo(fichero);
+    ASSERT_TRUE(bloqueo.Bloqueada());
+    testing::internal::CaptureStderr();
+    int estado = -1;
+    try {
+        Pulsa(f.CmdActualizar);
+    } catch (const FinPrograma& fin) {
+        estado = fin.estado;
+    }
+    const QString error = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(estado, 1);
+    ASSERT_FALSE(cajas->textos.isEmpty());
+    EXPECT_TRUE(cajas->textos.last().contains("'****'")) << cajas->textos.last().toStdString();
+    EXPECT_TRUE(cajas->textos.last().contains("'LUIS'")) << "only the secret is hidden";
+    EXPECT_TRUE(error.contains("'****'")) << error.toStdString();
+    EXPECT_FALSE((cajas->textos.join('\n') + error).contains("pw0rd"));
+}
+
 TEST_F(Usuarios, AnteriorYSiguienteHastaLosExtremos) {
     FrmFichaUsuarios f;
     AbreFicha(f, QStringLiteral("00002"));
-    f.Cmdanterior->click();
+    Pulsa(f.Cmdanterior);
     EXPECT_EQ(f.txtCampo(28)->text(), "ANA");
-    f.Cmdanterior->click();
+    Pulsa(f.Cmdanterior);
     EXPECT_EQ(f.txtCampo(0)->text(), "00001") << "nothing before the first";
-    f.txtCampo(0)->setEnabled(true);
-    f.txtCampo(0)->setText(QStringLiteral("9"));
-    f.CargaRegistro();
-    f.CmdSiguiente->click();
+    Pulsa(f.CmdAnadir);
+    TecleaCodigo(f, QStringLiteral("9"));
+    EXPECT_EQ(f.txtCampo(28)->text(), "IRENE");
+    Pulsa(f.CmdSiguiente);
     EXPECT_EQ(f.txtCampo(0)->text(), "00009");
     EXPECT_EQ(f.txtCampo(28)->text(), "IRENE");
 }
@@ -174,11 +282,13 @@ TEST_F(Usuarios, LaListaVuelveDeLaFichaASuFila) {
     CuandoAbra<FrmFichaUsuarios>([](FrmFichaUsuarios* f) {
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); })) << "card loaded";
         EXPECT_EQ(f->txtCampo(28)->text(), "DORA");
-        f->txtCampo(28)->setText(QStringLiteral("DORITA"));
-        f->CmdActualizar->click();
-        f->Cierra();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        Teclea(f->txtCampo(28), QStringLiteral("DORITA"));
+        Pulsa(f->CmdActualizar);
+        f->close();
     });
-    l.BotonFicha(QStringLiteral("EDITAR"));
+    PulsaBoton(l.Toolbar2, "EDITAR");
     QCoreApplication::processEvents();
     EXPECT_EQ(l.DataGrid1->Row(), 3);
     EXPECT_EQ(l.DataGrid1->ValorColumna(1).toString(), "DORITA") << "the list was read again";
@@ -202,6 +312,98 @@ TEST_F(Usuarios, CerrarLaFichaDesdeLaUltimaFilaVuelveALaUltima) {
     EXPECT_EQ(l.DataGrid1->ValorColumna(1).toString(), "IRENE");
 }
 
+TEST_F(Usuarios, NuevoDesdeLaListaConSuBotonYConSuTecla) {
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        FrmConsUsuarios l;
+        Abre(l);
+        bool abierta = false;
+        CuandoAbra<FrmFichaUsuarios>([&abierta](FrmFichaUsuarios* f) {
+            ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); }));
+            abierta = f->NuevoRegistro() && f->txtCampo(0)->text() == "00010";
+            f->close();
+        });
+        if (vez == 0)
+            PulsaBoton(l.Toolbar2, "NUEVO");
+        else
+            QTest::keyClick(&l, Qt::Key_Plus, Qt::AltModifier | Qt::KeypadModifier);
+        EXPECT_TRUE(abierta);
+    }
+}
+
+TEST_F(Usuarios, CadaBotonDeLaListaYSuTecla) {
+    FrmConsUsuarios l;
+    Abre(l);
+    l.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l));
+    auto fila = [&] { return l.DataGrid1->Row(); };
+    const struct {
+        const char* boton;  // clicked on its toolbar
+        Qt::Key tecla;      // or pressed with Alt
+        int filaAntes, filaDespues;
+    } casos[] = {
+        {"ULTREG", Qt::Key_unknown, 0, 8},    {"PRIMREG", Qt::Key_unknown, 8, 0},
+        {nullptr, Qt::Key_U, 0, 8},           {nullptr, Qt::Key_P, 8, 0},
+        {"TRASPASAR", Qt::Key_unknown, 3, 3}, {"IMPRIMIR", Qt::Key_unknown, 3, 3},
+        {nullptr, Qt::Key_T, 3, 3},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.boton ? c.boton : "Alt");
+        l.Adodc1->Recordset()->setAbsolutePosition(c.filaAntes + 1);
+        l.Adodc1->AvisaMovimiento();
+        ASSERT_EQ(fila(), c.filaAntes);
+        if (c.boton) {
+            ui::BarraHerramientas* barra =
+                l.Toolbar1->Boton(QString::fromLatin1(c.boton)) ? l.Toolbar1 : l.Toolbar2;
+            PulsaBoton(barra, c.boton);
+        } else {
+            QTest::keyClick(&l, c.tecla, Qt::AltModifier);
+        }
+        EXPECT_EQ(fila(), c.filaDespues);
+        EXPECT_FALSE(l.Descargado());
+        EXPECT_TRUE(cajas->textos.isEmpty());
+    }
+
+    // Find next and previous on the search column, by button and by key.
+    l.Adodc1->Recordset()->setAbsolutePosition(1);
+    l.Adodc1->AvisaMovimiento();
+    QTest::mouseClick(l.Text1, Qt::LeftButton);
+    QTest::keyClicks(l.Text1, "0000");
+    ASSERT_EQ(fila(), 0);
+    PulsaBoton(l.Toolbar1, "FINDSIG");
+    EXPECT_EQ(fila(), 1);
+    QTest::keyClick(&l, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(fila(), 2);
+    PulsaBoton(l.Toolbar1, "FINDANT");
+    EXPECT_EQ(fila(), 1);
+    QTest::keyClick(&l, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(fila(), 0);
+
+    // Alt+F opens the condition editor; cancelled, the list stays as it was.
+    bool editor = false;
+    CuandoAbra<FrmCadenaBooleanaAvanzada>([&editor](FrmCadenaBooleanaAvanzada* e) {
+        editor = true;
+        QTest::mouseClick(e->CmdCancelar, Qt::LeftButton);
+    });
+    QTest::keyClick(&l, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(l.Adodc1->RecordCount(), 9);
+
+    // Alt+Enter opens the card on the current user.
+    l.Adodc1->Recordset()->setAbsolutePosition(6);
+    l.Adodc1->AvisaMovimiento();
+    QString nombre;
+    CuandoAbra<FrmFichaUsuarios>([&nombre](FrmFichaUsuarios* f) {
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); }));
+        nombre = f->txtCampo(28)->text();
+        f->close();
+    });
+    l.activateWindow();  // back on top after the editor, as the desktop does
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l));
+    QTest::keyClick(&l, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(nombre, "FELIX");
+}
+
 TEST_F(Usuarios, FiltroAvanzadoConContieneYVacio) {
     gConexionLocal->Execute(QStringLiteral("UPDATE USUARIOS SET EMAIL='x@y' WHERE CODIGO<'00003'"));
     FrmConsUsuarios l;
@@ -210,25 +412,14 @@ TEST_F(Usuarios, FiltroAvanzadoConContieneYVacio) {
     EXPECT_EQ(filtro->toolTip(), "Filtro Selección");
     CuandoAbra<FrmCadenaBooleanaAvanzada>([](FrmCadenaBooleanaAvanzada* e) {
         GuardaCaptura(e, QStringLiteral("FrmCadenaBooleanaAvanzada"));
-        e->SeleccionaCelda(1, 1);
-        e->CmbObjVar->setCurrentText(QStringLiteral("Nombre"));
-        emit e->CmbObjVar->activated(e->CmbObjVar->currentIndex());
-        e->SeleccionaCelda(1, 2);
-        e->CmbOperador->setCurrentText(QStringLiteral("Cont."));
-        emit e->CmbOperador->activated(e->CmbOperador->currentIndex());
-        e->SeleccionaCelda(1, 3);
-        e->CmbObjVar->setEditText(QStringLiteral("E"));
-        e->SeleccionaCelda(1, 3);  // the row is complete: a second one
-        e->SeleccionaCelda(2, 0);
-        e->SeleccionaCelda(2, 1);
-        e->CmbObjVar->setCurrentText(QStringLiteral("Email"));
-        emit e->CmbObjVar->activated(e->CmbObjVar->currentIndex());
-        e->SeleccionaCelda(2, 2);
-        e->SeleccionaCelda(2, 3);
-        e->CmbObjVar->setEditText(QStringLiteral("(VACIO)"));
-        e->CmdAceptar->click();
+        e->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        FilaCompleta(e, 1, "Si", "Nombre", "Cont.", "E");
+        PulsaCelda(e, 1, 3);  // the row is complete: a second one
+        FilaCompleta(e, 2, "Y", "Email", "=", "(VACIO)");
+        QTest::mouseClick(e->CmdAceptar, Qt::LeftButton);
     });
-    l.Toolbar1->Pulsa(QStringLiteral("FILTRO"));
+    PulsaBoton(l.Toolbar1, "FILTRO");
     QCoreApplication::processEvents();
     EXPECT_EQ(l.TxtFiltro->text(), "(NOMBRE Like '%E%' And EMAIL IS NULL)");
     EXPECT_TRUE(l.Adodc1->RecordSource().contains("where (NOMBRE Like '%E%' And EMAIL IS NULL)",
@@ -242,40 +433,35 @@ TEST_F(Usuarios, FiltroAvanzadoConContieneYVacio) {
     EXPECT_TRUE(l.Toolbar1->Presionado(QStringLiteral("FILTRO")));
     EXPECT_EQ(filtro->toolTip(), l.TxtFiltro->text());
 
-    // Narrowing the filter in force.
+    // Narrowing the filter in force, from the menu entry.
     CuandoAbra<FrmCadenaBooleanaAvanzada>([](FrmCadenaBooleanaAvanzada* e) {
-        e->SeleccionaCelda(1, 1);
-        e->CmbObjVar->setCurrentText(QStringLiteral("Empresa"));
-        emit e->CmbObjVar->activated(e->CmbObjVar->currentIndex());
-        e->SeleccionaCelda(1, 2);
-        e->SeleccionaCelda(1, 3);
-        e->CmbObjVar->setEditText(QStringLiteral("SUR"));
-        e->CmdSobreAnterior->click();
+        e->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        FilaCompleta(e, 1, "Si", "Empresa", "=", "SUR");
+        QTest::mouseClick(e->CmdSobreAnterior, Qt::LeftButton);
     });
-    l.Toolbar1->Pulsa(QStringLiteral("FILTRO"));
+    EligeEnMenu(l.Toolbar1, "FILTRO", QStringLiteral("Filtro Avanzado"));
     QCoreApplication::processEvents();
     EXPECT_EQ(l.TxtFiltro->text(), "(NOMBRE Like '%E%' And EMAIL IS NULL) AND (EMPRESA = 'SUR')");
     EXPECT_EQ(l.Adodc1->RecordCount(), 3);
 
-    // A refusal names its line; the list keeps its filter.
+    // Two text fields compare fine.
     CuandoAbra<FrmCadenaBooleanaAvanzada>([this](FrmCadenaBooleanaAvanzada* e) {
-        e->SeleccionaCelda(1, 1);
-        e->CmbObjVar->setCurrentText(QStringLiteral("Codigo"));
-        emit e->CmbObjVar->activated(e->CmbObjVar->currentIndex());
-        e->SeleccionaCelda(1, 2);
-        e->SeleccionaCelda(1, 3);
-        e->CmbObjVar->setCurrentText(QStringLiteral("Empresa"));
-        emit e->CmbObjVar->activated(e->CmbObjVar->currentIndex());
-        mensajes.clear();
-        e->CmdAceptar->click();
-        EXPECT_EQ(Textos(), QStringList{});  // two text fields compare fine
+        e->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        EligeEnCelda(e, 1, 1, "Codigo");
+        EligeEnCelda(e, 1, 2, "=");
+        EligeEnCelda(e, 1, 3, "Empresa");
+        cajas->textos.clear();
+        QTest::mouseClick(e->CmdAceptar, Qt::LeftButton);
+        EXPECT_EQ(cajas->textos, QStringList{});
         EXPECT_TRUE(e->Descargado());
     });
-    l.Toolbar1->Pulsa(QStringLiteral("FILTRO"));
+    PulsaBoton(l.Toolbar1, "FILTRO");
     QCoreApplication::processEvents();
+    EXPECT_EQ(l.TxtFiltro->text(), "(CODIGO = EMPRESA)");
 
-    l.Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QString());  // menu exists
-    emit l.Toolbar1->ButtonMenuClick(QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
+    EligeEnMenu(l.Toolbar1, "FILTRO", QStringLiteral("Quitar Filtros"));
     EXPECT_EQ(l.TxtFiltro->text(), "");
     EXPECT_FALSE(l.Toolbar1->Presionado(QStringLiteral("FILTRO")));
     EXPECT_EQ(filtro->toolTip(), "Filtro Selección");

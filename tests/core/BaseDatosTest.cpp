@@ -160,6 +160,58 @@ TEST_F(BaseDatosTest, EjecutaSQLFallidoSoloMuestraLaSentencia) {
     EXPECT_EQ(cajas_[0].texto, sql + QLatin1Char('\r') + kAviso);
 }
 
+TEST(OcultaSecretosTest, LasClavesNuncaSalenEnClaro) {
+    struct Caso {
+        const char* porQue;
+        const char* sentencia;
+        const char* mostrada;
+    };
+    const Caso casos[] = {
+        {"update of the parameters screen",
+         "UPDATE M_EMPRESA SET USER_BD='tienda',PASS_BD='s3cr''eta',PASS_FTP= 'ftp,clave' "
+         "WHERE CODEMPRESA='000001'",
+         "UPDATE M_EMPRESA SET USER_BD='tienda',PASS_BD='****',PASS_FTP= '****' "
+         "WHERE CODEMPRESA='000001'"},
+        {"insert of the user card, the secret in the middle of the list",
+         "INSERT INTO USUARIOS (CODIGO,NOMBRE,PASSWORD,EMAIL) VALUES('00001','Ana','x,y)z',"
+         "'a@b.es')",
+         "INSERT INTO USUARIOS (CODIGO,NOMBRE,PASSWORD,EMAIL) VALUES('00001','Ana','****',"
+         "'a@b.es')"},
+        {"a number, a null and a qualified, bracketed name",
+         "UPDATE USUARIOS SET [USUARIOS].[Password] = 1234, pass_bd=null WHERE x=1",
+         "UPDATE USUARIOS SET [USUARIOS].[Password] = '****', pass_bd='****' WHERE x=1"},
+        {"a comparison and a backslash that may escape",
+         "SELECT * FROM ps_employee WHERE passwd <> 'a\\' OR 1=1' AND id=2",
+         "SELECT * FROM ps_employee WHERE passwd <> '****' AND id=2"},
+        {"several rows of values", "INSERT INTO T (A, PASSWORD) VALUES (1, 'uno'), (2, 'dos')",
+         "INSERT INTO T (A, PASSWORD) VALUES (1, '****'), (2, '****')"},
+        {"a literal that only looks like a column is data",
+         "UPDATE T SET NOTA='PASSWORD=abc' WHERE CODIGO='1'",
+         "UPDATE T SET NOTA='PASSWORD=abc' WHERE CODIGO='1'"},
+        {"no secret column", "DELETE FROM USUARIOS WHERE CODIGO='00001'",
+         "DELETE FROM USUARIOS WHERE CODIGO='00001'"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(OcultaSecretos(QString::fromUtf8(c.sentencia)), QString::fromUtf8(c.mostrada))
+            << c.porQue;
+}
+
+TEST_F(BaseDatosTest, SentenciaFallidaConClaveSeMuestraOculta) {
+    gTipoBD = QStringLiteral("ACCESS");
+    QString sql = QStringLiteral("UPDATE NOEXISTE SET PASS_FTP='ftpclave' WHERE CODEMPRESA='1'");
+    EXPECT_THROW(EjecutaSQL(sql, erp_), FinPedido);
+    ASSERT_EQ(cajas_.size(), 1);
+    EXPECT_EQ(
+        cajas_[0].texto,
+        QStringLiteral("UPDATE NOEXISTE SET PASS_FTP='****' WHERE CODEMPRESA='1'\r") + kAviso);
+    cajas_.clear();
+    QString lectura = QStringLiteral("SELECT * FROM NOEXISTE WHERE PASSWORD='s3creta'");
+    EXPECT_THROW(AbreRecordset(lectura, db::adOpenDynamic, db::adLockOptimistic, erp_), FinPedido);
+    ASSERT_EQ(cajas_.size(), 2);
+    for (const ui::Mensaje& m : cajas_)
+        EXPECT_FALSE(m.texto.contains("s3creta")) << m.texto.toStdString();
+}
+
 TEST_F(BaseDatosTest, SinConexionDeTiendaTambienEsFatal) {
     gConexionTienda.reset();
     gTipoBD = QStringLiteral("MYSQL");

@@ -108,7 +108,7 @@ TEST_F(Arranque, UnaLineaSinModificadorAbreLaVentanaPrincipalDeSuEmpresa) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return principal.isActiveWindow() || principal.isVisible(); }));
     // After a synchronisation opened from its button the program ends.
-    principal.CmdSincronizar_Click();
+    QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton);
     EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Sincronizar, ""}}));
     EXPECT_TRUE(principal.Descargado());
     EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).isEmpty());
@@ -119,7 +119,7 @@ TEST_F(Arranque, UnaEmpresaValidaElegidaEnElDialogoAbreLaPrincipalYCerrarlaBorra
     FrmPrincipal principal;
     CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
         EXPECT_EQ(s->CmbEmpresa->currentText(), QStringLiteral("000001 EMPRESA UNO, S.L."));
-        s->CmbEmpresa->setCurrentIndex(1);
+        QTest::keyClick(s->CmbEmpresa, Qt::Key_Down);  // the next company
         QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
     });
     principal.Carga();
@@ -160,17 +160,17 @@ TEST_F(Arranque, LaActivacionReponeElDialectoElBotonDelConfiguradorYLosParametro
     // A window opened from a button leaves the flag at MYSQL; closing it
     // activates the main window again.
     alActivar = [] { gTipoBD = QStringLiteral("MYSQL"); };
-    principal.CmdSoloStock_Click();
+    QTest::mouseClick(principal.CmdSoloStock, Qt::LeftButton);
     EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::GenerarXML, ""}}));
     EXPECT_EQ(gTipoBD, QStringLiteral("ACCESS"));
     EXPECT_FALSE(principal.CmdAtributosValores->isEnabled());
     EXPECT_TRUE(principal.CmdSincronizar->isEnabled());
     EXPECT_TRUE(principal.CmdParametros->isEnabled());
-    principal.CmdAtributosValores_Click();
-    EXPECT_EQ(abiertas.last(), (VentanaAbierta{Ventana::Configurador, ""}));
+    QTest::mouseClick(principal.CmdAtributosValores, Qt::LeftButton);
+    EXPECT_EQ(abiertas.size(), 1) << "a disabled button opens nothing";
     EXPECT_FALSE(principal.Descargado())
         << "only the synchronisation button ends a command-line start";
-    principal.CmdSalir_Click();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 TEST_F(Arranque, ElBotonDeAyudaMuestraLaAyudaDeLaLineaDeOrdenes) {
@@ -181,7 +181,7 @@ TEST_F(Arranque, ElBotonDeAyudaMuestraLaAyudaDeLaLineaDeOrdenes) {
     EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
     EXPECT_EQ(mensajes[0].botones, ui::Botones::Ok);
     EXPECT_TRUE(mensajes[0].texto.startsWith(QStringLiteral("Llamar al programa Vek Lumar.exe")));
-    principal.CmdSalir_Click();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 TEST_F(Arranque, ElBotonDelXmlSoloApareceSiExisteElFicheroDeAjustesDeLaEmpresa) {
@@ -198,7 +198,7 @@ TEST_F(Arranque, ElBotonDelXmlSoloApareceSiExisteElFicheroDeAjustesDeLaEmpresa) 
         principal.Carga();
         principal.show();
         EXPECT_EQ(principal.CmdSoloStock->isVisible(), c.visible);
-        principal.CmdSalir_Click();
+        QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
     }
 }
 
@@ -218,8 +218,8 @@ TEST_F(Arranque, MarcarLaCasillaDeParametrosMuestraSuPantallaAntesQueNada) {
             etiquetaVacia = principal.Tag().isEmpty();
             f->Cierra();
         });
-        s->ChkConfiguracion->setChecked(true);
-        s->CmdAceptar_Click();
+        QTest::mouseClick(s->ChkConfiguracion, Qt::LeftButton);
+        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
     });
     principal.Carga();
     EXPECT_EQ(codigo, QStringLiteral("000001"));
@@ -229,7 +229,7 @@ TEST_F(Arranque, MarcarLaCasillaDeParametrosMuestraSuPantallaAntesQueNada) {
     EXPECT_TRUE(tablasDurante.isEmpty()) << "the screen comes before the work table";
     EXPECT_TRUE(principal.Tag().isEmpty());
     EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).size(), 1);
-    principal.CmdSalir_Click();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 TEST_F(Arranque, ElBotonDeParametrosAbreLaPantallaDeLaEmpresaYRecarga) {
@@ -243,12 +243,12 @@ TEST_F(Arranque, ElBotonDeParametrosAbreLaPantallaDeLaEmpresaYRecarga) {
                          QStringLiteral("UPDATE M_EMPRESA SET WWW='http://otra'"));
         f->Cierra();
     });
-    principal.CmdParametros_Click();
+    QTest::mouseClick(principal.CmdParametros, Qt::LeftButton);
     EXPECT_EQ(codigo, QStringLiteral("000001"));
     // Started with only the code: the description is empty.
     EXPECT_EQ(descripcion, QString());
     EXPECT_EQ(gSitioWeb, QStringLiteral("http://otra/"));
-    principal.CmdSalir_Click();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 // A scheduled line whose company code is not six characters right after the
@@ -349,7 +349,7 @@ TEST_F(Arranque, CancelarOVaciarLaSeleccionTerminaSinMensaje) {
         {"Aceptar with the text cleared",
          [](FrmSeleccionaEmpresa* s) {
              s->CmbEmpresa->setEditText(QString());
-             s->CmdAceptar_Click();
+             QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
          }},
     };
     for (const Caso& c : casos) {
@@ -368,14 +368,14 @@ TEST_F(Arranque, UnTextoEscritoSeTomaComoLaEmpresa) {
     FrmPrincipal principal;
     CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
         s->CmbEmpresa->setEditText(QStringLiteral("000002 <b>escrita</b> a mano"));
-        s->CmdAceptar_Click();
+        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
     });
     principal.Carga();
     EXPECT_EQ(principal.LblEmpresa->text(), QStringLiteral("000002 <b>escrita</b> a mano"));
     // What looks like markup is part of the company's text, and shown so.
     EXPECT_EQ(principal.LblEmpresa->textFormat(), Qt::PlainText);
     EXPECT_EQ(TablasTrabajo(FicheroEmpresa(QStringLiteral("000002"))).size(), 1);
-    principal.CmdSalir_Click();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 TEST_F(Arranque, LaCarpetaDeDatosEsPathConnectOSiNoLaActual) {

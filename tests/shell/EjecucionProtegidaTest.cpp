@@ -94,8 +94,9 @@ TEST_F(EjecucionProtegida, UnErrorDeUnaOrdenDeLaVentanaLlegaAQuienLaAbrio) {
     });
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
-    CuandoSeMuestre<FrmSincronizar>([](FrmSincronizar* w) { w->CmdStock->click(); });
-    EXPECT_EQ(EstadoFin([&] { principal.CmdSincronizar->click(); }), 1);
+    CuandoSeMuestre<FrmSincronizar>(
+        [](FrmSincronizar* w) { QTest::mouseClick(w->CmdStock, Qt::LeftButton); });
+    EXPECT_EQ(EstadoFin([&] { QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton); }), 1);
     EXPECT_EQ(volcados, 1);
     EXPECT_TRUE(HayMensaje(QStringLiteral("falta la columna NIVEL")));
     gConexionLocal->Close();
@@ -137,7 +138,7 @@ TEST_F(EjecucionProtegida, UnaSegundaEjecucionDeLaMismaEmpresaTerminaEnseguida) 
     // The operator is told who holds it, and no window opens.
     FrmPrincipal interactivo(QStringLiteral("000001"));
     interactivo.Carga();
-    interactivo.CmdSincronizar_Click();
+    QTest::mouseClick(interactivo.CmdSincronizar, Qt::LeftButton);
     EXPECT_EQ(volcados, 0);
     ASSERT_FALSE(mensajes.isEmpty());
     EXPECT_EQ(mensajes.last().icono, ui::Icono::Exclamacion);
@@ -147,11 +148,12 @@ TEST_F(EjecucionProtegida, UnaSegundaEjecucionDeLaMismaEmpresaTerminaEnseguida) 
 
     // Once the other run has ended the same window opens and runs.
     otro.Suelta();
-    CuandoSeMuestre<FrmSincronizar>([](FrmSincronizar* w) { w->CmdStock->click(); });
-    interactivo.CmdSincronizar_Click();
+    CuandoSeMuestre<FrmSincronizar>(
+        [](FrmSincronizar* w) { QTest::mouseClick(w->CmdStock, Qt::LeftButton); });
+    QTest::mouseClick(interactivo.CmdSincronizar, Qt::LeftButton);
     EXPECT_EQ(volcados, 1);
     EXPECT_TRUE(otro.Toma(Datos(), QStringLiteral("000001"))) << "the window let it go";
-    interactivo.CmdSalir_Click();
+    QTest::mouseClick(interactivo.CmdSalir, Qt::LeftButton);
 }
 
 // The feed takes the company's lock as a synchronisation does: pressed while

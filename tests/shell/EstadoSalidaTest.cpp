@@ -2,6 +2,9 @@
 // carried from the synchronisation window through the dispatch of the main
 // window, so a scheduler sees a failed run without reading the log.
 
+#include <QTest>
+#include <QToolButton>
+
 #include "ApoyoShell.h"
 #include "core/Genericas.h"
 #include "shell/FrmPrincipal.h"
@@ -80,7 +83,7 @@ TEST_F(EstadoSalidaTrabajo, LosDemasTrabajosYElProgramaInteractivoTerminanConCer
     interactivo.Carga();
     EXPECT_FALSE(interactivo.Descargado());
     EXPECT_EQ(interactivo.EstadoSalidaTrabajo(), kSalidaCorrecta);
-    interactivo.CmdSalir_Click();
+    QTest::mouseClick(interactivo.CmdSalir, Qt::LeftButton);
 }
 
 }  // namespace

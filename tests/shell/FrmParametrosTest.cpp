@@ -3,9 +3,14 @@
 // language grid writing rows of its own, and the refusals that keep the next
 // start from failing.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -15,7 +20,10 @@
 #include "shell/FrmParametros.h"
 #include "shell/Parametros.h"
 #include "support/Apoyo.h"
+#include "support/CajasReales.h"
 #include "support/Captura.h"
+#include "support/EscrituraBloqueada.h"
+#include "support/Pulsaciones.h"
 
 namespace {
 
@@ -23,6 +31,7 @@ class PantallaParametros : public EntornoShell {
   protected:
     void SetUp() override {
         EntornoShell::SetUp();
+        cajas = std::make_unique<CajasReales>();
         QMap<QString, QVariant> p = ParametrosValidos();
         p["PS_MODOCONFIGURADOR"] = -1;
         p["CADACTIVOWEB"] = "S,W";
@@ -35,15 +44,49 @@ class PantallaParametros : public EntornoShell {
         ventana->setTag(QStringLiteral("1"));
         ventana->txtCampo(0)->setText(QStringLiteral("000001"));
         ventana->show();
+        ventana->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([this] { return ventana->ModoActivado() == "1"; }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
     }
     void TearDown() override {
         delete ventana.data();
+        cajas.reset();
         if (gConexionLocal) gConexionLocal->Close();
         gConexionLocal.reset();
         EntornoShell::TearDown();
     }
     QLineEdit* Caja(int i) { return ventana->txtCampo(i); }
+    // Brings the box's tab to the front with a click, clicks the box and types
+    // over its text (an empty text deletes it).
+    void Teclea(int i, const QString& texto) {
+        QLineEdit* c = Caja(i);
+        QTabBar* barra = ventana->SSTab3->tabBar();
+        for (int t = 0; t < ventana->SSTab3->count(); ++t)
+            if (ventana->SSTab3->widget(t)->isAncestorOf(c))
+                QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(t).center());
+        ASSERT_TRUE(c->isVisible());
+        EscribeEnCaja(c, texto);
+    }
+    // The configurator box, clicked on its tab.
+    void PulsaConfigurador() {
+        QTabBar* barra = ventana->SSTab3->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(2).center());
+        ASSERT_TRUE(ventana->ChkConfigurador->isVisible());
+        PulsaCasilla(ventana->ChkConfigurador);
+    }
+    // A cell of the language grid: clicked, typed into (the first key opens
+    // its editor) and ended with Enter.
+    void TecleaCelda(const QModelIndex& celda, const QString& texto) {
+        ui::Rejilla* grid = ventana->DataGrid1;
+        grid->scrollTo(celda);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(celda).center());
+        QTest::keyClicks(QApplication::focusWidget(), texto.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), texto.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // Tab out of the focused box.
+    void Sal() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    void Acepta() { QTest::mouseClick(ventana->CmdAceptar, Qt::LeftButton); }
     // The company's row, as one text (readable when a comparison fails).
     std::string Fila(const char* columnas) {
         return FilasTexto(*gConexionLocal,
@@ -52,21 +95,35 @@ class PantallaParametros : public EntornoShell {
             .join('\n')
             .toStdString();
     }
-    QStringList Textos() {
-        QStringList t;
-        for (const ui::Mensaje& m : mensajes) t << m.texto;
-        return t;
+    // A value as the file holds it, read without the program's connection.
+    QString Crudo(const QString& sql) {
+        QString r;
+        {
+            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "crudo");
+            bd.setDatabaseName(FicheroEmpresa(QStringLiteral("000001")));
+            EXPECT_TRUE(bd.open());
+            QSqlQuery q(bd);
+            if (q.exec(sql) && q.next()) r = q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase("crudo");
+        return r;
     }
 
     QPointer<FrmConfiguracion> ventana;
+    std::unique_ptr<CajasReales> cajas;
 };
 
 TEST_F(PantallaParametros, SeRellenaConLaFilaDeLaEmpresa) {
     EXPECT_EQ(ventana->windowTitle(), "Configuración");
     EXPECT_EQ(Caja(97)->text(), "tienda");
     EXPECT_EQ(Caja(98)->text(), "s3creta");
-    EXPECT_EQ(Caja(98)->echoMode(), QLineEdit::Password) << "passwords never in clear";
-    EXPECT_EQ(Caja(103)->echoMode(), QLineEdit::Password);
+    for (int clave : {98, 103}) {
+        SCOPED_TRACE(clave);
+        EXPECT_EQ(Caja(clave)->echoMode(), QLineEdit::Password) << "passwords never in clear";
+        EXPECT_EQ(Caja(clave)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                  Caja(clave)),
+                  '*');
+    }
     EXPECT_EQ(Caja(3)->text(), "S,W");
     EXPECT_EQ(Caja(108)->text(), "") << "null shown as empty";
     EXPECT_EQ(Caja(113)->text(), "1");
@@ -76,19 +133,20 @@ TEST_F(PantallaParametros, SeRellenaConLaFilaDeLaEmpresa) {
     EXPECT_EQ(ventana->SSTab3->tabText(1), "Ftp");
     EXPECT_EQ(ventana->SSTab3->tabText(2), "Parámetros");
     EXPECT_EQ(ventana->Adodc1->RecordCount(), 1);
-    EXPECT_TRUE(mensajes.isEmpty()) << "filling asks nothing";
+    EXPECT_TRUE(cajas->textos.isEmpty()) << "filling asks nothing";
     // The README's picture, on the parameters tab.
     ventana->SSTab3->setCurrentIndex(2);
     GuardaCaptura(ventana, QStringLiteral("FrmConfiguracion"));
 }
 
 TEST_F(PantallaParametros, AceptarGuardaLaFilaYCargaParamLaVe) {
-    Caja(111)->setText(QStringLiteral("http://tienda.example.com/l'outlet"));
-    Caja(3)->clear();
-    Caja(8)->setText(QStringLiteral("01,02"));
-    ventana->ChkConfigurador->setChecked(false);
-    ventana->CmdAceptar->click();
-    EXPECT_TRUE(ventana->Descargado()) << Textos().join('\n').toStdString();
+    Teclea(111, QStringLiteral("http://tienda.example.com/l'outlet"));
+    Teclea(3, QString());
+    Teclea(8, QStringLiteral("01,02"));
+    PulsaConfigurador();  // unticked: asks nothing
+    Acepta();
+    EXPECT_TRUE(cajas->textos.isEmpty()) << cajas->textos.join('\n').toStdString();
+    EXPECT_TRUE(ventana->Descargado());
     EXPECT_EQ(Fila("WWW, CADACTIVOWEB, PSALMACENES, PS_MODOCONFIGURADOR, USER_BD"),
               "http://tienda.example.com/l'outlet||01,02|False|tienda");
     EXPECT_EQ(Fila("IIF(CADACTIVOWEB IS NULL, 'null', 'valor')"), "null")
@@ -100,16 +158,23 @@ TEST_F(PantallaParametros, AceptarGuardaLaFilaYCargaParamLaVe) {
     EXPECT_FALSE(gModoConfigurador);
 }
 
+TEST_F(PantallaParametros, ModoConfiguradorSeGuardaComoElSiDelErp) {
+    PulsaConfigurador();
+    EXPECT_FALSE(ventana->ChkConfigurador->isChecked());
+    cajas->Responde({QMessageBox::Yes});
+    PulsaConfigurador();
+    EXPECT_TRUE(ventana->ChkConfigurador->isChecked());
+    Acepta();
+    EXPECT_TRUE(ventana->Descargado());
+    EXPECT_EQ(Crudo("SELECT PS_MODOCONFIGURADOR FROM M_EMPRESA"), "-1");
+    CargaParam(QStringLiteral("000001"));
+    EXPECT_TRUE(gModoConfigurador);
+}
+
 TEST_F(PantallaParametros, CerrarSinAceptarNoTocaLaFilaPeroLaRejillaSiGuarda) {
-    Caja(97)->setText(QStringLiteral("otro"));
+    Teclea(97, QStringLiteral("otro"));
     ui::Rejilla* grid = ventana->DataGrid1;
-    const QModelIndex nueva = grid->model()->index(grid->model()->rowCount() - 1, 1);
-    grid->setCurrentIndex(nueva);
-    grid->edit(nueva);
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_TRUE(editor);
-    editor->setText(QStringLiteral("2"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    TecleaCelda(grid->model()->index(grid->model()->rowCount() - 1, 1), QStringLiteral("2"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(ventana->Cierra());
     EXPECT_EQ(Fila("USER_BD"), "tienda");
@@ -122,24 +187,57 @@ TEST_F(PantallaParametros, CerrarSinAceptarNoTocaLaFilaPeroLaRejillaSiGuarda) {
         << "the new row got the company code by itself";
 }
 
+TEST_F(PantallaParametros, CadaColumnaDeLaRejillaSeEscribeConSusTeclas) {
+    ui::Rejilla* grid = ventana->DataGrid1;
+    const int nueva = grid->model()->rowCount() - 1;
+    const int columnas = grid->model()->columnCount();
+    ASSERT_EQ(columnas, 14);
+    for (int c = 1; c < columnas; ++c) {
+        SCOPED_TRACE(c);
+        TecleaCelda(grid->model()->index(nueva, c),
+                    c == 1 ? QStringLiteral("3") : QStringLiteral("C%1").arg(c));
+    }
+    ventana->close();  // the close box: the row is written as it is left
+    EXPECT_TRUE(ventana->Descargado());
+    EXPECT_EQ(FilasTexto(*gConexionLocal,
+                         QStringLiteral("SELECT CODEMPRESA, CAMPODESCRIPCION, CAMPODESCORTA, "
+                                        "CAMPONOTAS, CAMPOFAMDESCRIPCION, CAMPOFAMNOTAS, TAG, "
+                                        "KEYWORDS, KEYWORDS_FAM, METATITULO_ART, "
+                                        "METADESCRIPCION_ART, METATITULO_FAM, METADESCRIPCION_FAM "
+                                        "FROM PS_IDIOMAS WHERE IDIOMA=3")),
+              QStringList{"000001|C2|C3|C4|C5|C6|C7|C8|C9|C10|C11|C12|C13"});
+}
+
 TEST_F(PantallaParametros, ModoConfiguradorPreguntaYNoLoDesmarca) {
-    ventana->ChkConfigurador->setChecked(false);
-    EXPECT_TRUE(mensajes.isEmpty()) << "unticking asks nothing";
-    ventana->ChkConfigurador->setChecked(true);  // the box's default answer is No
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mensajes[0].texto.startsWith("ATENCIÓN. Si selecciona esta opción"));
-    EXPECT_EQ(mensajes[0].botones, ui::Botones::YesNo);
+    PulsaConfigurador();
+    EXPECT_FALSE(ventana->ChkConfigurador->isChecked());
+    EXPECT_TRUE(cajas->textos.isEmpty()) << "unticking asks nothing";
+    PulsaConfigurador();  // the default answer is No
+    ASSERT_EQ(cajas->textos.size(), 1);
+    EXPECT_TRUE(cajas->textos[0].startsWith("ATENCIÓN. Si selecciona esta opción"));
+    EXPECT_EQ(cajas->iconos[0], QMessageBox::Warning);
     EXPECT_FALSE(ventana->ChkConfigurador->isChecked());
     EXPECT_EQ(Fila("PS_MODOCONFIGURADOR"), "True") << "nothing written before Aceptar";
 }
 
 TEST_F(PantallaParametros, IdiomaNoNumericoSeVaciaAlSalir) {
-    Caja(113)->setText(QStringLiteral("es"));
-    emit Caja(113)->editingFinished();
-    EXPECT_EQ(Caja(113)->text(), "");
-    Caja(113)->setText(QStringLiteral("3"));
-    emit Caja(113)->editingFinished();
-    EXPECT_EQ(Caja(113)->text(), "3");
+    const struct {
+        const char* tecleado;
+        const char* queda;
+    } casos[] = {{"es", ""}, {"3", "3"}, {"1.5", "1.5"}, {"70000", "70000"}, {"1a", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        Teclea(113, QString::fromUtf8(c.tecleado));
+        Sal();
+        EXPECT_NE(QApplication::focusWidget(), Caja(113)) << "the focus moves on";
+        EXPECT_EQ(Caja(113)->text(), c.queda);
+    }
+    // A number the column cannot hold is refused when saving, with its reason.
+    Teclea(113, QStringLiteral("70000"));
+    Acepta();
+    EXPECT_EQ(cajas->textos,
+              QStringList{"El campo «Idioma por defecto:» tiene que ser un número entero entre "
+                          "-32768 y 32767. No se ha guardado nada."});
 }
 
 TEST_F(PantallaParametros, AceptarRechazaLoQueImpediriaArrancar) {
@@ -151,21 +249,26 @@ TEST_F(PantallaParametros, AceptarRechazaLoQueImpediriaArrancar) {
         {99, "", "El campo «Servidor:» de «Base de datos» no puede estar vacío."},
         {103, " ", "El campo «Clave:» de «Ftp» no puede estar vacío."},
         {105, "21x", "El campo «Puerto:» de «Ftp» tiene que ser un número entero entre 1 y 65535."},
+        {105, "1 000",
+         "El campo «Puerto:» de «Ftp» tiene que ser un número entero entre 1 y 65535."},
         {119, "99999",
+         "El campo «PVP Def:» de «Parámetros» tiene que ser un número entero entre -32768 y "
+         "32767."},
+        {119, "1e3",
          "El campo «PVP Def:» de «Parámetros» tiene que ser un número entero entre -32768 y "
          "32767."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.mensaje);
         const QString antes = Caja(c.caja)->text();
-        Caja(c.caja)->setText(QString::fromUtf8(c.texto));
-        mensajes.clear();
-        ventana->CmdAceptar->click();
-        ASSERT_EQ(mensajes.size(), 1);
-        EXPECT_EQ(mensajes[0].texto,
+        Teclea(c.caja, QString::fromUtf8(c.texto));
+        cajas->textos.clear();
+        Acepta();
+        ASSERT_EQ(cajas->textos.size(), 1);
+        EXPECT_EQ(cajas->textos[0],
                   QString::fromUtf8(c.mensaje) + QStringLiteral(" No se ha guardado nada."));
         EXPECT_FALSE(ventana->Descargado());
-        Caja(c.caja)->setText(antes);
+        Teclea(c.caja, antes);
     }
     EXPECT_EQ(Fila("SERVER_BD, PASS_FTP, PUERTO_FTP"), "127.0.0.1|ftpclave|2121");
 }
@@ -195,10 +298,10 @@ TEST_F(PantallaParametros, LosExtremosDelRangoSeGuardanYLoQueSePasaNo) {
         SCOPED_TRACE(c.pasado);
         const QString antes = Caja(c.caja)->text();
         teclea(Caja(c.caja), c.pasado);
-        mensajes.clear();
+        cajas->textos.clear();
         QTest::mouseClick(ventana->CmdAceptar, Qt::LeftButton);
-        ASSERT_EQ(mensajes.size(), 1);
-        EXPECT_EQ(mensajes[0].texto,
+        ASSERT_EQ(cajas->textos.size(), 1);
+        EXPECT_EQ(cajas->textos[0],
                   QString::fromUtf8(c.mensaje) + QStringLiteral(" No se ha guardado nada."));
         EXPECT_FALSE(ventana->Descargado());
         teclea(Caja(c.caja), antes.toLatin1().constData());
@@ -208,10 +311,29 @@ TEST_F(PantallaParametros, LosExtremosDelRangoSeGuardanYLoQueSePasaNo) {
     teclea(Caja(105), "65535");
     teclea(Caja(6), "32767");
     teclea(Caja(119), "32767");
-    mensajes.clear();
+    cajas->textos.clear();
     QTest::mouseClick(ventana->CmdAceptar, Qt::LeftButton);
-    EXPECT_TRUE(ventana->Descargado()) << Textos().join('\n').toStdString();
+    EXPECT_TRUE(ventana->Descargado()) << cajas->textos.join('\n').toStdString();
     EXPECT_EQ(Fila("PUERTO_BD, PUERTO_FTP, PS_VERSION, PS_PVPDEF"), "65535|65535|32767|32767");
+}
+
+TEST_F(PantallaParametros, GuardarConLaBaseBloqueadaNoEnsenaLasClaves) {
+    Teclea(97, QStringLiteral("otro"));
+    EscrituraBloqueada bloqueo(FicheroEmpresa(QStringLiteral("000001")));
+    ASSERT_TRUE(bloqueo.Bloqueada());
+    testing::internal::CaptureStderr();
+    const int estado = EstadoFin([this] { Acepta(); });
+    const QString error = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(estado, 1);
+    ASSERT_FALSE(cajas->textos.isEmpty());
+    const QString cajasYError = cajas->textos.join('\n') + error;
+    EXPECT_TRUE(cajas->textos.last().contains("PASS_BD='****'"))
+        << cajas->textos.last().toStdString();
+    EXPECT_TRUE(cajas->textos.last().contains("PASS_FTP='****'"));
+    EXPECT_TRUE(error.contains("PASS_BD='****'")) << error.toStdString();
+    for (const char* clave : {"s3creta", "ftpclave"})
+        EXPECT_FALSE(cajasYError.contains(QLatin1String(clave))) << clave;
+    EXPECT_TRUE(cajasYError.contains("USER_BD='otro'")) << "only the secrets are hidden";
 }
 
 }  // namespace

@@ -87,12 +87,12 @@ TEST_F(Ventanas, ElDialogoDeSeleccionListaLasEmpresasPorCodigoConSusControles) {
         EXPECT_TRUE(s->isVisible());
         EXPECT_EQ(s->CmbEmpresa->count(), 3);
         GuardaCaptura(s, QStringLiteral("FrmSeleccionaEmpresa"));
-        s->CmdAceptar_Click();
+        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
     });
     principal.Carga();
     // A company without description keeps the code and its blank.
     EXPECT_EQ(lista, (QStringList{"000001 EMPRESA UNO, S.L.", "000002 EMPRESA DOS", "000003 "}));
-    principal.CmdSalir_Click();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 TEST_F(Ventanas, LaVentanaPrincipalTieneCadaControlConSuTexto) {
@@ -127,7 +127,7 @@ TEST_F(Ventanas, LaVentanaPrincipalTieneCadaControlConSuTexto) {
         EXPECT_EQ(QApplication::focusWidget(), siguiente) << siguiente->objectName().toStdString();
     }
     GuardaCaptura(&principal, QStringLiteral("FrmPrincipal"));
-    principal.CmdSalir_Click();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 }  // namespace

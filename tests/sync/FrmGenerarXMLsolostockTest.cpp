@@ -15,6 +15,7 @@
 
 #include "EntornoFeed.h"
 #include "platform/ui/Mensajes.h"
+#include "support/CajasReales.h"
 #include "support/Captura.h"
 #include "sync_ui/FrmGenerarXMLsolostock.h"
 
@@ -80,15 +81,12 @@ class FrmGenerarXMLServidores : public EntornoFeed {
         ASSERT_TRUE(QDir().mkpath("PHPSHOP") && QDir().mkpath("HISTORICOWEB"));
         ASSERT_TRUE(feedprueba::EscribeConfig("PHPSHOP/000001solostocks_config.txt",
                                               feedprueba::LineasConfig(true)));
-        ui::InstalaManejadorMensajes([this](const ui::Mensaje& m) {
-            mensajes.push_back(m);
-            return m.porDefecto;
-        });
+        cajas = std::make_unique<CajasReales>();
         principal = std::make_unique<Principal>();
         remoto = tienda->carpeta() + "/VekLumar.xml";
     }
     void TearDown() override {
-        ui::InstalaManejadorMensajes(nullptr);
+        cajas.reset();
         principal.reset();
         EntornoFeed::TearDown();
     }
@@ -103,7 +101,7 @@ class FrmGenerarXMLServidores : public EntornoFeed {
 
     QString remoto;
     std::unique_ptr<Principal> principal;
-    std::vector<ui::Mensaje> mensajes;
+    std::unique_ptr<CajasReales> cajas;  // every box answered with OK
 };
 
 TEST_P(FrmGenerarXMLServidores, EnModoAutoGeneraSubeYSeCierraSolo) {
@@ -115,9 +113,9 @@ TEST_P(FrmGenerarXMLServidores, EnModoAutoGeneraSubeYSeCierraSolo) {
     w->MuestraModal();
     EXPECT_TRUE(w->Descargado());
     EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::Subido);
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0].texto, "Fichero subido corréctamente a " + gSitioWeb);
-    EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
+    ASSERT_EQ(cajas->textos.size(), 1);
+    EXPECT_EQ(cajas->textos[0], "Fichero subido corréctamente a " + gSitioWeb);
+    EXPECT_EQ(cajas->iconos[0], QMessageBox::Information);
     EXPECT_EQ(w->ProgressBar1->value(), 100);
     EXPECT_EQ(feedprueba::LeeBytes(remoto), feedprueba::Dorado(true));
     EXPECT_EQ(feedprueba::LeeBytes(Local()), feedprueba::Dorado(true));
@@ -132,9 +130,9 @@ TEST_P(FrmGenerarXMLServidores, ConLaClaveFtpMalElFeedAnteriorSigueYElModoAutoTe
     w->MuestraModal();
     EXPECT_TRUE(w->Descargado()) << "an unattended run ends after the connection box";
     EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::SinConexion);
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0].texto, "No se ha podido conectar con el servidor ftp " + gServidorFtp);
-    EXPECT_EQ(mensajes[0].icono, ui::Icono::Informacion);
+    ASSERT_EQ(cajas->textos.size(), 1);
+    EXPECT_EQ(cajas->textos[0], "No se ha podido conectar con el servidor ftp " + gServidorFtp);
+    EXPECT_EQ(cajas->iconos[0], QMessageBox::Information);
     EXPECT_EQ(feedprueba::LeeBytes(remoto), "feed anterior\r\n");
 }
 
@@ -143,18 +141,18 @@ TEST_P(FrmGenerarXMLServidores, AManoSinConexionLaVentanaSigueAbiertaYSePuedeRei
     gClaveFtp = "mala";
     auto w = Abre(QString());
     w->show();
-    w->CmdSi_Click();
+    QTest::mouseClick(w->CmdSi, Qt::LeftButton);
     EXPECT_FALSE(w->Descargado()) << "the operator may try again or cancel";
     // The local file stays as generated: Windows-1252, no byte-order mark.
     const QByteArray local = feedprueba::LeeBytes(Local());
     EXPECT_FALSE(local.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(texto::DeCp1252(local), QString::fromUtf8(feedprueba::Dorado(true).mid(3)));
     gClaveFtp = clave;
-    w->CmdSi_Click();
+    QTest::mouseClick(w->CmdSi, Qt::LeftButton);
     EXPECT_TRUE(w->Descargado());
     EXPECT_EQ(feedprueba::LeeBytes(remoto), feedprueba::Dorado(true));
-    ASSERT_EQ(mensajes.size(), 2u);
-    EXPECT_EQ(mensajes[1].icono, ui::Icono::Informacion);
+    ASSERT_EQ(cajas->textos.size(), 2);
+    EXPECT_EQ(cajas->iconos[1], QMessageBox::Information);
 }
 
 TEST_P(FrmGenerarXMLServidores, UnaSubidaFallidaDejaElFeedAnteriorYAvisa) {
@@ -164,13 +162,13 @@ TEST_P(FrmGenerarXMLServidores, UnaSubidaFallidaDejaElFeedAnteriorYAvisa) {
     ASSERT_TRUE(QDir(tienda->carpeta()).mkdir(kNombreFeedTemporal));
     auto w = Abre(QString());
     w->show();
-    w->CmdSi_Click();
+    QTest::mouseClick(w->CmdSi, Qt::LeftButton);
     EXPECT_TRUE(w->Descargado()) << "after an upload the window closes, whatever its outcome";
     EXPECT_EQ(w->UltimoResultado(), ResultadoFeed::NoSubido);
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0].texto, "Ocurrió un ERROR al subir el fichero VekLumar.xml a " +
-                                     gServidorFtp + w->TxtUrlDestino->text());
-    EXPECT_EQ(mensajes[0].icono, ui::Icono::Exclamacion);
+    ASSERT_EQ(cajas->textos.size(), 1);
+    EXPECT_EQ(cajas->textos[0], "Ocurrió un ERROR al subir el fichero VekLumar.xml a " +
+                                    gServidorFtp + w->TxtUrlDestino->text());
+    EXPECT_EQ(cajas->iconos[0], QMessageBox::Warning);
     EXPECT_EQ(feedprueba::LeeBytes(remoto), "feed anterior\r\n");
 }
 
@@ -225,7 +223,26 @@ TEST_P(FrmGenerarXMLServidores, CancelarSoloCierraLaVentana) {
     w->show();
     QTest::mouseClick(w->CmdNo, Qt::LeftButton);
     EXPECT_TRUE(w->Descargado());
-    EXPECT_TRUE(mensajes.empty());
+    EXPECT_TRUE(cajas->textos.isEmpty());
+    EXPECT_FALSE(QFile::exists(Local()));
+    EXPECT_FALSE(QFile::exists(remoto));
+}
+
+TEST_P(FrmGenerarXMLServidores, EnterEnUnaRutaNoGeneraNada) {
+    auto w = Abre(QString());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (QLineEdit* caja : {w->TxtDestino, w->TxtUrlDestino}) {
+        caja->setFocus();
+        QTest::keyClick(caja, Qt::Key_End);
+        QTest::keyClicks(caja, "x");
+        QTest::keyClick(caja, Qt::Key_Return);
+        QTest::keyClick(caja, Qt::Key_Enter);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(w->Generaciones(), 0) << "Generar is pressed, never taken by Enter";
+    EXPECT_FALSE(w->Descargado());
+    EXPECT_TRUE(cajas->textos.isEmpty());
     EXPECT_FALSE(QFile::exists(Local()));
     EXPECT_FALSE(QFile::exists(remoto));
 }

@@ -13,10 +13,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
+#include "support/Pulsaciones.h"
 #include "sync_ui/FrmSincronizar.h"
 
 namespace {
@@ -173,11 +175,11 @@ TEST_F(FrmSincronizarTest, CargaAbreLaTiendaYFijaElRegistro) {
 TEST_F(FrmSincronizarTest, CasillaTodosFamRetiraYDevuelveFotosFamilias) {
     auto* todos = control<QCheckBox>("ChkTodosFam");
     auto* fotos = control<QCheckBox>("ChkTFamFotos");
-    todos->click();
+    PulsaCasilla(todos);
     EXPECT_FALSE(todos->isChecked());
     EXPECT_FALSE(fotos->isChecked());
     EXPECT_FALSE(fotos->isEnabled());
-    todos->click();
+    PulsaCasilla(todos);
     EXPECT_TRUE(fotos->isEnabled());
     EXPECT_FALSE(fotos->isChecked()) << "keeps the untick of the earlier click";
 }
@@ -215,7 +217,7 @@ TEST_F(FrmSincronizarTest, CadaOrdenLlamaAlVolcadoConSusCasillas) {
         control<QLineEdit>("TxtArtDesde")->setText("0001 ");  // passed as typed
         control<QLineEdit>("TxtArtHasta")->setText("0003");
         for (const char* n : c.desmarcar) control<QCheckBox>(n)->setChecked(false);
-        control<QPushButton>(c.boton)->click();
+        QTest::mouseClick(control<QPushButton>(c.boton), Qt::LeftButton);
         ASSERT_EQ(llamadas.size(), 1u);
         EXPECT_EQ(Texto(llamadas[0]), c.esperado);
     }
@@ -240,8 +242,8 @@ TEST_F(FrmSincronizarTest, LasCasillasDeOpcionesLlenanLasOpcionesDelVolcado) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         SetUp();
-        for (const char* n : c.cambiar) control<QCheckBox>(n)->click();
-        control<QPushButton>("CmdSincronizaTodo")->click();
+        for (const char* n : c.cambiar) PulsaCasilla(control<QCheckBox>(n));
+        QTest::mouseClick(control<QPushButton>("CmdSincronizaTodo"), Qt::LeftButton);
         ASSERT_EQ(llamadas.size(), 1u);
         EXPECT_EQ(llamadas[0].EliminarArticNoEstan, c.eliminarArtic);
         EXPECT_EQ(llamadas[0].TodosArticulosNoEstan, c.todosArtic);
@@ -253,7 +255,7 @@ TEST_F(FrmSincronizarTest, LasCasillasDeOpcionesLlenanLasOpcionesDelVolcado) {
 TEST_F(FrmSincronizarTest, CasillaGrisCuentaComoDesmarcada) {
     control<QCheckBox>("ChkArtFotos")->setTristate(true);
     control<QCheckBox>("ChkArtFotos")->setCheckState(Qt::PartiallyChecked);
-    control<QPushButton>("CmdSincronizarArticulos")->click();
+    QTest::mouseClick(control<QPushButton>("CmdSincronizarArticulos"), Qt::LeftButton);
     ASSERT_EQ(llamadas.size(), 1u);
     EXPECT_FALSE(llamadas[0].ArtFotos);
 }
