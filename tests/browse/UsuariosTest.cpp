@@ -47,8 +47,9 @@ void CuandoAbra(std::function<void(T*)> accion) {
         reloj->stop();
         reloj->deleteLater();
         // Its activation runs from the loop too: wait for it.
-        if constexpr (requires { v->Preparado(); })
+        if constexpr (requires { v->Preparado(); }) {
             EXPECT_TRUE(QTest::qWaitFor([v] { return v->Preparado(); }));
+        }
         accion(v);
         if (v->isVisible()) {
             ADD_FAILURE() << "the window stayed open";

@@ -176,7 +176,7 @@ TEST_F(EjecucionProtegida, ElFeedTambienEsperaSuTurnoDeEmpresa) {
     EXPECT_EQ(mensajes.last().icono, ui::Icono::Exclamacion);
     EXPECT_TRUE(mensajes.last().texto.contains(
         QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())));
-    interactivo.CmdSalir_Click();
+    QTest::mouseClick(interactivo.CmdSalir, Qt::LeftButton);
 
     FrmPrincipal programado(QStringLiteral("/SOLOSTOCKS:000001"));
     EXPECT_EQ(EstadoFin([&] { programado.Carga(); }), kSalidaEmpresaOcupada);
