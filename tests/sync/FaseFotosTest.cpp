@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -638,18 +639,25 @@ TEST_F(FaseAdjuntos, SoloElMarcadorNoEnviaNada) {
 // shop cannot decode: that part is named in the log, the others are made whole.
 class FotosEnTienda : public EntornoFase {
   protected:
-    // A real picture of the given size, or bytes that only begin like one.
+    // A real picture of the given size, or one whose header is sound (so the
+    // program sends it) but whose Huffman table no decoder accepts.
     FotoPendiente Foto(int id, int ancho, int alto, bool legible = true) {
         const QString origen = dir.filePath(QStringLiteral("f%1.jpg").arg(id));
-        if (legible) {
-            QImage img(ancho, alto, QImage::Format_RGB32);
-            img.fill(QColor::fromHsv(id * 7 % 360, 200, 200));
-            EXPECT_TRUE(img.save(origen, "JPG"));
-        } else {
-            QFile f(origen);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'x'));
+        QImage img(ancho, alto, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv(id * 7 % 360, 200, 200));
+        QByteArray jpeg;
+        QBuffer b(&jpeg);
+        b.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(img.save(&b, "JPG"));
+        if (!legible) {
+            const qsizetype dht = jpeg.indexOf(QByteArray("\xFF\xC4", 2));
+            EXPECT_GT(dht, 0);
+            // The 16 code counts after the segment's length and table id.
+            for (qsizetype i = dht + 5; i < dht + 21; ++i) jpeg[i] = char(0xFF);
         }
+        QFile f(origen);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jpeg);
         return {origen, QStringLiteral("%1.jpg").arg(id)};
     }
     // The shop's image types of products or categories ending with the suffix.

@@ -178,13 +178,13 @@ TEST_F(ScriptsTienda, DimensionaColocaLasFotosYCreaCadaTipoConElSufijo) {
 TEST_F(ScriptsTienda, DimensionaTomaSoloLaParteQueSePideYUnaVez) {
     Foto(QStringLiteral("img/c/7.jpg"), 50, 40);
     Foto(QStringLiteral("img/c/8.jpg"), 50, 40);
-    Escribe(QStringLiteral("imgfam_%1_1.txt").arg(token), "img/c/7.jpg;\r\n");
-    Escribe(QStringLiteral("imgfam_%1_2.txt").arg(token), "img/c/8.jpg;\r\n");
+    Escribe(QStringLiteral("imgfam_%1_1.txt").arg(Huella(token)), "img/c/7.jpg;\r\n");
+    Escribe(QStringLiteral("imgfam_%1_2.txt").arg(Huella(token)), "img/c/8.jpg;\r\n");
     // A part of a run whose marker is gone, and one of a run still going.
     const QString muerto = NuevoToken(), vivo = NuevoToken();
-    Escribe(QStringLiteral("imgart_%1_4.txt").arg(muerto), "x");
+    Escribe(QStringLiteral("imgart_%1_4.txt").arg(Huella(muerto)), "x");
     Escribe(Marca(vivo), "");
-    Escribe(QStringLiteral("imgart_%1_4.txt").arg(vivo), "x");
+    Escribe(QStringLiteral("imgart_%1_4.txt").arg(Huella(vivo)), "x");
 
     struct Caso {
         const char* peticion;
@@ -204,8 +204,8 @@ TEST_F(ScriptsTienda, DimensionaTomaSoloLaParteQueSePideYUnaVez) {
         const QString r = Pide(QLatin1String(c.peticion));
         EXPECT_TRUE(r.startsWith(QLatin1String(c.empieza))) << qPrintable(r);
     }
-    EXPECT_FALSE(Existe(QStringLiteral("imgart_%1_4.txt").arg(muerto)));
-    EXPECT_TRUE(Existe(QStringLiteral("imgart_%1_4.txt").arg(vivo)));
+    EXPECT_FALSE(Existe(QStringLiteral("imgart_%1_4.txt").arg(Huella(muerto))));
+    EXPECT_TRUE(Existe(QStringLiteral("imgart_%1_4.txt").arg(Huella(vivo))));
 }
 
 TEST_F(ScriptsTienda, BorraimgBorraLosFicherosSoloDentroDeLasCarpetasDeImagen) {
@@ -743,9 +743,8 @@ TEST_F(ScriptsTienda, DimensionaBorraLoQueNoEsUnaImagen) {
     Foto(QStringLiteral("img/c/5.jpg"), 30, 30);
     // A picture's header followed by a script: the header says 15 x 12
     // pixels, but there is no picture to decode behind it.
-    Escribe(QStringLiteral("img/c/6.jpg"),
-            QByteArray("GIF89a\x0f\x00\x0c\x00\x00\x00\x00", 13) +
-                "<script>alert(document.cookie)</script>");
+    Escribe(QStringLiteral("img/c/6.jpg"), QByteArray("GIF89a\x0f\x00\x0c\x00\x00\x00\x00", 13) +
+                                               "<script>alert(document.cookie)</script>");
     Escribe(Trabajo(QStringLiteral("imgfam.txt")),
             "img/c/3.jpg;img/c/4.jpg;img/c/5.jpg;img/c/6.jpg;");
     const QString r = Pide(QStringLiteral("dimensiona.php?fichero=imgfam.txt&sufijofoto=_default"));

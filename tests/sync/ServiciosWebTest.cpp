@@ -589,8 +589,8 @@ TEST(TokenEjecucion, NombresYDireccionesDelaEjecucion) {
     EXPECT_EQ(NombreTrabajoRemoto("ejecuta.php", t), "ejecuta.php");
     EXPECT_EQ(NombreTrabajoRemoto("123.jpg", t), "123.jpg");
     // The parts of a picture list, each under its own name.
-    EXPECT_EQ(NombreTrabajoRemoto("imgart_3.txt", t), "imgart_" + t + "_3.txt");
-    EXPECT_EQ(NombreTrabajoRemoto("/tienda/imgfam_12.txt", t), "/tienda/imgfam_" + t + "_12.txt");
+    EXPECT_EQ(NombreTrabajoRemoto("imgart_3.txt", t), "imgart_" + h + "_3.txt");
+    EXPECT_EQ(NombreTrabajoRemoto("/tienda/imgfam_12.txt", t), "/tienda/imgfam_" + h + "_12.txt");
     EXPECT_EQ(NombreTrabajoRemoto("imgart_0.txt", t), "imgart_0.txt");
     EXPECT_EQ(NombreTrabajoRemoto("imgart_x.txt", t), "imgart_x.txt");
     EXPECT_EQ(UrlConToken("http://tienda/ejecuta.php", t), "http://tienda/ejecuta.php?token=" + t);
