@@ -94,11 +94,13 @@ void BorraImagenes(ArticuloEnCurso& a, qint32 id) {
 
 // A photo folder this machine cannot reach (missing, not mounted, not
 // readable) says nothing about the article's pictures: rewriting them would
-// wipe the product's images. The first such folder of the slots, or empty.
-QString CarpetaFotosInaccesible(const ArticuloEnCurso& a) {
-    for (int k = 1; k <= 10; ++k) {
-        const QString ruta = FotoDeHueco(a, k);
-        if (ruta.isEmpty()) continue;
+// wipe the product's images. The first such folder of the slots and the
+// option values' pictures, or empty.
+QString CarpetaFotosInaccesible(ArticuloEnCurso& a) {
+    QStringList rutas = FotosDeValores(a);
+    for (int k = 10; k >= 1; --k)
+        if (const QString ruta = FotoDeHueco(a, k); !ruta.isEmpty()) rutas.prepend(ruta);
+    for (const QString& ruta : rutas) {
         const QFileInfo carpeta(QFileInfo(texto::Ruta(ruta)).absolutePath());
         if (!carpeta.isDir() || !carpeta.isReadable() || !carpeta.isExecutable())
             return carpeta.filePath();

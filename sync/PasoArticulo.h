@@ -103,6 +103,9 @@ QString FotoDeHueco(const ArticuloEnCurso& a, int k);
 // "ERROR: ..." line names it and the run's outcome is marked.
 bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta);
 
+// The pictures of the article's configured option values, each once.
+QStringList FotosDeValores(ArticuloEnCurso& a);
+
 // One image per photo slot holding a publishable picture, with its shop and
 // legend rows, an upload entry and a folder line; the first written is the
 // cover (a.conPortada tells the option pictures).

@@ -97,6 +97,27 @@ bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
     return true;
 }
 
+}  // namespace
+
+QStringList FotosDeValores(ArticuloEnCurso& a) {
+    QStringList fotos;
+    if (!PuedeTenerFilas(a.volcado.Busquedas.get(), QStringLiteral("PS_CONF_ART_VAL"),
+                         QStringLiteral("CODARTICULO"), a.CodArticulo))
+        return fotos;
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT DISTINCT FOTO FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+            LiteralAccess(a.CodArticulo),
+        gConexionLocal);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString foto = TextoValor(QuitaNulo(rs->Value(QStringLiteral("FOTO"))));
+        if (!foto.trimmed().isEmpty()) fotos << foto;
+    }
+    return fotos;
+}
+
+namespace {
+
 qint64 CuantasCombinaciones(const QVector<Categoria>& categorias) {
     if (categorias.isEmpty()) return 0;
     qint64 n = 1;

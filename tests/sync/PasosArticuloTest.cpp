@@ -479,6 +479,45 @@ TEST_P(PasosEnTienda, LaActualizacionReescribeTextosFotosYCategoriasYRespetaLaTi
                  QStringList{QStringLiteral("verde")});
 }
 
+// The folder of an option value's picture counts as well: the product's
+// pictures and their links to its combinations stay.
+TEST_P(PasosEnTienda, UnaCarpetaDeFotosDeValoresInaccesibleConservaLasImagenes) {
+    const QString valores = dir.filePath(QStringLiteral("valores"));
+    ASSERT_TRUE(QDir().mkpath(valores));
+    const QString f1 = Foto(QStringLiteral("uno.jpg")),
+                  rojo = Foto(QStringLiteral("valores/rojo.jpg"));
+    ErpEjecuta(QStringLiteral(
+        "INSERT INTO M_OPCIONALES_CAT (CODCATEGORIA,DESCRIPCION) VALUES ('COL','Color')"));
+    ErpEjecuta(
+        QStringLiteral("INSERT INTO M_OPCIONALES (CODCATEGORIA,CODOPCIONAL) VALUES ('COL','R')"));
+    ErpEjecuta(QStringLiteral("INSERT INTO PS_CONF_ART_VAL (CODARTICULO,ID,CODCATEGORIA,VALOR,"
+                              "SECUENCIA,INC_PVP,PESO,FOTO) VALUES ('010501',1,'COL','R',1,0,0,'") +
+               rojo + "')");
+    Articulo(QStringLiteral("010501"), QStringLiteral("FOTO"), "'" + f1 + "'");
+    Prepara();
+    ASSERT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString imagenes =
+        QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER BY 1");
+    const QString enlaces = QStringLiteral("SELECT id_image FROM ps_product_attribute_image");
+    const QStringList antes = FilasTienda(imagenes);
+    ASSERT_EQ(antes.size(), 2);
+    ASSERT_EQ(FilasTienda(enlaces), QStringList{"2"});
+
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=NULL"));
+    ASSERT_TRUE(QDir().rename(valores, dir.filePath(QStringLiteral("desmontada"))));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_EQ(Log()
+                  .filter(QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") + valores)
+                  .size(),
+              1);
+    EXPECT_FILAS(FilasTienda(imagenes), antes);
+    EXPECT_FILAS(FilasTienda(enlaces), QStringList{"2"});
+    EXPECT_EQ(gFotosArticulos.size(), 1);
+}
+
 TEST_P(PasosEnTienda, SinFotosEnElVolcadoLaActualizacionNoTocaLasImagenes) {
     const QString f1 = Foto(QStringLiteral("uno.jpg"));
     Articulo(QStringLiteral("010501"), QStringLiteral("FOTO"), "'" + f1 + "'");
