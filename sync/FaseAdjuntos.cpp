@@ -1,8 +1,16 @@
 // The attachments step of the dump: the documents go into the shop's
 // download/ folder, one pass per distinct document: the pass registers it (the
-// same id again when the shop already knows its path, kept in `mime`), links
-// it to every product that names it and uploads it; the statements leave once,
-// after the last pass.
+// same id again when the shop already knows it), links it to every product
+// that names it and uploads it; the statements leave once, after the last
+// pass.
+//
+// Every document is stored in download/ under the 40 hexadecimal digits of
+// the SHA-1 of its local path, as the shop names its own: two documents of one
+// name in different folders never overwrite each other, a name such as
+// "shell.php" never reaches the web folder as such, and the name is how a
+// later run finds the document again whatever the length of its path.
+// `file_name` keeps the real name customers download it under; `mime` keeps
+// the path as the ERP wrote it, cut to its column.
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,6 +20,7 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "platform/text/Texto.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
 #include "sync/VuelcaDatosPrestashop.h"
@@ -26,16 +35,15 @@ QString NombreFichero(const QString& ruta) {
 }
 
 // The name the document is stored under in download/, exactly what `file`
-// holds: the shop's column keeps 40 characters, so a longer name becomes the
-// 40 hexadecimal digits of its path's SHA-1 (the shop's own naming), which a
-// later run finds again for the same document.
-constexpr int kLargoFichero = 40;
+// holds. The path is taken as this machine reads it, so "a\\b.pdf" and
+// "a/b.pdf" are one document.
 QString NombreEnTienda(const QString& ruta) {
-    const QString nombre = NombreFichero(ruta);
-    if (nombre.size() <= kLargoFichero) return nombre;
     return QString::fromLatin1(
-        QCryptographicHash::hash(ruta.toUtf8(), QCryptographicHash::Sha1).toHex());
+        QCryptographicHash::hash(texto::Ruta(ruta).toUtf8(), QCryptographicHash::Sha1).toHex());
 }
+
+// The shop's `mime` column holds 128 characters.
+constexpr int kLargoMime = 128;
 
 void RefrescaTienda(VolcadoPrestashop& v) {
     if (v.Fases.ReabreConexionTienda) v.Fases.ReabreConexionTienda();
@@ -51,28 +59,44 @@ qint32 UltimoIdAdjunto() {
     return EsVacio(valor) ? 0 : static_cast<qint32>(valor.toLongLong());
 }
 
-// The rows of one document; its id is the one the shop already gave its path,
-// or the next free one.
+// The shop's rows of the document: by its stored name, or, registered by a
+// run that stored it under its own file name, by its whole path in `mime`.
+// Every row found goes; the first id is kept.
+void BorraRegistrado(VolcadoPrestashop& v, const QString& ruta, qint32& id) {
+    QString condicion = QStringLiteral("file=") + LiteralMySQL(NombreEnTienda(ruta));
+    if (ruta.size() <= kLargoMime) condicion += QStringLiteral(" OR mime=") + LiteralMySQL(ruta);
+    auto rs =
+        AbreRecordsetLectura(QStringLiteral("SELECT id_attachment from ps_attachment where ") +
+                                 condicion + QStringLiteral(" ORDER BY id_attachment"),
+                             gConexionTienda);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const qint32 hallado =
+            static_cast<qint32>(rs->Value(QStringLiteral("id_attachment")).toLongLong());
+        QStringList tablas{QStringLiteral("ps_attachment"), QStringLiteral("ps_attachment_lang")};
+        // A second row of the same document leaves no link behind.
+        if (id != 0)
+            tablas << QStringLiteral("ps_product_attachment");
+        else
+            id = hallado;
+        for (const QString& tabla : tablas)
+            EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
+                       QStringLiteral("DELETE FROM ") + tabla +
+                           QStringLiteral(" WHERE id_attachment=") + QString::number(hallado) +
+                           QStringLiteral("||"));
+    }
+}
+
+// The rows of one document; its id is the one the shop already gave it, or
+// the next free one.
 void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& descripcion,
                      qint32& ultimoId, qint32& id) {
-    const QString literalRuta = LiteralMySQL(ruta);
-    auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT id_attachment from ps_attachment where mime=") + literalRuta,
-        gConexionTienda);
-    if (!rs->Eof()) {
-        id = static_cast<qint32>(rs->Value(QStringLiteral("id_attachment")).toLongLong());
-        EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-                   QStringLiteral("DELETE FROM ps_attachment WHERE id_attachment=") +
-                       QString::number(id) + QStringLiteral("||"));
-        EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
-                   QStringLiteral("DELETE FROM ps_attachment_lang WHERE id_attachment=") +
-                       QString::number(id) + QStringLiteral("||"));
-    } else {
-        id = ++ultimoId;
-    }
+    id = 0;
+    BorraRegistrado(v, ruta, id);
+    if (id == 0) id = ++ultimoId;
+    const QString literalRuta = LiteralMySQL(ruta.left(kLargoMime));
     const QString quien = QStringLiteral("Adjunto ") + ruta;
     v.Servicios.Registro.AvisaTextos(quien, QStringLiteral("ps_attachment"),
-                                     {{"file_name", NombreFichero(ruta)}, {"mime", ruta}});
+                                     {{"file_name", NombreFichero(ruta)}});
     v.Servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_attachment_lang.name"),
                                     NombreFichero(ruta));
     const QString nombre = LiteralMySQL(NombreFichero(ruta));
@@ -84,7 +108,7 @@ void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& d
                        .Con(QStringLiteral("id_attachment"), id)
                        .Con(QStringLiteral("file"), LiteralMySQL(NombreEnTienda(ruta)))
                        .Con(QStringLiteral("file_name"), nombre)
-                       .Con(QStringLiteral("file_size"), QFileInfo(ruta).size())
+                       .Con(QStringLiteral("file_size"), QFileInfo(texto::Ruta(ruta)).size())
                        .Con(QStringLiteral("mime"), literalRuta)
                        .Insercion(forma) +
                    QStringLiteral("||"));
@@ -111,7 +135,7 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
         RefrescaTienda(v);
         if (!a.Ruta.isEmpty() && actual.isEmpty()) {
             actual = a.Ruta;
-            existe = QFile::exists(actual);
+            existe = QFile::exists(texto::Ruta(actual));
             if (existe)
                 RegistraAdjunto(v, actual, a.Descripcion, ultimoId, id);
             else
@@ -119,7 +143,7 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
                                             actual +
                                             QStringLiteral(". NO SE ENLAZA A SUS ARTÍCULOS"));
         }
-        if (!a.Ruta.isEmpty() && a.Ruta == actual) {
+        if (!a.Ruta.isEmpty() && texto::Ruta(a.Ruta) == texto::Ruta(actual)) {
             if (existe)
                 EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
                            FilaTienda(QStringLiteral("ps_product_attachment"))
@@ -139,7 +163,8 @@ void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta) {
     const QString nombre = NombreEnTienda(ruta);
     v.Log(QStringLiteral("Subiendo adjunto ") + ruta);
     v.Remoto.BorrarFicheroWeb(QStringLiteral("download/") + nombre);
-    if (!v.Remoto.SubirFicheroWeb(ruta, nombre, gCarpetaTienda + QStringLiteral("download/"))) {
+    if (!v.Remoto.SubirFicheroWeb(texto::Ruta(ruta), nombre,
+                                  gCarpetaTienda + QStringLiteral("download/"))) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + ruta);
         v.Remoto.AbrirFTP();
         v.Anota(ResultadoRemoto::NoEjecutado);

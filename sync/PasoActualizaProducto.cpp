@@ -8,9 +8,12 @@
 //
 // As for a new product, the article's work reaches the batch only whole.
 
+#include <QFileInfo>
+
 #include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "platform/text/Texto.h"
 #include "sync/FilaTienda.h"
 #include "sync/PasoArticulo.h"
 #include "sync/ServiciosWeb.h"
@@ -89,6 +92,37 @@ void BorraImagenes(ArticuloEnCurso& a, qint32 id) {
     }
 }
 
+// A photo folder this machine cannot reach (missing, not mounted, not
+// readable) says nothing about the article's pictures: rewriting them would
+// wipe the product's images. The first such folder of the slots and the
+// option values' pictures, or empty.
+QString CarpetaFotosInaccesible(ArticuloEnCurso& a) {
+    QStringList rutas = FotosDeValores(a);
+    for (int k = 10; k >= 1; --k)
+        if (const QString ruta = FotoDeHueco(a, k); !ruta.isEmpty()) rutas.prepend(ruta);
+    for (const QString& ruta : rutas) {
+        const QFileInfo carpeta(QFileInfo(texto::Ruta(ruta)).absolutePath());
+        if (!carpeta.isDir() || !carpeta.isReadable() || !carpeta.isExecutable())
+            return carpeta.filePath();
+    }
+    return QString();
+}
+
+void ReescribeFotos(ArticuloEnCurso& a, qint32 id) {
+    const QString carpeta = CarpetaFotosInaccesible(a);
+    if (!carpeta.isEmpty()) {
+        a.volcado.Log(TipoLinea::Error,
+                      QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") + carpeta +
+                          QStringLiteral(" DEL ARTÍCULO ") + a.CodArticulo +
+                          QStringLiteral(". SE CONSERVAN SUS IMÁGENES"));
+        a.volcado.Anota(ResultadoRemoto::ConErrores);
+        a.fotosConservadas = true;
+        return;
+    }
+    BorraImagenes(a, id);
+    EscribeFotos(a, id);
+}
+
 }  // namespace
 
 void PasoActualizaProducto(ArticuloEnCurso& a) {
@@ -107,10 +141,7 @@ void PasoActualizaProducto(ArticuloEnCurso& a) {
         const DialectoTemporal access(QStringLiteral("ACCESS"));
         ActualizaIdiomas(a, id);
         EscribeEtiquetas(a, id);
-        if (v.Parametros.ArtFotos) {
-            BorraImagenes(a, id);
-            EscribeFotos(a, id);
-        }
+        if (v.Parametros.ArtFotos) ReescribeFotos(a, id);
         Sentencia(v, QStringLiteral("DELETE FROM ps_category_product where id_product=") + N(id) +
                          QStringLiteral("||"));
         categorias.Enlaza(p.categoria);

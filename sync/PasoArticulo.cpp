@@ -262,7 +262,6 @@ void EscribeLeyendas(const ArticuloEnCurso& a, qint32 img) {
 }
 
 void AnotaSubida(const VolcadoPrestashop& v, const QString& ruta, qint32 img) {
-    if (!QFile::exists(texto::Ruta(ruta))) return;
     gFotosArticulos.append({ruta, N(img) + QStringLiteral(".jpg")});
     ++gNumFotosArticulos;
     EscribeFichero(v.RutaCreaPath, QStringLiteral("T"), CadenaDirImage(N(img)) + ';');
@@ -285,17 +284,44 @@ QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const QStri
             tienda.Insercion() + QStringLiteral("||")};
 }
 
+QString FotoDeHueco(const ArticuloEnCurso& a, int k) {
+    const QString ruta =
+        TextoArticulo(a, k == 1 ? QStringLiteral("FOTO") : QStringLiteral("FOTO") + N(k));
+    return ruta.trimmed().isEmpty() ? QString() : ruta;
+}
+
+bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta) {
+    QString motivo;
+    switch (ClaseDeImagen(ruta)) {
+        case ClaseImagen::Jpeg:
+        case ClaseImagen::Png:
+        case ClaseImagen::Gif:
+            return true;
+        case ClaseImagen::NoExiste:
+            motivo = QStringLiteral(" NO EXISTE");
+            break;
+        case ClaseImagen::NoEsImagen:
+            motivo = QStringLiteral(" NO ES UNA IMAGEN JPEG, PNG NI GIF");
+            break;
+    }
+    // A row for a picture that never reaches the shop is a broken image, and
+    // may even be the product's cover.
+    a.volcado.Log(TipoLinea::Error, QStringLiteral("ERROR: LA FOTO ") + ruta +
+                                        QStringLiteral(" DEL ARTÍCULO ") + a.CodArticulo + motivo +
+                                        QStringLiteral(". NO SE PUBLICA"));
+    a.volcado.Anota(ResultadoRemoto::ConErrores);
+    return false;
+}
+
 void EscribeFotos(ArticuloEnCurso& a, qint32 idProducto) {
     VolcadoPrestashop& v = a.volcado;
     if (!v.Parametros.ArtFotos) return;
-    bool portada = true;
     for (int k = 1; k <= 10; ++k) {
-        const QString ruta =
-            TextoArticulo(a, k == 1 ? QStringLiteral("FOTO") : QStringLiteral("FOTO") + N(k));
-        if (ruta.trimmed().isEmpty()) continue;
+        const QString ruta = FotoDeHueco(a, k);
+        if (ruta.isEmpty() || !FotoPublicable(a, ruta)) continue;
         const qint32 img = ++v.Contadores.UltimoIdImagen;
-        EscribeImagen(v, img, idProducto, k, portada);
-        portada = false;
+        EscribeImagen(v, img, idProducto, k, !a.conPortada);
+        a.conPortada = true;
         EscribeLeyendas(a, img);
         AnotaSubida(v, ruta, img);
     }

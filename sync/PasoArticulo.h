@@ -94,9 +94,21 @@ void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto);
 // newer schema also names the product in the shop row.
 QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const QString& cover);
 
-// One image per filled photo slot with its shop and legend rows; the first
-// written is the cover. Pictures whose file exists get an upload entry and a
-// folder line.
+// The text of photo slot k (1 is FOTO, 2 to 10 are FOTO2 to FOTO10); empty
+// when the slot holds only blanks.
+QString FotoDeHueco(const ArticuloEnCurso& a, int k);
+
+// Whether the picture at `ruta` (written with either separator) can become an
+// image of the article: a JPEG, PNG or GIF file on this machine. When not, an
+// "ERROR: ..." line names it and the run's outcome is marked.
+bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta);
+
+// The pictures of the article's configured option values, each once.
+QStringList FotosDeValores(ArticuloEnCurso& a);
+
+// One image per photo slot holding a publishable picture, with its shop and
+// legend rows, an upload entry and a folder line; the first written is the
+// cover (a.conPortada tells the option pictures).
 void EscribeFotos(ArticuloEnCurso& a, qint32 idProducto);
 
 // Category links of one product, each category once.

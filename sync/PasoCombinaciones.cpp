@@ -97,6 +97,27 @@ bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
     return true;
 }
 
+}  // namespace
+
+QStringList FotosDeValores(ArticuloEnCurso& a) {
+    QStringList fotos;
+    if (!PuedeTenerFilas(a.volcado.Busquedas.get(), QStringLiteral("PS_CONF_ART_VAL"),
+                         QStringLiteral("CODARTICULO"), a.CodArticulo))
+        return fotos;
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT DISTINCT FOTO FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+            LiteralAccess(a.CodArticulo),
+        gConexionLocal);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString foto = TextoValor(QuitaNulo(rs->Value(QStringLiteral("FOTO"))));
+        if (!foto.trimmed().isEmpty()) fotos << foto;
+    }
+    return fotos;
+}
+
+namespace {
+
 qint64 CuantasCombinaciones(const QVector<Categoria>& categorias) {
     if (categorias.isEmpty()) return 0;
     qint64 n = 1;
@@ -122,7 +143,7 @@ class Escritor {
   public:
     Escritor(ArticuloEnCurso& a, qint32 producto, const QString& ruta)
         : a_(a), producto_(producto), ruta_(ruta), nueva_(gVersionPrestashop > 0) {
-        coverPendiente_ = !TieneFotosDeArticulo();
+        coverPendiente_ = !a.conPortada;
     }
 
     void Borrados() {
@@ -137,7 +158,9 @@ class Escritor {
         Escribe(nueva_ ? QStringLiteral("DELETE FROM ps_product_attribute_shop WHERE id_product=") +
                              p + QStringLiteral("||")
                        : QStringLiteral("DELETE FROM ps_product_attribute_shop") + rango);
-        Escribe(QStringLiteral("DELETE FROM ps_product_attribute_image") + rango);
+        // Pictures kept as they are keep their links to the same combinations.
+        if (!a_.fotosConservadas)
+            Escribe(QStringLiteral("DELETE FROM ps_product_attribute_image") + rango);
     }
 
     void Combinacion(qint32 numero, const QVector<const ValorConfigurado*>& elegidos) {
@@ -148,9 +171,13 @@ class Escritor {
                         .Con(QStringLiteral("ID_PRODUCT_ATTRIBUTE"), id)
                         .InsercionSelect() +
                     DeProducto());
-            if (a_.volcado.Parametros.ArtFotos && !elegidos[i]->foto.isEmpty())
+            if (!a_.volcado.Parametros.ArtFotos || a_.fotosConservadas ||
+                elegidos[i]->foto.isEmpty())
+                continue;
+            const QString imagen = Imagen(elegidos[i]->foto);
+            if (!imagen.isEmpty())
                 Escribe(FilaTienda(QStringLiteral("ps_product_attribute_image"))
-                            .Con(QStringLiteral("id_image"), Imagen(elegidos[i]->foto))
+                            .Con(QStringLiteral("id_image"), imagen)
                             .Con(QStringLiteral("id_product_attribute"), id)
                             .InsercionSelect() +
                         DeProducto());
@@ -189,21 +216,15 @@ class Escritor {
                QStringLiteral("||");
     }
 
-    // Whether the article's own photo slots give the product its cover.
-    bool TieneFotosDeArticulo() const {
-        for (int k = 1; k <= 10; ++k) {
-            const QString campo =
-                k == 1 ? QStringLiteral("FOTO") : QStringLiteral("FOTO") + QString::number(k);
-            if (a_.seleccion.HasField(campo) && !EsVacio(QuitaNulo(a_.seleccion.Value(campo))))
-                return true;
-        }
-        return false;
-    }
-
-    // The image id of a value's picture, making the image on its first use.
+    // The image id of a value's picture, making the image on its first use;
+    // empty for a picture that cannot be published (said once).
     QString Imagen(const QString& ruta) {
         const auto hecha = imagenes_.constFind(ruta);
         if (hecha != imagenes_.constEnd()) return hecha.value();
+        if (!FotoPublicable(a_, ruta)) {
+            imagenes_.insert(ruta, QString());
+            return QString();
+        }
         const qint32 imagen = ++a_.volcado.Contadores.UltimoIdImagen;
         const QString id = QString::number(imagen);
         imagenes_.insert(ruta, id);
@@ -225,14 +246,12 @@ class Escritor {
                         .Insercion() +
                     QStringLiteral("||"));
         }
-        if (QFileInfo::exists(ruta)) {
-            ++gNumFotosArticulos;
-            if (gFotosArticulos.size() <= gNumFotosArticulos)
-                gFotosArticulos.resize(gNumFotosArticulos + 1);
-            gFotosArticulos[gNumFotosArticulos] = {ruta, id + QStringLiteral(".jpg")};
-            EscribeFichero(a_.volcado.RutaCreaPath, QStringLiteral("T"),
-                           CadenaDirImage(id) + QLatin1Char(';'));
-        }
+        ++gNumFotosArticulos;
+        if (gFotosArticulos.size() <= gNumFotosArticulos)
+            gFotosArticulos.resize(gNumFotosArticulos + 1);
+        gFotosArticulos[gNumFotosArticulos] = {ruta, id + QStringLiteral(".jpg")};
+        EscribeFichero(a_.volcado.RutaCreaPath, QStringLiteral("T"),
+                       CadenaDirImage(id) + QLatin1Char(';'));
         return id;
     }
 

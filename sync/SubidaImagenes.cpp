@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/Ficheros.h"
+#include "platform/text/Texto.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
@@ -24,12 +25,13 @@ bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendie
 void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
     v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
     if (RechazaNoImagen(v, l, f)) return;
-    if (!v.Remoto.SubirFicheroWeb(f.Origen, f.Destino, gCarpetaTienda + l.carpeta)) {
+    // The ERP writes its paths with "\": the same file for every list.
+    const QString local = texto::Ruta(f.Origen);
+    if (!v.Remoto.SubirFicheroWeb(local, f.Destino, gCarpetaTienda + l.carpeta)) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
         v.Remoto.AbrirFTP();
         // A missing picture needs a person; a transfer that broke, another try.
-        v.Anota(QFile::exists(f.Origen) ? ResultadoRemoto::NoEjecutado
-                                        : ResultadoRemoto::ConErrores);
+        v.Anota(QFile::exists(local) ? ResultadoRemoto::NoEjecutado : ResultadoRemoto::ConErrores);
     }
     // The line goes also for a failed picture, as the list has always done.
     EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));

@@ -60,6 +60,11 @@ struct ArticuloEnCurso {
     db::Recordset& seleccion;  // current row: the article
     db::Recordset& producto;   // the shop look-up rows (first row current)
     QString CodArticulo;
+    // Set by the photo slots for the option pictures: the slots gave the
+    // product its cover, or the shop's pictures are kept as they are (a
+    // photo folder this machine cannot reach).
+    bool conPortada = false;
+    bool fotosConservadas = false;
 };
 
 // The article steps the dispatch calls; an empty step does nothing.

@@ -451,8 +451,9 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     CompruebaTextosMartillo(false);
     if (HasFatalFailure()) return;
 
-    // Texts, prices, tags and the first picture of the hammer change; the
-    // sprinkler is withdrawn.
+    // Texts, prices, tags and the first picture of the hammer change (its
+    // path written with "\\", as the ERP writes paths); the sprinkler is
+    // withdrawn.
     const QString idMartillo = Id(QStringLiteral("100100001"));
     const QString idAspersor = Id(QStringLiteral("200100002"));
     const QStringList imagenesViejas =
@@ -463,9 +464,9 @@ TEST_P(AceptacionCatalogo, DosEjecucionesProgramadasPublicanYActualizanElCatalog
     const QStringList manguera = Filas(sinCambios);
     ASSERT_TRUE(Foto(QStringLiteral("martillo1b.jpg")));
     Erp(QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='MARTILLO NUEVO ''PRO'' & CIA', PVP1=25, "
-                       "PALABRASCLAVE='acero, titanio', FOTO='%1/martillo1b.jpg' "
+                       "PALABRASCLAVE='acero, titanio', FOTO='%1\\martillo1b.jpg' "
                        "WHERE CODARTICULO='100100001'")
-            .arg(Datos()));
+            .arg(QString(Datos()).replace(QLatin1Char('/'), QLatin1Char('\\'))));
     Erp(QStringLiteral("UPDATE M_ARTIC SET ACTIVOWEB='N' WHERE CODARTICULO='200100002'"));
     // The black colour leaves the configuration; the wrench loses its offers
     // and its document.

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -142,6 +145,23 @@ TEST_F(FaseFotos, DieciseisFotosDeFamiliaVanEnDosListasDeQuinceYUna) {
               (QStringList{"Subir imgfam_2.txt -> /tienda/",
                            "log Dimensionando rango de familias subidas (parte 2)",
                            dimensiona.arg(2), "AbrirFTP"}));
+}
+
+// The ERP writes paths with "\\": family and article pictures written so are
+// found and uploaded like any other.
+TEST_F(FaseFotos, UnaRutaConBarrasInvertidasSeSubeComoLasDemas) {
+    FotoPendiente familia = Foto(3), articulo = Foto(41);
+    familia.Origen.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    articulo.Origen.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    articulo.Destino = QStringLiteral("41.jpg");
+    gFotosFamilias.append(familia);
+    gFotosArticulos.append(articulo);
+    EXPECT_EQ(Ejecuta(SubeFotosFamilias), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(Ejecuta(SubeFotosArticulos), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
+              (QStringList{"Subir 3.jpg -> /tienda/img/c/", "Subir imgfam_1.txt -> /tienda/",
+                           "Subir 41.jpg -> /tienda/img/p/", "Subir imgart_1.txt -> /tienda/"}));
+    EXPECT_EQ(Filtra(QStringLiteral("log ERROR")), QStringList());
 }
 
 TEST_F(FaseFotos, SoloElMarcadorNoEnviaNada) {
@@ -521,6 +541,12 @@ class FaseAdjuntos : public FaseFotos {
         return r;
     }
 
+    // The name a document is stored under in download/: the SHA-1 of its path.
+    static QString Sha(const QString& ruta) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(ruta.toUtf8(), QCryptographicHash::Sha1).toHex());
+    }
+
     std::unique_ptr<TiendaPrueba> tienda;
     QStringList sentencias;
     int reaperturas = 0;
@@ -544,12 +570,12 @@ TEST_F(FaseAdjuntos, CadaDocumentoUnaVezConSuIdYUnEnlacePorProducto) {
     EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
 
     EXPECT_EQ(pasos.mid(0, 2), (QStringList{"log SUBIENDO FICHEROS ADJUNTOS...", "AbrirFTP"}));
-    EXPECT_EQ(
-        Filtra(QStringLiteral("Subir ")),
-        (QStringList{"Subir ficha d'uso.pdf -> /tienda/download/",
-                     "Subir b.pdf -> /tienda/download/", "Subir c.pdf -> /tienda/download/"}));
+    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
+              (QStringList{"Subir " + Sha(a) + " -> /tienda/download/",
+                           "Subir " + Sha(b) + " -> /tienda/download/",
+                           "Subir " + Sha(c) + " -> /tienda/download/"}));
     EXPECT_EQ(Filtra(QStringLiteral("Borrar ")).value(0),
-              QStringLiteral("Borrar download/ficha d'uso.pdf"));
+              QStringLiteral("Borrar download/") + Sha(a));
     EXPECT_EQ(pasos.last(),
               QStringLiteral("EjecutaPHP EJECUTANDO REMOTAMENTE actualización de adjuntos"));
     // Four passes (three documents and the one that finds none) of six elements, and one before.
@@ -557,7 +583,8 @@ TEST_F(FaseAdjuntos, CadaDocumentoUnaVezConSuIdYUnEnlacePorProducto) {
     EXPECT_EQ(sentencias.value(0),
               QStringLiteral(
                   "INSERT INTO ps_attachment (id_attachment,file,file_name,file_size,mime)  VALUES "
-                  "(10,'ficha d''uso.pdf','ficha d''uso.pdf',5,'") +
+                  "(10,'") +
+                  Sha(a) + QStringLiteral("','ficha d''uso.pdf',5,'") +
                   QString(a).replace("'", "''") + QStringLiteral("')||"));
 
     EXPECT_EQ(Filas(QStringLiteral(
@@ -602,7 +629,9 @@ TEST_F(FaseAdjuntos, LoQueCadaTipoDeListaDejaEnElRegistroYEnElResultado) {
         SCOPED_TRACE(c.porque);
         pasos.clear();
         sentencias.clear();
-        fallaSubida = c.fallan;
+        // Documents go up under their stored name.
+        fallaSubida.clear();
+        for (const QString& f : c.fallan) fallaSubida << Sha(dir.filePath(f));
         EjecutaSQL(QStringLiteral("DELETE FROM ps_product_attachment"), gConexionTienda);
         EjecutaSQL(QStringLiteral("DELETE FROM ps_attachment"), gConexionTienda);
         EjecutaSQL(QStringLiteral("DELETE FROM ps_attachment_lang"), gConexionTienda);
@@ -624,6 +653,87 @@ TEST_F(FaseAdjuntos, LoQueCadaTipoDeListaDejaEnElRegistroYEnElResultado) {
                       "SELECT id_attachment,id_product FROM ps_product_attachment ORDER BY 2")),
                   c.enlaces);
         EXPECT_EQ(Filtra(QStringLiteral("EjecutaPHP ")).size(), 1);
+    }
+}
+
+// Documents of one name in different folders, and names the web server would
+// run or obey: each is stored under the SHA-1 of its path, so none overwrites
+// another and none lands in download/ under its own name; customers still
+// download it under its real name. A path written with "\\" is the same
+// document as the one written with "/".
+TEST_F(FaseAdjuntos, CadaDocumentoSeGuardaConUnNombreUnicoDeSuRuta) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    struct Caso {
+        QString ruta;    // as the ERP writes it
+        QString local;   // the file on this machine
+        QString nombre;  // file_name
+        qint32 producto;
+    };
+    const QString aManual = Documento(QStringLiteral("a/manual.pdf"), "AAAA");
+    const QString bManual = Documento(QStringLiteral("b/manual.pdf"), "BBBBBB");
+    const QString shell = Documento(QStringLiteral("shell.php"), "<?php echo 1;");
+    const QString acceso = Documento(QStringLiteral(".htaccess"), "Options +Indexes");
+    const std::vector<Caso> casos = {
+        {aManual, aManual, QStringLiteral("manual.pdf"), 30},
+        {bManual, bManual, QStringLiteral("manual.pdf"), 31},
+        {shell, shell, QStringLiteral("shell.php"), 32},
+        {acceso, acceso, QStringLiteral(".htaccess"), 33},
+        {QString(bManual).replace('/', '\\'), bManual, QStringLiteral("manual.pdf"), 34},
+    };
+    for (const Caso& c : casos) Pide(c.ruta, c.producto);
+    EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado) << pasos.join('\n').toStdString();
+
+    QSet<QString> nombres;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        const QStringList filas =
+            Filas(QStringLiteral("SELECT a.file,a.file_name,a.file_size FROM ps_attachment a JOIN "
+                                 "ps_product_attachment p ON p.id_attachment=a.id_attachment WHERE "
+                                 "p.id_product=") +
+                  QString::number(c.producto));
+        ASSERT_EQ(filas.size(), 1);
+        const QStringList campos = filas.first().split('|');
+        EXPECT_EQ(campos.at(0), Sha(c.local));
+        EXPECT_EQ(campos.at(1), c.nombre);
+        EXPECT_EQ(campos.at(2), QString::number(QFileInfo(c.local).size()));
+        nombres.insert(campos.at(0));
+    }
+    EXPECT_EQ(nombres.size(), 4) << "one stored name per file";
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM ps_attachment")), QStringList{"4"});
+    const QStringList subidas = Filtra(QStringLiteral("Subir "));
+    EXPECT_EQ(subidas.size(), 4) << subidas.join('\n').toStdString();
+    for (const QString& subida : subidas) {
+        const QString nombre = subida.mid(6, subida.indexOf(QStringLiteral(" -> ")) - 6);
+        EXPECT_TRUE(nombres.contains(nombre)) << subida.toStdString();
+    }
+}
+
+// A path longer than the shop's `mime` column is found again by its stored
+// name: a rerun registers no new attachment and leaves no row behind.
+TEST_F(FaseAdjuntos, UnaRutaMasLargaQueSuColumnaSeEncuentraEnLaSiguienteEjecucion) {
+    const QString carpeta = QStringLiteral("documentos/") + QString(60, 'c') + '/' +
+                            QString(60, 'd') + QStringLiteral("/fichas");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(carpeta));
+    const QString larga = Documento(carpeta + QStringLiteral("/ficha técnica.pdf"));
+    ASSERT_GT(larga.size(), 128);
+    const QString corta = Documento(QStringLiteral("corta.pdf"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        // What the update step does before: the products' links go.
+        EjecutaSQL(QStringLiteral("DELETE FROM ps_product_attachment"), gConexionTienda);
+        gAdjuntos = QVector<AdjuntoPendiente>(1);
+        Pide(larga, 40);
+        Pide(corta, 41);
+        EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,file_name FROM ps_attachment ORDER "
+                                       "BY 1")),
+                  (QStringList{"1|ficha técnica.pdf", "2|corta.pdf"}));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM ps_attachment_lang")),
+                  QStringList{"4"});
+        EXPECT_EQ(Filas(QStringLiteral("SELECT id_attachment,id_product FROM "
+                                       "ps_product_attachment ORDER BY 1")),
+                  (QStringList{"1|40", "2|41"}));
     }
 }
 

@@ -3,8 +3,12 @@
 // value pictures and the removal before an update, run on both shop schemas.
 
 #include <QFileInfo>
+#include <QImage>
 
 #include "EntornoContenido.h"
+#include "platform/text/Texto.h"
+#include "support/ImagenesMinimas.h"
+#include "sync/PasoArticulo.h"
 
 namespace {
 
@@ -57,6 +61,14 @@ class PasoCombinaciones : public EntornoContenido {
             "ps_product_attribute_combination GROUP BY id_product_attribute ORDER BY 1");
     }
     QString NoDefecto() const { return GetParam() ? "" : "0"; }
+
+    QString Fichero(const QString& nombre, const QByteArray& contenido) {
+        const QString ruta = dir.filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+        return ruta;
+    }
 
   private:
     int filas_ = 0;
@@ -125,14 +137,8 @@ TEST_P(PasoCombinaciones, ValorQueNoEstaEnLasOpcionesTomaElRangoInferior) {
 }
 
 TEST_P(PasoCombinaciones, FotosDeValoresUnaImagenPorRutaYUnEnlacePorCombinacion) {
-    const QString r = dir.filePath("rojo.jpg");
-    {
-        QFile f(r);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("jpg");
-    }
-    const QString falta = dir.filePath("verde.jpg");
-    ColoresYTallas(LiteralAccess(r), LiteralAccess(falta));
+    const QString r = Fichero("rojo.jpg", JpegMinimo());
+    ColoresYTallas(LiteralAccess(r), LiteralAccess(Fichero("verde.jpg", GifMinimo())));
     volcado->Parametros.ArtFotos = true;
     volcado->Contadores.UltimoIdImagen = 40;
     ASSERT_TRUE(Escribe());
@@ -149,21 +155,100 @@ TEST_P(PasoCombinaciones, FotosDeValoresUnaImagenPorRutaYUnEnlacePorCombinacion)
                           "id_image ORDER BY 1"),
               QStringList({"41|3", "42|3"}));
     EXPECT_EQ(volcado->Contadores.UltimoIdImagen, 42);
-    // Only the picture that exists is uploaded, once.
-    ASSERT_EQ(gNumFotosArticulos, 1);
+    // Each picture is uploaded once.
+    ASSERT_EQ(gNumFotosArticulos, 2);
     EXPECT_EQ(gFotosArticulos[1].Origen, r);
     EXPECT_EQ(gFotosArticulos[1].Destino, "41.jpg");
-    EXPECT_EQ(Lineas(volcado->RutaCreaPath), QStringList{"4/1;"});
+    EXPECT_EQ(Lineas(volcado->RutaCreaPath), (QStringList{"4/1;", "4/2;"}));
 }
 
-TEST_P(PasoCombinaciones, ConFotoDeArticuloLaPortadaNoEsDeUnValor) {
-    ErpEjecuta("UPDATE M_ARTIC SET FOTO='a1.jpg'");
-    ColoresYTallas("'r.jpg'");
-    volcado->Parametros.ArtFotos = true;
-    ASSERT_TRUE(Escribe());
-    Envia();
-    EXPECT_EQ(FilasTienda("SELECT position,cover FROM ps_image"),
-              QStringList{QString("11|") + NoDefecto()});
+// What a value's picture gives the product, with the article's photo slots
+// written first as the article steps do: a picture that is missing or no
+// JPEG, PNG or GIF gets no image, no link and no cover, and is named; a path
+// written with "\\" is found; slots holding only blanks give no cover, so
+// the first value picture is the product's one cover.
+TEST_P(PasoCombinaciones, FotosDeValoresSoloLasPublicablesYUnaPortada) {
+    QImage bmp(4, 4, QImage::Format_RGB32);
+    bmp.fill(Qt::blue);
+    ASSERT_TRUE(bmp.save(dir.filePath("verde.bmp"), "BMP"));
+    struct Caso {
+        const char* porque;
+        QString foto, fotoR, fotoV;  // SQL texts
+        QStringList imagenes;        // position|cover of the product's images
+        int enlaces;                 // ps_product_attribute_image rows
+        QStringList errores;         // pictures named by an ERROR line
+    };
+    const QString r = Fichero("rojo.jpg", JpegMinimo());
+    const QString rInvertida = QString(r).replace('/', '\\');
+    const QString falta = dir.filePath("no_esta.jpg");
+    const QString verdeBmp = dir.filePath("verde.bmp");
+    const QString tif = Fichero("verde.tif", QByteArray("II*\0\x08\0\0\0", 8));
+    const QString a1 = Fichero("a1.png", PngMinimo());
+    const std::vector<Caso> casos = {
+        {"blanks in the first slot: the value picture is the one cover",
+         "'   '",
+         LiteralAccess(r),
+         "NULL",
+         {"11|1"},
+         3,
+         {}},
+        {"a slot photo is the cover, the value picture is not",
+         LiteralAccess(a1),
+         LiteralAccess(r),
+         "NULL",
+         {"1|1", "11|" + NoDefecto()},
+         3,
+         {}},
+        {"a missing picture and a BMP get nothing; the cover is the good one",
+         "NULL",
+         LiteralAccess(falta),
+         LiteralAccess(verdeBmp),
+         {},
+         0,
+         {falta, verdeBmp}},
+        {"a TIF gets nothing; a path written with backslashes is found",
+         "'  '",
+         LiteralAccess(tif),
+         LiteralAccess(rInvertida),
+         {"11|1"},
+         3,
+         {tif}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        for (const char* t : {"ps_image", "ps_image_shop", "ps_image_lang",
+                              "ps_product_attribute_image", "ps_product_attribute",
+                              "ps_product_attribute_combination", "ps_product_attribute_shop"})
+            gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        ErpEjecuta("DELETE FROM PS_CONF_ART_VAL");
+        ErpEjecuta("UPDATE M_ARTIC SET FOTO=" + c.foto);
+        ColoresYTallas(c.fotoR, c.fotoV);
+        log.clear();
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        gNumFotosArticulos = 0;
+        volcado->Parametros.ArtFotos = true;
+        ASSERT_TRUE(Corre("A1", [&](ArticuloEnCurso& a) {
+            EscribeFotos(a, 123);
+            return EscribeCombinaciones(a, 123, false, volcado->RutaSentencias);
+        }));
+        Envia();
+        EXPECT_EQ(FilasTienda("SELECT position,cover FROM ps_image ORDER BY position"), c.imagenes);
+        EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_image_shop WHERE cover=1").toInt(),
+                  c.imagenes.isEmpty() ? 0 : 1);
+        EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product_attribute_image").toInt(), c.enlaces);
+        EXPECT_EQ(gNumFotosArticulos, c.imagenes.size());
+        for (int i = 1; i <= gNumFotosArticulos; ++i)
+            EXPECT_TRUE(QFile::exists(texto::Ruta(gFotosArticulos[i].Origen)));
+        QStringList errores;
+        for (const QString& l : log)
+            if (l.startsWith(QStringLiteral("ERROR: LA FOTO "))) errores << l;
+        ASSERT_EQ(errores.size(), c.errores.size()) << errores.join('\n').toStdString();
+        for (int i = 0; i < errores.size(); ++i)
+            EXPECT_TRUE(errores[i].contains(c.errores[i])) << errores[i].toStdString();
+        // The cases without errors come first: the outcome only worsens.
+        EXPECT_EQ(volcado->Resultado(),
+                  c.errores.isEmpty() ? ResultadoRemoto::Ejecutado : ResultadoRemoto::ConErrores);
+    }
 }
 
 TEST_P(PasoCombinaciones, SinFotosDeArticuloNiImagenNiEnlace) {

@@ -3,6 +3,7 @@
 // new-product, update and stock-only steps, and every batch it sends runs on
 // the shop's real tables, so a statement the shop refuses fails the test.
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
+#include "platform/text/Texto.h"
 #include "support/EmpresaPrueba.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/EntornoFase.h"
@@ -209,17 +211,109 @@ TEST_P(PasosEnTienda, ProductoNuevoConTextosEtiquetasFotosCategoriasYAdjuntos) {
 
 TEST_P(PasosEnTienda, SinPrimeraFotoLaPortadaEsLaPrimeraEscrita) {
     Articulo(QStringLiteral("010502"), QStringLiteral("FOTO2, FOTO4"),
-             QStringLiteral("'/no/existe/2.jpg', '/no/existe/4.jpg'"));
+             "'" + Foto(QStringLiteral("2.jpg")) + "', '" + Foto(QStringLiteral("4.jpg")) + "'");
     Prepara();
-    Recorre(QStringLiteral("T"));
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
     ASSERT_EQ(ErroresDeLotes(), QStringList());
     const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
     EXPECT_FILAS(
         FilasTienda(QStringLiteral("SELECT position,cover FROM ps_image ORDER BY position")),
         (QStringList{"2|1", "4|" + otra}));
-    // Rows for a picture that is not on this machine, but nothing to upload.
+    EXPECT_EQ(gFotosArticulos.size(), 3);
+    EXPECT_FILAS(creaPath, (QStringList{"1;", "2;"}));
+}
+
+// A slot picture that is missing, or that is no JPEG, PNG or GIF (BMP and TIF
+// are offered by the picture dialog), gets no image row and cannot be the
+// cover: an ERROR line names it and the run ends with errors. A path written
+// with "\\" is found and uploaded like any other.
+TEST_P(PasosEnTienda, UnaFotoQueFaltaONoEsImagenNoTieneFilaNiPortadaYSeNombra) {
+    QImage bmp(4, 4, QImage::Format_RGB32);
+    bmp.fill(Qt::green);
+    const QString rutaBmp = dir.filePath(QStringLiteral("dos.bmp"));
+    ASSERT_TRUE(bmp.save(rutaBmp, "BMP"));
+    const QString tif = dir.filePath(QStringLiteral("tres.tif"));
+    {
+        QFile f(tif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("II*\0\x08\0\0\0", 8));
+    }
+    const QString texto = dir.filePath(QStringLiteral("cuatro.jpg"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no soy una foto");
+    }
+    const QString falta = dir.filePath(QStringLiteral("no_esta.jpg"));
+    const QString buena = Foto(QStringLiteral("cinco.jpg"));
+    const QString invertida = QString(buena).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    Articulo(QStringLiteral("010503"), QStringLiteral("FOTO, FOTO2, FOTO3, FOTO4, FOTO5, FOTO6"),
+             "'" + QStringList{falta, rutaBmp, tif, texto, invertida, buena}.join("', '") + "'");
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER BY "
+                                            "position")),
+                 (QStringList{"1|5|1", "2|6|" + otra}));
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image_shop WHERE cover=1")),
+              QStringLiteral("1"));
+    QStringList errores = Log().filter(QStringLiteral("ERROR: LA FOTO "));
+    ASSERT_EQ(errores.size(), 4) << errores.join('\n').toStdString();
+    for (const QString& nombrada : {falta, rutaBmp, tif, texto})
+        EXPECT_EQ(errores.filter(nombrada).size(), 1) << nombrada.toStdString();
+    // The picture written with backslashes is found and goes up with the other.
+    ASSERT_EQ(gFotosArticulos.size(), 3);
+    EXPECT_EQ(gFotosArticulos.at(1).Destino, QStringLiteral("1.jpg"));
+    EXPECT_TRUE(QFile::exists(texto::Ruta(gFotosArticulos.at(1).Origen)));
+    EXPECT_FILAS(creaPath, (QStringList{"1;", "2;"}));
+}
+
+// A photo folder that cannot be reached when the article is updated (missing,
+// not mounted) keeps the shop's pictures as they are: an ERROR line names the
+// folder and the run ends with errors. A single missing file in a folder that
+// is there is a missing picture: the other pictures are written again.
+TEST_P(PasosEnTienda, UnaCarpetaDeFotosInaccesibleConservaLasImagenesDeLaTienda) {
+    const QString carpeta = dir.filePath(QStringLiteral("fotos"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString f1 = Foto(QStringLiteral("fotos/uno.jpg")),
+                  f2 = Foto(QStringLiteral("fotos/dos.jpg"));
+    Articulo(QStringLiteral("010501"), QStringLiteral("FOTO, FOTO2"), "'" + f1 + "', '" + f2 + "'");
+    Prepara();
+    ASSERT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=NULL"));
+    const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
+
+    // The folder is gone (an unmounted share looks the same).
+    const QString fuera = dir.filePath(QStringLiteral("desmontada"));
+    ASSERT_TRUE(QDir().rename(carpeta, fuera));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QStringList errores = Log().filter(QStringLiteral("ERROR: "));
+    ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
+    EXPECT_TRUE(errores.at(0).contains(QStringLiteral("CARPETA DE FOTOS ") + carpeta))
+        << errores.at(0).toStdString();
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER "
+                                            "BY id_image")),
+                 (QStringList{"1|1|1", "2|2|" + otra}));
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang")), QStringLiteral("4"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("imgborra.txt"))));
     EXPECT_EQ(gFotosArticulos.size(), 1);
-    EXPECT_FILAS(creaPath, QStringList());
+    // The rest of the article is still brought up to date.
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product")), QStringLiteral("1"));
+
+    // Back in place, one file missing: that picture only.
+    ASSERT_TRUE(QDir().rename(fuera, carpeta));
+    ASSERT_TRUE(QFile::remove(f1));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_EQ(Log().filter(QStringLiteral("ERROR: LA FOTO ") + f1).size(), 1);
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER "
+                                            "BY id_image")),
+                 QStringList{QStringLiteral("3|2|1")});
 }
 
 TEST_P(PasosEnTienda, LaDecimaFotoEsImagenDelProductoYPortadaSiEsLaUnica) {
@@ -231,11 +325,11 @@ TEST_P(PasosEnTienda, LaDecimaFotoEsImagenDelProductoYPortadaSiEsLaUnica) {
     } casos[] = {
         {"the tenth alone is the cover",
          QStringLiteral("FOTO10"),
-         QStringLiteral("'/no/existe/10.jpg'"),
+         "'" + Foto(QStringLiteral("10.jpg")) + "'",
          {QStringLiteral("10|1")}},
         {"after the first it is one more picture",
          QStringLiteral("FOTO, FOTO10"),
-         QStringLiteral("'/no/existe/1.jpg', '/no/existe/10.jpg'"),
+         "'" + Foto(QStringLiteral("1.jpg")) + "', '" + Foto(QStringLiteral("10.jpg")) + "'",
          {QStringLiteral("1|1"), "10|" + otra}},
     };
     int n = 0;
@@ -385,6 +479,45 @@ TEST_P(PasosEnTienda, LaActualizacionReescribeTextosFotosYCategoriasYRespetaLaTi
                  QStringList{QStringLiteral("verde")});
 }
 
+// The folder of an option value's picture counts as well: the product's
+// pictures and their links to its combinations stay.
+TEST_P(PasosEnTienda, UnaCarpetaDeFotosDeValoresInaccesibleConservaLasImagenes) {
+    const QString valores = dir.filePath(QStringLiteral("valores"));
+    ASSERT_TRUE(QDir().mkpath(valores));
+    const QString f1 = Foto(QStringLiteral("uno.jpg")),
+                  rojo = Foto(QStringLiteral("valores/rojo.jpg"));
+    ErpEjecuta(QStringLiteral(
+        "INSERT INTO M_OPCIONALES_CAT (CODCATEGORIA,DESCRIPCION) VALUES ('COL','Color')"));
+    ErpEjecuta(
+        QStringLiteral("INSERT INTO M_OPCIONALES (CODCATEGORIA,CODOPCIONAL) VALUES ('COL','R')"));
+    ErpEjecuta(QStringLiteral("INSERT INTO PS_CONF_ART_VAL (CODARTICULO,ID,CODCATEGORIA,VALOR,"
+                              "SECUENCIA,INC_PVP,PESO,FOTO) VALUES ('010501',1,'COL','R',1,0,0,'") +
+               rojo + "')");
+    Articulo(QStringLiteral("010501"), QStringLiteral("FOTO"), "'" + f1 + "'");
+    Prepara();
+    ASSERT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString imagenes =
+        QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER BY 1");
+    const QString enlaces = QStringLiteral("SELECT id_image FROM ps_product_attribute_image");
+    const QStringList antes = FilasTienda(imagenes);
+    ASSERT_EQ(antes.size(), 2);
+    ASSERT_EQ(FilasTienda(enlaces), QStringList{"2"});
+
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=NULL"));
+    ASSERT_TRUE(QDir().rename(valores, dir.filePath(QStringLiteral("desmontada"))));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_EQ(Log()
+                  .filter(QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") + valores)
+                  .size(),
+              1);
+    EXPECT_FILAS(FilasTienda(imagenes), antes);
+    EXPECT_FILAS(FilasTienda(enlaces), QStringList{"2"});
+    EXPECT_EQ(gFotosArticulos.size(), 1);
+}
+
 TEST_P(PasosEnTienda, SinFotosEnElVolcadoLaActualizacionNoTocaLasImagenes) {
     const QString f1 = Foto(QStringLiteral("uno.jpg"));
     Articulo(QStringLiteral("010501"), QStringLiteral("FOTO"), "'" + f1 + "'");
@@ -419,12 +552,11 @@ TEST_P(PasosEnTienda, UnDocumentoCompartidoSeRegistraUnaVezConElNombreQueSubio) 
     struct Caso {
         const char* porque;
         QString nombre;
-        bool cabe;  // the file name fits the shop's 40-character column
     };
     const std::vector<Caso> casos = {
-        {"a short name is stored and uploaded as it is", "manual.pdf", true},
-        {"a name past the column is stored and uploaded under one 40-character name",
-         "manual de instrucciones del taladro percutor modelo 2024.pdf", false},
+        {"a short name", "manual.pdf"},
+        {"a name past the shop's 40-character column",
+         "manual de instrucciones del taladro percutor modelo 2024.pdf"},
     };
     int n = 0;
     for (const auto& c : casos) {
@@ -458,8 +590,10 @@ TEST_P(PasosEnTienda, UnDocumentoCompartidoSeRegistraUnaVezConElNombreQueSubio) 
             LiteralMySQL(ruta));
         ASSERT_EQ(filas.size(), 1) << filas.join('\n').toStdString();
         const QStringList campos = filas.first().split('|');
-        EXPECT_EQ(campos.at(1).size() <= 40, true);
-        EXPECT_EQ(campos.at(1) == c.nombre, c.cabe);
+        // Stored under the SHA-1 of its path, downloaded under its own name.
+        EXPECT_EQ(campos.at(1),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(ruta.toUtf8(), QCryptographicHash::Sha1).toHex()));
         EXPECT_EQ(campos.at(2), c.nombre);
         EXPECT_TRUE(remoto.pasos.contains(QStringLiteral("Subir ") + campos.at(1) + " -> " +
                                           gCarpetaTienda + "download/"))
