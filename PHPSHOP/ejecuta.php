@@ -9,8 +9,11 @@
 // several lines; a "||" inside a quoted value is data). A file that does not
 // end with its terminator was cut short and runs nothing at all. A failing
 // statement is reported and the next one runs (see vk_solo_filas for the
-// transactions). The file is Windows-1252 text; the session is UTF-8, as the
-// shop's.
+// transactions). A line "-- vk:fin-articulo" between statements ends an
+// article of the batch: the statements since the previous one reach the shop
+// in one transaction, all of them or none, whenever the request ends. Such a
+// line is a comment, never a statement: the counts leave it out. The file is
+// Windows-1252 text; the session is UTF-8, as the shop's.
 //
 // Reply: "No se puede conectar con Mysql" when the database cannot be reached;
 // one "Error al ejecutar consulta:" entry per failed statement (entries and
@@ -175,10 +178,12 @@ function vk_cp1252_a_utf8($texto)
 // (or the file's end), found outside quoted text and comments, so that a
 // "||" inside a value stays data. false when anything but blanks and comments
 // follows the last terminator or a quote is left open: the file was cut short.
-// Statements of comments alone are dropped.
-function vk_sentencias($texto)
+// Statements of comments alone are dropped. $cortes gets, for each article
+// marker between statements, how many statements come before it.
+function vk_sentencias($texto, &$cortes)
 {
     $sentencias = array();
+    $cortes = array();
     $n = strlen($texto);
     $inicio = 0;
     $comilla = '';
@@ -196,6 +201,13 @@ function vk_sentencias($texto)
             $pendiente = true;
         } elseif ($c === '#' || ($c === '-' && substr($texto, $i, 3) === '-- ')) {
             $fin = strcspn($texto, "\r\n", $i);
+            $antes = count($sentencias);
+            if (!$pendiente && $antes > 0 && end($cortes) !== $antes
+                && rtrim(substr($texto, $i, $fin)) === '-- vk:fin-articulo') {
+                // The marker is no part of the next statement's text.
+                $cortes[] = $antes;
+                $inicio = $i + $fin;
+            }
             $i += $fin - 1;
         } elseif ($c === '/' && substr($texto, $i, 2) === '/*') {
             $fin = strpos($texto, '*/', $i + 2);
@@ -229,14 +241,18 @@ function vk_sentencias($texto)
 }
 
 // A file made only of statements that change rows (the program's batches)
-// runs in transactions of up to 250 statements: a server that writes every
-// commit to disk would otherwise do so once per statement. A failing statement
-// is undone alone by the server while its transaction goes on, so the others
-// stay applied and the failure is reported as ever. When the server undoes a
-// whole transaction (deadlock, lock wait timeout) or its commit fails, the
-// block runs again statement by statement, but for what tables outside
-// transactions already hold. Any other file (a definition, LOCK, SET...) runs
-// statement by statement, each committed on its own, as before.
+// runs in transactions. Its articles (see vk_bloques) are never split between
+// two: a request that dies, or a server that stops, leaves each article in the
+// shop whole or not at all. Whole articles share a transaction up to 250
+// statements: a server that writes every commit to disk would otherwise do so
+// once per statement. A failing statement is undone alone by the server while
+// its transaction goes on, so the others stay applied and the failure is
+// reported as ever. When the server undoes a whole transaction (deadlock,
+// lock wait timeout) or its commit fails, each of its articles runs again in
+// a transaction of its own, and an article alone runs again statement by
+// statement, but for what tables outside transactions already hold. Any other
+// file (a definition, LOCK, SET...) runs statement by statement, each
+// committed on its own, as before.
 function vk_solo_filas($sentencias)
 {
     foreach ($sentencias as $sentencia) {
@@ -299,8 +315,42 @@ function vk_tablas_sin_transacciones($db)
     return $tablas;
 }
 
-function vk_ejecuta_bloque($db, $bloque, &$ejecutadas, &$salida)
+// The transactions of a batch of row statements: each a list of articles,
+// each article a list of statements. The articles are the statements between
+// two markers; statements after the last marker, or in a file without any,
+// are taken 250 at a time, as articles of their own.
+function vk_bloques($sentencias, $cortes)
 {
+    $articulos = array();
+    $desde = 0;
+    foreach ($cortes as $corte) {
+        $articulos[] = array_slice($sentencias, $desde, $corte - $desde);
+        $desde = $corte;
+    }
+    foreach (array_chunk(array_slice($sentencias, $desde), 250) as $resto) {
+        $articulos[] = $resto;
+    }
+    $bloques = array();
+    $bloque = array();
+    $tamano = 0;
+    foreach ($articulos as $articulo) {
+        if ($tamano > 0 && $tamano + count($articulo) > 250) {
+            $bloques[] = $bloque;
+            $bloque = array();
+            $tamano = 0;
+        }
+        $bloque[] = $articulo;
+        $tamano += count($articulo);
+    }
+    if ($tamano > 0) {
+        $bloques[] = $bloque;
+    }
+    return $bloques;
+}
+
+function vk_ejecuta_bloque($db, $articulos, &$ejecutadas, &$salida)
+{
+    $bloque = call_user_func_array('array_merge', $articulos);
     $hechas = array();
     $errores = array();
     $deshecho = !mysqli_begin_transaction($db);
@@ -328,13 +378,34 @@ function vk_ejecuta_bloque($db, $bloque, &$ejecutadas, &$salida)
         return;
     }
     @mysqli_rollback($db);
+    // What tables without transactions took stays: it is not run again.
     $sinTransacciones = count($hechas) > 0 ? vk_tablas_sin_transacciones($db) : array();
-    foreach ($bloque as $k => $sentencia) {
-        if (isset($hechas[$k]) && isset($sinTransacciones[vk_tabla_destino($sentencia)])) {
-            $ejecutadas++;
-            continue;
+    $k = 0;
+    $pendientes = array();
+    foreach ($articulos as $articulo) {
+        $resto = array();
+        foreach ($articulo as $sentencia) {
+            if (isset($hechas[$k]) && isset($sinTransacciones[vk_tabla_destino($sentencia)])) {
+                $ejecutadas++;
+            } else {
+                $resto[] = $sentencia;
+            }
+            $k++;
         }
-        vk_ejecuta_suelta($db, $sentencia, $ejecutadas, $salida);
+        if (count($resto) > 0) {
+            $pendientes[] = $resto;
+        }
+    }
+    if (count($articulos) > 1) {
+        foreach ($pendientes as $articulo) {
+            vk_ejecuta_bloque($db, array($articulo), $ejecutadas, $salida);
+        }
+        return;
+    }
+    foreach ($pendientes as $articulo) {
+        foreach ($articulo as $sentencia) {
+            vk_ejecuta_suelta($db, $sentencia, $ejecutadas, $salida);
+        }
     }
 }
 
@@ -349,7 +420,8 @@ if ($texto === null) {
     echo 'ERROR no se ha recibido el fichero de sentencias';
     exit;
 }
-$sentencias = vk_sentencias(vk_cp1252_a_utf8($texto));
+$cortes = array();
+$sentencias = vk_sentencias(vk_cp1252_a_utf8($texto), $cortes);
 unset($texto);
 if ($sentencias === false) {
     echo 'ERROR fichero de sentencias incompleto: no termina en ||, no se ha ejecutado ninguna sentencia';
@@ -367,7 +439,7 @@ if ($db === null) {
 $ejecutadas = 0;
 $salida = array();
 if (vk_solo_filas($sentencias)) {
-    foreach (array_chunk($sentencias, 250) as $bloque) {
+    foreach (vk_bloques($sentencias, $cortes) as $bloque) {
         vk_ejecuta_bloque($db, $bloque, $ejecutadas, $salida);
     }
 } else {

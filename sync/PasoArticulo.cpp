@@ -71,7 +71,10 @@ void TrabajoArticulo::Restaura() {
 
 void TrabajoArticulo::Confirma() {
     if (!abierto_) return;
-    Anexa(memSentencias_.Toma(), sentencias_);
+    // The article's end goes with its statements, in the same write.
+    QByteArray sentencias = memSentencias_.Toma();
+    if (!sentencias.isEmpty()) sentencias += LineaFinArticulo();
+    Anexa(sentencias, sentencias_);
     Anexa(memCreaPath_.Toma(), creaPath_);
     Anexa(memImgBorra_.Toma(), imgBorra_);
     Restaura();

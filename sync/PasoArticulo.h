@@ -9,7 +9,9 @@
 // statements, folder lines and removal lines are kept in memory under paths of
 // their own, and its pictures and attachments are counted, so TrabajoArticulo
 // can either append them to the batch's files or drop them as if the article
-// had not been read.
+// had not been read. Its statements reach the batch file followed by the
+// article's end line (LineaFinArticulo): the shop applies them in one
+// transaction.
 
 #include <QSet>
 #include <QString>

@@ -159,6 +159,8 @@ int CuentaSentencias(const QByteArray& t) {
     return comilla || pendiente ? -1 : n;
 }
 
+QByteArray LineaFinArticulo() { return QByteArrayLiteral("-- vk:fin-articulo\r\n"); }
+
 namespace {
 
 // How one attempt at a batch went, beyond its outcome.

@@ -95,6 +95,12 @@ QString UrlConToken(const QString& url, const QString& token);
 // an open quote) and so would run nothing.
 int CuentaSentencias(const QByteArray& fichero);
 
+// The line that ends an article's statements in a batch file. ejecuta.php
+// applies the statements between two of them in one transaction, so the shop
+// holds an article whole or not at all, whenever the request ends. It is a
+// comment: never run, and no count of statements includes it.
+QByteArray LineaFinArticulo();
+
 // One batch through the shop's ejecuta.php: the statements file is uploaded
 // to the shop folder, the script is requested and its reply read; the file is
 // deleted from the server afterwards. The batch counts as run only when the

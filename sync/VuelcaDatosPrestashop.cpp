@@ -112,6 +112,7 @@ void VolcadoPrestashop::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(re
 ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) {
     Parametros = parametros;
     resultado_ = ResultadoRemoto::Ejecutado;
+    baseSinConfirmar_ = false;
     OlvidaFalloEscritura();
     if (gModoConfigurador) Fases.CargaDatosConfigurador();
     Fases.RecreaTablaArtic();
@@ -126,8 +127,7 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     // run sends nothing.
     if (!trabajoBloqueado_ && Fases.CompruebaIdiomas && !Fases.CompruebaIdiomas()) {
         Anota(ResultadoRemoto::NoEjecutado);
-    } else if (!trabajoBloqueado_) {
-        CompruebaColumnaYVersion();
+    } else if (!trabajoBloqueado_ && CompruebaColumnaYVersion()) {
         if (Parametros.Tipo == QLatin1String("V"))
             Anota(Fases.SincronizaValesDescuento());
         else
@@ -178,11 +178,24 @@ void VolcadoPrestashop::Preparacion() {
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(true);
 }
 
-// Category column and shop version, then the manufacturers.
-void VolcadoPrestashop::CompruebaColumnaYVersion() {
+// Category column and shop version, then the manufacturers; false when the
+// shop did not confirm them.
+bool VolcadoPrestashop::CompruebaColumnaYVersion() {
     Fases.CompruebaColumnaFamilia();
     VersionTienda = Fases.LeeVersionTienda();
-    if (!gGrupoMarcas.isEmpty()) Anota(Fases.ActualizaMarcas());
+    return gGrupoMarcas.isEmpty() ||
+           AnotaBase(Fases.ActualizaMarcas(), QStringLiteral("las marcas"));
+}
+
+bool VolcadoPrestashop::AnotaBase(ResultadoRemoto r, const QString& que) {
+    Anota(r);
+    if (r != ResultadoRemoto::NoEjecutado) return true;
+    baseSinConfirmar_ = true;
+    // A run the remote side stopped has said why already.
+    if (Remoto.Detenida().isEmpty())
+        Log(TipoLinea::Error, QStringLiteral("EJECUCIÓN DETENIDA: la tienda no ha confirmado ") +
+                                  que + QStringLiteral(". No se envía ningún artículo"));
+    return false;
 }
 
 // From the removals to the article pictures, every kind of run but the
@@ -200,15 +213,17 @@ void VolcadoPrestashop::Volcado() {
                                           [this](std::optional<double> p) { Avanza(p); }));
 
     if (Fases.AvisaIdiomasSinTextos) Fases.AvisaIdiomasSinTextos(Parametros);
-    Anota(Fases.CargaAtributos(tipo));
+    if (!AnotaBase(Fases.CargaAtributos(tipo), QStringLiteral("los atributos"))) return;
     Fases.RefrescaConexionTienda();
 
     const bool todosFam = esT && Parametros.TodosFam;
-    if (esF || todosFam)
-        Anota(Fases.CargaFamilias(Ventana.CodigoEmpresa.left(6), tipo, todosFam,
-                                  Parametros.FamFotos));
+    if ((esF || todosFam) && !AnotaBase(Fases.CargaFamilias(Ventana.CodigoEmpresa.left(6), tipo,
+                                                            todosFam, Parametros.FamFotos),
+                                        QStringLiteral("las familias")))
+        return;
 
     ActualizaContenido();
+    if (baseSinConfirmar_) return;
     Anota(Fases.RecorreArticulos(*this));
 
     if (!esS && Parametros.RegenerarIndices) IndicesBusqueda();
@@ -224,9 +239,10 @@ void VolcadoPrestashop::ActualizaContenido() {
     Log(QStringLiteral("ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB..."));
     // No statements (the usual stock run): nothing is sent.
     if (QFile::exists(RutaSentencias))
-        Anota(Remoto.EjecutaPHP(
-            RutaSentencias,
-            QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")));
+        AnotaBase(Remoto.EjecutaPHP(
+                      RutaSentencias,
+                      QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")),
+                  QStringLiteral("las familias"));
     BorraSiExiste(RutaSentencias);
     Fases.ReabreConexionTienda();
 }

@@ -3,7 +3,10 @@
 // in a fixed order (set-up, category column, shop version and manufacturers,
 // vouchers, removals, attributes, category tree, flush, article loop, search
 // index, replaced pictures, family pictures, final statements, attachments,
-// article pictures, close), each behind its gate.
+// article pictures, close), each behind its gate. A manufacturers, attributes
+// or families batch the shop did not confirm goes straight to the close:
+// articles sent then would be filed under categories, brands or attributes
+// the shop lacks.
 //
 // It needs no window: the run's options come in ParametrosVolcado, what it asks
 // of the synchronisation window (tab panel, progress bar, close) goes through
@@ -157,15 +160,20 @@ class VolcadoPrestashop {
 
   private:
     void Preparacion();
-    void CompruebaColumnaYVersion();
+    bool CompruebaColumnaYVersion();
     void Volcado();
     void ActualizaContenido();
     void IndicesBusqueda();
     void EliminaFotosAntiguas();
     void SentenciasFinales();
     void Cierre();
+    // The outcome of a batch the articles build on (manufacturers,
+    // attributes, families); false, with the run's stop logged, when the shop
+    // did not confirm it.
+    bool AnotaBase(ResultadoRemoto r, const QString& que);
 
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
+    bool baseSinConfirmar_ = false;  // the articles would build on what the shop lacks
     QElapsedTimer refresco_;         // since the window was last called
     bool trabajoBloqueado_ = false;  // a work file of a former run stayed
 };

@@ -39,6 +39,7 @@
 #include "support/EmpresaPrueba.h"
 #include "support/FilaEmpresa.h"
 #include "support/Servidores.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ double EjecucionDirecta(const QString& archivo, int& sentencias) {
     for (const QFileInfo& f : QDir(archivo).entryInfoList({"*.sql"}, QDir::Files, QDir::Name)) {
         QFile lote(f.absoluteFilePath());
         if (!lote.open(QIODevice::ReadOnly)) continue;
-        for (QString s : texto::DeCp1252(lote.readAll()).split("||\r\n", Qt::SkipEmptyParts)) {
+        const QByteArray bytes = lote.readAll().replace(LineaFinArticulo(), QByteArray());
+        for (QString s : texto::DeCp1252(bytes).split("||\r\n", Qt::SkipEmptyParts)) {
             s = s.trimmed();
             if (s.endsWith("||")) s.chop(2);
             if (s.isEmpty()) continue;

@@ -1,5 +1,7 @@
 #include "support/Servidores.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -382,4 +384,18 @@ void ApuntaParametrosATienda(const TiendaPrueba& tienda) {
     gNombreBD = tienda.baseDatos();
     gUsuarioBD = e.mysqlUsuario;
     gClaveBD = e.mysqlClave;
+}
+
+int PuertoCerrado() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    int puerto = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
+        puerto = ntohs(a.sin_port);
+    ::close(s);
+    return puerto;
 }

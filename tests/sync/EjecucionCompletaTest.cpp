@@ -62,21 +62,6 @@ constexpr int kIdVigente = 2;
 const QString kRefVigente = QStringLiteral("100101002");
 constexpr int kImagenVigente = 21;
 
-// A loopback port nothing listens on: one the system hands out, closed again.
-int PuertoCerrado() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    int puerto = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-        puerto = ntohs(a.sin_port);
-    ::close(s);
-    return puerto;
-}
-
 // A server on a loopback port that takes connections and then either never
 // says a word (an FTP server that hangs before its greeting), closes each one
 // without an answer (a web server that drops the request), or relays it to
@@ -708,6 +693,9 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
             empresa_, QStringLiteral("UPDATE M_FAMILIA SET NIVEL='0', FOTO='%1' WHERE CLAVE='10'")
                           .arg(datos_.filePath(QStringLiteral("herramientas.jpg"))));
         QDir(trabajo_.filePath(QStringLiteral("sentencias.sql"))).removeRecursively();
+        const QString ejecuta = trabajo_.filePath(QStringLiteral("PHPSHOP/ejecuta.php"));
+        QFile::remove(ejecuta);
+        QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/ejecuta.php"), ejecuta);
         QDir historico(trabajo_.filePath(QStringLiteral("HISTORICOWEB")));
         historico.mkpath(QStringLiteral("."));
         for (const QString& f : historico.entryList(QDir::Files | QDir::System))
@@ -840,6 +828,7 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         // A program ended at once by a database failure leaves its work
         // table; the next case's run, starting, drops it.
         bool tablaQueda = false;
+        QStringList ausentes = {};  // log lines (beginnings) the run must not leave
     };
     const QString web = tienda_->direccionWeb();
     std::unique_ptr<ServidorFalso> falso;
@@ -1005,6 +994,36 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          {"AVISO: Familia 10: su nivel «X» no es un número"},
          "",
          false},
+        {"the web server answers the families' batch with HTTP 500: no article is sent",
+         [&] {
+             // The shop's script behind one that fails the batch holding the
+             // categories' texts.
+             const QString real = tienda_->carpeta() + QStringLiteral("/ejecuta_real.php");
+             QFile::remove(real);
+             QFile envoltorio(trabajo_.filePath(QStringLiteral("PHPSHOP/ejecuta.php")));
+             return QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/ejecuta.php"), real) &&
+                    envoltorio.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    envoltorio.write(
+                        "<?php\n"
+                        "foreach (glob(__DIR__ . '/sentencias_*.sql') ?: array() as $f) {\n"
+                        "    if (strpos((string)file_get_contents($f), 'INSERT INTO "
+                        "ps_category_lang') !== false) {\n"
+                        "        http_response_code(500);\n"
+                        "        echo 'Internal Server Error';\n"
+                        "        exit;\n"
+                        "    }\n"
+                        "}\n"
+                        "require __DIR__ . '/ejecuta_real.php';\n") > 0;
+         },
+         kSalidaNoEjecutado,
+         {"EJECUCIÓN DETENIDA: la tienda no ha confirmado las familias. No se envía ningún "
+          "artículo"},
+         "",
+         false,
+         60,
+         false,
+         {"Actualizando y modificando articulos",
+          "EJECUTANDO REMOTAMENTE Actualización de artículos"}},
         {"an empty database port is the usual 3306",
          [&] {
              falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Reenvia, 3306,
@@ -1054,6 +1073,10 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         for (const QString& l : c.lineas)
             EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                                     [&](const QString& x) { return x.startsWith(l); }))
+                << l.toStdString() << Lista(log).toStdString();
+        for (const QString& l : c.ausentes)
+            EXPECT_FALSE(std::any_of(log.begin(), log.end(),
+                                     [&](const QString& x) { return x.startsWith(l); }))
                 << l.toStdString() << Lista(log).toStdString();
         EXPECT_TRUE(e.error.contains(c.error)) << e.error.toStdString();
         if (c.intacta) {

@@ -23,6 +23,7 @@
 #include "support/Apoyo.h"
 #include "support/Servidores.h"
 #include "sync/Fases.h"
+#include "sync/ServiciosWeb.h"
 
 // What the end of the program becomes inside a phase test.
 struct FinProgramaPrueba : std::runtime_error {
@@ -95,13 +96,15 @@ class EntornoFase : public ::testing::TestWithParam<int> {
     }
 
     // The statements of the file, run one by one on the shop as the shop-side
-    // script does: a failing one is noted and the next one runs.
+    // script does: a failing one is noted and the next one runs. The lines
+    // that end articles are comments to the script.
     ResultadoRemoto EjecutaEnTienda(const QString& fichero, const QString& proceso) {
         LoteEnviado lote;
         lote.proceso = proceso;
         QFile f(fichero);
         if (f.open(QIODevice::ReadOnly)) {
-            const QString texto = texto::DeCp1252(f.readAll());
+            const QString texto =
+                texto::DeCp1252(f.readAll().replace(LineaFinArticulo(), QByteArray()));
             for (QString s : texto.split(QStringLiteral("||\r\n"), Qt::SkipEmptyParts)) {
                 s = s.trimmed();
                 if (s.endsWith(QStringLiteral("||"))) s.chop(2);

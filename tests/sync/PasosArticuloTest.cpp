@@ -428,6 +428,37 @@ TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
     }
 }
 
+// Each article's statements reach the batch followed by its end line, so the
+// shop applies each one whole; a refused article leaves neither statements
+// nor an end line. The end lines are no statements to the program's count.
+TEST_P(PasosEnTienda, CadaArticuloDelLoteAcabaEnSuLineaDeFin) {
+    Articulo(QStringLiteral("010501"));
+    Articulo(QStringLiteral("0105M1"));
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET CODIVA='21%' WHERE CODARTICULO='0105M1'"));
+    Articulo(QStringLiteral("010503"));
+    QByteArrayList ficheros;
+    remoto.ejecuta = [this, &ficheros](const QString& f, const QString& p) {
+        QFile lote(f);
+        ficheros << (lote.open(QIODevice::ReadOnly) ? lote.readAll() : QByteArray());
+        return EjecutaEnTienda(f, p);
+    };
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    EXPECT_EQ(ErroresDeLotes(), QStringList());
+    ASSERT_EQ(ficheros.size(), 1);
+    const QByteArray lote = ficheros.first(), fin = LineaFinArticulo();
+    ASSERT_TRUE(lote.endsWith(fin));
+    QByteArrayList articulos;
+    for (qsizetype desde = 0, i; (i = lote.indexOf(fin, desde)) >= 0; desde = i + fin.size())
+        articulos << lote.mid(desde, i - desde);
+    ASSERT_EQ(articulos.size(), 2);
+    EXPECT_TRUE(articulos[0].contains("'010501'") && !articulos[0].contains("010503"));
+    EXPECT_TRUE(articulos[1].contains("'010503'") && !articulos[1].contains("010501"));
+    EXPECT_FALSE(lote.contains("0105M1"));
+    EXPECT_EQ(CuentaSentencias(lote), lotes.back().sentencias.size());
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product")), QStringLiteral("2"));
+}
+
 TEST_P(PasosEnTienda, LaActualizacionReescribeTextosFotosYCategoriasYRespetaLaTienda) {
     const QString f1 = Foto(QStringLiteral("uno.jpg"));
     Articulo(QStringLiteral("010501"), QStringLiteral("FOTO, FOTO2, PALABRASCLAVE"),

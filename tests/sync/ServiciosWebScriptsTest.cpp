@@ -6,20 +6,27 @@
 // nothing twice, nothing with a list of another run.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/DescargaFicheroWeb.h"
 #include "platform/db/Database.h"
 #include "support/Servidores.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -474,6 +481,175 @@ TEST_F(ScriptsTienda, UnFicheroConOtrasSentenciasSeEjecutaUnaAUna) {
     EXPECT_TRUE(r.endsWith(QStringLiteral("<br>Sentencias ejecutadas: 4 de 5"))) << qPrintable(r);
     EXPECT_EQ(FilasMySQL(bd, QStringLiteral("SELECT id FROM ps_vk_final ORDER BY id")),
               QStringList({"1", "2"}));
+}
+
+// A batch of articles as the article loop writes it: each article's
+// statements followed by its end line.
+QByteArray Articulos(const std::vector<QByteArrayList>& articulos) {
+    QByteArray fichero;
+    for (const QByteArrayList& sentencias : articulos) {
+        for (const QByteArray& s : sentencias) fichero += s + "||\r\n";
+        fichero += LineaFinArticulo();
+    }
+    return fichero;
+}
+
+QByteArray Fabricante(int id, const QByteArray& nombre = "m") {
+    return "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) VALUES (" +
+           QByteArray::number(id) + ",'" + nombre + "','2020-01-01','2020-01-01',1)";
+}
+
+QByteArrayList Fabricantes(int desde, int hasta) {
+    QByteArrayList r;
+    for (int id = desde; id <= hasta; ++id) r << Fabricante(id);
+    return r;
+}
+
+// Article end lines are no statements: the counts leave them out, and the
+// batch runs as any other. A failing statement is still undone alone and
+// reported, inside an article as anywhere.
+TEST_F(ScriptsTienda, UnLoteDeArticulosSeEjecutaEnteroYSusFinesNoCuentan) {
+    const QString bd = tienda->baseDatos();
+    struct Caso {
+        const char* porque;
+        QByteArray fichero;
+        const char* fin;  // the reply's completion line
+        int errores;      // "Error al ejecutar consulta:" entries
+        int filas;        // ps_manufacturer rows afterwards
+    };
+    const std::vector<Caso> casos = {
+        {"three articles, the second with a statement the shop refuses",
+         Articulos({Fabricantes(1, 3),
+                    {Fabricante(11), "INSERT INTO ps_no_existe VALUES (1)", Fabricante(12)},
+                    Fabricantes(21, 22)}),
+         "Sentencias ejecutadas: 7 de 8", 1, 7},
+        {"an article longer than a transaction of 250 between two short ones",
+         Articulos({Fabricantes(1, 2), Fabricantes(101, 700), Fabricantes(801, 802)}),
+         "Sentencias ejecutadas: 604 de 604", 0, 604},
+        {"an end line inside a quoted value is data",
+         Articulos({{Fabricante(1, "a\r\n" + LineaFinArticulo() + "b")}, {Fabricante(2)}}),
+         "Sentencias ejecutadas: 2 de 2", 0, 2},
+        {"a batch of 300 articles of one statement each",
+         [] {
+             std::vector<QByteArrayList> a;
+             for (int id = 1; id <= 300; ++id) a.push_back({Fabricante(id)});
+             return Articulos(a);
+         }(),
+         "Sentencias ejecutadas: 300 de 300", 0, 300},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+        ASSERT_EQ(CuentaSentencias(c.fichero), QString::fromLatin1(c.fin).section(' ', -1).toInt())
+            << "the program counts as the script does";
+        Escribe(Trabajo(QStringLiteral("sentencias.sql")), c.fichero);
+        const QString r = Pide(QStringLiteral("ejecuta.php"));
+        EXPECT_TRUE(r.endsWith(QLatin1String(c.fin))) << qPrintable(r.right(300));
+        EXPECT_EQ(r.count(QStringLiteral("Error al ejecutar consulta:")), c.errores)
+            << qPrintable(r.left(300));
+        EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_manufacturer")), c.filas);
+    }
+    EXPECT_EQ(ValorMySQL(bd, QStringLiteral("SELECT name FROM ps_manufacturer WHERE "
+                                            "id_manufacturer=1"))
+                  .toString()
+                  .toLatin1(),
+              QByteArray("m"));
+}
+
+bool Escucha(int puerto) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(puerto));
+    const bool si = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return si;
+}
+
+// A web server of the test's own over the test web root, one process, that
+// the test kills while a request runs, as a web server that dies.
+class ServidorWebPropio {
+  public:
+    ServidorWebPropio() : puerto_(PuertoCerrado()) {
+        proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proceso_.setStandardOutputFile(QProcess::nullDevice());
+        proceso_.start(QStringLiteral("php"),
+                       {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(puerto_),
+                        QStringLiteral("-t"), ServidoresPrueba::entorno().raizWeb});
+        QElapsedTimer t;
+        t.start();
+        while (!Escucha(puerto_) && t.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~ServidorWebPropio() { Muere(); }
+    ServidorWebPropio(const ServidorWebPropio&) = delete;
+    ServidorWebPropio& operator=(const ServidorWebPropio&) = delete;
+
+    bool Escuchando() const { return Escucha(puerto_); }
+    QString Direccion(const QString& carpeta) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(puerto_).arg(carpeta);
+    }
+    void Muere() {
+        if (proceso_.state() == QProcess::NotRunning) return;
+        proceso_.kill();
+        proceso_.waitForFinished(10000);
+    }
+
+  private:
+    int puerto_;
+    QProcess proceso_;
+};
+
+// The web server dies while the second article runs, past the 250 statements
+// that used to be a transaction: the first article is in the shop whole, the
+// second and third not at all, so the next run finds them missing and sends
+// them again.
+TEST_F(ScriptsTienda, UnServidorQueMuereAMitadDelLoteNoDejaMedioArticulo) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+    EjecutaMySQL(bd, QStringLiteral("CREATE TABLE ps_vk_espera (id INT PRIMARY KEY, t INT)"));
+    EjecutaMySQL(bd, QStringLiteral("INSERT INTO ps_vk_espera VALUES (1, 0)"));
+    QByteArrayList segundo = Fabricantes(101, 400);
+    // A statement that keeps the server busy long enough to be cut.
+    segundo << "UPDATE ps_vk_espera SET t=SLEEP(30) WHERE id=1" << Fabricante(401);
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")),
+            Articulos({Fabricantes(1, 3), segundo, {Fabricante(501)}}));
+
+    ServidorWebPropio web;
+    ASSERT_TRUE(web.Escuchando());
+    PeticionesWeb peticiones;
+    peticiones.Empieza(
+        web.Direccion(tienda->nombre()) + QStringLiteral("ejecuta.php?token=") + token, 120);
+    // The database's connections of the script, other than this test's own.
+    const QString suyas = QStringLiteral(
+                              "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB='%1' "
+                              "AND ID<>CONNECTION_ID()")
+                              .arg(bd);
+    QElapsedTimer t;
+    t.start();
+    bool durmiendo = false;
+    while (!durmiendo && t.elapsed() < 60000) {
+        peticiones.Terminadas(100);
+        durmiendo = ValorMySQL(bd, suyas + QStringLiteral(" AND INFO LIKE 'UPDATE ps_vk_espera%'"))
+                        .toInt() > 0;
+    }
+    ASSERT_TRUE(durmiendo) << "the batch never reached its slow statement";
+    web.Muere();
+    // The server ends the dead script's session and undoes what it left open.
+    t.restart();
+    while (ValorMySQL(bd, suyas).toInt() > 0 && t.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(ValorMySQL(bd, suyas).toInt(), 0);
+    for (const auto& r : peticiones.Terminadas(1000)) EXPECT_FALSE(r.respuesta.Correcta);
+
+    EXPECT_EQ(FilasMySQL(bd, QStringLiteral("SELECT id_manufacturer FROM ps_manufacturer WHERE "
+                                            "id_manufacturer < 100 ORDER BY 1")),
+              QStringList({"1", "2", "3"}));
+    EXPECT_EQ(CuentaFilas(bd, QStringLiteral("ps_manufacturer")), 3)
+        << "the second article is in the shop in part";
+    EXPECT_EQ(ValorMySQL(bd, QStringLiteral("SELECT t FROM ps_vk_espera")).toInt(), 0);
+    EXPECT_FALSE(Existe(Trabajo(QStringLiteral("sentencias.sql"))));
 }
 
 TEST_F(ScriptsTienda, EjecutaUsaLaConfiguracionDeLaTiendaYNuncaLaMuestra) {

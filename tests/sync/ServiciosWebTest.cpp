@@ -569,6 +569,8 @@ TEST(CuentaSentencias, ComoLasCuentaElScriptDeLaTienda) {
          1},
         {"an empty file", "", 0},
         {"an unclosed comment", "A||\r\n/* x", -1},
+        {"article end lines are no statements",
+         "A||\r\n" + LineaFinArticulo() + "B||\r\n" + LineaFinArticulo(), 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

@@ -478,6 +478,82 @@ TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
     }
 }
 
+// The articles build on the manufacturers, attributes and families: a batch
+// of them the shop did not confirm (no answer, an error page, a partial
+// count) ends the run there, before the article loop, with the run's stop in
+// the log. One the shop ran with refused statements lets the run go on.
+TEST_F(VolcadoPasos, SinConfirmarMarcasAtributosOFamiliasNoSeEnviaNingunArticulo) {
+    struct Caso {
+        const char* porque;
+        const char* falla;  // the step whose batch goes unconfirmed
+        ResultadoRemoto resultado;
+        QStringList hasta;  // the steps after the preparation, up to the close
+        const char* linea;  // the stop in the log ("" = none)
+    };
+    const QString atributos = "CargaAtributos T", familias = "CargaFamilias 000007 T 1 1";
+    // No list of pictures to remove: nothing to upload, the script is still asked.
+    QStringList fotosSinLista = IndicesYFotos();
+    fotosSinLista.removeAt(fotosSinLista.size() - 2);
+    const QStringList antes = {"ActualizaMarcas", "BorraArticulosNoEstan 000007 T 0 1", atributos,
+                               "RefrescaConexion", familias};
+    const std::vector<Caso> casos = {
+        {"manufacturers: not even the removals run",
+         "ActualizaMarcas",
+         ResultadoRemoto::NoEjecutado,
+         {"ActualizaMarcas"},
+         "EJECUCIÓN DETENIDA: la tienda no ha confirmado las marcas. No se envía ningún artículo"},
+        {"attributes: no families either", "CargaAtributos", ResultadoRemoto::NoEjecutado,
+         antes.mid(0, 3),
+         "EJECUCIÓN DETENIDA: la tienda no ha confirmado los atributos. No se envía ningún "
+         "artículo"},
+        {"a families batch inside the tree", "CargaFamilias", ResultadoRemoto::NoEjecutado, antes,
+         "EJECUCIÓN DETENIDA: la tienda no ha confirmado las familias. No se envía ningún "
+         "artículo"},
+        {"the families' last batch, sent by the flush", "flush", ResultadoRemoto::NoEjecutado,
+         antes + QStringList{kFlush, "ReabreConexion"},
+         "EJECUCIÓN DETENIDA: la tienda no ha confirmado las familias. No se envía ningún "
+         "artículo"},
+        {"families run with refused statements: the articles go", "CargaFamilias",
+         ResultadoRemoto::ConErrores,
+         antes + QStringList{kFlush, "ReabreConexion", "Articulos"} + fotosSinLista +
+             QStringList{"FotosFamilias", kBorraCache, "Adjuntos", "FotosArticulos"},
+         ""},
+    };
+    gGrupoMarcas = "1";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        g.pasos.clear();
+        const QString falla = QString::fromLatin1(c.falla);
+        FasesVolcado f = g.fases();
+        f.ActualizaMarcas = [&] {
+            g.anota("ActualizaMarcas");
+            return falla == "ActualizaMarcas" ? c.resultado : ResultadoRemoto::Ejecutado;
+        };
+        f.CargaAtributos = [&](const QString& t) {
+            g.anota("CargaAtributos " + t);
+            g.deja();
+            return falla == "CargaAtributos" ? c.resultado : ResultadoRemoto::Ejecutado;
+        };
+        f.CargaFamilias = [&](const QString& e, const QString& t, bool todos, bool fotos) {
+            g.anota(QString("CargaFamilias %1 %2 %3 %4").arg(e, t).arg(todos).arg(fotos));
+            return falla == "CargaFamilias" ? c.resultado : ResultadoRemoto::Ejecutado;
+        };
+        g.ejecuta = [&](const QString& fichero, const QString& proceso) {
+            g.pasos.last() = "EjecutaPHP " + QFileInfo(fichero).fileName() + " | " + proceso;
+            return falla == "flush" ? c.resultado : ResultadoRemoto::Ejecutado;
+        };
+        VolcadoPrestashop v(servicios, g.ventana(), f);
+        v.Carpeta = dir.path();
+        EXPECT_EQ(v.Ejecuta({"T", "", "", true, true, true, true}), c.resultado);
+        EXPECT_EQ(pasos(), Une({kPreparacion, c.hasta, kCierre}))
+            << "got:\n"
+            << pasos().join("\n").toStdString();
+        const QStringList detenida = logs().filter("EJECUCIÓN DETENIDA");
+        EXPECT_EQ(detenida, *c.linea ? QStringList{c.linea} : QStringList());
+        QFile::remove(dir.filePath("sentencias.sql"));
+    }
+}
+
 // A long phase reports each article or picture; the window is called at most
 // every 100 ms, and always at a phase's end, so the run never pays a repaint
 // per article and the bar still reaches 100.
