@@ -77,6 +77,13 @@ bool LeeNumeroERP(const QVariant& valor, std::optional<double>& numero) {
     return leido;
 }
 
+QString FueraDeColumna(double valor, const ColumnaNumerica& columna, const QVariant& leido) {
+    if (valor >= columna.minimo && valor <= columna.maximo) return QString();
+    const QString texto = QStringLiteral(" ('") + TextoValor(leido) + QStringLiteral("')");
+    if (valor < 0 && columna.minimo == 0) return QStringLiteral("NO PUEDE SER NEGATIVO") + texto;
+    return QStringLiteral("NO CABE EN LA TIENDA") + texto;
+}
+
 bool RechazaArticulo(ArticuloEnCurso& a, const QString& campo, const QString& motivo) {
     a.volcado.Log(TipoLinea::Error, QStringLiteral("ERROR: EL ARTÍCULO ") + a.CodArticulo +
                                         QStringLiteral(" NO SE HA SINCRONIZADO: ") + campo +

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <limits>
 #include <optional>
 
 #include "sync/VuelcaDatosPrestashop.h"
@@ -59,6 +60,22 @@ struct NumeroERP {
 bool LeeNumeroERP(const QVariant& valor, std::optional<NumeroERP>& numero);
 // The same reading when only the value matters (sums, comparisons).
 bool LeeNumeroERP(const QVariant& valor, std::optional<double>& numero);
+
+// The numbers a shop column holds, bounds included. The shop's DECIMAL(20,6)
+// columns keep 14 whole digits: a larger value would be stored as the
+// column's largest, silently.
+struct ColumnaNumerica {
+    double minimo = -std::numeric_limits<double>::infinity();
+    double maximo = std::numeric_limits<double>::infinity();
+};
+inline const ColumnaNumerica kDecimalTienda{-99999999999999.99, 99999999999999.99};
+inline const ColumnaNumerica kImporteTienda{0, 99999999999999.99};  // prices, weights
+inline const ColumnaNumerica kEnteroTienda{-2147483648.0, 2147483647.0};
+inline const ColumnaNumerica kEnteroSinSignoTienda{0, 4294967295.0};
+
+// Why `valor` does not fit `columna` ("NO PUEDE SER NEGATIVO ('-5')", "NO CABE
+// EN LA TIENDA ('1e+308')"), or empty when it does.
+QString FueraDeColumna(double valor, const ColumnaNumerica& columna, const QVariant& leido);
 
 // Logs "ERROR: EL ARTÍCULO <code> NO SE HA SINCRONIZADO: <campo> <motivo>" and
 // notes the run as ConErrores. Always false, for `return Rechaza(...)`.

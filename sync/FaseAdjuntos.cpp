@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 #include "core/BaseDatos.h"
@@ -131,6 +132,9 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
     QString actual;
     bool existe = false;
     qint32 id = 0;
+    // A document the ERP lists twice for one article is linked to it once:
+    // the shop's key refuses the second link.
+    QSet<qint32> enlazados;
     for (AdjuntoPendiente& a : gAdjuntos) {
         RefrescaTienda(v);
         if (!a.Ruta.isEmpty() && actual.isEmpty()) {
@@ -144,13 +148,15 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
                                             QStringLiteral(". NO SE ENLAZA A SUS ARTÍCULOS"));
         }
         if (!a.Ruta.isEmpty() && texto::Ruta(a.Ruta) == texto::Ruta(actual)) {
-            if (existe)
+            if (existe && !enlazados.contains(a.IdProducto)) {
+                enlazados.insert(a.IdProducto);
                 EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
                            FilaTienda(QStringLiteral("ps_product_attachment"))
                                    .Con(QStringLiteral("id_attachment"), id)
                                    .Con(QStringLiteral("id_product"), a.IdProducto)
                                    .Insercion() +
                                QStringLiteral("||"));
+            }
             a.Ruta.clear();
         }
         v.Avanza();

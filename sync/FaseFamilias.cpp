@@ -118,9 +118,9 @@ bool EsDeOtroPadre(const QString& clave, const QStringList& otros) {
     return false;
 }
 
-QString TextoTienda(const QVariant& v) {
-    return TextoValor(QuitaNulo(v)).replace(QLatin1Char('\''), QStringLiteral("´"));
-}
+// A text reaches the shop as the ERP holds it, quotes included, as the
+// products' do: the literal escapes them.
+QString TextoTienda(const QVariant& v) { return TextoValor(QuitaNulo(v)); }
 
 void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Recordset& rs,
                     const QString& clave, const QString& id) {

@@ -92,9 +92,11 @@ void TrabajoArticulo::Descarta() {
 }
 
 bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
-                    const QString& siVacio, QString& texto) {
+                    const QString& siVacio, QString& texto, const ColumnaNumerica& columna) {
     std::optional<NumeroERP> n;
     if (LeeNumeroERP(valor, n) && (n || !siVacio.isEmpty())) {
+        const QString fuera = n ? FueraDeColumna(n->valor, columna, valor) : QString();
+        if (!fuera.isEmpty()) return RechazaArticulo(a, QStringLiteral("EL CAMPO ") + campo, fuera);
         texto = n ? n->texto : siVacio;
         return true;
     }
@@ -126,13 +128,13 @@ bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n) {
     const QString pvp = QStringLiteral("PVP") + N(gPvpDefecto);
     // An unknown weight is no weight; the minimal quantity defaults to one.
     return NumeroArticulo(a, QStringLiteral("CODIVA"), ValorArticulo(a, QStringLiteral("CODIVA")),
-                          QString(), n.iva) &&
-           NumeroArticulo(a, pvp, ValorArticulo(a, pvp), QString(), n.precio) &&
+                          QString(), n.iva, kEnteroSinSignoTienda) &&
+           NumeroArticulo(a, pvp, ValorArticulo(a, pvp), QString(), n.precio, kImporteTienda) &&
            NumeroArticulo(a, QStringLiteral("PS_PESO"), ValorArticulo(a, QStringLiteral("PS_PESO")),
-                          QStringLiteral("0"), n.peso) &&
+                          QStringLiteral("0"), n.peso, kImporteTienda) &&
            NumeroArticulo(a, QStringLiteral("PS_CANTMINIMA"),
                           ValorArticulo(a, QStringLiteral("PS_CANTMINIMA")), QStringLiteral("1"),
-                          n.cantidadMinima);
+                          n.cantidadMinima, kEnteroSinSignoTienda);
 }
 
 QString ColumnaFabricante() {
@@ -168,8 +170,8 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
                                               {"meta_keywords", claves},
                                               {"meta_title", titulo},
                                               {"meta_description", resumen},
-                                              {"description", notas},
-                                              {"description_short", corta}});
+                                              {"description", TextoConSaltos(notas)},
+                                              {"description_short", TextoConSaltos(corta)}});
     return {LiteralMySQL(UrlAmigable(nombre)),
             LiteralMySQL(claves),
             LiteralMySQL(titulo),
@@ -188,6 +190,14 @@ namespace {
 // The shop's tag names hold 32 characters: a longer one would be stored cut
 // and never found again by its full name.
 constexpr int kLargoEtiqueta = 32;
+
+// A name as the shop's utf8_general_ci compares it: without accents or case.
+QString ClaveColacion(const QString& texto) {
+    QString clave;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing) clave += c;
+    return clave.toCaseFolded();
+}
 
 void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma,
                     const QString& etiqueta) {
@@ -209,11 +219,12 @@ void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma
                        gConexionTienda);
         if (conocidas) conocidas->AnotaEtiqueta(idioma, etiqueta);
     }
-    Sentencia(v, FilaTienda(QStringLiteral("ps_product_tag"))
-                         .Con(QStringLiteral("id_product"),
-                              QLatin1Char('\'') + N(idProducto) + QLatin1Char('\''))
-                         .Con(QStringLiteral("id_tag"), QStringLiteral("min(id_tag)"))
-                         .InsercionSelect(QStringLiteral("Select")) +
+    FilaTienda enlace(QStringLiteral("ps_product_tag"));
+    enlace.Con(QStringLiteral("id_product"), QLatin1Char('\'') + N(idProducto) + QLatin1Char('\''))
+        .Con(QStringLiteral("id_tag"), QStringLiteral("min(id_tag)"));
+    // The newer schema keeps the tag's language beside the link.
+    if (gVersionPrestashop > 0) enlace.Con(QStringLiteral("id_lang"), idioma);
+    Sentencia(v, enlace.InsercionSelect(QStringLiteral("Select")) +
                      QStringLiteral(" FROM ps_tag WHERE id_lang=") + N(idioma) +
                      QStringLiteral(" and name=") + nombre + QStringLiteral("||"));
 }
@@ -227,6 +238,7 @@ void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         if (gCampoEtiquetas.value(i).isEmpty()) continue;
         // A tag named twice would be linked twice: the second link is refused.
+        // Twice as the shop's collation sees it: "Café" and "cafe" are one tag.
         QSet<QString> vistas;
         for (const QString& trozo :
              TextoArticulo(a, QStringLiteral("PSTAG") + N(i)).split(QLatin1Char(','))) {
@@ -234,8 +246,8 @@ void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto) {
                 QStringLiteral("Artículo %1 (idioma %2)").arg(a.CodArticulo).arg(gIdiomas.at(i)),
                 QStringLiteral("ps_tag.name"), trozo.trimmed());
             const QString etiqueta = trozo.trimmed().left(kLargoEtiqueta).trimmed();
-            if (etiqueta.isEmpty() || vistas.contains(etiqueta.toLower())) continue;
-            vistas.insert(etiqueta.toLower());
+            if (etiqueta.isEmpty() || vistas.contains(ClaveColacion(etiqueta))) continue;
+            vistas.insert(ClaveColacion(etiqueta));
             EnlazaEtiqueta(v, idProducto, gIdiomas.at(i), etiqueta);
         }
     }
@@ -380,7 +392,7 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
     if (columna.isEmpty()) {
         p.fabricante = QStringLiteral("null");
     } else if (!NumeroArticulo(a, columna, ValorArticulo(a, columna), QStringLiteral("null"),
-                               p.fabricante)) {
+                               p.fabricante, kEnteroSinSignoTienda)) {
         return false;
     }
     p.categoria =

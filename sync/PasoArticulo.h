@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "core/Ficheros.h"
+#include "sync/ContenidoArticulo.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 class TrabajoArticulo {
@@ -49,11 +50,12 @@ class TrabajoArticulo {
 };
 
 // The article row's number field `campo` as statement text. Null or blank
-// gives `siVacio`; when that is empty too, or the value is no number, the
-// article is refused: an "ERROR: ..." line naming article and field, and the
-// run's outcome marked. Returns false then.
+// gives `siVacio`; when that is empty too, or the value is no number or one
+// the shop's `columna` cannot hold, the article is refused: an "ERROR: ..."
+// line naming article and field, and the run's outcome marked. Returns false
+// then.
 bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
-                    const QString& siVacio, QString& texto);
+                    const QString& siVacio, QString& texto, const ColumnaNumerica& columna = {});
 
 // An article column as text (null or missing column gives empty text).
 QString TextoArticulo(const ArticuloEnCurso& a, const QString& columna);

@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QSet>
 #include <QVector>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/BaseDatos.h"
@@ -272,6 +274,19 @@ qint64 CuantasFotos(const QVector<Categoria>& categorias) {
     return rutas.size();
 }
 
+// The largest impact any combination can add up to, by its values' sizes.
+double MayorSuma(const QVector<Categoria>& categorias,
+                 std::optional<double> ValorConfigurado::*campo) {
+    double suma = 0;
+    for (const Categoria& c : categorias) {
+        double mayor = 0;
+        for (const ValorConfigurado& v : c)
+            mayor = std::max(mayor, std::abs((v.*campo).value_or(0)));
+        suma += mayor;
+    }
+    return suma;
+}
+
 }  // namespace
 
 bool EscribeCombinaciones(ArticuloEnCurso& a, qint32 idProducto, bool actualizando,
@@ -285,6 +300,15 @@ bool EscribeCombinaciones(ArticuloEnCurso& a, qint32 idProducto, bool actualizan
                                QStringLiteral("NO CABE: ") + QString::number(total) +
                                    QStringLiteral(" COMBINACIONES DEL PRODUCTO ") +
                                    QString::number(idProducto));
+    // A price or weight impact past the shop's column would be stored as its
+    // largest value.
+    for (const auto& [campo, columna] :
+         {std::pair{&ValorConfigurado::incremento, ColumnaIncremento()},
+          std::pair{&ValorConfigurado::peso, QStringLiteral("PESO")}})
+        if (MayorSuma(categorias, campo) > kDecimalTienda.maximo)
+            return RechazaArticulo(a, QStringLiteral("PS_CONF_ART_VAL.") + columna,
+                                   QStringLiteral("NO CABE EN LA TIENDA: LA SUMA DE UNA "
+                                                  "COMBINACIÓN PASA DE 99999999999999.999999"));
     if (a.volcado.Parametros.ArtFotos &&
         qint64(a.volcado.Contadores.UltimoIdImagen) + CuantasFotos(categorias) >
             std::numeric_limits<qint32>::max())

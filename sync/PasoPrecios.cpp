@@ -60,8 +60,11 @@ QString SentenciaFila(const FilaPrecio& f, qint32 id, qint32 producto, bool conR
 
 // Reads a number of the ERP or rejects the article naming the field.
 bool Numero(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
-            std::optional<double>& n) {
-    if (LeeNumeroERP(valor, n)) return true;
+            std::optional<double>& n, const ColumnaNumerica& columna = {}) {
+    if (LeeNumeroERP(valor, n)) {
+        const QString fuera = n ? FueraDeColumna(*n, columna, valor) : QString();
+        return fuera.isEmpty() || RechazaArticulo(a, campo, fuera);
+    }
     return RechazaArticulo(
         a, campo, QStringLiteral("NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
 }
@@ -69,7 +72,7 @@ bool Numero(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
 // The article's price of list k (1 to 5); nothing when it is null.
 bool PrecioLista(ArticuloEnCurso& a, int k, std::optional<double>& precio) {
     const QString campo = QStringLiteral("PVP") + QString::number(k);
-    return Numero(a, campo, a.seleccion.Value(campo), precio);
+    return Numero(a, campo, a.seleccion.Value(campo), precio, kImporteTienda);
 }
 
 // A shop date of an offer bound: 'yyyy-MM-dd HH:mm:ss'. An end date without
@@ -122,8 +125,8 @@ bool LeeOferta(ArticuloEnCurso& a, db::Recordset& rs, Oferta& o) {
     }
     return Numero(a, QStringLiteral("OFERTAS.pvpdef"), rs.Value(QStringLiteral("pvpdef")),
                   o.pvpdef) &&
-           Numero(a, QStringLiteral("OFERTAS.PRECIO"), rs.Value(QStringLiteral("PRECIO")),
-                  o.precio) &&
+           Numero(a, QStringLiteral("OFERTAS.PRECIO"), rs.Value(QStringLiteral("PRECIO")), o.precio,
+                  kImporteTienda) &&
            Numero(a, QStringLiteral("OFERTAS.tarifaoprov"), rs.Value(QStringLiteral("tarifaoprov")),
                   o.tarifa) &&
            FechaOferta(a, QStringLiteral("OFERTAS.fechadesde"),
@@ -205,7 +208,9 @@ bool FilasArticulo(ArticuloEnCurso& a, QVector<FilaPrecio>& filas) {
     for (int k = 1; k <= 5; ++k) {
         std::optional<double> precio;
         if (!PrecioLista(a, k, precio)) return false;
-        if (!precio) continue;  // no price on this list: its customers pay the product's
+        // No price on this list (null or 0): its customers pay the product's,
+        // not nothing.
+        if (!precio || *precio == 0) continue;
         FilaPrecio f;
         f.grupo = k + 3;
         f.precio = *precio;

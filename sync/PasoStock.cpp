@@ -1,9 +1,19 @@
 // Stock of a product: its former rows in ps_stock_available are removed, then
-// one row for the product as a whole (combination 0) is written with the sum
-// of the article's stock in the listed warehouses for the current year and,
-// in configurator mode, one row per ERP configuration with stock above zero,
-// attached to the shop combination that holds every option of the
-// configuration's text ("[CAT:VAL][CAT:VAL]...").
+// every combination the product has in the shop gets its row, and last the
+// product's own row (combination 0), which holds the sum of its combinations'
+// rows, as the shop itself keeps it; a product without combinations holds the
+// article's stock: the sum of the listed warehouses for the current year.
+//
+// What each combination holds: outside configurator mode the ERP keeps one
+// stock per article, and each combination gets all of it, so every one can be
+// ordered while the article has stock. In configurator mode the ERP keeps the
+// stock per configuration: a combination gets the stock of the configurations
+// whose options it carries (text "[CAT:VAL][CAT:VAL]...", those with stock
+// above zero), 0 when none.
+//
+// The rows are chosen when the batch runs, from the combinations the shop has
+// then: those the same batch has just created, or, in a stock-only run, those
+// an earlier run made.
 //
 // Row ids are left to the shop's AUTO_INCREMENT: ids made of the product id
 // and the configuration id overflow the column and can repeat between
@@ -46,7 +56,8 @@ bool Cantidad(ArticuloEnCurso& a, const QString& campo, const QVariant& valor, d
             a, campo,
             QStringLiteral("NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
     cantidad = n.value_or(0);
-    return true;
+    const QString fuera = FueraDeColumna(cantidad, kEnteroTienda, valor);
+    return fuera.isEmpty() || RechazaArticulo(a, campo, fuera);
 }
 
 // Attribute id of a (category, value) pair, by the ranks the ERP gives them.
@@ -119,26 +130,45 @@ bool LeeConfiguraciones(ArticuloEnCurso& a, QVector<Configuracion>& configuracio
 }
 
 // The stock row of a product (combination 0) or of one of its combinations.
-FilaTienda FilaStock(const QString& producto, const QString& combinacion, double cantidad) {
+FilaTienda FilaStock(const QString& producto, const QString& combinacion, const QString& cantidad) {
     return FilaTienda(QStringLiteral("ps_stock_available"))
         .Con(QStringLiteral("id_product"), producto)
         .Con(QStringLiteral("id_product_attribute"), combinacion)
         .Con(QStringLiteral("id_shop"), 1)
         .Con(QStringLiteral("id_shop_group"), 0)
-        .Con(QStringLiteral("quantity"), TextoDecimal(cantidad))
+        .Con(QStringLiteral("quantity"), cantidad)
         .Con(QStringLiteral("depends_on_stock"), 0)
         .Con(QStringLiteral("out_of_stock"), 0);
 }
 
+// A row for every combination of the product, with `cantidad`.
+QString SentenciaCombinaciones(const QString& producto, double cantidad) {
+    return FilaStock(producto, QStringLiteral("id_product_attribute"), TextoDecimal(cantidad))
+               .InsercionSelect() +
+           QStringLiteral(" FROM ps_product_attribute WHERE id_product=") + producto +
+           QStringLiteral("||");
+}
+
+// The product's own row: the sum of its combinations' rows, or `cantidad` when
+// it has none.
+QString SentenciaProducto(const QString& producto, double cantidad) {
+    return FilaStock(producto, QStringLiteral("0"),
+                     QStringLiteral("IF(COUNT(*)=0,") + TextoDecimal(cantidad) +
+                         QStringLiteral(",SUM(quantity))"))
+               .InsercionSelect() +
+           QStringLiteral(" FROM ps_stock_available WHERE id_product=") + producto +
+           QStringLiteral(" AND id_product_attribute<>0||");
+}
+
 QString SentenciaConfiguracion(qint32 producto, const Configuracion& c) {
     const QString p = QString::number(producto);
-    QString s =
-        FilaStock(p, QStringLiteral("ps_product_attribute.id_product_attribute"), c.cantidad)
-            .InsercionSelect() +
-        QStringLiteral(
-            " FROM ps_product_attribute WHERE "
-            "ps_product_attribute.id_product=") +
-        p;
+    QString s = FilaStock(p, QStringLiteral("ps_product_attribute.id_product_attribute"),
+                          TextoDecimal(c.cantidad))
+                    .InsercionSelect() +
+                QStringLiteral(
+                    " FROM ps_product_attribute WHERE "
+                    "ps_product_attribute.id_product=") +
+                p;
     for (qint32 atributo : c.atributos)
         s += QStringLiteral(
                  " AND EXISTS(SELECT 'C' FROM ps_product_attribute_combination INNER JOIN "
@@ -174,8 +204,9 @@ bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSent
                QStringLiteral("DELETE FROM ps_stock_available WHERE id_product=") + p +
                    QStringLiteral("||"));
     EscribeSQL(rutaSentencias, QStringLiteral("T"),
-               FilaStock(p, QStringLiteral("0"), cantidad).Insercion() + QStringLiteral("||"));
+               SentenciaCombinaciones(p, gModoConfigurador ? 0 : cantidad));
     for (const Configuracion& c : configuraciones)
         EscribeSQL(rutaSentencias, QStringLiteral("T"), SentenciaConfiguracion(idProducto, c));
+    EscribeSQL(rutaSentencias, QStringLiteral("T"), SentenciaProducto(p, cantidad));
     return true;
 }

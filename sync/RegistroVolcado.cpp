@@ -88,6 +88,20 @@ bool RegistroVolcado::AvisaTexto(const QString& quien, const QString& campo, con
               QStringLiteral("»"));
         aviso = true;
     }
+    // A TEXT column is measured in bytes, as the shop stores the text: UTF-8,
+    // with "?" for what Windows-1252 lacks.
+    const int bytes = BytesCampoTienda(campo);
+    if (bytes > 0) {
+        QString guardado = texto;
+        for (const QChar c : fuera) guardado.replace(c, QLatin1Char('?'));
+        const qsizetype ocupa = guardado.toUtf8().size();
+        if (ocupa > bytes) {
+            Avisa(quien + QStringLiteral(", campo ") + campo + QStringLiteral(": el texto ocupa ") +
+                  QString::number(ocupa) + QStringLiteral(" bytes y la tienda guarda ") +
+                  QString::number(bytes) + QStringLiteral("; se corta el final"));
+            aviso = true;
+        }
+    }
     return aviso;
 }
 
@@ -124,4 +138,15 @@ int LargoCampoTienda(const QString& campo) {
         {QStringLiteral("ps_attachment_lang.name"), 32},
     };
     return largos.value(campo, 0);
+}
+
+int BytesCampoTienda(const QString& campo) {
+    // The TEXT columns the program writes, the same at 1.6.0 and 1.6.1.
+    static const QHash<QString, int> bytes = {
+        {QStringLiteral("ps_category_lang.description"), 65535},
+        {QStringLiteral("ps_product_lang.description"), 65535},
+        {QStringLiteral("ps_product_lang.description_short"), 65535},
+        {QStringLiteral("ps_attachment_lang.description"), 65535},
+    };
+    return bytes.value(campo, 0);
 }

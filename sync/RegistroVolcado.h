@@ -40,7 +40,8 @@ class RegistroVolcado {
     // an "AVISO: " line naming `quien` (the article or family, with its
     // language when it has one) and the field for each way the shop will
     // hold it changed: characters Windows-1252 lacks arrive as "?", and a
-    // text longer than the field (LargoCampoTienda) is cut by the shop.
+    // text longer than the field (LargoCampoTienda, in characters;
+    // BytesCampoTienda, in bytes as stored) is cut by the shop.
     // True when it warned.
     bool AvisaTexto(const QString& quien, const QString& campo, const QString& texto);
     // The same for several fields of one shop table: {field, text} pairs.
@@ -65,3 +66,7 @@ class RegistroVolcado {
 // ("ps_category_lang.name" gives 128); 0 for a field without a limit of its
 // own (TEXT columns) or one the program does not know.
 int LargoCampoTienda(const QString& campo);
+
+// Bytes the shop keeps in one of the TEXT columns the program writes
+// ("ps_product_lang.description" gives 65535); 0 for any other field.
+int BytesCampoTienda(const QString& campo);

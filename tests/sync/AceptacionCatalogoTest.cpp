@@ -358,10 +358,17 @@ class AceptacionCatalogo : public ProgramaCatalogo {
                                                          "ps_specific_price WHERE id_product=%1")
                                               .arg(id)))),
                   Ordena(e.precios));
+        // Outside configurator mode every combination holds the article's
+        // stock, and the product's row is their sum, as the shop keeps it.
+        const qsizetype n = e.combinaciones.size();
+        QStringList stock = {QStringLiteral("0|%1").arg(n > 0 ? e.stock * n : e.stock)};
+        for (qsizetype k = 1; k <= n; ++k)
+            stock << QStringLiteral("%1|%2").arg(id.toLongLong() * 100000 + k).arg(e.stock);
         EXPECT_EQ(Simplifica(Filas(QStringLiteral("SELECT id_product_attribute, quantity FROM "
-                                                  "ps_stock_available WHERE id_product=%1")
+                                                  "ps_stock_available WHERE id_product=%1 ORDER "
+                                                  "BY id_product_attribute")
                                        .arg(id))),
-                  QStringList{QStringLiteral("0|%1").arg(e.stock)});
+                  stock);
         CompruebaImagenes(e, id);
         CompruebaCombinaciones(e, id);
         CompruebaDocumentos(e, id);
@@ -551,18 +558,19 @@ TEST_P(AceptacionCatalogo, EnModoConfiguradorCadaConfiguracionConExistenciasTien
     const QString id = Id(QStringLiteral("100100002"));
     ASSERT_FALSE(id.isEmpty());
     const qint64 p = id.toLongLong() * 100000;
-    // The product's own row, then one row per configuration with stock, on
-    // the combination holding its values: red-large is combination 2,
-    // black-small combination 3.
-    EXPECT_EQ(Simplifica(Filas(QStringLiteral("SELECT id_product_attribute, quantity FROM "
-                                              "ps_stock_available WHERE id_product=%1 ORDER BY "
-                                              "id_product_attribute")
-                                   .arg(id))),
-              QStringList({QStringLiteral("0|3"), QStringLiteral("%1|5").arg(p + 2),
-                           QStringLiteral("%1|2").arg(p + 3)}));
+    // Every combination has its row with the stock of the configuration
+    // holding its values (red-large is combination 2, black-small
+    // combination 3), 0 for the others; the product's row is their sum.
+    const QStringList stock = {QStringLiteral("0|7"), QStringLiteral("%1|0").arg(p + 1),
+                               QStringLiteral("%1|5").arg(p + 2), QStringLiteral("%1|2").arg(p + 3),
+                               QStringLiteral("%1|0").arg(p + 4)};
+    const QString consulta = QStringLiteral(
+        "SELECT id_product_attribute, quantity FROM ps_stock_available WHERE id_product=%1 ORDER "
+        "BY id_product_attribute");
+    EXPECT_EQ(Simplifica(Filas(consulta.arg(id))), stock);
     // The same after a second run: the rows are replaced, not added.
     EsperaEjecucionLimpia(Ejecuta());
-    EXPECT_EQ(Cuenta(QStringLiteral("ps_stock_available WHERE id_product=") + id), 3);
+    EXPECT_EQ(Simplifica(Filas(consulta.arg(id))), stock);
 }
 
 TEST_P(AceptacionCatalogo, UnArticuloConUnNumeroQueNoLoEsQuedaFueraEnteroYElEstadoLoDice) {

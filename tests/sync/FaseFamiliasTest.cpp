@@ -132,8 +132,9 @@ TEST_P(FaseFamilias, ArbolAnidadoBajoInicioConFamiliasOcultasSustituidasPorSusHi
     EXPECT_EQ(
         FilasTienda(QStringLiteral("SELECT id_lang,name,link_rewrite,description,meta_title FROM "
                                    "ps_category_lang WHERE id_category=6 ORDER BY 1")),
-        QStringList({"1|Pinturas D´Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D´Or & co",
-                     "2|Pinturas D´Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D´Or & co"}));
+        // The quote stays a quote, as in the products' texts.
+        QStringList({"1|Pinturas D'Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D'Or & co",
+                     "2|Pinturas D'Or & co|pinturas-d-or---co|Notas<br>de 02|Pinturas D'Or & co"}));
     EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category_group WHERE id_category>2"))
                   .toInt(),
               5 * 8);

@@ -71,7 +71,7 @@ TEST_P(FaseRemota, ArbolDeFamiliasEjecutadoEnLaTienda) {
                   {"1|0|1|10|0|", "2|1|2|9|1|", "3|2|3|6|2|01", "4|3|4|5|3|0101", "5|2|7|8|2|02"}));
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT name FROM ps_category_lang WHERE id_category IN "
                                          "(3,4) AND id_lang=1 ORDER BY 1")),
-              QStringList({"Herramientas & más", "Martillos D´Or"}));
+              QStringList({"Herramientas & más", "Martillos D'Or"}));
     const QStringList log = Log();
     EXPECT_TRUE(
         log.contains(QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")));

@@ -192,6 +192,41 @@ TEST_P(PasoPrecios, PrimeroBorraTodasLasFilasDelProductoYSoloLasSuyas) {
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_specific_price WHERE id_product=8").toInt(), 1);
 }
 
+// A list without a price, null or 0, leaves its customers on the product's
+// price: a row of 0 would give them the product for nothing.
+TEST_P(PasoPrecios, PrecioCeroComoNuloSinFila) {
+    struct Caso {
+        const char* porque;
+        QString cambio;
+        QStringList filas;
+    };
+    const std::vector<Caso> casos = {
+        {"0 on list 3",
+         "PVP3=0",
+         {Lista(101, 4, "12.000000"), Lista(102, 5, "10.000000"), Lista(103, 7, "40.000000"),
+          Lista(104, 8, "50.000000")}},
+        {"0 and null side by side",
+         "PVP1=0, PVP5=NULL",
+         {Lista(101, 5, "10.000000"), Lista(102, 6, "30.000000"), Lista(103, 7, "40.000000")}},
+        {"a small price is a price",
+         "PVP2=0.01",
+         {Lista(101, 4, "12.000000"), Lista(102, 5, "0.010000"), Lista(103, 6, "30.000000"),
+          Lista(104, 7, "40.000000"), Lista(105, 8, "50.000000")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        ErpEjecuta("UPDATE M_ARTIC SET PVP1=12, PVP2=10, PVP3=30, PVP4=40, PVP5=50");
+        ErpEjecuta("UPDATE M_ARTIC SET " + c.cambio);
+        volcado->Contadores.UltimoIdPrecio = 100;
+        ASSERT_TRUE(Escribe());
+        Envia();
+        EXPECT_EQ(Filas(), c.filas);
+        EXPECT_EQ(
+            Tienda("SELECT COUNT(*) FROM ps_specific_price WHERE id_product=7 AND price=0").toInt(),
+            0);
+    }
+}
+
 TEST_P(PasoPrecios, PrecioNuloSinFilaYOfertaSinPrecioAvisada) {
     ErpEjecuta("UPDATE M_ARTIC SET PVP2=NULL, PVP4=NULL");
     Oferta("PRECIO,tarifaoprov", "'0',8,2");  // fixed price on an empty list

@@ -1,6 +1,7 @@
-// Stock of a product: the product row from the listed warehouses of the
-// current year and the configuration rows in configurator mode, run on both
-// shop schemas.
+// Stock of a product: a row for every combination and the product's row as
+// their sum (the shop's own rule), the article's stock from the listed
+// warehouses of the current year, per configuration in configurator mode; run
+// on both shop schemas.
 
 #include <QDate>
 
@@ -61,7 +62,7 @@ class PasoStock : public EntornoContenido {
 TEST_P(PasoStock, FilaDelProductoConLosAlmacenesListadosDelAnio) {
     ASSERT_TRUE(Escribe());
     const QStringList s = Envia();
-    ASSERT_EQ(s.size(), 2);
+    ASSERT_EQ(s.size(), 3);
     EXPECT_EQ(s[0], "DELETE FROM ps_stock_available WHERE id_product=45");
     EXPECT_EQ(Filas(), QStringList({"45|0|1|0|12|0|0", "46|0|1|0|5|0|0"}));
     // The id is the shop's own, not one made of the product id.
@@ -126,21 +127,65 @@ class PasoStockConfigurador : public PasoStock {
                    EscribeStock(a, 45, volcado->RutaSentencias);
         });
     }
+
+    // The shop's rule: every combination has its row, and the product's row
+    // is the sum of theirs.
+    void CumpleLaReglaDeLaTienda() {
+        EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product_attribute pa WHERE id_product=45 AND "
+                         "NOT EXISTS(SELECT 1 FROM ps_stock_available s WHERE s.id_product=45 AND "
+                         "s.id_product_attribute=pa.id_product_attribute)")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(Tienda("SELECT quantity FROM ps_stock_available WHERE id_product=45 AND "
+                         "id_product_attribute=0")
+                      .toString(),
+                  Tienda("SELECT SUM(quantity) FROM ps_stock_available WHERE id_product=45 AND "
+                         "id_product_attribute<>0")
+                      .toString());
+    }
 };
 
-TEST_P(PasoStockConfigurador, FilasDeConfiguracionEnModoConfigurador) {
-    gModoConfigurador = true;
-    ASSERT_TRUE(EscribeConCombinaciones());
-    Envia();
-    EXPECT_EQ(Filas(), QStringList({"45|0|1|0|12|0|0", "45|4500003|1|0|6|0|0",
-                                    "45|4500005|1|0|3|0|0", "46|0|1|0|5|0|0"}));
-}
-
-TEST_P(PasoStockConfigurador, FueraDelModoConfiguradorSoloElProducto) {
-    gModoConfigurador = false;
-    ASSERT_TRUE(EscribeConCombinaciones());
-    Envia();
-    EXPECT_EQ(Filas(), QStringList({"45|0|1|0|12|0|0", "46|0|1|0|5|0|0"}));
+TEST_P(PasoStockConfigurador, CadaCombinacionConSuFilaYElProductoLaSuma) {
+    struct Caso {
+        const char* porque;
+        bool configurador;
+        QStringList filas;
+    };
+    const std::vector<Caso> casos = {
+        {"configurator mode: each combination holds its configurations' stock, 0 when none",
+         true,
+         {"45|0|1|0|9|0|0", "45|4500001|1|0|0|0|0", "45|4500002|1|0|0|0|0", "45|4500003|1|0|6|0|0",
+          "45|4500004|1|0|0|0|0", "45|4500005|1|0|3|0|0", "45|4500006|1|0|0|0|0",
+          "46|0|1|0|5|0|0"}},
+        {"outside it: each combination can be ordered while the article has stock",
+         false,
+         {"45|0|1|0|72|0|0", "45|4500001|1|0|12|0|0", "45|4500002|1|0|12|0|0",
+          "45|4500003|1|0|12|0|0", "45|4500004|1|0|12|0|0", "45|4500005|1|0|12|0|0",
+          "45|4500006|1|0|12|0|0", "46|0|1|0|5|0|0"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        gModoConfigurador = c.configurador;
+        ASSERT_TRUE(EscribeConCombinaciones());
+        Envia();
+        EXPECT_EQ(Filas(), c.filas);
+        CumpleLaReglaDeLaTienda();
+        // A stock-only run finds the combinations an earlier run made, and
+        // writes the same rows again.
+        ErpEjecuta("UPDATE m_Exist SET EXISTENCIAS=EXISTENCIAS+1 WHERE CODALMACEN='01'");
+        ASSERT_TRUE(Escribe());
+        Envia();
+        CumpleLaReglaDeLaTienda();
+        EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_stock_available WHERE id_product=45").toInt(), 7);
+        EXPECT_EQ(Tienda("SELECT MIN(quantity) FROM ps_stock_available WHERE id_product=45 AND "
+                         "id_product_attribute<>0")
+                      .toInt(),
+                  c.configurador ? 0 : 13);
+        ErpEjecuta("UPDATE m_Exist SET EXISTENCIAS=EXISTENCIAS-1 WHERE CODALMACEN='01'");
+        gConexionTienda->Execute("DELETE FROM ps_product_attribute");
+        gConexionTienda->Execute("DELETE FROM ps_product_attribute_combination");
+        gConexionTienda->Execute("DELETE FROM ps_product_attribute_shop");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, PasoStock, ::testing::Values(0, 1), NivelTienda);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
@@ -383,13 +384,21 @@ TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
     struct Caso {
         const char* porque;
         QString columna, valor, campo;
+        QString motivo;  // how the line goes on after the field; empty: not a number
     };
     const std::vector<Caso> casos = {
-        {"tax code as text", "CODIVA", "'21%'", "CODIVA"},
-        {"price with a decimal comma", "PVP1", "'12,50'", "PVP1"},
-        {"weight with a unit", "KILOS", "'2 kg'", "PS_PESO"},
-        {"price missing", "PVP1", "NULL", "PVP1"},
-        {"brand code that is no number", "CODGRUPO", "'A1'", "CODGRUPO"},
+        {"tax code as text", "CODIVA", "'21%'", "CODIVA", ""},
+        {"price with a decimal comma", "PVP1", "'12,50'", "PVP1", ""},
+        {"weight with a unit", "KILOS", "'2 kg'", "PS_PESO", ""},
+        {"price missing", "PVP1", "NULL", "PVP1", ""},
+        {"brand code that is no number", "CODGRUPO", "'A1'", "CODGRUPO", ""},
+        // The shop would store the column's largest value, or sell below nothing.
+        {"price past the shop's 14 whole digits", "PVP1", "1e308", "PVP1",
+         "NO CABE EN LA TIENDA ('"},
+        {"negative price", "PVP1", "-5", "PVP1", "NO PUEDE SER NEGATIVO ('-"},
+        {"negative weight", "KILOS", "-0.5", "PS_PESO", "NO PUEDE SER NEGATIVO ('-"},
+        {"minimal quantity past its column", "CANTMINIMA", "5000000000", "PS_CANTMINIMA",
+         "NO CABE EN LA TIENDA ('"},
     };
     const QString foto = Foto(QStringLiteral("f.jpg"));
     int n = 0;
@@ -409,12 +418,18 @@ TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
             Uno(QStringLiteral("SELECT IFNULL(MAX(id_product),0) FROM ps_product")).toInt();
         EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
         EXPECT_EQ(ErroresDeLotes(), QStringList());
-        EXPECT_TRUE(Log().contains(QStringLiteral("ERROR: EL ARTÍCULO ") + malo +
-                                   QStringLiteral(" NO SE HA SINCRONIZADO: EL CAMPO ") + c.campo +
-                                   QStringLiteral(" NO ES UN NÚMERO ('") +
-                                   QString(c.valor).remove('\'').replace("NULL", "") +
-                                   QStringLiteral("')")))
-            << Log().join('\n').toStdString();
+        const QString linea =
+            QStringLiteral("ERROR: EL ARTÍCULO ") + malo +
+            QStringLiteral(" NO SE HA SINCRONIZADO: EL CAMPO ") + c.campo + QLatin1Char(' ') +
+            (c.motivo.isEmpty()
+                 ? QStringLiteral("NO ES UN NÚMERO ('") +
+                       QString(c.valor).remove('\'').replace("NULL", "") + QStringLiteral("')")
+                 : c.motivo);
+        const QStringList log = Log();
+        EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(),
+                                [&](const QString& l) { return l.startsWith(linea); }))
+            << linea.toStdString() << "\n"
+            << log.join('\n').toStdString();
         EXPECT_EQ(
             Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product WHERE reference='") + malo + "'"),
             QStringLiteral("0"));
@@ -577,6 +592,48 @@ TEST_P(PasosEnTienda, ElVolcadoDeStockSoloEscribeStockDeLosProductosQueYaEstan) 
     for (const auto& l : lotes)
         for (const QString& s : l.sentencias)
             EXPECT_TRUE(s.contains(QStringLiteral("stock_available"))) << s.toStdString();
+}
+
+// Tags that the shop's collation takes for one ("Café", "cafe", "CAFÉ") are
+// linked once, each link with its tag's language; a document the ERP lists
+// twice for one article is linked to it once. The shop refuses nothing.
+TEST_P(PasosEnTienda, EtiquetasYDocumentosRepetidosComoLosVeLaTiendaSeEnlazanUnaVez) {
+    const QString ruta = dir.filePath(QStringLiteral("ficha.pdf"));
+    QFile doc(ruta);
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("%PDF");
+    doc.close();
+    Articulo(QStringLiteral("010501"), QStringLiteral("PALABRASCLAVE, SECTOR"),
+             QStringLiteral("'Café, cafe,CAFÉ , té,Te', 'Té'"));
+    for (int i = 0; i < 2; ++i)
+        ErpEjecuta(QStringLiteral("INSERT INTO GESTION_DOC (TIPODOC, TIPO, CLAVE, RUTA, "
+                                  "DESCRIPCION) VALUES ('AR', 'W', '010501', '%1', 'Ficha')")
+                       .arg(ruta));
+    for (const QString& tipo : {QStringLiteral("T"), QStringLiteral("A")}) {
+        SCOPED_TRACE(tipo.toStdString());
+        Prepara();
+        EXPECT_EQ(Recorre(tipo), ResultadoRemoto::Ejecutado);
+        VentanaVolcado ventana;
+        ventana.CodigoEmpresa = QStringLiteral("000001");
+        VolcadoPrestashop v(*servicios, ventana, FasesVolcado());
+        v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        EXPECT_EQ(SubeAdjuntos(v), ResultadoRemoto::Ejecutado);
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        const QString id = Uno(QStringLiteral("SELECT id_product FROM ps_product"));
+        // The older schema has no language in the link: the tag's own is shown.
+        const QString idioma =
+            GetParam() > 0 ? QStringLiteral("pt.id_lang") : QStringLiteral("t.id_lang");
+        EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT ") + idioma +
+                                 QStringLiteral(",t.id_lang,t.name FROM ps_product_tag pt JOIN "
+                                                "ps_tag t ON t.id_tag=pt.id_tag WHERE "
+                                                "pt.id_product=") +
+                                 id + QStringLiteral(" ORDER BY t.id_lang,t.name")),
+                     (QStringList{"1|1|Café", "1|1|té", "2|2|Té"}));
+        EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product_attachment WHERE "
+                                     "id_product=") +
+                      id),
+                  QStringLiteral("1"));
+    }
 }
 
 TEST_P(PasosEnTienda, UnDocumentoCompartidoSeRegistraUnaVezConElNombreQueSubio) {
