@@ -11,7 +11,9 @@
 #include <algorithm>
 
 #include "ProgramaCatalogo.h"
+#include "core/DescargaFicheroWeb.h"
 #include "shell/Ventanas.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -245,6 +247,13 @@ class AceptacionCatalogo : public ProgramaCatalogo {
         EXPECT_EQ(posiciones, esperadas);
         EXPECT_EQ(portadas, ids.isEmpty() ? 0 : 1) << "exactly one cover";
         if (ids.isEmpty()) return;
+        // Every picture at the address a 1.6 shop serves it from.
+        for (const QString& n : ids) {
+            const QString url = tienda_->direccionWeb() + QStringLiteral("img/p/") +
+                                CadenaDirImage(n) + '/' + n + QStringLiteral(".jpg");
+            const RespuestaWeb r = PideLeePaginaWeb(url);
+            EXPECT_TRUE(r.Correcta && r.Estado == 200) << url.toStdString() << " " << r.Estado;
+        }
         const QString lista = ids.join(',');
         EXPECT_EQ(
             Cuenta(QStringLiteral("ps_image_shop WHERE id_shop=1 AND id_image IN (%1)").arg(lista)),
@@ -422,6 +431,9 @@ class AceptacionCatalogo : public ProgramaCatalogo {
             EXPECT_EQ(Contenido(tienda_->carpeta() + QStringLiteral("/download/") + fichero),
                       Contenido(origen))
                 << fichero.toStdString();
+            const QString url = tienda_->direccionWeb() + QStringLiteral("download/") + fichero;
+            const RespuestaWeb r = PideLeePaginaWeb(url);
+            EXPECT_TRUE(r.Correcta && r.Estado == 200) << url.toStdString() << " " << r.Estado;
         }
         EXPECT_EQ(Filas(QStringLiteral("SELECT id_lang, name, description FROM ps_attachment_lang "
                                        "a JOIN ps_attachment USING (id_attachment) WHERE "
