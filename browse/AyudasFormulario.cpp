@@ -136,10 +136,19 @@ void CopiaSeleccionPortapapeles(ui::Rejilla& grid, ui::ControlDatos& datos) {
 }
 
 bool GrabaFilaGrid(ui::Formulario* ventana, ui::Rejilla& grid, ui::ControlDatos& datos) {
-    // Leaving a row writes it whichever window is on top, so the window and
-    // the data control only say whose grid this is.
-    Q_UNUSED(ventana);
     Q_UNUSED(datos);
+    // Only the window on top writes its row: a grid beneath a look-up or a
+    // dialog keeps it until the operator is back.
+    if (!ventana || ventana != ui::Formulario::Superior()) return true;
+    grid.TerminaEdicion();
+    if (!grid.FilaPendiente()) return true;
+    // A row whose every cell is empty is left as it is: neither a new row
+    // nor the emptying of a stored one is written.
+    const ui::ModeloRecordset* modelo = grid.Modelo();
+    const int fila = modelo->FilaEnEdicion();
+    bool vacia = true;
+    for (int c = 0; vacia && c < grid.ColumnCount(); ++c) vacia = EsVacio(modelo->Valor(fila, c));
+    if (vacia) return true;
     return grid.GrabaFila();
 }
 

@@ -26,12 +26,6 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
                      QStringLiteral("Ultimo Registro"));
     Toolbar1->Agrega(QStringLiteral("FILTRO"), QStringLiteral("Filtro"),
                      QStringLiteral("Filtro Avanzado"));
-    Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QStringLiteral("Filtro Avanzado"));
-    QAction* quitar =
-        Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
-    // The entry's key works anywhere in the window, with its menu closed.
-    quitar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    addAction(quitar);
     Toolbar1->Agrega(QStringLiteral("FINDANT"), QStringLiteral("<<"),
                      QStringLiteral("Buscar Anterior"));
     Toolbar1->Agrega(QStringLiteral("FINDSIG"), QStringLiteral(">>"),
@@ -97,6 +91,15 @@ FormularioConsulta::FormularioConsulta(QWidget* parent)
     resize(760, 480);
 }
 
+void FormularioConsulta::MenuFiltro() {
+    Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QStringLiteral("Filtro Avanzado"));
+    QAction* quitar =
+        Toolbar1->AgregaEntrada(QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
+    // The entry's key works anywhere in the window, with its menu closed.
+    quitar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    addAction(quitar);
+}
+
 QString FormularioConsulta::ParteTabla() const {
     const QString filtro = TxtFiltro->text().trimmed();
     return filtro.isEmpty() ? Tabla() : Tabla() + QStringLiteral(" WHERE ") + filtro;
@@ -141,6 +144,7 @@ void FormularioConsulta::Activate() {
         Recarga();
     }
     mModo.clear();
+    setTag(QString());  // the opener's word served this activation only
 }
 
 // Loads the list again and goes back to the row it stood on.

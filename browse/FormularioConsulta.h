@@ -6,7 +6,8 @@
 //
 // Keyboard: Tab runs through the toolbar buttons, the search box, the
 // filter bar, the grid and "Retorna valor"; Ctrl+C in the grid copies the
-// selected rows; Ctrl+Shift+F removes the filters ("Quitar Filtros").
+// selected rows. A list that offers the filter menu (MenuFiltro) removes its
+// filters with Ctrl+Shift+F ("Quitar Filtros").
 //
 // A list derives from it, adds its columns to DataGrid1 in its constructor
 // and says what it lists (Tabla). Opening it as a look-up: the opener calls
@@ -52,6 +53,9 @@ class FormularioConsulta : public ui::Formulario {
     virtual int ColumnaRetorno() const { return 0; }
     // The advanced filter editor over the list's columns.
     virtual void MuestraFiltroAvanzado();
+    // Gives the "FILTRO" button its menu: "Filtro Avanzado" and "Quitar
+    // Filtros". Lists without it have the plain button.
+    void MenuFiltro();
     // Set-up between load and the first list (the "F8" start, for instance).
     virtual void PreparaPrimeraCarga() {}
 

@@ -25,6 +25,7 @@ FrmConsUsuarios::FrmConsUsuarios(QWidget* parent)
     if (auto* barra = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout()))
         barra->insertWidget(0, Toolbar2);
     Toolbar1->Boton(QStringLiteral("FILTRO"))->setCheckable(true);
+    MenuFiltro();
 
     DataGrid1->AgregaColumna(QStringLiteral("CODIGO"), QStringLiteral("Codigo"));
     DataGrid1->AgregaColumna(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"), true, QString(),

@@ -83,15 +83,18 @@ class FrmSincronizar : public ui::Formulario {
     QListWidget* LstEstado = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
 
-    // Double click on a range box: the article look-up returns a code into it.
-    void TxtArt_DblClick(QLineEdit* caja);
-
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void Load() override;
     void Activate() override;
     bool QueryUnload() override;
     void Unload() override;
+
+  private slots:
+    // Double click on a range box: the article look-up returns a code into it.
+    void TxtArt_DblClick(QLineEdit* caja);
+    void CmdBorrarImagenesObsoletas_Click();
+    void ChkTodosFam_Click();
 
   private:
     void CreaPestanaArticulos();
@@ -100,8 +103,6 @@ class FrmSincronizar : public ui::Formulario {
     void CreaPestanaMasAcciones();
     void ConectaOrdenes();
     void ArrancaModo();
-    void CmdBorrarImagenesObsoletas_Click();
-    void ChkTodosFam_Click();
     static bool Marcada(const QCheckBox* casilla);
     VentanaVolcado Ventana();
     // Progress bar, repaint and pending events: the run's one progress callback.

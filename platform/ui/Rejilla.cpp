@@ -269,17 +269,20 @@ void Rejilla::AvisaSinCoincidencia(const QString& texto) {
     emit SinCoincidencia(texto);
 }
 
+void Rejilla::TerminaEdicion() {
+    if (state() != QAbstractItemView::EditingState) return;
+    // The open cell editor is a direct child of the viewport.
+    for (QWidget* e : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (e->isVisible()) {
+            commitData(e);
+            closeEditor(e, QAbstractItemDelegate::NoHint);
+            break;
+        }
+}
+
 bool Rejilla::GrabaFila() {
     if (!FilaPendiente()) return true;
-    if (state() == QAbstractItemView::EditingState) {
-        // The open cell editor (a direct child of the viewport) goes first.
-        for (QWidget* e : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (e->isVisible()) {
-                commitData(e);
-                closeEditor(e, QAbstractItemDelegate::NoHint);
-                break;
-            }
-    }
+    TerminaEdicion();  // the open cell editor goes first
     QString error;
     if (modelo_->GrabaFila(&error)) return true;
     MsgBox(QStringLiteral("No se ha podido guardar la fila: ") + error, Icono::Critico);

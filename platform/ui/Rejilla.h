@@ -118,6 +118,8 @@ class Rejilla : public QTableView {
     void AnunciaFilaActual();
     // A keystroke was taken back: a beep, and SinCoincidencia(texto).
     void AvisaSinCoincidencia(const QString& texto);
+    // Ends an open cell editor keeping what it holds; the row stays unwritten.
+    void TerminaEdicion();
     // Writes the row being edited; false (with the message shown) when refused.
     bool GrabaFila();
     bool FilaPendiente() const { return modelo_->FilaEnEdicion() >= 0; }

@@ -219,6 +219,36 @@ TEST_F(RejillaEditable, EventosEnOrdenYFilaGrabadaAlSalir) {
     EXPECT_EQ(eventos.last(), "RowColChange 0");
 }
 
+TEST_F(RejillaEditable, SoloLaVentanaDeArribaGrabaSuFila) {
+    Escribe(0, 1, QStringLiteral("ANABEL"));
+    {
+        ui::Formulario encima;  // a look-up opened over the grid's window
+        encima.Carga();
+        EXPECT_TRUE(GrabaFilaGrid(&ventana, *grid, datos));
+        EXPECT_TRUE(grid->FilaPendiente());
+        EXPECT_EQ(FilasTexto(*gConexionLocal,
+                             QStringLiteral("SELECT NOMBRE FROM USUARIOS ORDER BY CODIGO")),
+                  (QStringList{"ANA", "LUIS"}));
+        EXPECT_TRUE(encima.Cierra());
+    }
+    EXPECT_TRUE(GrabaFilaGrid(&ventana, *grid, datos));
+    EXPECT_FALSE(grid->FilaPendiente());
+    EXPECT_EQ(
+        FilasTexto(*gConexionLocal, QStringLiteral("SELECT NOMBRE FROM USUARIOS ORDER BY CODIGO")),
+        (QStringList{"ANABEL", "LUIS"}));
+}
+
+TEST_F(RejillaEditable, FilaConTodasSusCeldasVaciadasNoSeGraba) {
+    Escribe(1, 0, QString());
+    Escribe(1, 1, QString());
+    EXPECT_TRUE(GrabaFilaGrid(&ventana, *grid, datos));
+    EXPECT_TRUE(mensajes.empty());
+    EXPECT_EQ(FilasTexto(*gConexionLocal,
+                         QStringLiteral("SELECT CODIGO, NOMBRE FROM USUARIOS ORDER BY CODIGO")),
+              (QStringList{"00001|ANA", "00002|LUIS"}));
+    EXPECT_TRUE(grid->FilaPendiente()) << "left as the operator left it";
+}
+
 TEST_F(RejillaEditable, FilaNuevaRechazadaSeAvisaYSigueEnEdicion) {
     Escribe(2, 0, QStringLiteral("00001"));  // the add-new line; the key exists
     EXPECT_TRUE(eventos.contains("OnAddNew"));

@@ -197,9 +197,18 @@ TEST_F(ListaArticulos, OrdenPorDobleClicSobreviveALaRecarga) {
     emit l.DataGrid1->DblClick();
     EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
     EXPECT_EQ(Actual(l), "A008");
-    l.Toolbar1->Menu(QStringLiteral("FILTRO"))->actions().at(1)->trigger();  // "Quitar Filtros"
+    CargaConsulta(*l.DataGrid1, *l.Adodc1, l.ParteTabla(), *l.Label1);
     EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
     EXPECT_EQ(l.DataGrid1->model()->index(0, 0).data().toString(), "A008");
+}
+
+TEST_F(ListaArticulos, LaPalabraDelAbridorSirveSoloParaLaPrimeraActivacion) {
+    FrmConsArticulos l;
+    l.setTag(QStringLiteral("F8"));
+    Abre(l);
+    EXPECT_EQ(l.Label1->Caption(), "Descripción") << "the opener's F8 was read";
+    EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
+    EXPECT_EQ(l.Tag(), "") << "and then cleared";
 }
 
 TEST_F(ListaArticulos, FilasSeleccionadasAlPortapapeles) {

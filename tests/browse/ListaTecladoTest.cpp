@@ -1,6 +1,6 @@
 // The article list under the keyboard and the mouse alone: the filter bar
 // taking back what leaves no row, Tab in and out of the grid and its filter
-// bar, the toolbar by keyboard, the key that removes the filters, rows chosen
+// bar, the toolbar by keyboard, no filter menu in this list, rows chosen
 // with Shift and copied with Ctrl+C, the row the type-ahead finds told to a
 // screen reader, the notice of a keystroke taken back, and a list condition
 // whose quoted text holds SQL keywords.
@@ -175,21 +175,18 @@ TEST_F(ListaTeclado, CadaBotonDeLaBarraSeAlcanzaConTabYTieneNombre) {
     EXPECT_EQ(Actual(l), "A001");
 }
 
-TEST_F(ListaTeclado, QuitarFiltrosTieneSuTecla) {
+TEST_F(ListaTeclado, ElFiltroDeLaListaDeArticulosNoTieneMenuNiTeclaDeQuitar) {
     FrmConsArticulos l;
     Abre(l);
-    QAction* quitar = l.Toolbar1->Menu(QStringLiteral("FILTRO"))->actions().at(1);
-    EXPECT_EQ(quitar->text(), "Quitar Filtros");
-    EXPECT_EQ(quitar->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")))
-        << "the menu shows the key beside the entry";
+    EXPECT_EQ(l.Toolbar1->Boton(QStringLiteral("FILTRO"))->menu(), nullptr);
+    EXPECT_EQ(BotonBarra(l, "FILTRO")->popupMode(), QToolButton::DelayedPopup);
     TecleaFiltro(l, 2, QStringLiteral("MA"));
     ASSERT_EQ(l.Adodc1->RecordCount(), 3);
     PulsaCelda(l, 0, 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
                     Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(Filtro(l, 2)->text(), "");
-    EXPECT_EQ(l.DataGrid1->FilterText(2), "");
-    EXPECT_EQ(l.Adodc1->RecordCount(), 8);
+    EXPECT_EQ(Filtro(l, 2)->text(), "MA");
+    EXPECT_EQ(l.Adodc1->RecordCount(), 3) << "the filter bar stays as typed";
 }
 
 TEST_F(ListaTeclado, FilasElegidasConMayusculasSeCopianConControlC) {

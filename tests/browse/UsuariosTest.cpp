@@ -469,6 +469,32 @@ TEST_F(Usuarios, FiltroAvanzadoConContieneYVacio) {
     EXPECT_EQ(l.Adodc1->RecordCount(), 9);
 }
 
+TEST_F(Usuarios, QuitarFiltrosTieneSuTecla) {
+    FrmConsUsuarios l;
+    Abre(l);
+    QApplication::setActiveWindow(&l);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l));
+    QMenu* menu = l.Toolbar1->Boton(QStringLiteral("FILTRO"))->menu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(1)->text(), "Quitar Filtros");
+    EXPECT_EQ(menu->actions().at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")))
+        << "the menu shows the key beside the entry";
+    QLineEdit* empresa =
+        static_cast<ui::CabeceraFiltro*>(l.DataGrid1->horizontalHeader())->Editor(2);
+    QTest::mouseClick(empresa, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SUR"));
+    ASSERT_EQ(l.Adodc1->RecordCount(), 4);
+    const QModelIndex celda = l.DataGrid1->model()->index(0, 1);
+    QTest::mouseClick(l.DataGrid1->viewport(), Qt::LeftButton, {},
+                      l.DataGrid1->visualRect(celda).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(empresa->text(), "");
+    EXPECT_EQ(l.DataGrid1->FilterText(2), "");
+    EXPECT_EQ(l.Adodc1->RecordCount(), 9);
+}
+
 TEST_F(Usuarios, ComoConsultaDevuelveElCodigo) {
     QWidget abridor;
     QLineEdit caja(&abridor);

@@ -167,7 +167,9 @@ TEST_F(Exportar, LasTeclasYElDobleClicDeLasCajasDeRangoAbrenLaConsultaDeArticulo
         CuandoSeMuestre<FrmRecuperaArtic>([&](FrmRecuperaArtic* b) {
             abierta = true;
             EXPECT_EQ(b->DevuelveCodAlternativo, c.alternativo);
-            EXPECT_EQ(b->Tag(), QString::fromUtf8(c.etiqueta));
+            // F8 searches by description; the look-up clears its tag once read.
+            EXPECT_EQ(b->Label1->Tag() == QLatin1String("DESCRIPCION"), *c.etiqueta != '\0');
+            EXPECT_EQ(b->Tag(), "");
             ClicCelda(b->DataGrid1, 1, 2);  // A2
             Clic(b->CmdRetorna);
         });

@@ -187,6 +187,36 @@ TEST_F(PantallaParametros, CerrarSinAceptarNoTocaLaFilaPeroLaRejillaSiGuarda) {
         << "the new row got the company code by itself";
 }
 
+TEST_F(PantallaParametros, FilaDeIdiomaConTodasSusCeldasVaciadasNoSeGraba) {
+    ui::Rejilla* grid = ventana->DataGrid1;
+    int vaciadas = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const QModelIndex celda = grid->model()->index(0, c);
+        if (celda.data().toString().isEmpty()) continue;
+        grid->scrollTo(celda);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(celda).center());
+        // A first key opens the editor over the cell; then all of it goes.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();  // the editor commits from the loop
+        EXPECT_EQ(celda.data().toString(), "") << c;
+        ++vaciadas;
+    }
+    ASSERT_GE(vaciadas, 2) << "the company code and the language at least";
+    Acepta();
+    EXPECT_TRUE(ventana->Descargado());
+    EXPECT_TRUE(cajas->textos.isEmpty()) << cajas->textos.join('\n').toStdString();
+    EXPECT_EQ(
+        FilasTexto(*gConexionLocal,
+                   QStringLiteral("SELECT CODEMPRESA, IDIOMA FROM PS_IDIOMAS ORDER BY IDIOMA"))
+            .join(' ')
+            .toStdString(),
+        "000001|1")
+        << "the stored row is left as it was";
+}
+
 TEST_F(PantallaParametros, CadaColumnaDeLaRejillaSeEscribeConSusTeclas) {
     ui::Rejilla* grid = ventana->DataGrid1;
     const int nueva = grid->model()->rowCount() - 1;

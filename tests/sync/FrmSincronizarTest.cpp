@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "RemotoGrabado.h"
 #include "core/Genericas.h"
@@ -22,11 +23,6 @@
 #include "sync_ui/FrmSincronizar.h"
 
 namespace {
-
-// Exposes the activation step, which the window layer calls after a show.
-struct Ventana : FrmSincronizar {
-    using FrmSincronizar::Activate;
-};
 
 class FrmSincronizarTest : public ::testing::Test {
   protected:
@@ -38,7 +34,7 @@ class FrmSincronizarTest : public ::testing::Test {
         gClaveBD = "cl;ave";
         cadenas.clear();
         llamadas.clear();
-        w = std::make_unique<Ventana>();
+        w = std::make_unique<FrmSincronizar>();
         w->AbreConexionTienda = [this](const QString& c) { cadenas << c; };
         w->Volcador = [this](const ParametrosVolcado& p) {
             llamadas.push_back(p);
@@ -49,8 +45,38 @@ class FrmSincronizarTest : public ::testing::Test {
     T* control(const char* nombre) {
         return w->findChild<T*>(QLatin1String(nombre));
     }
+    // Shows the window and makes it the active one, as the desktop does.
+    void Muestra() {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    // Clicks the tab that holds the control, so that it is on screen.
+    void Pestana(QWidget* c) {
+        auto* tab = control<QTabWidget>("SSTab1");
+        for (int t = 0; t < tab->count(); ++t)
+            if (tab->widget(t)->isAncestorOf(c))
+                QTest::mouseClick(tab->tabBar(), Qt::LeftButton, {},
+                                  tab->tabBar()->tabRect(t).center());
+        ASSERT_TRUE(c->isVisible()) << c->objectName().toStdString();
+    }
+    void Pulsa(const char* boton) {
+        auto* b = control<QPushButton>(boton);
+        Pestana(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void Marca(const char* casilla) {
+        auto* c = control<QCheckBox>(casilla);
+        Pestana(c);
+        PulsaCasilla(c);
+    }
+    void Teclea(const char* caja, const QString& texto) {
+        auto* c = control<QLineEdit>(caja);
+        Pestana(c);
+        EscribeEnCaja(c, texto);
+    }
 
-    std::unique_ptr<Ventana> w;
+    std::unique_ptr<FrmSincronizar> w;
     QStringList cadenas;
     std::vector<ParametrosVolcado> llamadas;
 };
@@ -175,13 +201,45 @@ TEST_F(FrmSincronizarTest, CargaAbreLaTiendaYFijaElRegistro) {
 TEST_F(FrmSincronizarTest, CasillaTodosFamRetiraYDevuelveFotosFamilias) {
     auto* todos = control<QCheckBox>("ChkTodosFam");
     auto* fotos = control<QCheckBox>("ChkTFamFotos");
-    PulsaCasilla(todos);
+    Muestra();
+    Marca("ChkTodosFam");
     EXPECT_FALSE(todos->isChecked());
     EXPECT_FALSE(fotos->isChecked());
     EXPECT_FALSE(fotos->isEnabled());
-    PulsaCasilla(todos);
+    Marca("ChkTodosFam");
     EXPECT_TRUE(fotos->isEnabled());
     EXPECT_FALSE(fotos->isChecked()) << "keeps the untick of the earlier click";
+}
+
+TEST_F(FrmSincronizarTest, SuBotonLanzaElBorradoDeImagenesNoUsadas) {
+    struct Guarda {
+        QString sitio = gSitioWeb, servidor = gServidorFtp, puerto = gPuertoFtp,
+                usuario = gUsuarioFtp, clave = gClaveFtp;
+        ~Guarda() {
+            gSitioWeb = sitio;
+            gServidorFtp = servidor;
+            gPuertoFtp = puerto;
+            gUsuarioFtp = usuario;
+            gClaveFtp = clave;
+        }
+    } guarda;
+    // Nothing listens on port 1: the clean-up finds no server and says so.
+    gSitioWeb = "http://127.0.0.1:1/";
+    gServidorFtp = "127.0.0.1";
+    gPuertoFtp = "1";
+    gUsuarioFtp = "u";
+    gClaveFtp = "c";
+    w->setTag("");
+    w->Registro().RutaLog.clear();
+    Muestra();
+    Pulsa("CmdBorrarImagenesObsoletas");
+    QStringList lineas;
+    for (int i = 0; i < control<QListWidget>("LstEstado")->count(); ++i)
+        lineas << control<QListWidget>("LstEstado")->item(i)->text().mid(22);
+    EXPECT_TRUE(lineas.contains("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS"))
+        << lineas.join('\n').toStdString();
+    EXPECT_TRUE(control<QTabWidget>("SSTab1")->isEnabled()) << "the commands are free again";
+    EXPECT_TRUE(llamadas.empty()) << "no dump runs";
 }
 
 TEST_F(FrmSincronizarTest, NoSeCierraMientrasLasPestanasEstanDeshabilitadas) {
@@ -214,10 +272,11 @@ TEST_F(FrmSincronizarTest, CadaOrdenLlamaAlVolcadoConSusCasillas) {
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.boton) + " " + c.esperado);
         SetUp();
-        control<QLineEdit>("TxtArtDesde")->setText("0001 ");  // passed as typed
-        control<QLineEdit>("TxtArtHasta")->setText("0003");
-        for (const char* n : c.desmarcar) control<QCheckBox>(n)->setChecked(false);
-        QTest::mouseClick(control<QPushButton>(c.boton), Qt::LeftButton);
+        Muestra();
+        Teclea("TxtArtDesde", "0001 ");  // passed as typed
+        Teclea("TxtArtHasta", "0003");
+        for (const char* n : c.desmarcar) Marca(n);
+        Pulsa(c.boton);
         ASSERT_EQ(llamadas.size(), 1u);
         EXPECT_EQ(Texto(llamadas[0]), c.esperado);
     }
@@ -242,8 +301,9 @@ TEST_F(FrmSincronizarTest, LasCasillasDeOpcionesLlenanLasOpcionesDelVolcado) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         SetUp();
-        for (const char* n : c.cambiar) PulsaCasilla(control<QCheckBox>(n));
-        QTest::mouseClick(control<QPushButton>("CmdSincronizaTodo"), Qt::LeftButton);
+        Muestra();
+        for (const char* n : c.cambiar) Marca(n);
+        Pulsa("CmdSincronizaTodo");
         ASSERT_EQ(llamadas.size(), 1u);
         EXPECT_EQ(llamadas[0].EliminarArticNoEstan, c.eliminarArtic);
         EXPECT_EQ(llamadas[0].TodosArticulosNoEstan, c.todosArtic);
@@ -255,7 +315,8 @@ TEST_F(FrmSincronizarTest, LasCasillasDeOpcionesLlenanLasOpcionesDelVolcado) {
 TEST_F(FrmSincronizarTest, CasillaGrisCuentaComoDesmarcada) {
     control<QCheckBox>("ChkArtFotos")->setTristate(true);
     control<QCheckBox>("ChkArtFotos")->setCheckState(Qt::PartiallyChecked);
-    QTest::mouseClick(control<QPushButton>("CmdSincronizarArticulos"), Qt::LeftButton);
+    Muestra();
+    Pulsa("CmdSincronizarArticulos");
     ASSERT_EQ(llamadas.size(), 1u);
     EXPECT_FALSE(llamadas[0].ArtFotos);
 }
@@ -279,10 +340,17 @@ TEST_F(FrmSincronizarTest, PalabraDeModoArrancaSuVolcadoUnaVez) {
         SCOPED_TRACE(c.modo.toStdString());
         SetUp();
         w->setTag(c.modo);
-        w->Activate();
-        w->Activate();  // a modal window it opened has closed again
+        w->show();  // the first activation
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        if (w->isVisible()) {
+            // A modal window it opened closes again: a second activation.
+            ui::Formulario encima;
+            QTimer::singleShot(0, &encima, [&encima] { encima.Cierra(); });
+            encima.MuestraModal();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
         if (c.esperado.empty()) {
             EXPECT_TRUE(llamadas.empty());
         } else {

@@ -13,6 +13,7 @@
 #include "core/Genericas.h"
 #include "platform/ui/Mensajes.h"
 #include "support/EmpresaPrueba.h"
+#include "support/Pulsaciones.h"
 #include "sync_ui/FrmSincronizar.h"
 
 namespace {
@@ -83,24 +84,26 @@ TEST_F(RangoArticulos, UnDobleClicDevuelveElCodigoALaCaja) {
     DobleClic(w->TxtArtHasta, [](FrmRecuperaArtic* b) {
         EXPECT_FALSE(b->DevuelveCodAlternativo);
         EXPECT_EQ(b->Adodc1->RecordCount(), 2) << "never the 'OB' article";
-        b->Adodc1->Recordset()->MoveLast();
-        b->Adodc1->AvisaMovimiento();
-        b->Retorna();
+        QTest::mouseClick(
+            b->Toolbar1->widgetForAction(b->Toolbar1->Boton(QStringLiteral("ULTREG"))),
+            Qt::LeftButton);
+        QTest::mouseClick(b->CmdRetorna, Qt::LeftButton);
     });
     EXPECT_EQ(w->TxtArtHasta->text(), "A2");
     EXPECT_EQ(w->TxtArtDesde->text(), "");
 }
 
 TEST_F(RangoArticulos, CerrarLaConsultaSinElegirDejaLaCaja) {
-    w->TxtArtDesde->setText(QStringLiteral("A1"));
-    DobleClic(w->TxtArtDesde, [](FrmRecuperaArtic* b) { b->Cierra(); });
+    EscribeEnCaja(w->TxtArtDesde, QStringLiteral("A1"));
+    DobleClic(w->TxtArtDesde, [](FrmRecuperaArtic* b) { QTest::keyClick(b, Qt::Key_Escape); });
     EXPECT_EQ(w->TxtArtDesde->text(), "A1");
 }
 
 TEST_F(RangoArticulos, IntroEnUnaCajaDeRangoNoLanzaNada) {
-    w->TxtArtDesde->setFocus();
-    QTest::keyClick(w->TxtArtDesde, Qt::Key_Return);
-    QTest::keyClick(w->TxtArtHasta, Qt::Key_Enter);
+    EscribeEnCaja(w->TxtArtDesde, QStringLiteral("A1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EscribeEnCaja(w->TxtArtHasta, QStringLiteral("A2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     EXPECT_EQ(volcados, 0);
     EXPECT_TRUE(w->isVisible());
 }
