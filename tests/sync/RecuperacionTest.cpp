@@ -1,5 +1,8 @@
 // A scheduled run killed at a moment nobody chose, then the next night's clean
-// run: the shop must be the shop a clean run alone leaves. Each row of the
+// run: the shop must be the shop a clean run alone leaves. The articles changed
+// yesterday, so the clean run sends again only what the shop does not count as
+// published. Rows killed at a seeded delay and rows killed at the first log
+// line of each late phase (documents, pictures). Each row of the
 // table kills the real program after a delay drawn from a fixed seed (a
 // fraction of a clean run's length, so the moments fall in every phase), runs
 // it again to its end and compares both shops product by product, by
@@ -26,6 +29,15 @@ QString Huella(const QString& ruta) {
 
 class RecuperacionTrasCorte : public ProgramaCatalogo {
   protected:
+    // A fresh shop and company whose articles all changed yesterday: a
+    // product the shop holds from today is up to date, and only what the
+    // shop does not count as published is sent again.
+    void PreparaCambiadosAyer() {
+        Prepara();
+        Erp(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=#%1#")
+                .arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd/yyyy"))));
+    }
+
     // Starts "/PRESTASHOP" and kills it (SIGKILL) after `ms` milliseconds,
     // unless it ended before.
     bool EjecutaYMata(int ms) {
@@ -38,6 +50,36 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
             proceso.waitForFinished();
         }
         return !termino;
+    }
+
+    // Starts "/PRESTASHOP" and kills it as soon as its log holds a line
+    // beginning with `linea`.
+    bool EjecutaYMataEn(const QString& linea) {
+        QProcess proceso;
+        Arranca(proceso, QStringLiteral("/PRESTASHOP"));
+        if (!proceso.waitForStarted()) return false;
+        while (!proceso.waitForFinished(5)) {
+            for (const QString& l : Log())
+                if (l.startsWith(linea)) {
+                    proceso.kill();
+                    proceso.waitForFinished();
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    // The next run and the shop it leaves against the shop of a clean run.
+    void CompruebaSiguienteEjecucion(const QMap<QString, QString>& esperada) {
+        const EjecucionPrograma siguiente = Ejecuta();
+        ASSERT_TRUE(siguiente.termino);
+        EXPECT_EQ(siguiente.estado, 0) << siguiente.error.toStdString();
+        const QMap<QString, QString> tienda = Tienda();
+        EXPECT_EQ(tienda.keys(), esperada.keys());
+        for (auto it = esperada.cbegin(); it != esperada.cend(); ++it)
+            EXPECT_EQ(tienda.value(it.key()).toStdString(), it.value().toStdString())
+                << "product " << it.key().toStdString();
+        EXPECT_EQ(SinConfirmar(), 0);
     }
 
     QStringList Lista(const QString& sql) const {
@@ -127,6 +169,7 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
 };
 
 TEST_P(RecuperacionTrasCorte, TrasMatarElProgramaLaSiguienteEjecucionDejaLaTiendaDeUnaLimpia) {
+    PreparaCambiadosAyer();
     QElapsedTimer reloj;
     reloj.start();
     const EjecucionPrograma limpia = Ejecuta();
@@ -143,21 +186,25 @@ TEST_P(RecuperacionTrasCorte, TrasMatarElProgramaLaSiguienteEjecucionDejaLaTiend
     for (int fila = 0; fila < 8; ++fila) {
         const int ms = static_cast<int>(fraccion(azar) * static_cast<double>(duracion));
         SCOPED_TRACE("killed after " + std::to_string(ms) + " ms of " + std::to_string(duracion));
-        Prepara();
+        PreparaCambiadosAyer();
         if (EjecutaYMata(ms)) ++cortadas;
-        const EjecucionPrograma siguiente = Ejecuta();
-        ASSERT_TRUE(siguiente.termino);
-        EXPECT_EQ(siguiente.estado, 0) << siguiente.error.toStdString();
-        const QMap<QString, QString> tienda = Tienda();
-        EXPECT_EQ(tienda.keys(), esperada.keys());
-        for (auto it = esperada.cbegin(); it != esperada.cend(); ++it)
-            EXPECT_EQ(tienda.value(it.key()).toStdString(), it.value().toStdString())
-                << "product " << it.key().toStdString();
-        EXPECT_EQ(SinConfirmar(), 0);
+        CompruebaSiguienteEjecucion(esperada);
     }
     // Most moments fall inside the run; a table of runs that all ended first
     // would test nothing.
     EXPECT_GE(cortadas, 4);
+
+    // And at the start of each phase after the article rows went: the
+    // documents and pictures come last, when every product row is in.
+    for (const char* linea :
+         {"ELIMINANDO FOTOS ANTIGUAS", "SUBIENDO FICHEROS ADJUNTOS", "Subiendo adjunto",
+          "SUBIENDO FOTOS ARTICULOS", "Subiendo imagen", "Dimensionando rango de art"}) {
+        SCOPED_TRACE(std::string("killed at ") + linea);
+        PreparaCambiadosAyer();
+        ASSERT_TRUE(EjecutaYMataEn(QString::fromUtf8(linea)));
+        EXPECT_GT(SinConfirmar(), 0);
+        CompruebaSiguienteEjecucion(esperada);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, RecuperacionTrasCorte, ::testing::Values(0, 1),
