@@ -133,8 +133,13 @@ void Lote(VolcadoPrestashop& v, long q) {
     r.AbrirFTP();
     // A batch of articles that all needed nothing has no file: nothing is sent.
     if (QFile::exists(v.RutaSentencias)) {
-        v.Anota(r.EjecutaPHP(v.RutaSentencias, ProcesoLoteArticulos(q)));
+        const ResultadoRemoto enviado = r.EjecutaPHP(v.RutaSentencias, ProcesoLoteArticulos(q));
+        v.Anota(enviado);
+        // A statement undone or a batch lost: its articles are redone next time.
+        v.Publicacion.CierraLote(enviado == ResultadoRemoto::Ejecutado);
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
+    } else {
+        v.Publicacion.CierraLote(true);
     }
 
     // No folder to create: nothing to upload and nothing to ask for.

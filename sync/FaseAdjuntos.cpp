@@ -128,7 +128,8 @@ void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& d
 // product that names it. Returns its path, or empty when none is left. A
 // document missing on this machine is left out with its links: rows naming a
 // file that never reaches the shop would offer customers a broken download.
-QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
+// `productos` gets the products that name the document.
+QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId, QList<qint32>& productos) {
     QString actual;
     bool existe = false;
     qint32 id = 0;
@@ -148,6 +149,7 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
                                             QStringLiteral(". NO SE ENLAZA A SUS ARTÍCULOS"));
         }
         if (!a.Ruta.isEmpty() && texto::Ruta(a.Ruta) == texto::Ruta(actual)) {
+            productos << a.IdProducto;
             if (existe && !enlazados.contains(a.IdProducto)) {
                 enlazados.insert(a.IdProducto);
                 EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
@@ -161,11 +163,14 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId) {
         }
         v.Avanza();
     }
-    if (!actual.isEmpty() && !existe) v.Anota(ResultadoRemoto::ConErrores);
+    if (!actual.isEmpty() && !existe) {
+        v.Anota(ResultadoRemoto::ConErrores);
+        for (const qint32 id : productos) v.Publicacion.FallaProducto(id);
+    }
     return existe ? actual : QString();
 }
 
-void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta) {
+void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta, const QList<qint32>& productos) {
     const QString nombre = NombreEnTienda(ruta);
     v.Log(QStringLiteral("Subiendo adjunto ") + ruta);
     v.Remoto.BorrarFicheroWeb(QStringLiteral("download/") + nombre);
@@ -174,6 +179,7 @@ void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + ruta);
         v.Remoto.AbrirFTP();
         v.Anota(ResultadoRemoto::NoEjecutado);
+        for (const qint32 id : productos) v.Publicacion.FallaProducto(id);
     }
 }
 
@@ -188,15 +194,21 @@ ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v) {
         const bool quedan =
             std::any_of(gAdjuntos.cbegin(), gAdjuntos.cend(),
                         [](const AdjuntoPendiente& a) { return !a.Ruta.isEmpty(); });
-        const QString ruta = PasadaAdjuntos(v, ultimoId);
+        QList<qint32> productos;
+        const QString ruta = PasadaAdjuntos(v, ultimoId, productos);
         if (!quedan) break;
-        if (!ruta.isEmpty()) SubeAdjunto(v, ruta);
+        if (!ruta.isEmpty()) SubeAdjunto(v, ruta, productos);
         v.Avanza();
     }
     // No document registered leaves no file: nothing is sent.
     if (QFile::exists(v.RutaSentencias)) {
-        v.Anota(v.Remoto.EjecutaPHP(
-            v.RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE actualización de adjuntos")));
+        const ResultadoRemoto r = v.Remoto.EjecutaPHP(
+            v.RutaSentencias, QStringLiteral("EJECUTANDO REMOTAMENTE actualización de adjuntos"));
+        v.Anota(r);
+        // Links that may not be in the shop: every product with documents is redone.
+        if (r != ResultadoRemoto::Ejecutado)
+            for (const AdjuntoPendiente& a : gAdjuntos)
+                if (a.IdProducto != 0) v.Publicacion.FallaProducto(a.IdProducto);
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     }
     return v.Resultado();

@@ -51,7 +51,8 @@ ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v) {
     SubeFotos(
         v,
         {gFotosArticulos, QStringLiteral("img/p/"), v.RutaImgArt, QStringLiteral("imgart.txt"),
-         QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt, false},
+         QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt, false,
+         &v.Publicacion},
         trabajos);
     return v.Resultado();
 }

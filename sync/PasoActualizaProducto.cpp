@@ -35,7 +35,7 @@ void ActualizaProducto(const VolcadoPrestashop& v, qint32 id, const ValoresProdu
             .Con(QStringLiteral("id_category_default"), categoria)
             .Con(QStringLiteral("price"), p.n.precio)
             .Con(QStringLiteral("on_sale"), 0)
-            .Con(QStringLiteral("date_upd"), p.fecha)
+            .Con(QStringLiteral("date_upd"), kFechaSinConfirmar)
             .Con(QStringLiteral("weight"), p.n.peso)
             .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
             .Con(QStringLiteral("cache_has_attachments"), QStringLiteral("'1'"));
@@ -46,7 +46,7 @@ void ActualizaProducto(const VolcadoPrestashop& v, qint32 id, const ValoresProdu
                                   .Con(QStringLiteral("price"), p.n.precio)
                                   .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
                                   .Con(QStringLiteral("on_sale"), 0)
-                                  .Con(QStringLiteral("date_upd"), p.fecha);
+                                  .Con(QStringLiteral("date_upd"), kFechaSinConfirmar);
     Sentencia(v, tienda.Actualizacion(Donde(id)) + QStringLiteral("||"));
 }
 
@@ -128,6 +128,7 @@ void ReescribeFotos(ArticuloEnCurso& a, qint32 id) {
 void PasoActualizaProducto(ArticuloEnCurso& a) {
     VolcadoPrestashop& v = a.volcado;
     TrabajoArticulo trabajo(v);
+    const qsizetype fotos = gNumFotosArticulos;
     const qint32 id =
         static_cast<qint32>(a.producto.Value(QStringLiteral("id_product")).toLongLong());
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
@@ -154,4 +155,5 @@ void PasoActualizaProducto(ArticuloEnCurso& a) {
                          QStringLiteral("||"));
     }
     trabajo.Confirma();
+    v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
 }

@@ -49,7 +49,7 @@ void FilaProducto(const VolcadoPrestashop& v, qint32 id, const QString& referenc
             .Con(QStringLiteral("active"), uno)
             .Con(QStringLiteral("indexed"), cero)
             .Con(QStringLiteral("date_add"), p.fecha)
-            .Con(QStringLiteral("date_upd"), p.fecha)
+            .Con(QStringLiteral("date_upd"), kFechaSinConfirmar)
             .Con(QStringLiteral("cache_has_attachments"), QStringLiteral("'1'"));
     Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
@@ -72,7 +72,7 @@ void FilaProductoTienda(const VolcadoPrestashop& v, qint32 id, const ValoresProd
             .Con(QStringLiteral("active"), uno)
             .Con(QStringLiteral("indexed"), cero)
             .Con(QStringLiteral("date_add"), p.fecha)
-            .Con(QStringLiteral("date_upd"), p.fecha)
+            .Con(QStringLiteral("date_upd"), kFechaSinConfirmar)
             .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima);
     Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
@@ -104,6 +104,7 @@ void PasoProductoNuevo(ArticuloEnCurso& a) {
     VolcadoPrestashop& v = a.volcado;
     if (v.Parametros.Tipo == QLatin1String("F")) return;
     TrabajoArticulo trabajo(v);
+    const qsizetype fotos = gNumFotosArticulos;
     const qint32 id = ++v.Contadores.UltimoIdProducto;
     v.Log(QStringLiteral("Añadiendo artículo ") + a.CodArticulo + QStringLiteral(" / ") +
           TextoArticulo(a, QStringLiteral("codalternativo")));
@@ -123,4 +124,5 @@ void PasoProductoNuevo(ArticuloEnCurso& a) {
     categorias.Adicionales(a);
     if (v.Parametros.Adjuntos) RecogeAdjuntos(a, id);
     trabajo.Confirma();
+    v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
 }

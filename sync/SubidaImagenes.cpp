@@ -6,14 +6,22 @@
 
 #include "core/Ficheros.h"
 #include "platform/text/Texto.h"
+#include "sync/PublicacionArticulos.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
+void Falla(const ListaFotos& l, qsizetype desde, qsizetype hasta) {
+    if (!l.publicacion) return;
+    for (qsizetype i = desde; i <= hasta; ++i) l.publicacion->FallaFoto(i);
+}
+
 // A file that is no picture (a document, a database, a password file named
 // by mistake) must never be served from the shop's picture folders.
-bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
+bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f,
+                     qsizetype i) {
     if (ClaseDeImagen(f.Origen) != ClaseImagen::NoEsImagen) return false;
+    Falla(l, i, i);
     v.Log(TipoLinea::Error, QStringLiteral("ERROR: EL FICHERO ") + f.Origen +
                                 QStringLiteral(" NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE SUBE"));
     v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
@@ -22,13 +30,14 @@ bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendie
     return true;
 }
 
-void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f) {
+void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
     v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
-    if (RechazaNoImagen(v, l, f)) return;
+    if (RechazaNoImagen(v, l, f, i)) return;
     // The ERP writes its paths with "\": the same file for every list.
     const QString local = texto::Ruta(f.Origen);
     if (!v.Remoto.SubirFicheroWeb(local, f.Destino, gCarpetaTienda + l.carpeta)) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
+        Falla(l, i, i);
         v.Remoto.AbrirFTP();
         // A missing picture needs a person; a transfer that broke, another try.
         v.Anota(QFile::exists(local) ? ResultadoRemoto::NoEjecutado : ResultadoRemoto::ConErrores);
@@ -44,11 +53,15 @@ class PartesEnCurso {
     PartesEnCurso(VolcadoPrestashop& v, const ListaFotos& l, int trabajos)
         : v_(v), l_(l), trabajos_(trabajos) {}
 
-    // The lines written since the last part become the next part.
-    void Cierra() {
+    // The lines written since the last part (the pictures up to index
+    // `hasta`) become the next part.
+    void Cierra(qsizetype hasta) {
+        const qsizetype desde = desde_;
+        desde_ = hasta + 1;
         // Only skipped elements since the last part: nothing to place.
         if (!QFile::exists(l_.rutaLista)) return;
         const int parte = ++partes_;
+        fotos_[parte] = {desde, hasta};
         QString nombre = l_.nombreLista;
         nombre.insert(nombre.lastIndexOf(QLatin1Char('.')), QStringLiteral("_%1").arg(parte));
         // The name is new in the run: nothing of that name to delete first.
@@ -57,6 +70,7 @@ class PartesEnCurso {
                    QStringLiteral("ERROR SUBIENDO FICHERO ") + l_.nombreLista + Parte(parte));
             // Lines that never reached the shop are pictures left unplaced.
             v_.Anota(ResultadoRemoto::NoEjecutado);
+            FallaParte(parte);
         }
         QFile::remove(l_.rutaLista);
         esperan_.push_back(parte);
@@ -92,6 +106,11 @@ class PartesEnCurso {
   private:
     static QString Parte(int parte) { return QStringLiteral(" (parte %1)").arg(parte); }
 
+    void FallaParte(int parte) {
+        const auto& [desde, hasta] = fotos_[parte];
+        Falla(l_, desde, hasta);
+    }
+
     void Lanza() {
         while (static_cast<int>(enCurso_.size()) < trabajos_ && !esperan_.empty()) {
             const int parte = esperan_.front();
@@ -115,6 +134,7 @@ class PartesEnCurso {
             v_.Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php") +
                                          Parte(parte) + QLatin1Char(' ') + r.Error);
             v_.Anota(ResultadoRemoto::NoEjecutado);
+            FallaParte(parte);
             return;
         }
         QString texto = r.Texto;
@@ -126,15 +146,19 @@ class PartesEnCurso {
                                          QStringLiteral(" RESPONDE ") + linea.trimmed());
             errores = true;
         }
-        if (errores) v_.Anota(ResultadoRemoto::ConErrores);
+        if (!errores) return;
+        v_.Anota(ResultadoRemoto::ConErrores);
+        FallaParte(parte);
     }
 
     VolcadoPrestashop& v_;
     const ListaFotos& l_;
     const int trabajos_;
     int partes_ = 0;
-    std::deque<int> esperan_;     // parts uploaded, waiting for a request
-    std::map<int, int> enCurso_;  // request number -> part
+    std::deque<int> esperan_;                               // parts uploaded, waiting for a request
+    std::map<int, int> enCurso_;                            // request number -> part
+    std::map<int, std::pair<qsizetype, qsizetype>> fotos_;  // part -> its picture indexes
+    qsizetype desde_ = 1;                                   // first picture of the next part
 };
 
 }  // namespace
@@ -157,8 +181,8 @@ void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l, int trabajos) {
     const qsizetype ultimo = l.fotos.size() - 1;
     for (qsizetype i = 0; i <= ultimo; ++i) {
         const FotoPendiente& f = l.fotos.at(i);
-        if (!f.Origen.isEmpty()) SubeFoto(v, l, f);
-        if (i != 0 && (i % kFotosPorParte == 0 || i == ultimo)) partes.Cierra();
+        if (!f.Origen.isEmpty()) SubeFoto(v, l, f, i);
+        if (i != 0 && (i % kFotosPorParte == 0 || i == ultimo)) partes.Cierra(i);
         partes.Atiende(0);
         v.Avanza(double(i + 1) * 100.0 / double(ultimo + 1));
     }

@@ -19,6 +19,7 @@
 #include "core/Genericas.h"
 
 class VolcadoPrestashop;
+class PublicacionArticulos;
 
 // One picture list of an upload phase.
 struct ListaFotos {
@@ -32,6 +33,9 @@ struct ListaFotos {
     // list always had it; an article picture missing when its rows were
     // written never reaches the list).
     bool lineaSiFalla;
+    // Told of each picture (by its index in `fotos`) that did not arrive or
+    // was not placed; none for the family pictures.
+    PublicacionArticulos* publicacion = nullptr;
 };
 
 // Pictures of a part: the list lines between two sendings.

@@ -82,6 +82,7 @@ FasesVolcado FasesVolcado::De(ServiciosFase& servicios) {
     f.FotosFamilias = [](VolcadoPrestashop& v) { return SubeFotosFamilias(v); };
     f.SubeAdjuntos = [](VolcadoPrestashop& v) { return ::SubeAdjuntos(v); };
     f.FotosArticulos = [](VolcadoPrestashop& v) { return SubeFotosArticulos(v); };
+    f.ConfirmaArticulos = [](VolcadoPrestashop& v) { return ConfirmaArticulosPublicados(v); };
     return f;
 }
 
@@ -111,6 +112,7 @@ void VolcadoPrestashop::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(re
 
 ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) {
     Parametros = parametros;
+    Publicacion = {};
     resultado_ = ResultadoRemoto::Ejecutado;
     baseSinConfirmar_ = false;
     OlvidaFalloEscritura();
@@ -232,6 +234,7 @@ void VolcadoPrestashop::Volcado() {
     SentenciasFinales();
     if (Parametros.Adjuntos) Anota(Fases.SubeAdjuntos(*this));
     if (Parametros.ArtFotos) Anota(Fases.FotosArticulos(*this));
+    if (Fases.ConfirmaArticulos) Anota(Fases.ConfirmaArticulos(*this));
 }
 
 // Flush: what the removal, attribute and category steps left in the file.
@@ -309,6 +312,20 @@ void VolcadoPrestashop::Cierre() {
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(false);
     if (Ventana.HabilitaPestanas) Ventana.HabilitaPestanas(true);
     if (Ventana.Cierra) Ventana.Cierra();
+}
+
+ResultadoRemoto ConfirmaArticulosPublicados(VolcadoPrestashop& v) {
+    // A run that stopped sending confirms nothing: the next one redoes it.
+    if (!v.Remoto.Detenida().isEmpty()) return v.Resultado();
+    const QStringList sentencias = v.Publicacion.Sentencias();
+    if (sentencias.isEmpty()) return v.Resultado();
+    BorraSiExiste(v.RutaSentencias);
+    for (const QString& s : sentencias) EscribeSQL(v.RutaSentencias, QStringLiteral("T"), s);
+    const ResultadoRemoto r = v.Remoto.EjecutaPHP(
+        v.RutaSentencias,
+        QStringLiteral("EJECUTANDO REMOTAMENTE Confirmación de artículos publicados"));
+    BorraSiExiste(v.RutaSentencias);
+    return r;
 }
 
 ResultadoRemoto VuelcaDatosPrestashop(ServiciosFase& servicios, const VentanaVolcado& ventana,

@@ -22,6 +22,7 @@
 
 #include "platform/db/Database.h"
 #include "sync/Fases.h"
+#include "sync/PublicacionArticulos.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServicioRemoto.h"
 
@@ -114,6 +115,8 @@ struct FasesVolcado {
     std::function<ResultadoRemoto(VolcadoPrestashop&)> FotosFamilias;
     std::function<ResultadoRemoto(VolcadoPrestashop&)> SubeAdjuntos;
     std::function<ResultadoRemoto(VolcadoPrestashop&)> FotosArticulos;
+    // The run's date for the products that reached the shop whole.
+    std::function<ResultadoRemoto(VolcadoPrestashop&)> ConfirmaArticulos;
 
     static FasesVolcado De(ServiciosFase& servicios);
 };
@@ -142,6 +145,8 @@ class VolcadoPrestashop {
     // The look-ups the article steps keep while the article loop runs; none
     // outside it.
     std::shared_ptr<BusquedasArticulos> Busquedas;
+    // The articles sent and what of them reached the shop.
+    PublicacionArticulos Publicacion;
 
     ServiciosFase& Servicios;
     ServicioRemoto& Remoto;  // Servicios.Remoto
@@ -177,6 +182,10 @@ class VolcadoPrestashop {
     QElapsedTimer refresco_;         // since the window was last called
     bool trabajoBloqueado_ = false;  // a work file of a former run stayed
 };
+
+// Gives the products that reached the shop whole the run's date (the last
+// step of a dump).
+ResultadoRemoto ConfirmaArticulosPublicados(VolcadoPrestashop& v);
 
 // The dump as the window calls it.
 ResultadoRemoto VuelcaDatosPrestashop(ServiciosFase& servicios, const VentanaVolcado& ventana,

@@ -125,9 +125,8 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
         return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size();
     }
 
-    // Runs the program with the mode word ("/PRESTASHOP", "/STOCK", ...).
-    EjecucionPrograma Ejecuta(const QString& modo = QStringLiteral("/PRESTASHOP")) {
-        QProcess proceso;
+    // Starts the program with the mode word, as a scheduler does.
+    void Arranca(QProcess& proceso, const QString& modo) {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
             entorno.remove(QString::fromLatin1(v));
@@ -137,6 +136,12 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(trabajo_->path());
         proceso.start(programa_, {modo + QLatin1Char(':') + kEmpresa});
+    }
+
+    // Runs the program with the mode word ("/PRESTASHOP", "/STOCK", ...).
+    EjecucionPrograma Ejecuta(const QString& modo = QStringLiteral("/PRESTASHOP")) {
+        QProcess proceso;
+        Arranca(proceso, modo);
         EjecucionPrograma e;
         // A run that waits for somebody never ends; the bound only keeps the
         // test from hanging with it.

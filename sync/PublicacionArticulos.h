@@ -1,0 +1,48 @@
+#pragma once
+// Which articles of a run reached the shop whole. An article's product rows go
+// with a date_upd older than any ERP change (kFechaSinConfirmar), so that the
+// update condition takes it again on the next run that covers it; only when
+// its batch was confirmed and its pictures and documents were placed and
+// resized does the end of the run give those rows the run's date. A run that
+// is killed, or a server that fails on the way, leaves the rest unconfirmed
+// and the next run redoes them.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The date_upd of a product whose run has not confirmed it yet.
+inline const QString kFechaSinConfirmar = QStringLiteral("'1970-01-01 00:00:00'");
+
+class PublicacionArticulos {
+  public:
+    // An article whose statements were appended to the current batch: its
+    // product id, the run's date as the rows would have had it, and the
+    // indexes of its pictures in the article picture list.
+    void Escrito(qint32 idProducto, const QString& fecha, qsizetype primeraFoto,
+                 qsizetype ultimaFoto);
+    // The current batch was sent: confirmed or not.
+    void CierraLote(bool confirmado);
+    // The picture at that index of the article picture list did not arrive or
+    // was not placed.
+    void FallaFoto(qsizetype indice);
+    // Something of the product (a document) did not reach the shop.
+    void FallaProducto(qint32 idProducto);
+
+    // The statements that give the confirmed products their date, one pair
+    // (product and shop rows) per batch of up to kProductosPorSentencia ids.
+    QStringList Sentencias() const;
+    QList<qint32> Confirmados() const;
+
+    static constexpr int kProductosPorSentencia = 500;
+
+  private:
+    struct Articulo {
+        qint32 id;
+        QString fecha;
+        qsizetype primeraFoto, ultimaFoto;
+    };
+    QList<Articulo> lote_, confirmados_;
+    QSet<qint32> fallidos_;
+};
