@@ -137,7 +137,10 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
                "WHERE pa.id_product=%1 GROUP BY pa.id_product_attribute");
             de("SELECT CONCAT_WS('|', id_product_attribute MOD 100000, quantity, "
                "out_of_stock) FROM ps_stock_available WHERE id_product=%1");
-            de("SELECT CONCAT_WS('|', a.file_name, a.file, l.id_lang, l.name) FROM "
+            // The stored name comes from the document's path on the machine
+            // that ran, which differs between the two companies: compared by
+            // its real name and its content.
+            de("SELECT CONCAT_WS('|', a.file_name, l.id_lang, l.name) FROM "
                "ps_product_attachment pa JOIN ps_attachment a USING (id_attachment) "
                "JOIN ps_attachment_lang l USING (id_attachment) WHERE pa.id_product=%1");
             for (const QString& f : Filas(QStringLiteral("SELECT a.file FROM "
@@ -145,7 +148,8 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
                                                          "ps_attachment a USING (id_attachment) "
                                                          "WHERE pa.id_product=%1")
                                               .arg(id)))
-                d << f + '=' + Huella(tienda_->carpeta() + QStringLiteral("/download/") + f);
+                d << QStringLiteral("documento=") +
+                         Huella(tienda_->carpeta() + QStringLiteral("/download/") + f);
             for (const QString& img :
                  Filas(QStringLiteral("SELECT CONCAT_WS('|', id_image, position, "
                                       "IFNULL(cover, 0)) FROM ps_image WHERE id_product=%1 "
