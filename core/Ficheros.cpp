@@ -221,6 +221,14 @@ bool GifValido(const Cabecera& c) {
     return false;
 }
 
+ClaseImagen ClaseEnCabecera(const QByteArray& b) {
+    const Cabecera c{b};
+    if (b.startsWith("\xFF\xD8") && JpegValido(c)) return ClaseImagen::Jpeg;
+    if (b.startsWith("\x89PNG\r\n\x1A\n") && PngValido(c)) return ClaseImagen::Png;
+    if ((b.startsWith("GIF87a") || b.startsWith("GIF89a")) && GifValido(c)) return ClaseImagen::Gif;
+    return ClaseImagen::NoEsImagen;
+}
+
 }  // namespace
 
 ClaseImagen ClaseDeImagen(const QString& ruta) {
@@ -228,15 +236,16 @@ ClaseImagen ClaseDeImagen(const QString& ruta) {
     if (!f.exists()) return ClaseImagen::NoExiste;
     if (!f.open(QIODevice::ReadOnly)) return ClaseImagen::NoEsImagen;
     // A picture's kind is decided by decoding its header, not by its first
-    // bytes alone: "GIF89a" followed by text is no picture. The header of
-    // every picture fits in the first few megabytes (a JPEG's metadata
-    // segments come before its frame).
-    const QByteArray b = f.read(8 << 20);
-    const Cabecera c{b};
-    if (b.startsWith("\xFF\xD8") && JpegValido(c)) return ClaseImagen::Jpeg;
-    if (b.startsWith("\x89PNG\r\n\x1A\n") && PngValido(c)) return ClaseImagen::Png;
-    if ((b.startsWith("GIF87a") || b.startsWith("GIF89a")) && GifValido(c)) return ClaseImagen::Gif;
-    return ClaseImagen::NoEsImagen;
+    // bytes alone: "GIF89a" followed by text is no picture. Nearly every
+    // header fits in the first 64 KiB, which is all that is read of most
+    // pictures; a JPEG whose metadata segments come first gets up to 8 MiB.
+    QByteArray b = f.read(64 << 10);
+    ClaseImagen clase = ClaseEnCabecera(b);
+    if (clase == ClaseImagen::NoEsImagen && !f.atEnd()) {
+        b += f.read((8 << 20) - b.size());
+        clase = ClaseEnCabecera(b);
+    }
+    return clase;
 }
 
 FicheroEnMemoria::FicheroEnMemoria(const QString& ruta)

@@ -167,6 +167,10 @@ TEST_F(FicherosTest, ClaseDeImagenDecodificandoSuCabecera) {
                         7) +
              sof0,
          ClaseImagen::Jpeg},
+        {"JPEG whose metadata runs past the first 64 KiB before its frame header",
+         jfif + QByteArray("\xFF\xE1\xEA\x60", 4) + QByteArray(59998, 'e') +
+             QByteArray("\xFF\xE2\xEA\x60", 4) + QByteArray(59998, 'f') + sof0,
+         ClaseImagen::Jpeg},
         {"PNG", png, ClaseImagen::Png},
         {"GIF 89a", gif, ClaseImagen::Gif},
         {"GIF 87a", gif87, ClaseImagen::Gif},
