@@ -274,6 +274,11 @@ void FrmPrincipal::MuestraConfiguracion() {
 }
 
 void FrmPrincipal::CreaTablaArtic() {
+    // A table of this name left by a killed instance that drew the same
+    // suffix in the same second is a dead one's: this instance holds its
+    // lock now.
+    if (ExisteTabla(gConexionLocal, TablaArtic()))
+        EjecutaSQL(QStringLiteral("DROP TABLE ") + TablaArtic(), gConexionLocal);
     EjecutaSQL(
         QStringLiteral("CREATE TABLE ") + TablaArtic() + QStringLiteral(" (CODART nvarchar(20))"),
         gConexionLocal);

@@ -477,3 +477,35 @@ TEST_F(Arranque, AlArrancarSeBorranLasTablasDeTrabajoDeInstanciasQueYaNoSeEjecut
 }
 
 }  // namespace
+
+namespace {
+
+// A killed instance that drew the same suffix in the same second as the next
+// start left a table of this instance's own name: the start takes it over
+// instead of ending on "table already exists". Every suffix of the next
+// seconds is taken by such a table here.
+TEST_F(Arranque, UnaTablaDeTrabajoConElMismoSufijoDeUnaInstanciaMuertaNoImpideArrancar) {
+    const QString fichero = FicheroEmpresa(QStringLiteral("000002"));
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList sentencias;
+    for (int segundo = 0; segundo < 3; ++segundo)
+        for (int d = 0; d < 100; ++d)
+            sentencias << QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1%2 (CODART nvarchar(20))")
+                              .arg(ahora.addSecs(segundo).toString(QStringLiteral("yyMMddHHmmss")))
+                              .arg(d, 2, 10, QLatin1Char('0'));
+    for (const QString& s : sentencias) EjecutaEnFichero(fichero, s);
+
+    FrmPrincipal principal;
+    CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
+        s->CmbEmpresa->setCurrentIndex(1);
+        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
+    });
+    principal.Carga();
+    ASSERT_EQ(principal.CodigoEmpresa(), QStringLiteral("000002"));
+    EXPECT_EQ(TablasTrabajo(fichero),
+              QStringList{QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion});
+    principal.show();
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
+}
+
+}  // namespace
