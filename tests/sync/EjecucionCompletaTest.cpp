@@ -36,6 +36,7 @@
 #include "shell/Ventanas.h"
 #include "support/EmpresaPrueba.h"
 #include "support/FilaEmpresa.h"
+#include "support/Loopback.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
 
@@ -77,18 +78,7 @@ class ServidorFalso {
                            const std::string& congelaTras = std::string())
         : modo_(modo), destino_(destino), congelacion_(std::make_shared<Congelacion>()) {
         congelacion_->patron = congelaTras;
-        escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int si = 1;
-        ::setsockopt(escucha_, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(propio));
-        socklen_t largo = sizeof a;
-        if (::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::listen(escucha_, 16) == 0 &&
-            ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-            puerto_ = ntohs(a.sin_port);
+        escucha_ = loopback::Escucha(propio, puerto_);
         hilo_ = std::thread([this] { Atiende(); });
     }
     ~ServidorFalso() {
@@ -133,13 +123,9 @@ class ServidorFalso {
     // Bytes both ways between a client and the destination until either ends;
     // once frozen, what the client sends is swallowed and nothing comes back.
     static void Relaya(int cliente, int destino, std::shared_ptr<Congelacion> g) {
-        const int otro = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(destino));
+        const int otro = loopback::Conecta(destino);
         std::string enviado;
-        if (::connect(otro, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        if (otro >= 0) {
             pollfd p[2] = {{cliente, POLLIN, 0}, {otro, POLLIN, 0}};
             char b[16384];
             for (bool sigue = true; sigue && ::poll(p, 2, 60000) > 0;)

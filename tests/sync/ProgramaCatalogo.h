@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -133,6 +134,8 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         entorno.insert(QStringLiteral("PATH_CONNECT"), Datos());
         entorno.insert(QStringLiteral("VEK_SEGUNDOS_ESPERA_REMOTA"), QStringLiteral("0"));
+        for (auto it = entornoExtra_.cbegin(); it != entornoExtra_.cend(); ++it)
+            entorno.insert(it.key(), it.value());
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(trabajo_->path());
         proceso.start(programa_, {modo + QLatin1Char(':') + kEmpresa});
@@ -191,6 +194,8 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
     std::unique_ptr<QTemporaryDir> trabajo_, datos_;
     QString programa_, empresa_;
     std::unique_ptr<TiendaPrueba> tienda_;
+    // Variables added to the program's environment for the next starts.
+    QMap<QString, QString> entornoExtra_;
 
   private:
     // The company's parameter row pointing at the test servers, and its two

@@ -1,20 +1,29 @@
 // A scheduled run killed at a moment nobody chose, then the next night's clean
 // run: the shop must be the shop a clean run alone leaves. The articles changed
 // yesterday, so the clean run sends again only what the shop does not count as
-// published. Rows killed at a seeded delay and rows killed at the first log
-// line of each late phase (documents, pictures). Each row of the
-// table kills the real program after a delay drawn from a fixed seed (a
-// fraction of a clean run's length, so the moments fall in every phase), runs
-// it again to its end and compares both shops product by product, by
+// published. Each row of the table kills the real program at a point of its
+// progress drawn from a fixed seed (the run's n-th log line, n a fraction of a
+// clean run's lines, so the moments fall in every phase whatever the machine's
+// speed), or at the first log line of each late phase (documents, pictures),
+// runs it again to its end and compares both shops product by product, by
 // reference (ids may differ): rows, prices, categories, specific prices,
 // combinations, stock, images with the file of every size, attachments with
-// their files.
+// their files. Then rows that take a server away at a named moment (the web
+// server, the FTP server, the database), each followed by a clean run.
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "ProgramaCatalogo.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -24,6 +33,118 @@ QString Huella(const QString& ruta) {
     return QString::fromLatin1(
         QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
 }
+
+// A loopback relay in front of one of the test servers, which every test
+// shares: the run being disturbed talks to the relay, and cutting it is that
+// server gone for that run alone (the port refuses, open connections drop)
+// until it comes back on the same port.
+//
+// The cut is decided on the program's own bytes: `Decide` sees each chunk the
+// program sends, before it is passed on, and the first chunk it accepts is
+// never delivered. The program is waiting on that very request then, so the
+// decision can read its log without a race.
+class RelevoCortable {
+  public:
+    using Decision = std::function<bool(const QByteArray&)>;
+
+    RelevoCortable(int destino, Decision decide) : estado_(std::make_shared<Estado>()) {
+        estado_->destino = destino;
+        estado_->decide = std::move(decide);
+        escucha_ = Escucha(0);
+        hilo_ = std::thread([this] { Atiende(); });
+    }
+    ~RelevoCortable() {
+        Corta(*estado_);
+        fin_ = true;
+        hilo_.join();
+        if (escucha_ >= 0) ::close(escucha_);
+    }
+    RelevoCortable(const RelevoCortable&) = delete;
+    RelevoCortable& operator=(const RelevoCortable&) = delete;
+    int puerto() const { return puerto_; }
+    bool cortado() const { return estado_->disparado; }
+
+    // The server back on the same port, for good.
+    void Restablece() {
+        estado_->cortado = false;
+        while (!abierto_ && !fin_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+  private:
+    struct Estado {
+        int destino = 0;
+        Decision decide;
+        std::atomic<bool> cortado{false}, disparado{false};
+        std::atomic<int> generacion{0};
+    };
+
+    static void Corta(Estado& e) {
+        e.cortado = true;
+        ++e.generacion;
+    }
+
+    int Escucha(int puerto) {
+        const int s = loopback::Escucha(puerto, puerto_);
+        abierto_ = s >= 0;
+        return s;
+    }
+
+    // Only this thread opens and closes the listening socket.
+    void Atiende() {
+        while (!fin_) {
+            if (estado_->cortado && escucha_ >= 0) {
+                ::close(escucha_);
+                escucha_ = -1;
+                abierto_ = false;
+            }
+            if (!estado_->cortado && escucha_ < 0) escucha_ = Escucha(puerto_);
+            if (escucha_ < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            pollfd p{escucha_, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            const int c = ::accept(escucha_, nullptr, nullptr);
+            if (c >= 0)
+                std::thread([c, e = estado_, g = estado_->generacion.load()] {
+                    Relaya(c, e, g);
+                }).detach();
+        }
+    }
+
+    // Bytes both ways until either side ends or the relay is cut.
+    static void Relaya(int cliente, std::shared_ptr<Estado> e, int generacion) {
+        const int otro = loopback::Conecta(e->destino);
+        if (otro >= 0) {
+            pollfd p[2] = {{cliente, POLLIN, 0}, {otro, POLLIN, 0}};
+            char b[16384];
+            bool sigue = true;
+            while (sigue && e->generacion == generacion) {
+                if (::poll(p, 2, 10) <= 0) continue;
+                for (int i = 0; i < 2 && sigue; ++i) {
+                    if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                    const ssize_t n = ::recv(p[i].fd, b, sizeof b, 0);
+                    if (n > 0 && i == 0 && !e->disparado &&
+                        e->decide(QByteArray::fromRawData(b, static_cast<qsizetype>(n))) &&
+                        !e->disparado.exchange(true)) {
+                        Corta(*e);
+                        sigue = false;
+                        break;
+                    }
+                    sigue =
+                        n > 0 && ::send(p[1 - i].fd, b, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
+                }
+            }
+        }
+        ::close(otro);
+        ::close(cliente);
+    }
+
+    std::shared_ptr<Estado> estado_;
+    int escucha_ = -1, puerto_ = 0;
+    std::atomic<bool> abierto_{false}, fin_{false};
+    std::thread hilo_;
+};
 
 }  // namespace
 
@@ -38,18 +159,19 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
                 .arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd/yyyy"))));
     }
 
-    // Starts "/PRESTASHOP" and kills it (SIGKILL) after `ms` milliseconds,
-    // unless it ended before.
-    bool EjecutaYMata(int ms) {
+    // Starts "/PRESTASHOP" and kills it (SIGKILL) as soon as its log holds
+    // `lineas` lines, unless it ended before.
+    bool EjecutaYMataTras(qsizetype lineas) {
         QProcess proceso;
         Arranca(proceso, QStringLiteral("/PRESTASHOP"));
         if (!proceso.waitForStarted()) return false;
-        const bool termino = proceso.waitForFinished(ms);
-        if (!termino) {
-            proceso.kill();
-            proceso.waitForFinished();
-        }
-        return !termino;
+        while (!proceso.waitForFinished(5))
+            if (Log().size() >= lineas) {
+                proceso.kill();
+                proceso.waitForFinished();
+                return true;
+            }
+        return false;
     }
 
     // Starts "/PRESTASHOP" and kills it as soon as its log holds a line
@@ -69,9 +191,36 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
         return false;
     }
 
+    // Sets one column of the company's settings row.
+    void PonAjuste(const QString& columna, const QString& valor) {
+        Erp(QStringLiteral("UPDATE M_EMPRESA SET %1=%2 WHERE CODEMPRESA='%3'")
+                .arg(columna, FilaEmpresa::Literal(valor), kEmpresa));
+    }
+
+    // Runs "/PRESTASHOP" through a relay that cuts itself when its decision
+    // says so; `pausa` ms after the cut the server comes back (never when
+    // negative). Returns the run's exit status, or -1 when no cut came.
+    int EjecutaConCorte(RelevoCortable& relevo, int pausa) {
+        QProcess proceso;
+        Arranca(proceso, QStringLiteral("/PRESTASHOP"));
+        if (!proceso.waitForStarted()) return -1;
+        QElapsedTimer desdeCorte;
+        while (!proceso.waitForFinished(10)) {
+            if (!relevo.cortado() || pausa < 0) continue;
+            if (!desdeCorte.isValid()) desdeCorte.start();
+            if (desdeCorte.elapsed() >= pausa) {
+                relevo.Restablece();
+                pausa = -1;
+            }
+        }
+        if (!relevo.cortado() || proceso.exitStatus() != QProcess::NormalExit) return -1;
+        return proceso.exitCode();
+    }
+
     // The next run and the shop it leaves against the shop of a clean run.
-    void CompruebaSiguienteEjecucion(const QMap<QString, QString>& esperada) {
-        const EjecucionPrograma siguiente = Ejecuta();
+    void CompruebaSiguienteEjecucion(const QMap<QString, QString>& esperada,
+                                     const QString& modo = QStringLiteral("/PRESTASHOP")) {
+        const EjecucionPrograma siguiente = Ejecuta(modo);
         ASSERT_TRUE(siguiente.termino);
         EXPECT_EQ(siguiente.estado, 0) << siguiente.error.toStdString();
         const QMap<QString, QString> tienda = Tienda();
@@ -174,11 +323,8 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
 
 TEST_P(RecuperacionTrasCorte, TrasMatarElProgramaLaSiguienteEjecucionDejaLaTiendaDeUnaLimpia) {
     PreparaCambiadosAyer();
-    QElapsedTimer reloj;
-    reloj.start();
-    const EjecucionPrograma limpia = Ejecuta();
-    const qint64 duracion = reloj.elapsed();
-    EsperaEjecucionLimpia(limpia);
+    EsperaEjecucionLimpia(Ejecuta());
+    const qsizetype lineas = Log().size();
     const QMap<QString, QString> esperada = Tienda();
     ASSERT_GE(esperada.size(), 5);
     EXPECT_EQ(SinConfirmar(), 0);
@@ -188,10 +334,10 @@ TEST_P(RecuperacionTrasCorte, TrasMatarElProgramaLaSiguienteEjecucionDejaLaTiend
     std::uniform_real_distribution<double> fraccion(0.05, 0.95);
     int cortadas = 0;
     for (int fila = 0; fila < 8; ++fila) {
-        const int ms = static_cast<int>(fraccion(azar) * static_cast<double>(duracion));
-        SCOPED_TRACE("killed after " + std::to_string(ms) + " ms of " + std::to_string(duracion));
+        const auto n = static_cast<qsizetype>(fraccion(azar) * static_cast<double>(lineas));
+        SCOPED_TRACE("killed at log line " + std::to_string(n) + " of " + std::to_string(lineas));
         PreparaCambiadosAyer();
-        if (EjecutaYMata(ms)) ++cortadas;
+        if (EjecutaYMataTras(n)) ++cortadas;
         CompruebaSiguienteEjecucion(esperada);
     }
     // Most moments fall inside the run; a table of runs that all ended first
@@ -207,6 +353,84 @@ TEST_P(RecuperacionTrasCorte, TrasMatarElProgramaLaSiguienteEjecucionDejaLaTiend
         PreparaCambiadosAyer();
         ASSERT_TRUE(EjecutaYMataEn(QString::fromUtf8(linea)));
         EXPECT_GT(SinConfirmar(), 0);
+        CompruebaSiguienteEjecucion(esperada);
+    }
+
+    // The articles-only run of the next hour mends the same as a full one.
+    for (const char* linea : {"Subiendo imagen", "Dimensionando rango de art"}) {
+        SCOPED_TRACE(std::string("killed at ") + linea + ", then /SOLOARTIC");
+        PreparaCambiadosAyer();
+        ASSERT_TRUE(EjecutaYMataEn(QString::fromUtf8(linea)));
+        EXPECT_GT(SinConfirmar(), 0);
+        CompruebaSiguienteEjecucion(esperada, QStringLiteral("/SOLOARTIC"));
+    }
+}
+
+TEST_P(RecuperacionTrasCorte, TrasPerderUnServidorLaSiguienteEjecucionDejaLaTiendaDeUnaLimpia) {
+    PreparaCambiadosAyer();
+    EsperaEjecucionLimpia(Ejecuta());
+    const QMap<QString, QString> esperada = Tienda();
+    ASSERT_GE(esperada.size(), 5);
+
+    const ServidoresPrueba& s = ServidoresPrueba::entorno();
+    enum class Servidor { Web, Ftp, BaseDatos };
+    struct Caso {
+        const char* nombre;
+        Servidor servidor;
+        const char* linea;     // the moment: once the log holds a line beginning so,
+        const char* peticion;  // the program's next chunk holding this goes nowhere
+        int pausa;             // ms until the server is back; negative: never
+    };
+    const Caso casos[] = {
+        {"web server gone at the first article batch", Servidor::Web,
+         "Actualizando y modificando articulos", "ejecuta.php", -1},
+        {"web server gone while the pictures are resized", Servidor::Web,
+         "SUBIENDO FOTOS ARTICULOS", "dimensiona.php", -1},
+        {"FTP server gone at the first picture upload", Servidor::Ftp, "Subiendo imagen", "STOR",
+         -1},
+        {"FTP server gone at the first document upload", Servidor::Ftp, "Subiendo adjunto", "STOR",
+         -1},
+        {"database gone for 3 s while the articles are read", Servidor::BaseDatos,
+         "Añadiendo artículo", "", 3000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PreparaCambiadosAyer();
+        const int destino = c.servidor == Servidor::Web   ? s.httpPuerto
+                            : c.servidor == Servidor::Ftp ? s.ftpPuerto
+                                                          : s.mysqlPuerto;
+        const QString linea = QString::fromUtf8(c.linea);
+        const QByteArray peticion(c.peticion);
+        RelevoCortable relevo(destino, [&](const QByteArray& trozo) {
+            if (!trozo.contains(peticion)) return false;
+            for (const QString& l : Log())
+                if (l.startsWith(linea)) return true;
+            return false;
+        });
+        ASSERT_GT(relevo.puerto(), 0);
+        const QString web = tienda_->direccionWeb();
+        const QString puerto = QString::number(relevo.puerto());
+        if (c.servidor == Servidor::Web)
+            PonAjuste(
+                QStringLiteral("WWW"),
+                QString(web).replace(QStringLiteral(":%1/").arg(destino), ':' + puerto + '/'));
+        else
+            PonAjuste(c.servidor == Servidor::Ftp ? QStringLiteral("Puerto_Ftp")
+                                                  : QStringLiteral("Puerto_Bd"),
+                      puerto);
+        // Short limits so that the disturbed run gives up in seconds rather
+        // than after the scheduler's full waits.
+        entornoExtra_ = {{QStringLiteral("VEK_LIMITE_PETICION"), QStringLiteral("5")},
+                         {QStringLiteral("VEK_LIMITE_FTP"), QStringLiteral("3")}};
+        const int estado = EjecutaConCorte(relevo, c.pausa);
+        entornoExtra_.clear();
+        // The run saw the server go and said so; the shop is not yet the one
+        // of a clean run, or the row would test nothing.
+        EXPECT_EQ(estado, 4) << Log().join('\n').toStdString();
+        EXPECT_TRUE(Tienda() != esperada) << "the shop already equals a clean run's";
+        PonAjuste(QStringLiteral("WWW"), web);
+        PonAjuste(QStringLiteral("Puerto_Ftp"), QString::number(s.ftpPuerto));
+        PonAjuste(QStringLiteral("Puerto_Bd"), QString::number(s.mysqlPuerto));
         CompruebaSiguienteEjecucion(esperada);
     }
 }
