@@ -73,6 +73,12 @@ def main():
     handler.abstracted_fs = CarpetasSinChdir
     handler.banner = "test ftp ready"
     handler.passive_ports = None
+    # The library's debug trace describes a data channel by asking its file
+    # whether sendfile() applies; once a reset connection has closed that
+    # file, the question raises, the close it was tracing fails and is tried
+    # again, for ever: one thread spinning and a log growing by gigabytes.
+    # Without sendfile() the question is never asked.
+    handler.use_sendfile = False
     handler.permit_foreign_addresses = False
     server = ThreadedFTPServer(("127.0.0.1", a.port), handler)
     server.max_cons = 64
