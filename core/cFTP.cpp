@@ -73,24 +73,26 @@ struct cFTP::Peticion {
     qint64 movidos = 0;
     qint64 avisados = 0;
     bool falloLocal = false;
-    QElapsedTimer reloj;  // since the last full pass of the event loop
+    QElapsedTimer* pasada = nullptr;  // since the session's last full pass of the event loop
     cFTP* ftp = nullptr;
 };
 
 namespace {
 
-// Yield after a block: the events already queued (queued calls, zero timers,
-// deferred deletes) run at every block; a full pass of the event loop, which
-// also polls the window system and sockets, costs some microseconds and so
-// runs at most every few milliseconds, often enough for a window to stay
-// responsive while a large file goes out.
+// Yield after a block: the queued calls and deferred deletes already posted
+// run at every block; a full pass of the event loop, which also polls the
+// window system and sockets, repaints and lays out what changed, runs at most
+// every few milliseconds over all the transfers of the session, often enough
+// for a window to stay responsive while a large file goes out, and rarely
+// enough that a thousand small files do not each pay for a repaint.
 void Cede(cFTP::Peticion& p) {
     if (!QCoreApplication::instance()) return;
-    if (!p.reloj.isValid() || p.reloj.elapsed() >= 5) {
+    if (!p.pasada->isValid() || p.pasada->elapsed() >= cFTP::PasadaEventosMs) {
         QCoreApplication::processEvents();
-        p.reloj.start();
+        p.pasada->start();
     } else {
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -266,6 +268,7 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &GuardaRespuesta);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &respuesta);
     p.ftp = this;
+    p.pasada = &mPasadaEventos;
 
     curl_slist* ordenes = nullptr;
     QList<QByteArray> guardadas;

@@ -8,6 +8,7 @@
 // text.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ class cFTP : public QObject {
     ~cFTP() override;
 
     static constexpr qint32 TamBloque = 255;
+    // Milliseconds between full passes of the event loop while files move.
+    static constexpr qint64 PasadaEventosMs = 20;
 
     const cDirList& Directory();
     QString GetLastErrorMessage() const { return mUltimoError; }
@@ -115,5 +118,6 @@ class cFTP : public QObject {
     QString mUltimoError;
     QString mUltimaRespuesta;  // the server's last reply, for error texts
     bool mSinRespuesta = false;
+    QElapsedTimer mPasadaEventos;  // since the last full pass of the event loop
     std::unique_ptr<cDirList> mLista;
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "browse/FrmRecuperaArtic.h"
@@ -74,12 +75,17 @@ bool MarcadaPorDefecto(const QString& casilla) {
 
 namespace {
 constexpr char kAlFinalPendiente[] = "vkAlFinalPendiente";
+// The list lays all its lines out again after every change it shows, so it
+// keeps the latest lines only: the whole run is in the day's log.
+constexpr int kLineasEstado = 2000;
+// The move to the end waits this long, so a burst of lines costs one.
+constexpr int kAlFinalMs = 100;
 }  // namespace
 
-// The list lays all its lines out again whenever it needs one's place. With
-// each line's size given, that pass only reads sizes, and the move to the end
-// waits for the next pass of the event loop (every 100 ms while a run goes
-// on), so a line costs the same at the end of a long run as at its start.
+// With each line's size given, a layout pass only reads sizes; the list never
+// holds more than kLineasEstado lines, and it moves to its end a tenth of a
+// second after a line comes, so a line costs the same at the end of a long
+// run as at its start.
 void AnadeLineaEstado(QListWidget* lista, const QString& linea) {
     auto* item = new QListWidgetItem(linea);
     const QSize texto = lista->fontMetrics().size(0, linea);
@@ -87,17 +93,15 @@ void AnadeLineaEstado(QListWidget* lista, const QString& linea) {
         lista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lista) + 1;
     item->setSizeHint(QSize(texto.width() + 2 * margen, texto.height()));
     lista->addItem(item);
+    while (lista->count() > kLineasEstado) delete lista->takeItem(0);
     lista->clearSelection();
     if (lista->property(kAlFinalPendiente).toBool()) return;
     lista->setProperty(kAlFinalPendiente, true);
-    QMetaObject::invokeMethod(
-        lista,
-        [lista] {
-            lista->setProperty(kAlFinalPendiente, false);
-            lista->setCurrentRow(-1);
-            lista->scrollToBottom();
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(kAlFinalMs, lista, [lista] {
+        lista->setProperty(kAlFinalPendiente, false);
+        lista->setCurrentRow(-1);
+        lista->scrollToBottom();
+    });
 }
 
 FrmSincronizar::FrmSincronizar(QWidget* parent)

@@ -118,7 +118,88 @@ void SubidaCurl(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kTamano);
 }
 
+// Many small files, as the picture phase sends them: each costs a data
+// connection of its own. The client enters the folder and uploads, file after
+// file, as a run does; libcurl sends the same files on one reused handle.
+constexpr int kFotos = 500;
+
+QByteArray FotoPequena() {
+    QByteArray b(3000, '\0');
+    for (int i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 13 + 1);
+    return b;
+}
+
+void FotosCFTP(benchmark::State& state) {
+    Entorno& d = Datos();
+    if (!d.listo) {
+        state.SkipWithError(qPrintable(ServidoresPrueba::entorno().motivo()));
+        return;
+    }
+    const auto& e = ServidoresPrueba::entorno();
+    const QString foto = d.local.filePath(QStringLiteral("foto.jpg"));
+    QFile f(foto);
+    if (!f.open(QIODevice::WriteOnly) || f.write(FotoPequena()) != 3000) return;
+    f.close();
+    cFTP ftp;
+    ftp.SetModeActive();
+    ftp.SetTransferBinary();
+    if (!ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario, e.ftpClave)) {
+        state.SkipWithError("cannot connect to the test FTP server");
+        return;
+    }
+    const QString carpeta = QStringLiteral("/") + d.carpeta + QStringLiteral("/");
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFotos; ++i) {
+            QString local = foto, remoto = QString::number(i) + QStringLiteral(".jpg");
+            if (!ftp.SetFTPDirectory(carpeta) || !ftp.FTPUploadFile(local, remoto))
+                state.SkipWithError("upload failed");
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+void FotosCurl(benchmark::State& state) {
+    Entorno& d = Datos();
+    if (!d.listo) {
+        state.SkipWithError(qPrintable(ServidoresPrueba::entorno().motivo()));
+        return;
+    }
+    const auto& e = ServidoresPrueba::entorno();
+    const QByteArray usuario = e.ftpUsuario.toUtf8(), clave = e.ftpClave.toUtf8();
+    const QByteArray foto = FotoPequena();
+    CURL* c = curl_easy_init();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFotos; ++i) {
+            const QByteArray url = QStringLiteral("ftp://127.0.0.1:%1/%2/c%3.jpg")
+                                       .arg(e.ftpPuerto)
+                                       .arg(d.carpeta)
+                                       .arg(i)
+                                       .toUtf8();
+            FILE* f = fmemopen(const_cast<char*>(foto.constData()), foto.size(), "rb");
+            curl_easy_reset(c);
+            curl_easy_setopt(c, CURLOPT_URL, url.constData());
+            curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
+            curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(c, CURLOPT_READFUNCTION, &Lee);
+            curl_easy_setopt(c, CURLOPT_READDATA, f);
+            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(foto.size()));
+            if (curl_easy_perform(c) != CURLE_OK) state.SkipWithError("plain upload failed");
+            std::fclose(f);
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    curl_easy_cleanup(c);
+}
+
 BENCHMARK(SubidaCurl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FotosCurl)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FotosCFTP)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SubidaCFTP)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -471,21 +472,28 @@ TEST(RegistroLog, LasLineasLleganSinCambiosAlFicheroYALaLista) {
     EXPECT_EQ(Lee(registro.RutaLog), esperado);
 }
 
-// Many lines at once: the list moves to its end at the next pass of the event
-// loop, nothing selected, and each line keeps the height of its text.
-TEST(RegistroLog, LaListaMuestraSuFinalTrasUnaPasadaDelBucleDeEventos) {
+// Many lines at once: the list moves to its end a moment later, nothing
+// selected, and each line keeps the height of its text. A long run's list
+// keeps its latest lines only (the whole run is in the day's log).
+TEST(RegistroLog, LaListaMuestraSuFinalYGuardaLasUltimasLineas) {
     QListWidget lista;
     lista.resize(400, 100);
     lista.show();
     for (int i = 0; i < 300; ++i) AnadeLineaEstado(&lista, QStringLiteral("linea %1").arg(i));
     AnadeLineaEstado(&lista, QStringLiteral("dos\r\nlineas"));
-    QCoreApplication::processEvents();
+    QScrollBar* barra = lista.verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return barra->maximum() > 0 && barra->value() == barra->maximum(); }, 5000));
     EXPECT_EQ(lista.count(), 301);
-    EXPECT_GT(lista.verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(lista.verticalScrollBar()->value(), lista.verticalScrollBar()->maximum());
     EXPECT_TRUE(lista.selectedItems().isEmpty());
     EXPECT_EQ(lista.visualItemRect(lista.item(300)).height(),
               2 * lista.visualItemRect(lista.item(0)).height());
+
+    for (int i = 301; i < 2500; ++i) AnadeLineaEstado(&lista, QStringLiteral("linea %1").arg(i));
+    EXPECT_EQ(lista.count(), 2000);
+    EXPECT_EQ(lista.item(0)->text(), QStringLiteral("linea 500"));
+    EXPECT_EQ(lista.item(1999)->text(), QStringLiteral("linea 2499"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return barra->value() == barra->maximum(); }, 5000));
 }
 
 TEST(RegistroLog, UnaCarpetaDeRegistroQueFaltaNoSeCreaYLaListaRecibeLaLinea) {
