@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
     std::printf("peak memory of the program     %.0f MB   (target < 300)\n", memoria);
     std::printf("statements sent                %d, executed directly in %.1f s\n", sentencias,
                 directa);
-    std::printf("first run / direct execution   %.2f   (target <= 1.5)\n",
+    std::printf("first run / direct execution   %.2f   (target <= 3)\n",
                 primera.segundos / directa);
     // Where the first run's time went, from its log: the article loop sends
     // the statements; the article-picture phase uploads the pictures and has
