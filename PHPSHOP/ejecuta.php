@@ -249,10 +249,13 @@ function vk_sentencias($texto, &$cortes)
 // its transaction goes on, so the others stay applied and the failure is
 // reported as ever. When the server undoes a whole transaction (deadlock,
 // lock wait timeout) or its commit fails, each of its articles runs again in
-// a transaction of its own, and an article alone runs again statement by
-// statement, but for what tables outside transactions already hold. Any other
-// file (a definition, LOCK, SET...) runs statement by statement, each
-// committed on its own, as before.
+// a transaction of its own, an article alone gets one more try, and an article
+// the server undoes again is reported once and left out whole (the program
+// then counts it as not sent, and the next run sends it again). Statements
+// outside articles (a batch without end lines) run again statement by
+// statement instead. What tables outside transactions already hold is never
+// run twice. Any other file (a definition, LOCK, SET...) runs statement by
+// statement, each committed on its own, as before.
 function vk_solo_filas($sentencias)
 {
     foreach ($sentencias as $sentencia) {
@@ -316,31 +319,32 @@ function vk_tablas_sin_transacciones($db)
 }
 
 // The transactions of a batch of row statements: each a list of articles,
-// each article a list of statements. The articles are the statements between
-// two markers; statements after the last marker, or in a file without any,
-// are taken 250 at a time, as articles of their own.
+// each article its statements ('s') and whether it is a real one ('e'). The
+// articles are the statements between two markers; statements after the last
+// marker, or in a file without any, are taken 250 at a time, as articles of
+// their own that are not real ones.
 function vk_bloques($sentencias, $cortes)
 {
     $articulos = array();
     $desde = 0;
     foreach ($cortes as $corte) {
-        $articulos[] = array_slice($sentencias, $desde, $corte - $desde);
+        $articulos[] = array('s' => array_slice($sentencias, $desde, $corte - $desde), 'e' => true);
         $desde = $corte;
     }
     foreach (array_chunk(array_slice($sentencias, $desde), 250) as $resto) {
-        $articulos[] = $resto;
+        $articulos[] = array('s' => $resto, 'e' => false);
     }
     $bloques = array();
     $bloque = array();
     $tamano = 0;
     foreach ($articulos as $articulo) {
-        if ($tamano > 0 && $tamano + count($articulo) > 250) {
+        if ($tamano > 0 && $tamano + count($articulo['s']) > 250) {
             $bloques[] = $bloque;
             $bloque = array();
             $tamano = 0;
         }
         $bloque[] = $articulo;
-        $tamano += count($articulo);
+        $tamano += count($articulo['s']);
     }
     if ($tamano > 0) {
         $bloques[] = $bloque;
@@ -348,12 +352,19 @@ function vk_bloques($sentencias, $cortes)
     return $bloques;
 }
 
-function vk_ejecuta_bloque($db, $articulos, &$ejecutadas, &$salida)
+function vk_ejecuta_bloque($db, $articulos, &$ejecutadas, &$salida, $intento = 1)
 {
-    $bloque = call_user_func_array('array_merge', $articulos);
+    $bloque = array();
+    foreach ($articulos as $articulo) {
+        $bloque = array_merge($bloque, $articulo['s']);
+    }
     $hechas = array();
     $errores = array();
+    $motivo = '';
     $deshecho = !mysqli_begin_transaction($db);
+    if ($deshecho) {
+        $motivo = 'Error al ejecutar consulta: START TRANSACTION<br>' . mysqli_errno($db) . ': ' . mysqli_error($db);
+    }
     foreach ($deshecho ? array() : $bloque as $k => $sentencia) {
         $error = '';
         if (vk_ejecuta_una($db, $sentencia, $error)) {
@@ -364,18 +375,22 @@ function vk_ejecuta_bloque($db, $articulos, &$ejecutadas, &$salida)
         $numero = mysqli_errno($db);
         if ($numero == 1213 || $numero == 1205) {
             $deshecho = true;
+            $motivo = $error;
             break;
         }
     }
-    if (!$deshecho && mysqli_commit($db)) {
-        foreach ($bloque as $k => $sentencia) {
-            if (isset($hechas[$k])) {
-                $ejecutadas++;
-            } elseif (isset($errores[$k])) {
-                $salida[] = $errores[$k];
+    if (!$deshecho) {
+        if (mysqli_commit($db)) {
+            foreach ($bloque as $k => $sentencia) {
+                if (isset($hechas[$k])) {
+                    $ejecutadas++;
+                } elseif (isset($errores[$k])) {
+                    $salida[] = $errores[$k];
+                }
             }
+            return;
         }
-        return;
+        $motivo = 'Error al ejecutar consulta: COMMIT<br>' . mysqli_errno($db) . ': ' . mysqli_error($db);
     }
     @mysqli_rollback($db);
     // What tables without transactions took stays: it is not run again.
@@ -384,7 +399,7 @@ function vk_ejecuta_bloque($db, $articulos, &$ejecutadas, &$salida)
     $pendientes = array();
     foreach ($articulos as $articulo) {
         $resto = array();
-        foreach ($articulo as $sentencia) {
+        foreach ($articulo['s'] as $sentencia) {
             if (isset($hechas[$k]) && isset($sinTransacciones[vk_tabla_destino($sentencia)])) {
                 $ejecutadas++;
             } else {
@@ -393,7 +408,7 @@ function vk_ejecuta_bloque($db, $articulos, &$ejecutadas, &$salida)
             $k++;
         }
         if (count($resto) > 0) {
-            $pendientes[] = $resto;
+            $pendientes[] = array('s' => $resto, 'e' => $articulo['e']);
         }
     }
     if (count($articulos) > 1) {
@@ -403,8 +418,15 @@ function vk_ejecuta_bloque($db, $articulos, &$ejecutadas, &$salida)
         return;
     }
     foreach ($pendientes as $articulo) {
-        foreach ($articulo as $sentencia) {
-            vk_ejecuta_suelta($db, $sentencia, $ejecutadas, $salida);
+        if (!$articulo['e']) {
+            foreach ($articulo['s'] as $sentencia) {
+                vk_ejecuta_suelta($db, $sentencia, $ejecutadas, $salida);
+            }
+        } elseif ($intento < 2) {
+            vk_ejecuta_bloque($db, array($articulo), $ejecutadas, $salida, $intento + 1);
+        } else {
+            $salida[] = $motivo . '<br>Articulo deshecho entero: ' . count($articulo['s'])
+                . ' sentencias no ejecutadas';
         }
     }
 }

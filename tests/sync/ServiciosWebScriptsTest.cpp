@@ -30,6 +30,39 @@
 
 namespace {
 
+// Another session holds the lock of manufacturer 950 until Suelta(), and a
+// lock wait lasts 1 s meanwhile (the server's own wait comes back after).
+class CerrojoFabricante950 {
+  public:
+    explicit CerrojoFabricante950(const TiendaPrueba& tienda) : bd_(tienda.baseDatos()) {
+        espera_ = ValorMySQL(bd_, QStringLiteral("SELECT @@GLOBAL.innodb_lock_wait_timeout"))
+                      .toLongLong();
+        EjecutaMySQL(bd_, QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1"));
+        otra_.Open(tienda.cadenaConexion());
+        otra_.Execute(QStringLiteral("START TRANSACTION"));
+        otra_.Execute(
+            QStringLiteral("UPDATE ps_manufacturer SET name='b' WHERE id_manufacturer=950"));
+    }
+    ~CerrojoFabricante950() {
+        Suelta();
+        EjecutaMySQL(bd_, QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = %1").arg(espera_));
+    }
+    CerrojoFabricante950(const CerrojoFabricante950&) = delete;
+    CerrojoFabricante950& operator=(const CerrojoFabricante950&) = delete;
+
+    void Suelta() {
+        if (suelto_) return;
+        otra_.Execute(QStringLiteral("ROLLBACK"));
+        suelto_ = true;
+    }
+
+  private:
+    QString bd_;
+    qlonglong espera_ = 50;
+    db::Connection otra_;
+    bool suelto_ = false;
+};
+
 class ScriptsTienda : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -432,18 +465,7 @@ TEST_F(ScriptsTienda, UnBloqueDeshechoPorElServidorSeRepiteSentenciaASentencia) 
                                 "date_upd,active) VALUES (950,'a','2020-01-01','2020-01-01',1)"));
     EjecutaMySQL(bd, QStringLiteral("CREATE TABLE ps_vk_sin_transacciones (id INT AUTO_INCREMENT "
                                     "PRIMARY KEY, t VARCHAR(10)) ENGINE=MyISAM"));
-    const QVariant espera =
-        ValorMySQL(bd, QStringLiteral("SELECT @@GLOBAL.innodb_lock_wait_timeout"));
-    EjecutaMySQL(bd, QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1"));
-    const auto restaura = qScopeGuard([&] {
-        EjecutaMySQL(
-            bd,
-            QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = %1").arg(espera.toLongLong()));
-    });
-    db::Connection otra;
-    otra.Open(tienda->cadenaConexion());
-    otra.Execute(QStringLiteral("START TRANSACTION"));
-    otra.Execute(QStringLiteral("UPDATE ps_manufacturer SET name='b' WHERE id_manufacturer=950"));
+    CerrojoFabricante950 cerrojo(*tienda);
     const QByteArray fila =
         "INSERT INTO ps_manufacturer (id_manufacturer,name,date_add,date_upd,active) VALUES (";
     Escribe(Trabajo(QStringLiteral("sentencias.sql")),
@@ -453,7 +475,7 @@ TEST_F(ScriptsTienda, UnBloqueDeshechoPorElServidorSeRepiteSentenciaASentencia) 
                 "UPDATE ps_manufacturer SET name='c' WHERE id_manufacturer=950||\r\n" +
                 fila + "952,'y','2020-01-01','2020-01-01',1)||\r\n");
     const QString r = Pide(QStringLiteral("ejecuta.php"));
-    otra.Execute(QStringLiteral("ROLLBACK"));
+    cerrojo.Suelta();
     EXPECT_EQ(r.count(QStringLiteral("Error al ejecutar consulta:")), 1) << qPrintable(r);
     EXPECT_TRUE(r.startsWith(QStringLiteral("Error al ejecutar consulta: UPDATE ps_manufacturer")))
         << qPrintable(r);
@@ -503,6 +525,33 @@ QByteArrayList Fabricantes(int desde, int hasta) {
     QByteArrayList r;
     for (int id = desde; id <= hasta; ++id) r << Fabricante(id);
     return r;
+}
+
+// An article whose transaction the server undoes (here a lock another
+// session holds until the wait runs out, at every try) is left out whole and
+// reported once; the articles around it are applied.
+TEST_F(ScriptsTienda, UnArticuloQueElServidorDeshaceQuedaFueraEntero) {
+    const QString bd = tienda->baseDatos();
+    EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
+    EjecutaMySQL(bd, QString::fromUtf8(Fabricante(950, "a")));
+    CerrojoFabricante950 cerrojo(*tienda);
+    Escribe(Trabajo(QStringLiteral("sentencias.sql")),
+            Articulos(
+                {{Fabricante(951), Fabricante(952)},
+                 {Fabricante(953), "UPDATE ps_manufacturer SET name='c' WHERE id_manufacturer=950",
+                  Fabricante(954)},
+                 {Fabricante(955)}}));
+    const QString r = Pide(QStringLiteral("ejecuta.php"));
+    cerrojo.Suelta();
+    EXPECT_EQ(r.count(QStringLiteral("Error al ejecutar consulta:")), 1) << qPrintable(r);
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Error al ejecutar consulta: UPDATE ps_manufacturer")))
+        << qPrintable(r);
+    EXPECT_TRUE(r.contains(QStringLiteral("Articulo deshecho entero: 3 sentencias no ejecutadas")))
+        << qPrintable(r);
+    EXPECT_TRUE(r.endsWith(QStringLiteral("<br>Sentencias ejecutadas: 3 de 6"))) << qPrintable(r);
+    EXPECT_EQ(FilasMySQL(bd, QStringLiteral("SELECT id_manufacturer, name FROM ps_manufacturer "
+                                            "ORDER BY id_manufacturer")),
+              QStringList({"950|a", "951|m", "952|m", "955|m"}));
 }
 
 // Article end lines are no statements: the counts leave them out, and the
