@@ -50,68 +50,88 @@ Entorno& Datos() {
     return e;
 }
 
-void SubidaCFTP(benchmark::State& state) {
+// The prepared files, or the benchmark skipped with the reason.
+Entorno* Prepara(benchmark::State& state) {
     Entorno& d = Datos();
-    if (!d.listo) {
-        state.SkipWithError(qPrintable(ServidoresPrueba::entorno().motivo()));
-        return;
-    }
+    if (d.listo) return &d;
+    state.SkipWithError(qPrintable(ServidoresPrueba::entorno().motivo()));
+    return nullptr;
+}
+
+// A binary session of the program's client to the test server, or false with
+// the benchmark skipped.
+bool Conecta(cFTP& ftp, benchmark::State& state) {
     const auto& e = ServidoresPrueba::entorno();
-    cFTP ftp;
+    ftp.SetModeActive();
     ftp.SetTransferBinary();
-    if (!ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario, e.ftpClave)) {
-        state.SkipWithError("cannot connect to the test FTP server");
-        return;
-    }
-    double total = 0;
-    for (auto _ : state) {
-        QString local = d.fichero,
-                remoto = QStringLiteral("/") + d.carpeta + QStringLiteral("/cftp.bin");
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!ftp.FTPUploadFile(local, remoto)) state.SkipWithError("upload failed");
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        total += s;
-    }
-    gSegundosCFTP = total / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(state.iterations() * kTamano);
+    if (ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario, e.ftpClave))
+        return true;
+    state.SkipWithError("cannot connect to the test FTP server");
+    return false;
+}
+
+// Seconds `trabajo` takes, given to the benchmark as the iteration's time.
+template <class F>
+double Mide(benchmark::State& state, F&& trabajo) {
+    const auto t0 = std::chrono::steady_clock::now();
+    trabajo();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    return s;
 }
 
 size_t Lee(char* buf, size_t tam, size_t n, void* ud) {
     return std::fread(buf, tam, n, static_cast<FILE*>(ud));
 }
 
-void SubidaCurl(benchmark::State& state) {
-    Entorno& d = Datos();
-    if (!d.listo) {
-        state.SkipWithError(qPrintable(ServidoresPrueba::entorno().motivo()));
-        return;
-    }
+// One plain libcurl upload of `f` (`tam` bytes) to `nombre` in the folder.
+bool SubeConCurl(CURL* c, const Entorno& d, const QString& nombre, FILE* f, qint64 tam) {
     const auto& e = ServidoresPrueba::entorno();
-    const QByteArray url =
-        QStringLiteral("ftp://127.0.0.1:%1/%2/curl.bin").arg(e.ftpPuerto).arg(d.carpeta).toUtf8();
-    const QByteArray usuario = e.ftpUsuario.toUtf8(), clave = e.ftpClave.toUtf8();
+    const QByteArray url = QStringLiteral("ftp://127.0.0.1:%1/%2/%3")
+                               .arg(e.ftpPuerto)
+                               .arg(d.carpeta, nombre)
+                               .toUtf8(),
+                     usuario = e.ftpUsuario.toUtf8(), clave = e.ftpClave.toUtf8();
+    curl_easy_reset(c);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
+    curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &Lee);
+    curl_easy_setopt(c, CURLOPT_READDATA, f);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(tam));
+    return curl_easy_perform(c) == CURLE_OK;
+}
+
+void SubidaCFTP(benchmark::State& state) {
+    Entorno* d = Prepara(state);
+    cFTP ftp;
+    if (!d || !Conecta(ftp, state)) return;
+    double total = 0;
+    for (auto _ : state) {
+        QString local = d->fichero,
+                remoto = QStringLiteral("/") + d->carpeta + QStringLiteral("/cftp.bin");
+        total += Mide(state, [&] {
+            if (!ftp.FTPUploadFile(local, remoto)) state.SkipWithError("upload failed");
+        });
+    }
+    gSegundosCFTP = total / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * kTamano);
+}
+
+void SubidaCurl(benchmark::State& state) {
+    Entorno* d = Prepara(state);
+    if (!d) return;
     CURL* c = curl_easy_init();
     double total = 0;
     for (auto _ : state) {
-        FILE* f = std::fopen(qPrintable(d.fichero), "rb");
-        curl_easy_reset(c);
-        curl_easy_setopt(c, CURLOPT_URL, url.constData());
-        curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, &Lee);
-        curl_easy_setopt(c, CURLOPT_READDATA, f);
-        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(kTamano));
-        const auto t0 = std::chrono::steady_clock::now();
-        if (curl_easy_perform(c) != CURLE_OK) state.SkipWithError("plain upload failed");
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        FILE* f = std::fopen(qPrintable(d->fichero), "rb");
+        total += Mide(state, [&] {
+            if (!SubeConCurl(c, *d, QStringLiteral("curl.bin"), f, kTamano))
+                state.SkipWithError("plain upload failed");
+        });
         std::fclose(f);
-        state.SetIterationTime(s);
-        total += s;
     }
     curl_easy_cleanup(c);
     gSegundosCurl = total / static_cast<double>(state.iterations());
@@ -130,70 +150,41 @@ QByteArray FotoPequena() {
 }
 
 void FotosCFTP(benchmark::State& state) {
-    Entorno& d = Datos();
-    if (!d.listo) {
-        state.SkipWithError(qPrintable(ServidoresPrueba::entorno().motivo()));
-        return;
-    }
-    const auto& e = ServidoresPrueba::entorno();
-    const QString foto = d.local.filePath(QStringLiteral("foto.jpg"));
-    QFile f(foto);
-    if (!f.open(QIODevice::WriteOnly) || f.write(FotoPequena()) != 3000) return;
-    f.close();
+    Entorno* d = Prepara(state);
     cFTP ftp;
-    ftp.SetModeActive();
-    ftp.SetTransferBinary();
-    if (!ftp.OpenConnection(QStringLiteral("127.0.0.1"), e.ftpPuerto, e.ftpUsuario, e.ftpClave)) {
-        state.SkipWithError("cannot connect to the test FTP server");
+    if (!d || !Conecta(ftp, state)) return;
+    const QString foto = d->local.filePath(QStringLiteral("foto.jpg"));
+    QFile f(foto);
+    if (!f.open(QIODevice::WriteOnly) || f.write(FotoPequena()) != 3000) {
+        state.SkipWithError("cannot write the local picture");
         return;
     }
-    const QString carpeta = QStringLiteral("/") + d.carpeta + QStringLiteral("/");
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFotos; ++i) {
-            QString local = foto, remoto = QString::number(i) + QStringLiteral(".jpg");
-            if (!ftp.SetFTPDirectory(carpeta) || !ftp.FTPUploadFile(local, remoto))
-                state.SkipWithError("upload failed");
-        }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    f.close();
+    const QString carpeta = QStringLiteral("/") + d->carpeta + QStringLiteral("/");
+    for (auto _ : state)
+        Mide(state, [&] {
+            for (int i = 0; i < kFotos; ++i) {
+                QString local = foto, remoto = QString::number(i) + QStringLiteral(".jpg");
+                if (!ftp.SetFTPDirectory(carpeta) || !ftp.FTPUploadFile(local, remoto))
+                    state.SkipWithError("upload failed");
+            }
+        });
 }
 
 void FotosCurl(benchmark::State& state) {
-    Entorno& d = Datos();
-    if (!d.listo) {
-        state.SkipWithError(qPrintable(ServidoresPrueba::entorno().motivo()));
-        return;
-    }
-    const auto& e = ServidoresPrueba::entorno();
-    const QByteArray usuario = e.ftpUsuario.toUtf8(), clave = e.ftpClave.toUtf8();
-    const QByteArray foto = FotoPequena();
+    Entorno* d = Prepara(state);
+    if (!d) return;
+    QByteArray foto = FotoPequena();
     CURL* c = curl_easy_init();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFotos; ++i) {
-            const QByteArray url = QStringLiteral("ftp://127.0.0.1:%1/%2/c%3.jpg")
-                                       .arg(e.ftpPuerto)
-                                       .arg(d.carpeta)
-                                       .arg(i)
-                                       .toUtf8();
-            FILE* f = fmemopen(const_cast<char*>(foto.constData()), foto.size(), "rb");
-            curl_easy_reset(c);
-            curl_easy_setopt(c, CURLOPT_URL, url.constData());
-            curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-            curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
-            curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(c, CURLOPT_READFUNCTION, &Lee);
-            curl_easy_setopt(c, CURLOPT_READDATA, f);
-            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(foto.size()));
-            if (curl_easy_perform(c) != CURLE_OK) state.SkipWithError("plain upload failed");
-            std::fclose(f);
-        }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    for (auto _ : state)
+        Mide(state, [&] {
+            for (int i = 0; i < kFotos; ++i) {
+                FILE* f = fmemopen(foto.data(), static_cast<size_t>(foto.size()), "rb");
+                if (!SubeConCurl(c, *d, QStringLiteral("c%1.jpg").arg(i), f, foto.size()))
+                    state.SkipWithError("plain upload failed");
+                std::fclose(f);
+            }
+        });
     curl_easy_cleanup(c);
 }
 
