@@ -57,6 +57,9 @@ class RelevoCortable {
         Corta(*estado_);
         fin_ = true;
         hilo_.join();
+        // The decision refers to the caller's state: no relaying thread may
+        // outlive the relay.
+        while (estado_->relevando > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (escucha_ >= 0) ::close(escucha_);
     }
     RelevoCortable(const RelevoCortable&) = delete;
@@ -76,6 +79,7 @@ class RelevoCortable {
         Decision decide;
         std::atomic<bool> cortado{false}, disparado{false};
         std::atomic<int> generacion{0};
+        std::atomic<int> relevando{0};  // relaying threads still running
     };
 
     static void Corta(Estado& e) {
@@ -105,10 +109,12 @@ class RelevoCortable {
             pollfd p{escucha_, POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0) continue;
             const int c = ::accept(escucha_, nullptr, nullptr);
-            if (c >= 0)
-                std::thread([c, e = estado_, g = estado_->generacion.load()] {
-                    Relaya(c, e, g);
-                }).detach();
+            if (c < 0) continue;
+            ++estado_->relevando;
+            std::thread([c, e = estado_, g = estado_->generacion.load()] {
+                Relaya(c, e, g);
+                --e->relevando;
+            }).detach();
         }
     }
 
