@@ -79,12 +79,12 @@ struct cFTP::Peticion {
 
 namespace {
 
-// Yield after a block: the queued calls and deferred deletes already posted
-// run at every block; a full pass of the event loop, which also polls the
-// window system and sockets, repaints and lays out what changed, runs at most
-// every few milliseconds over all the transfers of the session, often enough
-// for a window to stay responsive while a large file goes out, and rarely
-// enough that a thousand small files do not each pay for a repaint.
+// Yield after a block: the queued calls already posted run at every block; a
+// full pass of the event loop, which also polls the window system and
+// sockets, repaints and lays out what changed and runs deferred deletes, runs
+// at most every few milliseconds over all the transfers of the session, often
+// enough for a window to stay responsive while a large file goes out, and
+// rarely enough that a thousand small files do not each pay for a repaint.
 void Cede(cFTP::Peticion& p) {
     if (!QCoreApplication::instance()) return;
     if (!p.pasada->isValid() || p.pasada->elapsed() >= cFTP::PasadaEventosMs) {
@@ -92,7 +92,6 @@ void Cede(cFTP::Peticion& p) {
         p.pasada->start();
     } else {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
