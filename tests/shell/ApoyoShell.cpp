@@ -177,6 +177,14 @@ void EjecutaEnFichero(const QString& fichero, const QString& sql, const QVariant
     EnFichero(fichero, [&](QSqlDatabase& bd) { Ejecuta(bd, sql, valores); });
 }
 
+void EjecutaEnFichero(const QString& fichero, const QStringList& sentencias) {
+    EnFichero(fichero, [&](QSqlDatabase& bd) {
+        bd.transaction();
+        for (const QString& s : sentencias) Ejecuta(bd, s);
+        bd.commit();
+    });
+}
+
 QStringList TablasTrabajo(const QString& fichero) {
     QStringList tablas;
     EnFichero(fichero, [&](QSqlDatabase& bd) {

@@ -47,6 +47,8 @@ void CreaEmpresa(const QString& carpeta, const QString& codigo,
                  const QVector<FilaIdioma>& idiomas = {});
 // Runs one statement on a company file (outside the program's connection).
 void EjecutaEnFichero(const QString& fichero, const QString& sql, const QVariantList& valores = {});
+// Runs statements on a company file in one transaction.
+void EjecutaEnFichero(const QString& fichero, const QStringList& sentencias);
 // Tables of a company file whose name begins with WVEKLUMAR_ARTIC.
 QStringList TablasTrabajo(const QString& fichero);
 

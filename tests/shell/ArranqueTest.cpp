@@ -24,6 +24,15 @@
 
 namespace {
 
+// The company selection answered as a user does: the next company of the
+// list, then "Aceptar".
+void EligeSegundaEmpresa() {
+    CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
+        QTest::keyClick(s->CmbEmpresa, Qt::Key_Down);
+        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
+    });
+}
+
 const QString kFalla = QString::fromUtf8(kFallaArranque);
 
 class Arranque : public EntornoShell {
@@ -449,10 +458,7 @@ TEST_F(Arranque, AlArrancarSeBorranLasTablasDeTrabajoDeInstanciasQueYaNoSeEjecut
     ASSERT_TRUE(viva.Toma(Datos(), QStringLiteral("000002"), tablas[2].sufijo));
 
     FrmPrincipal principal;
-    CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
-        s->CmbEmpresa->setCurrentIndex(1);
-        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
-    });
+    EligeSegundaEmpresa();
     principal.Carga();
     ASSERT_EQ(principal.CodigoEmpresa(), QStringLiteral("000002"));
     const QStringList quedan = TablasTrabajo(fichero);
@@ -488,20 +494,20 @@ TEST_F(Arranque, UnaTablaDeTrabajoConElMismoSufijoDeUnaInstanciaMuertaNoImpideAr
     const QString fichero = FicheroEmpresa(QStringLiteral("000002"));
     const QDateTime ahora = QDateTime::currentDateTime();
     QStringList sentencias;
-    for (int segundo = 0; segundo < 3; ++segundo)
+    for (int segundo = 0; segundo < 5; ++segundo)
         for (int d = 0; d < 100; ++d)
             sentencias << QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1%2 (CODART nvarchar(20))")
                               .arg(ahora.addSecs(segundo).toString(QStringLiteral("yyMMddHHmmss")))
                               .arg(d, 2, 10, QLatin1Char('0'));
-    for (const QString& s : sentencias) EjecutaEnFichero(fichero, s);
+    EjecutaEnFichero(fichero, sentencias);
 
     FrmPrincipal principal;
-    CuandoSeMuestre<FrmSeleccionaEmpresa>([](FrmSeleccionaEmpresa* s) {
-        s->CmbEmpresa->setCurrentIndex(1);
-        QTest::mouseClick(s->CmdAceptar, Qt::LeftButton);
-    });
+    EligeSegundaEmpresa();
     principal.Carga();
     ASSERT_EQ(principal.CodigoEmpresa(), QStringLiteral("000002"));
+    // The start drew a suffix that was taken, or the test proved nothing.
+    ASSERT_TRUE(sentencias.join(u' ').contains(QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion))
+        << gSufijoSesion.toStdString();
     EXPECT_EQ(TablasTrabajo(fichero),
               QStringList{QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion});
     principal.show();
