@@ -202,16 +202,11 @@ void FrmPrincipal::Arranca() {
     AbreEmpresa();
     if (Tag() == QLatin1String("CONFIG")) MuestraConfiguracion();
     BloqueaEmpresaDesatendida();
-    // Two processes started in the same second must not share a work table:
-    // the suffix's digits come from the system's random source.
-    gSufijoSesion = MarcaTiempo() +
-                    RellenaCeros(QVariant(QRandomGenerator::system()->bounded(100)), QVariant(2));
     // The parameters are read before the work table is made, so that a
     // company whose parameters cannot be read leaves nothing behind.
     CargaParam();
-    // This instance's table is in use for as long as it holds its lock; the
-    // tables of instances that died are dropped now, not left for ever.
-    bloqueoTabla_.Toma(gCarpetaDatos, CodigoEmpresa(), gSufijoSesion);
+    TomaSufijoSesion();
+    // The tables of instances that died are dropped now, not left for ever.
     BorraTablasTrabajoHuerfanas(gCarpetaDatos, CodigoEmpresa(), gConexionLocal);
     CreaTablaArtic();
     Despacha();
@@ -273,10 +268,26 @@ void FrmPrincipal::MuestraConfiguracion() {
     setTag(QString());
 }
 
+// Two processes started in the same second must not share a work table: the
+// suffix's digits come from the system's random source, and this instance's
+// table is in use for as long as it holds the suffix's lock. A suffix whose
+// lock a live instance holds is drawn again.
+void FrmPrincipal::TomaSufijoSesion() {
+    for (int intento = 0; intento < 100; ++intento) {
+        gSufijoSesion =
+            MarcaTiempo() +
+            RellenaCeros(QVariant(QRandomGenerator::system()->bounded(100)), QVariant(2));
+        if (bloqueoTabla_.Toma(gCarpetaDatos, CodigoEmpresa(), gSufijoSesion)) return;
+    }
+    throw ErrorArranque(QStringLiteral("no se puede bloquear la tabla de trabajo en %1")
+                            .arg(gCarpetaDatos)
+                            .toStdString());
+}
+
 void FrmPrincipal::CreaTablaArtic() {
     // A table of this name left by a killed instance that drew the same
     // suffix in the same second is a dead one's: this instance holds its
-    // lock now.
+    // lock.
     if (ExisteTabla(gConexionLocal, TablaArtic()))
         EjecutaSQL(QStringLiteral("DROP TABLE ") + TablaArtic(), gConexionLocal);
     EjecutaSQL(

@@ -65,6 +65,7 @@ class FrmPrincipal : public ui::Formulario {
     void EligeEmpresa();
     void AbreEmpresa();
     void MuestraConfiguracion();
+    void TomaSufijoSesion();
     void CreaTablaArtic();
     // Shows the window of `destino` holding the company's lock; false, after a
     // box that says who holds it, when another run has it.

@@ -13,6 +13,8 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
+#include <vector>
 
 #include "ApoyoShell.h"
 #include "core/Genericas.h"
@@ -512,6 +514,44 @@ TEST_F(Arranque, UnaTablaDeTrabajoConElMismoSufijoDeUnaInstanciaMuertaNoImpideAr
               QStringList{QStringLiteral("WVEKLUMAR_ARTIC") + gSufijoSesion});
     principal.show();
     QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
+}
+
+}  // namespace
+
+namespace {
+
+// Every suffix of the next seconds is held by a live instance: the start
+// never takes a live instance's table for its own; it ends with status 1 (the
+// message on standard error) and every live table stays.
+TEST_F(Arranque, SinSufijoLibreElArranqueTerminaSinTocarLasTablasVivas) {
+    const QString fichero = FicheroEmpresa(QStringLiteral("000002"));
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList sentencias, vivas;
+    std::vector<std::unique_ptr<BloqueoTablaTrabajo>> bloqueos;
+    for (int segundo = 0; segundo < 5; ++segundo)
+        for (int d = 0; d < 100; ++d) {
+            const QString sufijo = ahora.addSecs(segundo).toString(QStringLiteral("yyMMddHHmmss")) +
+                                   QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+            sentencias << QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1 (CODART nvarchar(20))")
+                              .arg(sufijo);
+            vivas << QStringLiteral("WVEKLUMAR_ARTIC") + sufijo;
+            bloqueos.push_back(std::make_unique<BloqueoTablaTrabajo>());
+            ASSERT_TRUE(bloqueos.back()->Toma(Datos(), QStringLiteral("000002"), sufijo));
+        }
+    EjecutaEnFichero(fichero, sentencias);
+
+    FrmPrincipal principal;
+    EligeSegundaEmpresa();
+    try {
+        principal.Carga();
+        ADD_FAILURE() << "the start took a live instance's suffix";
+    } catch (const FinPrograma& fin) {
+        EXPECT_EQ(fin.estado, kSalidaFallo);
+    }
+    QStringList quedan = TablasTrabajo(fichero);
+    quedan.sort();
+    vivas.sort();
+    EXPECT_EQ(quedan, vivas);
 }
 
 }  // namespace
