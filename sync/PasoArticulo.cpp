@@ -270,8 +270,8 @@ void EscribeLeyendas(const ArticuloEnCurso& a, qint32 img) {
                                      .Con(QStringLiteral("id_image"), img)
                                      .Con(QStringLiteral("id_lang"), gIdiomas.at(i))
                                      .Con(QStringLiteral("legend"),
-                                          LiteralMySQL(TextoArticulo(
-                                              a, QStringLiteral("PSCAMPODESCRIPCION") + N(i))))
+                                          LiteralMySQL(Leyenda(TextoArticulo(
+                                              a, QStringLiteral("PSCAMPODESCRIPCION") + N(i)))))
                                      .Insercion() +
                                  QStringLiteral("||"));
 }

@@ -33,6 +33,7 @@
 #include "sync/PasoArticulo.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ class Escritor {
             Escribe(FilaTienda(QStringLiteral("ps_image_lang"))
                         .Con(QStringLiteral("id_image"), id)
                         .Con(QStringLiteral("id_lang"), gIdiomas[j])
-                        .Con(QStringLiteral("legend"), LiteralMySQL(nombre))
+                        .Con(QStringLiteral("legend"), LiteralMySQL(Leyenda(nombre)))
                         .Insercion() +
                     QStringLiteral("||"));
         }

@@ -235,8 +235,10 @@ TextoLimpio LimpiaTextoTienda(const QString& campo, const QString& texto) {
     const QString tabla = campo.section(u'.', 0, 0), columna = campo.section(u'.', 1);
     const bool catalogo =
         tabla == QLatin1String("ps_product_lang") || tabla == QLatin1String("ps_category_lang");
+    // A picture's legend is the product's name.
+    const bool leyenda = campo == QLatin1String("ps_image_lang.legend");
     TextoLimpio otro;
-    if (catalogo && columna == QLatin1String("name"))
+    if ((catalogo && columna == QLatin1String("name")) || leyenda)
         otro = NombreCatalogo(r.texto);
     else if (catalogo && (columna == QLatin1String("description") ||
                           columna == QLatin1String("description_short")))
@@ -255,4 +257,8 @@ QString TextoParaTienda(RegistroVolcado& registro, const QString& quien, const Q
         registro.Avisa(quien + QStringLiteral(", campo ") + campo + QStringLiteral(": ") +
                        r.cambios.join(QStringLiteral("; ")));
     return r.texto;
+}
+
+QString Leyenda(const QString& nombre) {
+    return LimpiaTextoTienda(QStringLiteral("ps_image_lang.legend"), nombre).texto;
 }

@@ -32,12 +32,16 @@ TextoLimpio DescripcionSegura(const QString& html);
 TextoLimpio SinCaracteresControl(const QString& texto);
 
 // The cleanings a shop field takes ("ps_product_lang.name"): every text loses
-// its control characters; the names of products and categories follow the
-// rule for catalogue names; their descriptions (long and short) are made
-// safe.
+// its control characters; the names of products and categories, and the
+// pictures' legends (the product's name again), follow the rule for catalogue
+// names; their descriptions (long and short) are made safe.
 TextoLimpio LimpiaTextoTienda(const QString& campo, const QString& texto);
 
 // LimpiaTextoTienda, with an "AVISO: " line naming `quien` and the field when
 // the text changed; the text as the shop must get it.
 QString TextoParaTienda(RegistroVolcado& registro, const QString& quien, const QString& campo,
                         const QString& texto);
+
+// A picture's legend as the shop must get it: the product's name, cleaned as
+// the name is (the name's own warning already told a person).
+QString Leyenda(const QString& nombre);

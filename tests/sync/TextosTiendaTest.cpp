@@ -111,6 +111,7 @@ TEST(TextosTienda, CadaCampoRecibeSuLimpiezaYUnAvisoNombraQuienYCampo) {
     const std::vector<CasoCampo> casos = {
         {"ps_product_lang.name", hostil, " b onclick x() A B /b  "},
         {"ps_category_lang.name", hostil, " b onclick x() A B /b  "},
+        {"ps_image_lang.legend", hostil, " b onclick x() A B /b  "},
         {"ps_product_lang.description", hostil, "<b>A;B</b> "},
         {"ps_product_lang.description_short", hostil, "<b>A;B</b> "},
         {"ps_category_lang.description", hostil, "<b>A;B</b> "},
