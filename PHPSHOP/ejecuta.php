@@ -449,6 +449,13 @@ if ($sentencias === false) {
     echo 'ERROR fichero de sentencias incompleto: no termina en ||, no se ha ejecutado ninguna sentencia';
     exit;
 }
+// The program says how many statements it sent: a file cut at a statement's
+// end on its way looks whole, but holds fewer.
+if (isset($_GET['sentencias']) && $_GET['sentencias'] !== (string)count($sentencias)) {
+    echo 'ERROR fichero de sentencias incompleto: ' . count($sentencias)
+        . ' sentencias recibidas, no se ha ejecutado ninguna sentencia';
+    exit;
+}
 $cfg = vk_config();
 $db = vk_conecta($cfg['_DB_SERVER_'], isset($cfg['_DB_USER_']) ? $cfg['_DB_USER_'] : '',
     isset($cfg['_DB_PASSWD_']) ? $cfg['_DB_PASSWD_'] : '', isset($cfg['_DB_NAME_']) ? $cfg['_DB_NAME_'] : '');

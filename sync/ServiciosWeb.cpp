@@ -471,7 +471,11 @@ Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
         return lote;
     }
 
-    const QString url = gSitioWeb + QStringLiteral("ejecuta.php");
+    // The script runs nothing of a file that holds another number of
+    // statements: one cut at a statement's end on its way would otherwise
+    // look whole.
+    const QString url =
+        gSitioWeb + QStringLiteral("ejecuta.php?sentencias=") + QString::number(enviadas);
     const RespuestaWeb r = remoto.PidePagina(url);
     const QString& respuesta = r.Texto;
     int ejecutadas = 0, total = 0;

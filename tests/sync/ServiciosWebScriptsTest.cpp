@@ -372,6 +372,7 @@ TEST_F(ScriptsTienda, EjecutaSoloEjecutaFicherosEnterosDeSentenciasTerminadas) {
         const char* respuesta;  // how the reply starts
         const char* fin;        // the completion line, "" when nothing may run
         QStringList nombres;    // ps_manufacturer names afterwards
+        const char* peticion = "ejecuta.php";
     };
     const std::vector<Caso> casos = {
         {"a || inside a quoted value, even at a line end, is data",
@@ -407,12 +408,26 @@ TEST_F(ScriptsTienda, EjecutaSoloEjecutaFicherosEnterosDeSentenciasTerminadas) {
          "Sentencias ejecutadas: 0 de 0",
          "Sentencias ejecutadas: 0 de 0",
          {}},
+        {"a file holding fewer statements than the program sent (cut at a statement's end) "
+         "runs nothing",
+         fila + "902,'x','2020-01-01','2020-01-01',1)||\r\n" + fila +
+             "903,'y','2020-01-01','2020-01-01',1)||\r\n",
+         "ERROR fichero de sentencias incompleto",
+         "",
+         {},
+         "ejecuta.php?sentencias=3"},
+        {"a file holding the statements the program sent runs",
+         fila + "905,'z','2020-01-01','2020-01-01',1)||\r\n",
+         "Sentencias ejecutadas: 1 de 1",
+         "Sentencias ejecutadas: 1 de 1",
+         {"z"},
+         "ejecuta.php?sentencias=1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
         Escribe(Trabajo(QStringLiteral("sentencias.sql")), c.fichero);
-        const QString r = Pide(QStringLiteral("ejecuta.php"));
+        const QString r = Pide(QLatin1String(c.peticion));
         EXPECT_TRUE(r.startsWith(QLatin1String(c.respuesta))) << qPrintable(r);
         if (*c.fin) {
             EXPECT_TRUE(r.endsWith(QLatin1String(c.fin))) << qPrintable(r);

@@ -258,7 +258,7 @@ TEST_F(ServiciosPrueba, LasRespuestasSeLeenComoEsperaElPrograma) {
         registro.Retira(oyente);
         const QStringList textos = lineas.mid(2);
         EXPECT_EQ(textos, c.lineas);
-        EXPECT_EQ(vistas, QStringList{gSitioWeb + "ejecuta.php"});
+        EXPECT_EQ(vistas, QStringList{gSitioWeb + "ejecuta.php?sentencias=1"});
     }
 }
 
