@@ -65,16 +65,19 @@ class PartesEnCurso {
         QString nombre = l_.nombreLista;
         nombre.insert(nombre.lastIndexOf(QLatin1Char('.')), QStringLiteral("_%1").arg(parte));
         // The name is new in the run: nothing of that name to delete first.
-        if (!v_.Remoto.SubirFicheroWeb(l_.rutaLista, nombre, gCarpetaTienda)) {
+        const bool subida = v_.Remoto.SubirFicheroWeb(l_.rutaLista, nombre, gCarpetaTienda);
+        QFile::remove(l_.rutaLista);
+        if (subida) {
+            esperan_.push_back(parte);
+            Lanza();
+        } else {
             v_.Log(TipoLinea::Error,
                    QStringLiteral("ERROR SUBIENDO FICHERO ") + l_.nombreLista + Parte(parte));
-            // Lines that never reached the shop are pictures left unplaced.
+            // Lines that never reached the shop are pictures left unplaced,
+            // and no request is asked to resize a list it cannot find.
             v_.Anota(ResultadoRemoto::NoEjecutado);
             FallaParte(parte);
         }
-        QFile::remove(l_.rutaLista);
-        esperan_.push_back(parte);
-        Lanza();
         v_.Remoto.AbrirFTP();
     }
 

@@ -218,10 +218,12 @@ TEST_F(FaseFotos, LosFallosSeRegistranLaListaSigueNombrandoLaFotoYLaEjecucionLoS
         for (const QString& l : c.lineas)
             EXPECT_FALSE(Filtra(l).isEmpty()) << l.toStdString() << "\n"
                                               << pasos.join('\n').toStdString();
-        // The phase goes on to the next picture and still asks for the resize.
+        // The phase goes on to the next picture and asks for the resize,
+        // unless the part's list never reached the shop.
+        const bool listaSubida = !c.fallan.contains(QStringLiteral("imgart_1.txt"));
         EXPECT_EQ(Filtra(QStringLiteral("Subir 21.jpg")).size(), 1);
-        EXPECT_EQ(Filtra(QStringLiteral("Pagina ")).size(), 1);
-        if (!c.fallan.contains(QStringLiteral("imgart_1.txt"))) {
+        EXPECT_EQ(Filtra(QStringLiteral("Pagina ")).size(), listaSubida ? 1 : 0);
+        if (listaSubida) {
             ASSERT_EQ(listas.size(), 1);
             EXPECT_EQ(listas[0], (QStringList{LineaImgArt("20.jpg"), LineaImgArt("21.jpg")}));
         }
