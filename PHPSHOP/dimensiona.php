@@ -199,32 +199,23 @@ function vk_tipos($db, $prefijo, $columna, $sufijo)
     return $tipos;
 }
 
-// True for a JPEG, PNG or GIF picture that GD decodes: a picture's header
-// alone ("GIF89a" followed by text) is no picture.
-function vk_es_imagen($ruta)
+// The picture GD decodes from a JPEG, PNG or GIF file, or false: a picture's
+// header alone ("GIF89a" followed by text) is no picture. Each picture is
+// decoded once for all its sizes.
+function vk_lee_imagen($ruta)
 {
     $info = @getimagesize($ruta);
     if ($info === false || !in_array($info[2], array(IMAGETYPE_JPEG, IMAGETYPE_PNG, IMAGETYPE_GIF), true)) {
         return false;
     }
     $datos = @file_get_contents($ruta);
-    $imagen = $datos === false ? false : @imagecreatefromstring($datos);
-    if (!$imagen) {
-        return false;
-    }
-    imagedestroy($imagen);
-    return true;
+    return $datos === false ? false : @imagecreatefromstring($datos);
 }
 
-// Fits the picture in width x height without enlarging it, centred on white,
-// as the shop's own resize does.
-function vk_redimensiona($origen, $destino, $ancho, $alto)
+// Fits the decoded picture in width x height without enlarging it, centred on
+// white, as the shop's own resize does.
+function vk_redimensiona($imagen, $destino, $ancho, $alto)
 {
-    $datos = @file_get_contents($origen);
-    $imagen = $datos === false ? false : @imagecreatefromstring($datos);
-    if (!$imagen) {
-        return false;
-    }
     $anchoOrigen = imagesx($imagen);
     $altoOrigen = imagesy($imagen);
     $escala = min($ancho / $anchoOrigen, $alto / $altoOrigen, 1.0);
@@ -236,17 +227,16 @@ function vk_redimensiona($origen, $destino, $ancho, $alto)
         $anchoOrigen, $altoOrigen);
     $ok = imagejpeg($lienzo, $destino, 90);
     imagedestroy($lienzo);
-    imagedestroy($imagen);
     return $ok;
 }
 
-function vk_copias($imagen, $tipos, &$salida)
+function vk_copias($imagen, $decodificada, $tipos, &$salida)
 {
     $base = substr($imagen, 0, -strlen('.jpg'));
     $hechas = 0;
     foreach ($tipos as $t) {
         $copia = $base . '-' . $t['name'] . '.jpg';
-        if (vk_redimensiona(__DIR__ . '/' . $imagen, __DIR__ . '/' . $copia, (int)$t['width'], (int)$t['height'])) {
+        if (vk_redimensiona($decodificada, __DIR__ . '/' . $copia, (int)$t['width'], (int)$t['height'])) {
             $hechas++;
         } else {
             $salida[] = 'ERROR no se puede dimensionar ' . htmlspecialchars($imagen) . ' a ' . $t['name'];
@@ -319,13 +309,15 @@ foreach (explode(';', $lista) as $entrada) {
         $salida[] = 'ERROR no se encuentra ' . htmlspecialchars($final);
         continue;
     }
-    if (!vk_es_imagen(__DIR__ . '/' . $final)) {
+    $decodificada = vk_lee_imagen(__DIR__ . '/' . $final);
+    if (!$decodificada) {
         // Whatever it is, it must not be served as a picture of the shop.
         @unlink(__DIR__ . '/' . $final);
         $salida[] = 'ERROR no es una imagen: ' . htmlspecialchars($final) . ' (borrado)';
         continue;
     }
-    vk_copias($final, $tipos, $salida);
+    vk_copias($final, $decodificada, $tipos, $salida);
+    imagedestroy($decodificada);
 }
 
 echo implode('<br>', $salida);

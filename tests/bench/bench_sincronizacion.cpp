@@ -256,7 +256,7 @@ int NumeroTras(const QString& trabajo, const QString& titulo) {
 }
 
 // Seconds a plain PHP loop takes to make every product size of `tienda` for
-// `fotos` copies of `foto` with the shop script's own resize function, the
+// `fotos` copies of `foto` with the shop script's own decode and resize, the
 // pictures shared out over `procesos` processes running at once; -1 when it
 // cannot run.
 double LimiteDimensionado(const TiendaPrueba& tienda, const QString& foto, int fotos, int procesos,
@@ -264,8 +264,9 @@ double LimiteDimensionado(const TiendaPrueba& tienda, const QString& foto, int f
     QFile script(VEK_SOURCE_DIR "/PHPSHOP/dimensiona.php");
     if (!script.open(QIODevice::ReadOnly)) return -1;
     const QString fuente = QString::fromUtf8(script.readAll());
-    const qsizetype desde = fuente.indexOf("function vk_redimensiona(");
-    const qsizetype hasta = fuente.indexOf("\n}\n", desde);
+    // The script's own decode and resize, which come one after the other.
+    const qsizetype desde = fuente.indexOf("function vk_lee_imagen(");
+    const qsizetype hasta = fuente.indexOf("\n}\n", fuente.indexOf("function vk_redimensiona("));
     if (desde < 0 || hasta < 0) return -1;
     QStringList tipos;
     for (const QString& f : FilasMySQL(tienda.baseDatos(),
@@ -279,10 +280,12 @@ double LimiteDimensionado(const TiendaPrueba& tienda, const QString& foto, int f
                tipos.join("), array(") +
                "));\n"
                "for ($i = 0; $i < (int)$argv[2]; $i++) {\n"
+               "    $imagen = vk_lee_imagen($argv[1]);\n"
                "    foreach ($tipos as $t) {\n"
-               "        vk_redimensiona($argv[1], $argv[3] . '/' . $i . '-' . $t[0] . '.jpg', "
+               "        vk_redimensiona($imagen, $argv[3] . '/' . $i . '-' . $t[0] . '.jpg', "
                "$t[0], $t[1]);\n"
                "    }\n"
+               "    imagedestroy($imagen);\n"
                "}\n")
                   .toUtf8());
     php.close();
