@@ -201,9 +201,11 @@ class Generador {
     void EscribeArticulo(db::Recordset& rs);
     QVector<QVector<ValorConfigurado>> ValoresDelArticulo(const QString& cod);
     void EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
-                         double IncrementoPrecio, db::Recordset& rsArticulo);
+                         double IncrementoPrecio, db::Recordset& rsArticulo,
+                         const QStringList& fotos);
     void CargaFotos();
     bool FicheroDeFoto(db::Recordset& rsArticulo, int posicion);
+    QStringList LineasFotos(db::Recordset& rsArticulo);
     void Linea(const QString& texto);
     void AvisaCaracteres(const QString& quien);
 
@@ -344,8 +346,21 @@ bool Generador::FicheroDeFoto(db::Recordset& rsArticulo, int posicion) {
     return ruta.isEmpty() || QFile::exists(texto::Ruta(ruta));
 }
 
+// The article's PHOTO elements, the same for each of its combinations: its
+// files are looked for once.
+QStringList Generador::LineasFotos(db::Recordset& rsArticulo) {
+    QStringList lineas;
+    const QString cod = Texto(rsArticulo.Value(QStringLiteral("CodArticulo")));
+    for (const Foto& foto : fotos_.value(ClaveTienda(cod)))
+        if (FicheroDeFoto(rsArticulo, foto.posicion))
+            lineas << Elemento(QStringLiteral("PHOTO"),
+                               TextoCData(DireccionFoto(gSitioWeb, foto.id)));
+    return lineas;
+}
+
 void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
-                                double IncrementoPrecio, db::Recordset& rsArticulo) {
+                                double IncrementoPrecio, db::Recordset& rsArticulo,
+                                const QStringList& fotos) {
     const QString cod = Texto(rsArticulo.Value(QStringLiteral("CodArticulo")));
     QString id = cod;
     if (c_.UsaCodAlternativo) {
@@ -370,9 +385,7 @@ void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTi
     Linea(QStringLiteral("<MINIMUM>1</MINIMUM>"));
     Linea(QStringLiteral("<UNIT_TYPE>9</UNIT_TYPE>"));
     Linea(QStringLiteral("<PHOTOS>"));
-    for (const Foto& foto : fotos_.value(ClaveTienda(cod)))
-        if (FicheroDeFoto(rsArticulo, foto.posicion))
-            Linea(Elemento(QStringLiteral("PHOTO"), TextoCData(DireccionFoto(gSitioWeb, foto.id))));
+    for (const QString& foto : fotos) Linea(foto);
     Linea(QStringLiteral("</PHOTOS>"));
     Linea(QStringLiteral("<KEYWORDS>"));
     if (!c_.CampoKeywords.isEmpty())
@@ -384,18 +397,19 @@ void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTi
 }
 
 void Generador::EscribeArticulo(db::Recordset& rs) {
+    const QStringList fotos = LineasFotos(rs);
     if (c_.UsaCombinaciones) {
         const QString cod = Texto(rs.Value(QStringLiteral("CodArticulo")));
         const QVector<Combinacion> combinaciones = Combinaciones(ValoresDelArticulo(cod), nombres_);
         for (int k = 0; k < combinaciones.size(); ++k)
             EscribeProducto(QStringLiteral("_") + QString::number(k + 1),
-                            combinaciones[k].SufijoTitulo, combinaciones[k].Incremento, rs);
+                            combinaciones[k].SufijoTitulo, combinaciones[k].Incremento, rs, fotos);
         if (!combinaciones.isEmpty()) {
             AvisaCaracteres(QStringLiteral("Artículo ") + cod);
             return;
         }
     }
-    EscribeProducto(QString(), QString(), 0, rs);
+    EscribeProducto(QString(), QString(), 0, rs, fotos);
     AvisaCaracteres(QStringLiteral("Artículo ") + Texto(rs.Value(QStringLiteral("CodArticulo"))));
 }
 
