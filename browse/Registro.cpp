@@ -98,12 +98,9 @@ QString LiteralCampo(const ValorControl& v, int tipo) {
         case ValorControl::Valor:
             break;
     }
+    if (EsColumnaNumerica(tipo))
+        return v.texto.isEmpty() ? QStringLiteral("0") : NumeroInicial(v.texto);
     switch (tipo) {
-        case db::adSmallInt:
-        case db::adInteger:
-        case db::adDouble:
-        case db::adUnsignedTinyInt:
-            return v.texto.isEmpty() ? QStringLiteral("0") : NumeroInicial(v.texto);
         case db::adVarChar:
         case db::adVarWChar: {
             if (v.texto.isEmpty()) return QStringLiteral("null");

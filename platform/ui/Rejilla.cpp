@@ -269,15 +269,19 @@ void Rejilla::AvisaSinCoincidencia(const QString& texto) {
     emit SinCoincidencia(texto);
 }
 
-void Rejilla::TerminaEdicion() {
-    if (state() != QAbstractItemView::EditingState) return;
+QWidget* Rejilla::EditorAbierto() const {
+    if (state() != QAbstractItemView::EditingState) return nullptr;
     // The open cell editor is a direct child of the viewport.
     for (QWidget* e : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (e->isVisible()) {
-            commitData(e);
-            closeEditor(e, QAbstractItemDelegate::NoHint);
-            break;
-        }
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+void Rejilla::TerminaEdicion() {
+    if (QWidget* e = EditorAbierto()) {
+        commitData(e);
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool Rejilla::GrabaFila() {
@@ -357,12 +361,8 @@ void Rejilla::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
 }
 
 void Rejilla::DescartaEdicion() {
-    if (state() != QAbstractItemView::EditingState) return;
-    for (QWidget* e : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (e->isVisible()) {
-            QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
-            break;
-        }
+    if (QWidget* e = EditorAbierto())
+        QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
 }
 
 void Rejilla::Borra() {

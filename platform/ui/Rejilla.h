@@ -154,6 +154,8 @@ class Rejilla : public QTableView {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
+    // The cell editor open now, or null.
+    QWidget* EditorAbierto() const;
     void AplicaColumnas();
     void SeleccionaFilas();
     void Borra();
