@@ -7,17 +7,29 @@
 #include <QTimer>
 
 #include "ListaArticulosEnPantalla.h"
+#include "ManosLista.h"
 #include "browse/AyudasFormulario.h"
+#include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmConsArticulos.h"
 #include "browse/Func_Cons.h"
 #include "platform/ui/Accesibilidad.h"
 #include "platform/ui/Retorno.h"
 #include "support/Captura.h"
+#include "support/Pulsaciones.h"
 
 namespace {
 
 class ListaArticulos : public ListaArticulosEnPantalla {
   protected:
+    void SetUp() override {
+        ListaArticulosEnPantalla::SetUp();
+        vigias = std::make_unique<QObject>();
+    }
+    void TearDown() override {
+        vigias.reset();  // a watch a failed test left waiting goes with it
+        ListaArticulosEnPantalla::TearDown();
+    }
+    std::unique_ptr<QObject> vigias;
     static void BuscaPor(FrmConsArticulos& l, int columna) {
         l.DataGrid1->setSelStartCol(columna);
         emit l.DataGrid1->HeadClick(columna);
@@ -197,7 +209,19 @@ TEST_F(ListaArticulos, OrdenPorDobleClicSobreviveALaRecarga) {
     emit l.DataGrid1->DblClick();
     EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
     EXPECT_EQ(Actual(l), "A008");
-    CargaConsulta(*l.DataGrid1, *l.Adodc1, l.ParteTabla(), *l.Label1);
+    // The filter button, its editor cancelled: the list, active again, loads
+    // its rows anew.
+    const db::RecordsetPtr antes = l.Adodc1->Recordset();
+    bool editor = false;
+    CuandoAbra<FrmCadenaBooleanaAvanzada>(vigias.get(), [&editor](FrmCadenaBooleanaAvanzada* e) {
+        editor = true;
+        QTest::mouseClick(e->CmdCancelar, Qt::LeftButton);
+    });
+    PulsaBoton(l.Toolbar1, "FILTRO");
+    EXPECT_TRUE(editor);
+    ActivaVentana(&l);  // back on top after the editor, as the desktop does
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.Adodc1->Recordset() != antes; }))
+        << "the list was not loaded again";
     EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
     EXPECT_EQ(l.DataGrid1->model()->index(0, 0).data().toString(), "A008");
 }

@@ -7,13 +7,14 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "ListaArticulosEnPantalla.h"
+#include "ManosLista.h"
 #include "platform/ui/Accesibilidad.h"
+#include "support/CajasReales.h"
+#include "support/Pulsaciones.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ class ListaTeclado : public ListaArticulosEnPantalla {
             cabecera->viewport()->height() / 2);
         QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, punto);
     }
-    static void PulsaCelda(FrmConsArticulos& l, int fila, int columna) {
-        const QModelIndex i = l.DataGrid1->model()->index(fila, columna);
-        QTest::mouseClick(l.DataGrid1->viewport(), Qt::LeftButton, {},
-                          l.DataGrid1->visualRect(i).center());
-    }
     // Clicks into a filter box and types there.
     static void TecleaFiltro(FrmConsArticulos& l, int columna, const QString& texto) {
         QLineEdit* caja = Filtro(l, columna);
@@ -41,23 +37,6 @@ class ListaTeclado : public ListaArticulosEnPantalla {
     static QToolButton* BotonBarra(FrmConsArticulos& l, const char* clave) {
         return qobject_cast<QToolButton*>(
             l.Toolbar1->widgetForAction(l.Toolbar1->Boton(QLatin1String(clave))));
-    }
-    // Every box is shown for real and answered from inside its own exec():
-    // its OK button is clicked once the box is up. The window beneath is
-    // active again afterwards, as the desktop makes it.
-    void CajasRespondidasDentro() {
-        ui::InstalaManejadorMensajes([this](const ui::Mensaje& m) {
-            mensajes.push_back(m);
-            QWidget* debajo = QApplication::activeWindow();
-            QMessageBox caja(QMessageBox::Information, QString(), m.texto, QMessageBox::Ok);
-            QTimer::singleShot(0, &caja, [] {
-                if (auto* activa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                    QTest::mouseClick(activa->button(QMessageBox::Ok), Qt::LeftButton);
-            });
-            caja.exec();
-            if (debajo) QApplication::setActiveWindow(debajo);
-            return ui::Respuesta::Ok;
-        });
     }
 };
 
@@ -110,7 +89,7 @@ TEST_F(ListaTeclado, FlechasMuevenLaCeldaYTabSaleDeLaRejilla) {
         FrmConsArticulos l;
         if (c.conRetorno) l.CmdRetorna->show();
         Abre(l);
-        PulsaCelda(l, 1, 0);
+        PulsaCeldaRejilla(l.DataGrid1, 1, 0);
         ASSERT_EQ(QApplication::focusWidget(), l.DataGrid1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -133,7 +112,7 @@ TEST_F(ListaTeclado, FlechasMuevenLaCeldaYTabSaleDeLaRejilla) {
 TEST_F(ListaTeclado, TabEnLaBarraDeFiltroPasaAlSiguienteControl) {
     FrmConsArticulos l;
     Abre(l);
-    PulsaCelda(l, 0, 0);
+    PulsaCeldaRejilla(l.DataGrid1, 0, 0);
     TecleaFiltro(l, 2, QStringLiteral("MA"));
     ASSERT_EQ(l.DataGrid1->model()->rowCount(), 3);
     const QModelIndex celda = l.DataGrid1->currentIndex();
@@ -182,7 +161,7 @@ TEST_F(ListaTeclado, ElFiltroDeLaListaDeArticulosNoTieneMenuNiTeclaDeQuitar) {
     EXPECT_EQ(BotonBarra(l, "FILTRO")->popupMode(), QToolButton::DelayedPopup);
     TecleaFiltro(l, 2, QStringLiteral("MA"));
     ASSERT_EQ(l.Adodc1->RecordCount(), 3);
-    PulsaCelda(l, 0, 0);
+    PulsaCeldaRejilla(l.DataGrid1, 0, 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
                     Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Filtro(l, 2)->text(), "MA");
@@ -190,24 +169,26 @@ TEST_F(ListaTeclado, ElFiltroDeLaListaDeArticulosNoTieneMenuNiTeclaDeQuitar) {
 }
 
 TEST_F(ListaTeclado, FilasElegidasConMayusculasSeCopianConControlC) {
-    CajasRespondidasDentro();
+    CajasReales cajas;
     FrmConsArticulos l;
     Abre(l);
-    PulsaCelda(l, 1, 2);
+    PulsaCeldaRejilla(l.DataGrid1, 1, 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
-    ASSERT_EQ(mensajes.size(), 1u) << "one cell is no row";
-    EXPECT_EQ(mensajes[0].texto, "No hay ninguna fila seleccionada");
+    ASSERT_EQ(cajas.textos.size(), 1) << "one cell is no row";
+    EXPECT_EQ(cajas.textos[0], "No hay ninguna fila seleccionada");
     EXPECT_TRUE(portapapeles.isEmpty());
+    ActivaVentana(l.DataGrid1);  // back on top after the box, as the desktop does
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(portapapeles,
               "A002\tX2\tMARCO DE FOTOS\t12\t\t\r\nA003\tX3\tMARTILLO\t25\t\t\r\n"
               "A004\tX4\tMESA CHICA\t100\t\t\r\n");
-    ASSERT_EQ(mensajes.size(), 2u);
-    EXPECT_EQ(mensajes[1].texto, "Los datos han sido copiados al portapapeles");
+    ASSERT_EQ(cajas.textos.size(), 2);
+    EXPECT_EQ(cajas.textos[1], "Los datos han sido copiados al portapapeles");
+    ActivaVentana(l.DataGrid1);
     // Shift+Space takes the current row alone.
-    PulsaCelda(l, 6, 1);
+    PulsaCeldaRejilla(l.DataGrid1, 6, 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(portapapeles, "A007\tX7\tD'ARTAGNAN\t3\t\t\r\n");

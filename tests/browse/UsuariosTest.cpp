@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 
 #include "ConduceEditor.h"
 #include "EntornoLista.h"
+#include "ManosLista.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmConsUsuarios.h"
 #include "browse/FrmFichaUsuarios.h"
@@ -26,45 +26,6 @@
 #include "support/Pulsaciones.h"
 
 namespace {
-
-// Runs `accion` on the window on top once a modal T about to open is turning
-// its loop (looked for until it shows, for five seconds); a window of another
-// kind by then is a failure and is closed.
-template <typename T>
-void CuandoAbra(std::function<void(T*)> accion) {
-    auto* reloj = new QTimer(qApp);
-    const QDeadlineTimer plazo(5000);
-    QObject::connect(reloj, &QTimer::timeout, qApp, [reloj, accion, plazo] {
-        T* v = qobject_cast<T*>(ui::Formulario::Superior());
-        if (!v || !v->isVisible()) {
-            if (!plazo.hasExpired()) return;
-            reloj->stop();
-            reloj->deleteLater();
-            ADD_FAILURE() << "another window is on top";
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-            return;
-        }
-        reloj->stop();
-        reloj->deleteLater();
-        // Its activation runs from the loop too: wait for it.
-        if constexpr (requires { v->Preparado(); }) {
-            EXPECT_TRUE(QTest::qWaitFor([v] { return v->Preparado(); }));
-        }
-        accion(v);
-        if (v->isVisible()) {
-            ADD_FAILURE() << "the window stayed open";
-            v->close();
-        }
-    });
-    reloj->start(0);
-}
-
-// A click on a toolbar button (on its main part, not on a menu arrow).
-void PulsaBoton(ui::BarraHerramientas* barra, const char* clave) {
-    QWidget* b = barra->widgetForAction(barra->Boton(QString::fromLatin1(clave)));
-    ASSERT_TRUE(b) << clave;
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
-}
 
 // Drops down a toolbar button's menu with its arrow and clicks `entrada`.
 void EligeEnMenu(ui::BarraHerramientas* barra, const char* clave, const QString& entrada) {
@@ -104,6 +65,7 @@ class Usuarios : public EntornoLista {
     void SetUp() override {
         EntornoLista::SetUp();
         cajas = std::make_unique<CajasReales>();
+        vigias = std::make_unique<QObject>();
         const char* nombres[] = {"ANA",   "BEA",  "CARLOS", "DORA", "ELENA",
                                  "FELIX", "GEMA", "HUGO",   "IRENE"};
         for (int i = 0; i < 9; ++i)
@@ -116,6 +78,7 @@ class Usuarios : public EntornoLista {
                                         .arg(i == 0 ? "0" : "2"));
     }
     void TearDown() override {
+        vigias.reset();  // a watch a failed test left waiting goes with it
         cajas.reset();
         EntornoLista::TearDown();
     }
@@ -145,7 +108,14 @@ class Usuarios : public EntornoLista {
         QTest::keyClick(f.txtCampo(0), Qt::Key_Tab);
     }
 
+    // A modal T answered from inside its loop; the watch is this test's.
+    template <typename T>
+    void CuandoAbra(std::function<void(T*)> accion) {
+        ::CuandoAbra<T>(vigias.get(), std::move(accion));
+    }
+
     std::unique_ptr<CajasReales> cajas;
+    std::unique_ptr<QObject> vigias;
 };
 
 TEST_F(Usuarios, FichaNuevaTomaElSiguienteCodigoYSeGuarda) {
@@ -278,8 +248,7 @@ TEST_F(Usuarios, LaListaVuelveDeLaFichaASuFila) {
     EXPECT_EQ(l.windowTitle(), "Consulta de usuarios");
     EXPECT_EQ(l.Label1->Caption(), "Codigo");
     GuardaCaptura(&l, QStringLiteral("FrmConsUsuarios"));
-    l.Adodc1->Recordset()->setAbsolutePosition(4);
-    l.Adodc1->AvisaMovimiento();
+    PulsaCeldaRejilla(l.DataGrid1, 3, 0);
     CuandoAbra<FrmFichaUsuarios>([](FrmFichaUsuarios* f) {
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); })) << "card loaded";
         EXPECT_EQ(f->txtCampo(28)->text(), "DORA");
@@ -350,8 +319,7 @@ TEST_F(Usuarios, CadaBotonDeLaListaYSuTecla) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.boton ? c.boton : "Alt");
-        l.Adodc1->Recordset()->setAbsolutePosition(c.filaAntes + 1);
-        l.Adodc1->AvisaMovimiento();
+        PulsaCeldaRejilla(l.DataGrid1, c.filaAntes, 0);
         ASSERT_EQ(fila(), c.filaAntes);
         if (c.boton) {
             ui::BarraHerramientas* barra =
@@ -366,8 +334,7 @@ TEST_F(Usuarios, CadaBotonDeLaListaYSuTecla) {
     }
 
     // Find next and previous on the search column, by button and by key.
-    l.Adodc1->Recordset()->setAbsolutePosition(1);
-    l.Adodc1->AvisaMovimiento();
+    PulsaCeldaRejilla(l.DataGrid1, 0, 0);
     QTest::mouseClick(l.Text1, Qt::LeftButton);
     QTest::keyClicks(l.Text1, "0000");
     ASSERT_EQ(fila(), 0);
@@ -391,8 +358,7 @@ TEST_F(Usuarios, CadaBotonDeLaListaYSuTecla) {
     EXPECT_EQ(l.Adodc1->RecordCount(), 9);
 
     // Alt+Enter opens the card on the current user.
-    l.Adodc1->Recordset()->setAbsolutePosition(6);
-    l.Adodc1->AvisaMovimiento();
+    PulsaCeldaRejilla(l.DataGrid1, 5, 0);
     QString nombre;
     CuandoAbra<FrmFichaUsuarios>([&nombre](FrmFichaUsuarios* f) {
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); }));
@@ -504,8 +470,7 @@ TEST_F(Usuarios, ComoConsultaDevuelveElCodigo) {
     FrmConsUsuarios l;
     l.CmdRetorna->show();
     Abre(l);
-    l.Adodc1->Recordset()->setAbsolutePosition(7);
-    l.Adodc1->AvisaMovimiento();
+    PulsaCeldaRejilla(l.DataGrid1, 6, 0);
     QTest::keyClick(&l, Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(caja.text(), "00007");
     EXPECT_TRUE(l.Descargado());

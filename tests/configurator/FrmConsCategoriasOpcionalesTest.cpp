@@ -128,11 +128,10 @@ TEST_F(Opciones, BorrarElValor001DeUnaCategoriaDejaEl001DeLasDemas) {
     Ejecuta(QStringLiteral("INSERT INTO REL_ART_OPC VALUES ('A1','COL','001')"));
     Ejecuta(QStringLiteral("INSERT INTO REL_ART_OPC VALUES ('A2','TAL','001')"));
     VentanaOpciones v(QStringLiteral("COL"));
-    v.w.DataGrid2->setFocus();
-    v.w.DataGrid2->setCurrentIndex(v.w.DataGrid2->model()->index(0, 1));
+    ClicCelda(v.w.DataGrid2, 0, 1);
     ASSERT_EQ(v.w.DataGrid2->ValorColumna(1).toString(), "001");
     respuestas = {ui::Respuesta::Yes};
-    QTest::keyClick(v.w.DataGrid2, Qt::Key_Delete);
+    Pulsa(Qt::Key_Delete);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO, CODCATEGORIA FROM PS_CONF_ART_VAL WHERE "
                                    "VALOR='001'")),
               QStringList({"A1|TAL"}));
@@ -242,7 +241,6 @@ TEST_F(Opciones, BorrarCategoriasPreguntaYConSiLasQuitaDeLosArticulos) {
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_OPCIONALES_CAT")), QStringList({"2"}));
     ClicSelector(v.w.DataGrid1, 0);
     ClicSelector(v.w.DataGrid1, 1, Qt::ControlModifier);
-    v.w.DataGrid1->setFocus();
     respuestas = {ui::Respuesta::Yes};
     Pulsa(Qt::Key_Delete);
     ASSERT_EQ(mensajes.size(), 2);

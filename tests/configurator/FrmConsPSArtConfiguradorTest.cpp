@@ -185,7 +185,6 @@ TEST_F(Configurador, BorrarVariasCategoriasALaVezSeLlevaLosValoresDeCadaUna) {
     ClicSelector(w->DataGrid1, 0);
     ClicSelector(w->DataGrid1, 1, Qt::ControlModifier);
     ASSERT_EQ(w->DataGrid1->SelBookmarks().size(), 2);
-    w->DataGrid1->setFocus();
     Pulsa(Qt::Key_Delete);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PS_CONF_ART_CAT WHERE CODARTICULO='A1'")),
               QStringList({"0"}));
@@ -207,7 +206,6 @@ TEST_F(Configurador, BorrarValoresSeleccionadosQuitaLasFilasDelConfiguradorDeCad
     ClicCelda(w->DataGrid2, 0, 3);
     ClicSelector(w->DataGrid2, 0);
     ClicSelector(w->DataGrid2, 1, Qt::ControlModifier);
-    w->DataGrid2->setFocus();
     Pulsa(Qt::Key_Delete);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM CONF_COMPONENTES")), QStringList({"0"}));
     EXPECT_EQ(Filas(kValoresA1), QStringList({"PEQ|3|0|0|0|0|"}));

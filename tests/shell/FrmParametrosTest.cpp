@@ -304,12 +304,6 @@ TEST_F(PantallaParametros, AceptarRechazaLoQueImpediriaArrancar) {
 }
 
 TEST_F(PantallaParametros, LosExtremosDelRangoSeGuardanYLoQueSePasaNo) {
-    auto teclea = [](QLineEdit* caja, const char* texto) {
-        caja->setFocus();
-        caja->selectAll();
-        QTest::keyClick(caja, Qt::Key_Delete);
-        QTest::keyClicks(caja, QString::fromLatin1(texto));
-    };
     const struct {
         int caja;
         const char* pasado;
@@ -327,20 +321,20 @@ TEST_F(PantallaParametros, LosExtremosDelRangoSeGuardanYLoQueSePasaNo) {
     for (const auto& c : pasados) {
         SCOPED_TRACE(c.pasado);
         const QString antes = Caja(c.caja)->text();
-        teclea(Caja(c.caja), c.pasado);
+        Teclea(c.caja, QString::fromLatin1(c.pasado));
         cajas->textos.clear();
         QTest::mouseClick(ventana->CmdAceptar, Qt::LeftButton);
         ASSERT_EQ(cajas->textos.size(), 1);
         EXPECT_EQ(cajas->textos[0],
                   QString::fromUtf8(c.mensaje) + QStringLiteral(" No se ha guardado nada."));
         EXPECT_FALSE(ventana->Descargado());
-        teclea(Caja(c.caja), antes.toLatin1().constData());
+        Teclea(c.caja, antes);
     }
     EXPECT_EQ(Fila("PUERTO_BD, PUERTO_FTP"), "3307|2121") << "nothing was saved";
-    teclea(Caja(100), "65535");
-    teclea(Caja(105), "65535");
-    teclea(Caja(6), "32767");
-    teclea(Caja(119), "32767");
+    Teclea(100, QStringLiteral("65535"));
+    Teclea(105, QStringLiteral("65535"));
+    Teclea(6, QStringLiteral("32767"));
+    Teclea(119, QStringLiteral("32767"));
     cajas->textos.clear();
     QTest::mouseClick(ventana->CmdAceptar, Qt::LeftButton);
     EXPECT_TRUE(ventana->Descargado()) << cajas->textos.join('\n').toStdString();

@@ -3,30 +3,40 @@
 // window, their values filled in by the window, and the article's
 // combinations written from them and run on the real shop at both levels.
 
-#include <QLineEdit>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 
 #include "EntornoContenido.h"
 #include "configurator/FrmConsPSArtConfigurador.h"
-#include "platform/ui/Mensajes.h"
+#include "platform/ui/Rejilla.h"
+#include "support/CajasReales.h"
+#include "support/Pulsaciones.h"
 
 namespace {
 
 class ConfiguradorPublica : public EntornoContenido {
   protected:
-    // A category code typed into the window's category grid, as the
-    // operator types it, and the row written.
+    // A category code typed into the window's category grid as the operator
+    // types it: the cell clicked, the code typed (its first key opens the
+    // editor), Enter, and the cursor moved off the row with the Down key so
+    // the row is written.
     static void Categoria(FrmConsPSArtConfigurador& w, int fila, const QString& codigo) {
-        const QModelIndex i = w.DataGrid1->model()->index(fila, 1);
-        w.DataGrid1->setCurrentIndex(i);
-        w.DataGrid1->edit(i);
-        auto* editor = w.DataGrid1->viewport()->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor);
-        editor->setText(codigo);
-        QTest::keyClick(editor, Qt::Key_Return);
+        ui::Rejilla* grid = w.DataGrid1;
+        const QModelIndex i = grid->model()->index(fila, 1);
+        grid->scrollTo(i);
+        ActivaVentana(grid);  // back on top after the last box, as the desktop does
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        for (const QChar c : codigo) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        ASSERT_NE(QApplication::focusWidget(), grid) << "no editor on the cell";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(w.DataGrid1->GrabaFila());
+        ActivaVentana(grid);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCoreApplication::processEvents();
     }
 };
 
@@ -34,9 +44,9 @@ TEST_P(ConfiguradorPublica, LoConfiguradoEnLaVentanaLlegaALaTiendaComoCombinacio
     OpcionesColorYTalla();
     Articulo(QStringLiteral("A1"));
     Producto(123, QStringLiteral("A1"));
-    // "Recover every value of the category?": yes.
-    ui::InstalaManejadorMensajes([](const ui::Mensaje&) { return ui::Respuesta::Yes; });
     {
+        // "Recover every value of the category?": yes, for each category.
+        CajasReales cajas({QMessageBox::Yes, QMessageBox::Yes});
         FrmConsPSArtConfigurador w;
         w.show();
         w.activateWindow();
@@ -47,6 +57,9 @@ TEST_P(ConfiguradorPublica, LoConfiguradoEnLaVentanaLlegaALaTiendaComoCombinacio
         QTest::keyClick(w.txtCampo[0], Qt::Key_Return);
         Categoria(w, 0, QStringLiteral("col"));
         Categoria(w, 1, QStringLiteral("tal"));
+        EXPECT_EQ(
+            cajas.textos,
+            QStringList(2, "Desea recuperar todos los valores de la categoria seleccionada?"));
     }
     ASSERT_TRUE(Corre(QStringLiteral("A1"), [&](ArticuloEnCurso& a) {
         return EscribeCombinaciones(a, 123, false, volcado->RutaSentencias);

@@ -233,7 +233,7 @@ TEST_P(FrmGenerarXMLServidores, EnterEnUnaRutaNoGeneraNada) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     for (QLineEdit* caja : {w->TxtDestino, w->TxtUrlDestino}) {
-        caja->setFocus();
+        QTest::mouseClick(caja, Qt::LeftButton);
         QTest::keyClick(caja, Qt::Key_End);
         QTest::keyClicks(caja, "x");
         QTest::keyClick(caja, Qt::Key_Return);
