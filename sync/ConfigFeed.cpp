@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
+#include "core/DescargaFicheroWeb.h"
 #include "platform/text/Texto.h"
 
 namespace {
@@ -28,25 +28,6 @@ void Aplica(ConfigFeed& c, const QString& clave, const QString& valor) {
         c.UsaCodAlternativo = valor == QLatin1String("S");
     else if (clave == QLatin1String("COMB:     "))
         c.UsaCombinaciones = valor != QLatin1String("N");
-}
-
-// The file as the editor saved it: UTF-8 when it says so (a byte-order mark)
-// or when its bytes beyond ASCII are all valid UTF-8, which Windows-1252
-// text with accents practically never is; Windows-1252 otherwise.
-QString TextoConfig(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    bool ascii = true;
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString t = utf8.decode(bytes);
-        if (!utf8.hasError()) return t;
-    }
-    return texto::DeCp1252(bytes);
 }
 
 }  // namespace
@@ -74,6 +55,9 @@ bool LeeConfigFeed(const QString& ruta, ConfigFeed& config, QString& error) {
         return false;
     }
     static const QRegularExpression finLinea(QStringLiteral("\r\n|\n|\r"));
-    config = InterpretaConfigFeed(TextoConfig(f.readAll()).split(finLinea));
+    // The file as the editor saved it: UTF-8 when its bytes are valid UTF-8
+    // (which Windows-1252 text with accents practically never is), as a page
+    // is read; Windows-1252 otherwise.
+    config = InterpretaConfigFeed(TextoPagina(f.readAll()).split(finLinea));
     return true;
 }
