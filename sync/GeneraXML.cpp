@@ -20,6 +20,7 @@
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 
@@ -43,17 +44,6 @@ QString Limpia(const QString& t) {
         }
     }
     return r;
-}
-
-// A shop reference as the shop's utf8_general_ci compares it: letter case,
-// accents and trailing blanks do not count.
-QString ClaveTienda(const QString& referencia) {
-    QString k;
-    for (const QChar c : referencia.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing) k += c;
-    k = k.toUpper();
-    while (k.endsWith(QLatin1Char(' '))) k.chop(1);
-    return k;
 }
 
 QString Texto(const QVariant& v) { return TextoValor(QuitaNulo(v)); }

@@ -191,14 +191,6 @@ namespace {
 // and never found again by its full name.
 constexpr int kLargoEtiqueta = 32;
 
-// A name as the shop's utf8_general_ci compares it: without accents or case.
-QString ClaveColacion(const QString& texto) {
-    QString clave;
-    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing) clave += c;
-    return clave.toCaseFolded();
-}
-
 void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma,
                     const QString& etiqueta) {
     const QString nombre = LiteralMySQL(etiqueta);
@@ -246,8 +238,10 @@ void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto) {
                 QStringLiteral("Artículo %1 (idioma %2)").arg(a.CodArticulo).arg(gIdiomas.at(i)),
                 QStringLiteral("ps_tag.name"), trozo.trimmed());
             const QString etiqueta = trozo.trimmed().left(kLargoEtiqueta).trimmed();
-            if (etiqueta.isEmpty() || vistas.contains(ClaveColacion(etiqueta))) continue;
-            vistas.insert(ClaveColacion(etiqueta));
+            if (etiqueta.isEmpty()) continue;
+            const QString clave = ClaveTienda(etiqueta);
+            if (vistas.contains(clave)) continue;
+            vistas.insert(clave);
             EnlazaEtiqueta(v, idProducto, gIdiomas.at(i), etiqueta);
         }
     }

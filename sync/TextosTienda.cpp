@@ -262,3 +262,12 @@ QString TextoParaTienda(RegistroVolcado& registro, const QString& quien, const Q
 QString Leyenda(const QString& nombre) {
     return LimpiaTextoTienda(QStringLiteral("ps_image_lang.legend"), nombre).texto;
 }
+
+QString ClaveTienda(const QString& texto) {
+    QString k;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing) k += c;
+    k = k.toUpper();
+    while (k.endsWith(QLatin1Char(' '))) k.chop(1);
+    return k;
+}

@@ -45,3 +45,7 @@ QString TextoParaTienda(RegistroVolcado& registro, const QString& quien, const Q
 // A picture's legend as the shop must get it: the product's name, cleaned as
 // the name is (the name's own warning already told a person).
 QString Leyenda(const QString& nombre);
+
+// A text as the shop's utf8_general_ci compares it (references, tag names):
+// letter case, accents and trailing blanks do not count.
+QString ClaveTienda(const QString& texto);
