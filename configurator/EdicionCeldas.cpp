@@ -74,15 +74,6 @@ void CompruebaCeldas(ui::Rejilla* grid, ComprobacionCelda comprueba) {
         [grid, anterior, comprueba](int columna) { Aplica(grid, columna, *anterior, comprueba); });
 }
 
-QVector<int> FilasABorrar(const ui::Rejilla* grid) {
-    QVector<int> filas;
-    const int registros = int(grid->Modelo()->Filas());
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        if (i.row() < registros) filas.append(i.row());
-    if (filas.isEmpty() && grid->Row() >= 0 && grid->AddNewMode() == 0) filas.append(grid->Row());
-    return filas;
-}
-
 bool EditaCelda(ui::Rejilla* grid, int columna, const QVariant& valor,
                 const ComprobacionCelda& comprueba) {
     const QVariant anterior = Celda(grid, columna);

@@ -24,10 +24,6 @@ QVariant Celda(const ui::Rejilla* grid, int columna);
 QString TextoCelda(const ui::Rejilla* grid, int columna);
 void PonCelda(ui::Rejilla* grid, int columna, const QVariant& valor);
 
-// The rows a deletion in `grid` takes: the selected ones, else the current
-// row (the add-new line is never one).
-QVector<int> FilasABorrar(const ui::Rejilla* grid);
-
 // An edit that did not come from the keyboard (a code chosen in a look-up):
 // the value goes into the cell and the same check decides whether it stays.
 bool EditaCelda(ui::Rejilla* grid, int columna, const QVariant& valor,

@@ -222,7 +222,7 @@ void FrmConsCategoriasOpcionales::BorraCategoria(bool* cancelar) {
         *cancelar = true;
         return;
     }
-    for (int fila : FilasABorrar(DataGrid1))
+    for (int fila : DataGrid1->FilasABorrar())
         BorraCategoriaEnArticulos(gConexionLocal,
                                   Texto(DataGrid1->Modelo()->Valor(fila, kCodCategoria)));
 }
@@ -234,7 +234,7 @@ void FrmConsCategoriasOpcionales::BorraOpcional(bool* cancelar) {
         *cancelar = true;
         return;
     }
-    for (int fila : FilasABorrar(DataGrid2))
+    for (int fila : DataGrid2->FilasABorrar())
         BorraOpcionalEnArticulos(gConexionLocal, TextoCelda(DataGrid1, kCodCategoria),
                                  Texto(DataGrid2->Modelo()->Valor(fila, kOpCodigo)));
 }

@@ -152,7 +152,7 @@ bool FrmConsPSArtConfigurador::CompruebaValor(int columna, QVariant& valor) {
 // Each category deleted leaves the article with its values and the ERP
 // configurator's rows, whichever column is current.
 void FrmConsPSArtConfigurador::BorraCategoria() {
-    for (int fila : FilasABorrar(DataGrid1))
+    for (int fila : DataGrid1->FilasABorrar())
         BorraCategoriaArticulo(gConexionLocal, Articulo(),
                                Texto(DataGrid1->Modelo()->Valor(fila, kCatCodigo)));
     QTimer::singleShot(0, this, [this] { LlenaGridVal(); });
@@ -160,7 +160,7 @@ void FrmConsPSArtConfigurador::BorraCategoria() {
 
 void FrmConsPSArtConfigurador::BorraValor() {
     const ui::ModeloRecordset* m = DataGrid2->Modelo();
-    for (int fila : FilasABorrar(DataGrid2))
+    for (int fila : DataGrid2->FilasABorrar())
         BorraValorArticulo(gConexionLocal, Articulo(), Texto(m->Valor(fila, kValCategoria)),
                            Texto(m->Valor(fila, kValValor)), m->Valor(fila, kValId));
 }

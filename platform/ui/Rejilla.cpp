@@ -365,13 +365,18 @@ void Rejilla::DescartaEdicion() {
         QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
 }
 
-void Rejilla::Borra() {
-    const db::RecordsetPtr rs = Recordset();
-    if (!rs || !borrar_) return;
+QVector<int> Rejilla::FilasABorrar() const {
     QVector<int> filas;
     for (const QModelIndex& i : selectionModel()->selectedRows())
         if (i.row() < modelo_->Filas()) filas.append(i.row());
     if (filas.isEmpty() && Row() >= 0 && AddNewMode() == 0) filas.append(Row());
+    return filas;
+}
+
+void Rejilla::Borra() {
+    const db::RecordsetPtr rs = Recordset();
+    if (!rs || !borrar_) return;
+    QVector<int> filas = FilasABorrar();
     if (filas.isEmpty()) return;
     bool cancelar = false;
     emit BeforeDelete(&cancelar);

@@ -98,6 +98,9 @@ class Rejilla : public QTableView {
     // Position. Row is the current row of the list (the recordset's
     // position), -1 when there is none; Col the current column.
     int Row() const;
+    // The rows a deletion takes: the selected ones, else the current row (the
+    // add-new line is never one).
+    QVector<int> FilasABorrar() const;
     void setRow(int fila);
     int Col() const { return col_; }
     void setCol(int columna);
