@@ -303,9 +303,14 @@ function vk_tabla_destino($sentencia)
     return '';
 }
 
-// Tables of the shop's database that keep no transactions (MyISAM...).
+// Tables of the shop's database that keep no transactions (MyISAM...), read
+// once per request however many blocks are undone.
 function vk_tablas_sin_transacciones($db)
 {
+    static $tablas = null;
+    if ($tablas !== null) {
+        return $tablas;
+    }
     $tablas = array();
     $r = mysqli_query($db, "SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES "
         . "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE IS NOT NULL AND ENGINE NOT IN ('InnoDB', 'XtraDB')");
