@@ -37,6 +37,7 @@ void RegistroVolcado::Registra(TipoLinea tipo, const QString& texto) {
         AErrores(linea);
         return;
     }
+    if (tipo == TipoLinea::Error || texto.startsWith(QLatin1String("ERROR"))) ++lineasError_;
     EscribeEnFichero(linea);
     // A listener may subscribe or leave while it is told: walk a copy.
     const auto oyentes = oyentes_;

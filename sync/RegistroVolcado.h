@@ -48,6 +48,12 @@ class RegistroVolcado {
     void AvisaTextos(const QString& quien, const QString& tabla,
                      std::initializer_list<std::pair<const char*, QString>> campos);
 
+    // Error lines logged during this object's life: those of kind Error and
+    // any other whose text begins with "ERROR" (the shop scripts' failures
+    // reach the log as reply lines). The run's closing line and the windows'
+    // outcome box count them.
+    int LineasError() const { return lineasError_; }
+
     // Whether the day's file refused a line during this object's life.
     bool LogFallido() const { return logFallido_; }
 
@@ -60,6 +66,7 @@ class RegistroVolcado {
     std::vector<std::pair<int, Oyente>> oyentes_;
     int siguiente_ = 1;
     bool logFallido_ = false;
+    int lineasError_ = 0;
 };
 
 // Characters the shop keeps in one of the text fields the program writes

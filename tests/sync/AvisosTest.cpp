@@ -174,6 +174,18 @@ TEST(RegistroSinEscribir, UnRegistroQueNoAdmiteLineasFallaYSigueEnLaSalidaDeErro
     }
 }
 
+TEST(RegistroErrores, CuentaLasLineasDeErrorDeCualquierTipo) {
+    RegistroVolcado registro;
+    registro.Registra(QStringLiteral("EJECUTANDO REMOTAMENTE Familias"));
+    registro.Registra(TipoLinea::Error,
+                      QStringLiteral("ERROR: EL ARTÍCULO A1 NO SE HA SINCRONIZADO"));
+    registro.Registra(TipoLinea::Respuesta, QStringLiteral("ERROR de la tienda: tabla bloqueada"));
+    registro.Avisa(QStringLiteral("el artículo A2 no tiene precio"));
+    registro.Registra(TipoLinea::Depuracion, QStringLiteral("ERROR solo en la salida de errores"));
+    registro.Registra(QStringLiteral("Sin ERROR al principio"));
+    EXPECT_EQ(registro.LineasError(), 2);
+}
+
 class Avisos : public EntornoFase {
   protected:
     QStringList AvisosDelLog() const {
