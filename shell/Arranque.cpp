@@ -8,6 +8,7 @@
 
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
+#include "shell/RegistroEjecucion.h"
 #include "shell/Ventanas.h"
 #include "sync/ConfigFeed.h"
 
@@ -73,9 +74,17 @@ bool CodigoEmpresaValido(const QString& codigoEmpresa) {
     return true;
 }
 
-void FallaArranque(const QString& causa) {
+QString TextoFallaArranque(const QString& causa) {
+    return QString::fromUtf8(kFallaArranque) + QLatin1Char('\n') + causa;
+}
+
+void FallaArranque(const QString& causa, int estado) {
     std::fprintf(stderr, "veklumar: %s\n", causa.toLocal8Bit().constData());
     std::fflush(stderr);
-    ui::MsgBox(QString::fromUtf8(kFallaArranque), ui::Icono::Informacion, ui::Botones::Ok);
-    ui::TerminaPrograma(kSalidaFallo);
+    ejecucion::Anota(TipoLinea::Error, QStringLiteral("ERROR: no se ha podido arrancar: ") + causa);
+    // The box is the program's last word: no window's copy of boxes into its
+    // own log may take it too.
+    ui::EstableceRegistroMensajes(nullptr);
+    ui::MsgBox(TextoFallaArranque(causa), ui::Icono::Critico, ui::Botones::Ok);
+    ui::TerminaPrograma(estado);
 }

@@ -7,7 +7,8 @@
 #include <QString>
 #include <stdexcept>
 
-// What the user is told when start-up fails, whatever the cause.
+// What the user is told when start-up fails, above the cause on a line of
+// its own.
 inline constexpr const char* kFallaArranque =
     "No se ha podido conectar al servidor web.Compruebe los valores de conexión.";
 
@@ -41,6 +42,11 @@ QString RutaConfigSoloStocks(const QString& codigoEmpresa);
 // separator or a character a file name cannot carry.
 bool CodigoEmpresaValido(const QString& codigoEmpresa);
 
-// The start-up failure: the cause goes to standard error, the user sees the
-// fixed message, and the program ends at once with a non-zero status.
-[[noreturn]] void FallaArranque(const QString& causa);
+// The start-up failure: the cause goes to standard error and to the day's
+// run log as an ERROR line, the user sees the fixed message with the cause
+// below it (an error box), and the program ends at once with `estado`: 1, or
+// 4 when the shop was not reached.
+[[noreturn]] void FallaArranque(const QString& causa, int estado = 1);
+
+// The box's text: the fixed message, a line break, the cause.
+QString TextoFallaArranque(const QString& causa);

@@ -1,10 +1,28 @@
 #include "shell/BloqueoEmpresa.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
 #include "platform/text/Texto.h"
+
+namespace {
+
+// Why a file cannot be made where the lock goes, in the system's words:
+// QLockFile says only that it failed. A file the probe makes is removed.
+QString MotivoSistema(const QString& ruta) {
+    const QString prueba = ruta + QStringLiteral(".prueba");
+    QFile f(prueba);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        f.close();
+        f.remove();
+        return QStringLiteral("no se pudo escribir");
+    }
+    return f.errorString();
+}
+
+}  // namespace
 
 BloqueoEmpresa::BloqueoEmpresa() = default;
 BloqueoEmpresa::~BloqueoEmpresa() = default;
@@ -17,6 +35,7 @@ QString BloqueoEmpresa::RutaBloqueo(const QString& carpetaDatos, const QString& 
 bool BloqueoEmpresa::Toma(const QString& carpetaDatos, const QString& codigoEmpresa) {
     Suelta();
     motivo_.clear();
+    ocupada_ = false;
     auto fichero = std::make_unique<QLockFile>(RutaBloqueo(carpetaDatos, codigoEmpresa));
     // A run may last hours: only a lock whose process is gone is stale.
     fichero->setStaleLockTime(0);
@@ -25,6 +44,7 @@ bool BloqueoEmpresa::Toma(const QString& carpetaDatos, const QString& codigoEmpr
         return true;
     }
     if (fichero->error() == QLockFile::LockFailedError) {
+        ocupada_ = true;
         qint64 pid = 0;
         QString equipo, programa;
         fichero->getLockInfo(&pid, &equipo, &programa);
@@ -36,9 +56,10 @@ bool BloqueoEmpresa::Toma(const QString& carpetaDatos, const QString& codigoEmpr
                       .arg(equipo.isEmpty() ? QStringLiteral("?") : equipo);
     } else {
         motivo_ = QStringLiteral(
-                      "No se puede crear el fichero de bloqueo de la empresa %1 (%2); "
+                      "No se puede crear el fichero de bloqueo de la empresa %1 (%2: %3); "
                       "esta ejecución termina sin hacer nada.")
-                      .arg(codigoEmpresa, QDir::toNativeSeparators(fichero->fileName()));
+                      .arg(codigoEmpresa, QDir::toNativeSeparators(fichero->fileName()),
+                           MotivoSistema(fichero->fileName()));
     }
     return false;
 }

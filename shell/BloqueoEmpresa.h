@@ -25,12 +25,17 @@ class BloqueoEmpresa {
     void Suelta();
     bool Tomado() const;
     const QString& Motivo() const { return motivo_; }
+    // After a failed Toma: true when another process holds the lock, false
+    // when the lock file could not be made (Motivo() gives the system's
+    // reason).
+    bool Ocupada() const { return ocupada_; }
 
     static QString RutaBloqueo(const QString& carpetaDatos, const QString& codigoEmpresa);
 
   private:
     std::unique_ptr<QLockFile> fichero_;
     QString motivo_;
+    bool ocupada_ = false;
 };
 
 // Each instance of the program has a work table in the company database

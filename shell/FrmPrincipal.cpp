@@ -22,6 +22,7 @@
 #include "shell/FrmSeleccionaEmpresa.h"
 #include "shell/LineaComandos.h"
 #include "shell/Parametros.h"
+#include "shell/RegistroEjecucion.h"
 #include "shell/Ventanas.h"
 
 namespace {
@@ -182,7 +183,12 @@ void FrmPrincipal::Load() {
         Arranca();
     } catch (const std::exception& e) {
         bloqueo_.Suelta();  // the program ends here: no lock file stays behind
-        FallaArranque(Causa(e));
+        // A shop database that is down or does not answer was not reached:
+        // trying again later makes sense, as when it stops answering later.
+        const auto* d = dynamic_cast<const db::DbException*>(&e);
+        FallaArranque(Causa(e), d && d->error().number == db::kErrorSinRespuesta
+                                    ? kSalidaNoEjecutado
+                                    : kSalidaFallo);
     }
 }
 
@@ -193,6 +199,7 @@ void FrmPrincipal::Arranca() {
     gCarpetaDatos = CarpetaDatosInicial();
     AbreListaEmpresas();
     EligeEmpresa();
+    ejecucion::PonEmpresa(CodigoEmpresa());
     gConexionLocal->Close();
     soloStock_ = QFileInfo::exists(RutaConfigSoloStocks(CodigoEmpresa()));
     CmdSoloStock->setVisible(soloStock_);
@@ -222,6 +229,8 @@ void FrmPrincipal::AbreListaEmpresas() {
     const db::RecordsetPtr rs =
         AbreRecordset(QStringLiteral("select * from m_empresa"), gConexionLocal);
     if (!rs || rs->Eof()) {
+        ejecucion::Anota(TipoLinea::Error,
+                         QStringLiteral("ERROR: No existe ninguna empresa. (%1)").arg(gRutaBD));
         ui::MsgBox(QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico,
                    ui::Botones::Ok);
         ui::TerminaPrograma(kSalidaFallo);
@@ -302,8 +311,12 @@ void FrmPrincipal::BloqueaEmpresaDesatendida() {
     const std::optional<ModoLinea> modo = BuscaModo(argumentos_);
     if (argumentos_.isEmpty() || !modo || !NecesitaBloqueo(modo->Destino)) return;
     if (bloqueo_.Toma(gCarpetaDatos, CodigoEmpresa())) return;
+    // A lock file that cannot be made (a data folder this user cannot
+    // write) is no other run: it needs mending, and says why.
+    if (!bloqueo_.Ocupada()) throw ErrorArranque(bloqueo_.Motivo().toStdString());
     std::fprintf(stderr, "veklumar: %s\n", bloqueo_.Motivo().toLocal8Bit().constData());
     std::fflush(stderr);
+    ejecucion::Anota(TipoLinea::Estado, bloqueo_.Motivo());
     ui::TerminaPrograma(kSalidaEmpresaOcupada);
 }
 
@@ -347,9 +360,17 @@ bool FrmPrincipal::MuestraConBloqueo(Ventana destino) {
         BloqueoEmpresa& b;
         ~Suelta() { b.Suelta(); }
     } suelta{bloqueo_};
+    const int erroresAntes = RegistroVolcado::LineasErrorProceso();
     const std::unique_ptr<ui::Formulario> ventana = CreaVentana(destino);
     ventana->MuestraModal();
     RelanzaFalloVentana(*ventana);
+    // A run made from the window ends its story in the day's log as a
+    // scheduled one does.
+    if (VentanaEjecuto(*ventana))
+        ejecucion::CierraVentana(QStringLiteral("ventana «%1»")
+                                     .arg(destino == Ventana::GenerarXML ? CmdSoloStock->text()
+                                                                         : CmdSincronizar->text()),
+                                 EstadoSalidaVentana(*ventana), erroresAntes);
     return true;
 }
 

@@ -28,7 +28,33 @@ std::optional<std::pair<qsizetype, ModoLinea>> PosicionModo(const QString& argum
 
 bool CaracterDeCodigo(QChar c) {
     return !c.isSpace() && c.unicode() >= 0x20 && c.unicode() != 0x7F && c != u'/' && c != u'\\' &&
-           c != u':';
+           c != u':' && c != u'=';
+}
+
+// Where the code begins after the switch: past blanks, one ":" or "=", and
+// blanks again; -1 when nothing separates them.
+qsizetype InicioCodigo(const QString& resto) {
+    qsizetype i = 0;
+    while (i < resto.size() && resto.at(i).isSpace()) ++i;
+    if (i < resto.size() && (resto.at(i) == u':' || resto.at(i) == u'=')) {
+        ++i;
+        while (i < resto.size() && resto.at(i).isSpace()) ++i;
+    }
+    return i == 0 ? -1 : i;
+}
+
+QStringList LineasAyuda(const QString& programa) {
+    return {
+        QStringLiteral("Llamar al programa %1 + parámetros para programar tarea:").arg(programa),
+        QStringLiteral("/PRESTASHOP:[CODEMPRESA] -> Sincronización Todos (Familias completas, "
+                       "Artículos sólo cambios)"),
+        QStringLiteral("/SOLOARTIC_SIN_STOCK:[CODEMPRESA] -> Sincronización Sólo Artículos con "
+                       "cambios (SIN ACTUALIZAR STOCK)"),
+        QStringLiteral("/SOLOARTIC:[CODEMPRESA] -> Sincronización Sólo Artículos con cambios"),
+        QStringLiteral("/SOLOSTOCKS:[CODEMPRESA] -> Generación proceso fichero para SOLOSTOCKS"),
+        QStringLiteral(
+            "/STOCK:[CODEMPRESA] -> Actulización de existencias en la tienda prestashop"),
+    };
 }
 
 }  // namespace
@@ -43,12 +69,13 @@ std::optional<QString> EmpresaDeArgumentos(const QString& argumentos) {
     const auto encontrado = PosicionModo(argumentos);
     if (!encontrado) return argumentos.right(6);
     const QString resto = argumentos.mid(encontrado->first + encontrado->second.Interruptor.size());
-    if (!resto.startsWith(u':')) return std::nullopt;
-    const QString codigo = resto.mid(1, 6);
+    const qsizetype inicio = InicioCodigo(resto);
+    if (inicio < 0) return std::nullopt;
+    const QString codigo = resto.mid(inicio, 6);
     if (codigo.size() != 6) return std::nullopt;
     for (const QChar c : codigo)
         if (!CaracterDeCodigo(c)) return std::nullopt;
-    if (resto.size() > 7 && !resto.at(7).isSpace()) return std::nullopt;
+    if (resto.size() > inicio + 6 && !resto.at(inicio + 6).isSpace()) return std::nullopt;
     return codigo;
 }
 
@@ -58,21 +85,28 @@ QString MotivoEmpresaIncorrecta(const QString& argumentos) {
         encontrado ? encontrado->second.Interruptor : QStringLiteral("/PRESTASHOP");
     return QStringLiteral(
                "la línea de órdenes «%1» no nombra una empresa: el código son seis caracteres "
-               "justo detrás de «%2:», p. ej. %2:000001; no se hace nada")
+               "detrás de «%2» y de «:», «=» o un blanco, p. ej. %2:000001; no se hace nada")
         .arg(argumentos, interruptor);
 }
 
 QString TextoAyudaLinea() {
-    return QStringList{
-        QStringLiteral("Llamar al programa Vek Lumar.exe + parámetros para programar tarea:"),
-        QStringLiteral("/PRESTASHOP:[CODEMPRESA] -> Sincronización Todos (Familias completas, "
-                       "Artículos sólo cambios)"),
-        QStringLiteral("/SOLOARTIC_SIN_STOCK:[CODEMPRESA] -> Sincronización Sólo Artículos con "
-                       "cambios (SIN ACTUALIZAR STOCK)"),
-        QStringLiteral("/SOLOARTIC:[CODEMPRESA] -> Sincronización Sólo Artículos con cambios"),
-        QStringLiteral("/SOLOSTOCKS:[CODEMPRESA] -> Generación proceso fichero para SOLOSTOCKS"),
-        QStringLiteral(
-            "/STOCK:[CODEMPRESA] -> Actulización de existencias en la tienda prestashop"),
+    return LineasAyuda(QStringLiteral("Vek Lumar.exe")).join(QStringLiteral("\r\n"));
+}
+
+QString UsoLinea(const QString& programa) { return LineasAyuda(programa).join(QLatin1Char('\n')); }
+
+PeticionLinea QuePideLinea(const QStringList& argumentos, QString* desconocido) {
+    for (const QString& a : argumentos) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("/?"))
+            return PeticionLinea::Ayuda;
+        if (a == QLatin1String("--version")) return PeticionLinea::Version;
     }
-        .join(QStringLiteral("\r\n"));
+    if (BuscaModo(argumentos.join(QLatin1Char(' ')))) return PeticionLinea::Ejecutar;
+    for (const QString& a : argumentos) {
+        if (a.startsWith(u'/') || a.startsWith(u'-')) {
+            if (desconocido) *desconocido = a;
+            return PeticionLinea::InterruptorDesconocido;
+        }
+    }
+    return PeticionLinea::Ejecutar;
 }

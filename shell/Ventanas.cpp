@@ -62,6 +62,13 @@ int EstadoSalidaVentana(const ui::Formulario& ventana) {
     return kSalidaNoEjecutado;
 }
 
+bool VentanaEjecuto(const ui::Formulario& ventana) {
+    if (const auto* feed = qobject_cast<const FrmGenerarXMLsolostock*>(&ventana))
+        return feed->Generaciones() > 0;
+    const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
+    return sincronizar && sincronizar->Volcados() > 0;
+}
+
 void RelanzaFalloVentana(const ui::Formulario& ventana) {
     const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
     if (sincronizar && sincronizar->Fallo()) std::rethrow_exception(sincronizar->Fallo());

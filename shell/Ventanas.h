@@ -37,6 +37,10 @@ enum EstadoSalida : int {
 // window's job ends well.
 int EstadoSalidaVentana(const ui::Formulario& ventana);
 
+// Whether a window that has closed ran its job at least once (a dump, a
+// feed), so that it has an outcome to report.
+bool VentanaEjecuto(const ui::Formulario& ventana);
+
 // An error that ended the job of a window that has closed (the window caught
 // it, so that it never crossed the event loop) is raised again here, to its
 // opener; nothing happens when the job ended without one.

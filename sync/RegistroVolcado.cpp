@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTime>
+#include <atomic>
 #include <cstdio>
 
 #include "core/Ficheros.h"
@@ -14,7 +15,11 @@ namespace {
 
 void AErrores(const QString& texto) { std::fprintf(stderr, "%s\n", texto.toUtf8().constData()); }
 
+std::atomic<int> gLineasErrorProceso{0};
+
 }  // namespace
+
+int RegistroVolcado::LineasErrorProceso() { return gLineasErrorProceso.load(); }
 
 int RegistroVolcado::Suscribe(Oyente oyente) {
     oyentes_.emplace_back(siguiente_, std::move(oyente));
@@ -37,7 +42,10 @@ void RegistroVolcado::Registra(TipoLinea tipo, const QString& texto) {
         AErrores(linea);
         return;
     }
-    if (tipo == TipoLinea::Error || texto.startsWith(QLatin1String("ERROR"))) ++lineasError_;
+    if (tipo == TipoLinea::Error || texto.startsWith(QLatin1String("ERROR"))) {
+        ++lineasError_;
+        ++gLineasErrorProceso;
+    }
     EscribeEnFichero(linea);
     // A listener may subscribe or leave while it is told: walk a copy.
     const auto oyentes = oyentes_;

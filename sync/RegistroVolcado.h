@@ -53,6 +53,9 @@ class RegistroVolcado {
     // reach the log as reply lines). The run's closing line and the windows'
     // outcome box count them.
     int LineasError() const { return lineasError_; }
+    // The same count over every log object of the process, for the closing
+    // line of a run whose lines several objects wrote.
+    static int LineasErrorProceso();
 
     // Whether the day's file refused a line during this object's life.
     bool LogFallido() const { return logFallido_; }

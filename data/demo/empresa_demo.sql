@@ -1,17 +1,9 @@
--- Sample data of company 000001 for the demo (Access syntax).
--- scripts/demo.sh replaces the @...@ markers with the local test servers'
--- addresses before loading it.
+-- Sample rows of company 000001 for the demo (Access syntax), loaded with
+-- "vek_empresa sql DATOS 000001 empresa_demo.sql" after "vek_empresa crea"
+-- and "vek_empresa parametros" (scripts/demo.sh gives the parameters the
+-- local test servers' addresses). Language 1 gets its PS_IDIOMAS row from
+-- "parametros"; language 2 is added here.
 
-INSERT INTO M_EMPRESA (CODEMPRESA, Descripcion, PS_MODOCONFIGURADOR, User_Bd, Pass_Bd, Puerto_Bd, Nombre_Bd, Server_Bd,
-  User_Ftp, Pass_Ftp, Puerto_Ftp, Server_Ftp, PS_PREFIJO, Carpeta_tienda, WWW, Ps_SufijoFoto, Ps_pvpdef,
-  PS_TABLAARTIC, PS_TABLAFAM, CADACTIVOWEB, CAMPOFAMALT, PS_PESO, PS_CANTMINIMA, PSAlmacenes, PSGrupoMarcas,
-  PS_VERSION, PS_IDIOMA)
-VALUES ('000001', 'Suministros Demo', False, '@MYSQL_USER@', '@MYSQL_PASSWORD@', '@MYSQL_PORT@', '@SHOP_DB@', '127.0.0.1',
-  '@FTP_USER@', '@FTP_PASSWORD@', '@FTP_PORT@', '127.0.0.1', 'ps_', 'tienda', '@WWW@', '_default', 1,
-  'M_ARTIC', 'M_FAMILIA', 'S', 'FAMALTERNATIVAS', 'KILOS', '1', '01,02', '1',
-  1, 1);
-
-INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA, CampoDescripcion, campodescorta, CampoNotas) VALUES ('000001', 1, 'DESCRIPCION', 'DESCRIPCIO2', 'NOTAS');
 INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA, CampoDescripcion, campodescorta, CampoNotas) VALUES ('000001', 2, 'DESCRIPCION', 'DESCRIPCIO2', 'NOTAS');
 
 -- Families in three levels: 01 > 0101 > 010101, plus a second branch.

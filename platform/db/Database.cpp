@@ -275,9 +275,16 @@ void AbreMySQL(Canal& c, const ConnectionSettings& s) {
                                         "MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(std::min(20, limite))
                              .arg(limite));
+    // A server that is down (2002, 2003) or silent (2013 at the greeting) was
+    // not reached, as one that stops answering later: kErrorSinRespuesta.
+    // Any other refusal (a wrong password, an unknown database) stays a
+    // failure that needs mending.
+    static const QStringList noAlcanzado = {QStringLiteral("2002"), QStringLiteral("2003"),
+                                            QStringLiteral("2006"), QStringLiteral("2013")};
     if (!bd.open())
         c.falla(
-            kErrorGeneral,
+            noAlcanzado.contains(bd.lastError().nativeErrorCode()) ? kErrorSinRespuesta
+                                                                   : kErrorGeneral,
             QStringLiteral("No se puede conectar con el servidor MySQL %1:%2 (base de datos %3, "
                            "usuario %4): %5")
                 .arg(s.host)

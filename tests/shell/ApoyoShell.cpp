@@ -1,12 +1,16 @@
 #include "ApoyoShell.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
 #include "core/Genericas.h"
+#include "platform/text/Texto.h"
+#include "sync_ui/FrmSincronizar.h"
 
 namespace {
 
@@ -235,4 +239,12 @@ int EstadoFin(const std::function<void()>& paso) {
         return fin.estado;
     }
     return -1;
+}
+
+QStringList LineasLogDelDia(const QString& trabajo) {
+    QFile f(RutaLogDelDia(trabajo, QDate::currentDate()));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lineas = texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    return lineas;
 }

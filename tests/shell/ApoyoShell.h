@@ -52,6 +52,10 @@ void EjecutaEnFichero(const QString& fichero, const QStringList& sentencias);
 // Tables of a company file whose name begins with WVEKLUMAR_ARTIC.
 QStringList TablasTrabajo(const QString& fichero);
 
+// The lines of today's run log under `trabajo` (HISTORICOWEB), read as
+// written (Windows-1252, CR LF); empty when there is none.
+QStringList LineasLogDelDia(const QString& trabajo);
+
 struct VentanaAbierta {
     Ventana ventana;
     QString modo;

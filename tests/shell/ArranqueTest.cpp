@@ -279,12 +279,16 @@ TEST_F(Arranque, UnCodigoDeEmpresaQueNoSonSeisCaracteresTerminaSinTocarNingunaEm
     }
 }
 
+// Each start-up failure shows the fixed message with its cause on a line of
+// its own, in an error box, and logs the cause in the day's log, whose folder
+// it makes.
 TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
     struct Caso {
         const char* porque;
         std::function<void(const QString&)> prepara;
         const char* linea;
-        QString mensaje;
+        QString mensaje;  // the box's first line
+        QString causa;    // on the box's second line and in the log (empty: no second line)
         ui::Icono icono;
     };
     const std::vector<Caso> casos = {
@@ -293,13 +297,15 @@ TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
              QFile::remove(d + "/BDLOCAL.mdb");
              CreaListaEmpresas(d, {});
          },
-         "/PRESTASHOP:000001", QStringLiteral("No existe ninguna empresa."), ui::Icono::Critico},
+         "/PRESTASHOP:000001", QStringLiteral("No existe ninguna empresa."), QString(),
+         ui::Icono::Critico},
         {"no company list at all", [](const QString& d) { QFile::remove(d + "/BDLOCAL.mdb"); },
-         "/PRESTASHOP:000001", kFalla, ui::Icono::Informacion},
+         "/PRESTASHOP:000001", kFalla, QStringLiteral("no existe la lista de empresas"),
+         ui::Icono::Critico},
 
         {"listed company without its database",
          [](const QString& d) { QFile::remove(d + "/BD000002.mdb"); }, "/STOCK:000002", kFalla,
-         ui::Icono::Informacion},
+         QStringLiteral("no existe la base de datos de la empresa 000002"), ui::Icono::Critico},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
@@ -307,12 +313,25 @@ TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
         if (gConexionLocal) gConexionLocal->Close();
         Restablece();
         c.prepara(Datos());
+        QDir(Trabajo() + QStringLiteral("/HISTORICOWEB")).removeRecursively();
         const QStringList antes = FicherosDatos();
         FrmPrincipal principal(QString::fromLatin1(c.linea));
         EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
         ASSERT_EQ(mensajes.size(), 1);
-        EXPECT_EQ(mensajes[0].texto, c.mensaje);
+        const QStringList lineas = mensajes[0].texto.split(u'\n');
+        EXPECT_EQ(lineas[0], c.mensaje);
+        if (c.causa.isEmpty()) {
+            EXPECT_EQ(lineas.size(), 1);
+        } else {
+            ASSERT_EQ(lineas.size(), 2) << mensajes[0].texto.toStdString();
+            EXPECT_TRUE(lineas[1].contains(c.causa)) << lineas[1].toStdString();
+        }
         EXPECT_EQ(mensajes[0].icono, c.icono);
+        const QString log = LineasLogDelDia(Trabajo()).join(u'\n');
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("] ERROR: ") + (c.causa.isEmpty() ? c.mensaje : QString())))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(c.causa.isEmpty() ? c.mensaje : c.causa)) << log.toStdString();
         EXPECT_TRUE(abiertas.isEmpty());
         EXPECT_EQ(FicherosDatos(), antes) << "a database file was created";
         for (const QString& f : FicherosDatos()) {
@@ -330,7 +349,10 @@ TEST_F(Arranque, EmpresaSinFilaDeParametrosEsUnFalloDeArranqueQueNoDejaTablaDeTr
     FrmPrincipal principal(QStringLiteral("/SOLOARTIC:000002"));
     EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
     ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_EQ(mensajes[0].texto, kFalla);
+    EXPECT_EQ(mensajes[0].texto,
+              kFalla + QStringLiteral(
+                           "\nla empresa «000002» no tiene su fila de parámetros en M_EMPRESA"));
+    EXPECT_EQ(mensajes[0].icono, ui::Icono::Critico);
     EXPECT_TRUE(abiertas.isEmpty());
     // The parameters are loaded before the work table is made: ending at
     // once (no unload step runs) leaves neither the table nor its lock.
@@ -344,7 +366,8 @@ TEST_F(Arranque, UnErrorDeLaVentanaDespachadaEsUnFalloDeArranque) {
     FrmPrincipal principal(QStringLiteral("/SOLOSTOCKS:000001"));
     EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), 1);
     ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_EQ(mensajes[0].texto, kFalla);
+    EXPECT_EQ(mensajes[0].texto,
+              kFalla + QStringLiteral("\nno existe el fichero de configuración"));
     EXPECT_FALSE(principal.Descargado());
 }
 
@@ -444,6 +467,13 @@ TEST_F(Arranque, AlArrancarSeBorranLasTablasDeTrabajoDeInstanciasQueYaNoSeEjecut
         {"an instance killed with no lock file left", QStringLiteral("20240101120000"), false},
         {"an instance killed with its lock file left", QStringLiteral("20240101120001"), false},
         {"an instance that still runs", QStringLiteral("20240101120002"), true},
+        // Another program's tables that share the prefix: their suffix is
+        // not one this program makes, and no lock of this program speaks
+        // for them.
+        {"another program's table, a word after the prefix", QStringLiteral("ULOS"), true},
+        {"another program's table, a separator after the prefix", QStringLiteral("_COPIA"), true},
+        {"another program's table, digits and a letter", QStringLiteral("20240101120003B"), true},
+        {"another program's table, the prefix alone", QString(), true},
     };
     for (const Tabla& t : tablas)
         EjecutaEnFichero(fichero, QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1 (CODART "
@@ -478,8 +508,12 @@ TEST_F(Arranque, AlArrancarSeBorranLasTablasDeTrabajoDeInstanciasQueYaNoSeEjecut
     // Closing drops the instance's own table and lets its lock go.
     principal.show();
     QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
-    EXPECT_EQ(TablasTrabajo(fichero),
-              QStringList{QStringLiteral("WVEKLUMAR_ARTIC") + tablas[2].sufijo});
+    QStringList quedanAlFinal = TablasTrabajo(fichero), esperadas;
+    for (const Tabla& t : tablas)
+        if (t.queda) esperadas << QStringLiteral("WVEKLUMAR_ARTIC") + t.sufijo;
+    quedanAlFinal.sort();
+    esperadas.sort();
+    EXPECT_EQ(quedanAlFinal, esperadas);
     EXPECT_FALSE(QFileInfo::exists(
         BloqueoTablaTrabajo::RutaBloqueo(Datos(), QStringLiteral("000002"), gSufijoSesion)));
 }

@@ -61,7 +61,18 @@ TEST(LineaComandos, LaEmpresaSonLosSeisCaracteresJustoDetrasDelModificador) {
          std::nullopt},
         {"a one-character code", "/PRESTASHOP:1", std::nullopt},
         {"five characters", "/STOCK:00001", std::nullopt},
-        {"no colon", "/STOCK 000001", std::nullopt},
+        {"a blank instead of the colon", "/STOCK 000001", "000001"},
+        {"a colon and a blank", "/PRESTASHOP: 000001", "000001"},
+        {"an equals sign", "/PRESTASHOP=000001", "000001"},
+        {"an equals sign between blanks", "/PRESTASHOP = 000001", "000001"},
+        {"several blanks", "/PRESTASHOP   000001", "000001"},
+        {"a tab", "/PRESTASHOP\t000001", "000001"},
+        {"a blank separator and other words after", "/STOCK 000001 x", "000001"},
+        {"nothing between switch and code", "/PRESTASHOP000001", std::nullopt},
+        {"two colons", "/PRESTASHOP::000001", std::nullopt},
+        {"a colon and an equals sign", "/PRESTASHOP:=000001", std::nullopt},
+        {"seven digits after a blank", "/PRESTASHOP 9000001", std::nullopt},
+        {"five characters after an equals sign", "/STOCK=00001", std::nullopt},
         {"no code at all", "/STOCK", std::nullopt},
         {"a blank inside the code", "/STOCK:000 01", std::nullopt},
         {"a path inside the code", "/STOCK:../001", std::nullopt},
@@ -96,6 +107,55 @@ TEST(LineaComandos, LaAyudaSonSeisLineasUnidasPorCrLfSinSaltoFinal) {
                   "/STOCK:[CODEMPRESA] -> Actulización de existencias en la tienda prestashop"));
     // Every switch the help names is one the dispatch knows.
     for (int i = 1; i < 6; ++i) EXPECT_TRUE(BuscaModo(lineas[i])) << lineas[i].toStdString();
+}
+
+TEST(LineaComandos, AyudaVersionYModificadoresDesconocidosSeRespondenAntesDeMirarLaEmpresa) {
+    struct Caso {
+        const char* porque;
+        QStringList argumentos;
+        PeticionLinea peticion;
+        const char* desconocido;
+    };
+    const std::vector<Caso> casos = {
+        {"--help is no company code", {"--help"}, PeticionLinea::Ayuda, ""},
+        {"-h", {"-h"}, PeticionLinea::Ayuda, ""},
+        {"/?", {"/?"}, PeticionLinea::Ayuda, ""},
+        {"help wins over a switch", {"/PRESTASHOP:000001", "--help"}, PeticionLinea::Ayuda, ""},
+        {"--version", {"--version"}, PeticionLinea::Version, ""},
+        {"a mistyped switch",
+         {"/STOK:000001"},
+         PeticionLinea::InterruptorDesconocido,
+         "/STOK:000001"},
+        {"an unknown option",
+         {"--empresa=000001"},
+         PeticionLinea::InterruptorDesconocido,
+         "--empresa=000001"},
+        {"a known switch runs whatever else the line holds",
+         {"-x", "/PRESTASHOP:000001"},
+         PeticionLinea::Ejecutar,
+         ""},
+        {"a known switch with a blank separator",
+         {"/PRESTASHOP", "000001"},
+         PeticionLinea::Ejecutar,
+         ""},
+        {"a company code alone opens the main window", {"000001"}, PeticionLinea::Ejecutar, ""},
+        {"no arguments", {}, PeticionLinea::Ejecutar, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QString desconocido;
+        EXPECT_EQ(QuePideLinea(c.argumentos, &desconocido), c.peticion);
+        EXPECT_EQ(desconocido, QString::fromUtf8(c.desconocido));
+    }
+}
+
+TEST(LineaComandos, ElUsoSonLasLineasDeLaAyudaConElNombreDeEsteProgramaYLineasUnix) {
+    const QStringList uso = UsoLinea(QStringLiteral("veklumar")).split(u'\n');
+    const QStringList ayuda = TextoAyudaLinea().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(uso.size(), 6);
+    EXPECT_EQ(uso[0],
+              QStringLiteral("Llamar al programa veklumar + parámetros para programar tarea:"));
+    EXPECT_EQ(uso.mid(1), ayuda.mid(1));
 }
 
 }  // namespace

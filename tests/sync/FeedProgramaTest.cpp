@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -14,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include "EntornoFeed.h"
+#include "platform/text/Texto.h"
 #include "support/FilaEmpresa.h"
 #include "sync/PublicaFeed.h"
 
@@ -52,6 +55,17 @@ class FeedPrograma : public ::testing::TestWithParam<int> {
             .Graba(empresa);
         EjecutaEnEmpresa(
             empresa, "INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA) VALUES ('" + kEmpresa + "', 1)");
+    }
+
+    // The day's log: its file name, and its last line as written.
+    static QString DiaLog() {
+        return QDate::currentDate().toString("yyyyMMdd") + "VUELCOPRESTASHOP.TXT";
+    }
+    QString UltimaLineaLog() const {
+        QFile f(trabajo_.filePath("HISTORICOWEB/" + DiaLog()));
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        const QStringList lineas = texto::DeCp1252(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        return lineas.isEmpty() ? QString() : lineas.last();
     }
 
     struct Salida {
@@ -101,7 +115,12 @@ TEST_P(FeedPrograma, ElFeedLlegaAlServidorYElProgramaTerminaConEstadoCero) {
     EXPECT_EQ(QDir(tienda_->carpeta()).entryList({"VekLumar*"}, QDir::AllEntries),
               QStringList{kNombreFeedRemoto});
     EXPECT_EQ(QDir(trabajo_.filePath("HISTORICOWEB")).entryList(QDir::Files),
-              QStringList{"solostocks.xml"});
+              (QStringList{DiaLog(), "solostocks.xml"}));
+    // The run's story ends with its closing line.
+    EXPECT_TRUE(UltimaLineaLog().endsWith(
+        "FIN DE LA EJECUCIÓN: empresa 000001, /SOLOSTOCKS, estado 0 (terminada), 0 líneas de "
+        "ERROR"))
+        << UltimaLineaLog().toStdString();
 }
 
 TEST_P(FeedPrograma, ConLaClaveFtpMalTerminaSoloConEstadoDistintoDeCeroYElFeedAnteriorSigue) {
@@ -132,7 +151,11 @@ TEST_P(FeedPrograma, ConOtraEjecucionDeLaEmpresaEnCursoTerminaConEstadoCinco) {
     EXPECT_EQ(s.estado, 5) << s.error.toStdString();
     EXPECT_TRUE(s.error.contains("La empresa " + kEmpresa)) << s.error.toStdString();
     EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
-    EXPECT_TRUE(QDir(trabajo_.filePath("HISTORICOWEB")).entryList(QDir::Files).isEmpty());
+    // Nothing but the day's log, which says why nothing was done.
+    EXPECT_EQ(QDir(trabajo_.filePath("HISTORICOWEB")).entryList(QDir::Files),
+              QStringList{DiaLog()});
+    EXPECT_TRUE(UltimaLineaLog().contains("empresa 000001, /SOLOSTOCKS, estado 5"))
+        << UltimaLineaLog().toStdString();
 }
 
 // Settings that cannot make a right feed stop the run before anything is
