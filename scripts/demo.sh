@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The main job, end to end on this machine: builds the project, starts local
-# test servers (MariaDB with an empty PrestaShop 1.6.1 shop, FTP, PHP), builds
-# a sample company 000001 from data/demo/empresa_demo.sql, runs the unattended
-# full synchronisation "veklumar /PRESTASHOP:000001" in a working folder with
-# PHPSHOP/ and HISTORICOWEB/, prints the day's run log and what reached the
-# shop, and stops the servers. Everything it makes stays in build/demo/.
+# The main job, end to end on this machine, as a user installs and runs it:
+# builds the project and installs it ("cmake --install") into build/demo/usr,
+# starts local test servers (MariaDB with an empty PrestaShop 1.6.1 shop, FTP,
+# PHP), makes the sample company 000001 with the installed company tool
+# (vek_empresa crea, parametros with the servers' addresses, sql with
+# data/demo/empresa_demo.sql), runs the installed "veklumar
+# /PRESTASHOP:000001" in a work folder holding only the installed PHPSHOP/,
+# prints the day's run log and what reached the shop, and stops the servers.
+# Everything it makes stays in build/demo/.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,11 +17,11 @@ CODE=000001
 
 bash "$ROOT/scripts/setup.sh"
 
-echo "== building the company database helper"
-ninja -C "$BUILD" vek_creaempresa >/dev/null
-
 rm -rf "$DEMO"
 mkdir -p "$DEMO"
+PREFIX="$DEMO/usr"
+echo "== cmake --install into $PREFIX"
+cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 SERVERS="$(mktemp -d "${TMPDIR:-/tmp}/vek-demo.XXXXXX")"
 cleanup() {
     bash "$ROOT/scripts/test-servers.sh" stop "$SERVERS" || true
@@ -54,24 +57,23 @@ if (!defined('_PS_VERSION_'))
 PHP
 
 echo "== sample company $CODE in $DEMO/datos"
-# The markers are replaced by the servers' addresses; every value is a plain
-# number or hex text, so nothing in them can break the SQL literals.
-sed -e "s|@MYSQL_USER@|$VEK_MYSQL_USER|g" -e "s|@MYSQL_PASSWORD@|$VEK_MYSQL_PASSWORD|g" \
-    -e "s|@MYSQL_PORT@|$VEK_MYSQL_PORT|g" -e "s|@SHOP_DB@|$SHOP_DB|g" \
-    -e "s|@FTP_USER@|$VEK_FTP_USER|g" -e "s|@FTP_PASSWORD@|$VEK_FTP_PASSWORD|g" \
-    -e "s|@FTP_PORT@|$VEK_FTP_PORT|g" -e "s|@WWW@|$WWW|g" \
-    "$ROOT/data/demo/empresa_demo.sql" >"$SERVERS/empresa_demo.sql"
-"$BUILD/tests/vek_creaempresa" "$DEMO/datos" "$CODE" "Suministros Demo" "$SERVERS/empresa_demo.sql"
-rm -f "$SERVERS/empresa_demo.sql"
+"$PREFIX/bin/vek_empresa" crea "$DEMO/datos" "$CODE" "Suministros Demo"
+"$PREFIX/bin/vek_empresa" parametros "$DEMO/datos" "$CODE" \
+    Server_Bd=127.0.0.1 "Puerto_Bd=$VEK_MYSQL_PORT" "Nombre_Bd=$SHOP_DB" \
+    "User_Bd=$VEK_MYSQL_USER" "Pass_Bd=$VEK_MYSQL_PASSWORD" \
+    Server_Ftp=127.0.0.1 "Puerto_Ftp=$VEK_FTP_PORT" "User_Ftp=$VEK_FTP_USER" \
+    "Pass_Ftp=$VEK_FTP_PASSWORD" Carpeta_tienda=tienda "WWW=$WWW" \
+    CAMPOFAMALT=FAMALTERNATIVAS PSAlmacenes=01,02 PSGrupoMarcas=1 PS_VERSION=1
+"$PREFIX/bin/vek_empresa" sql "$DEMO/datos" "$CODE" "$PREFIX/share/veklumar/demo/empresa_demo.sql"
 
-echo "== working folder $DEMO/trabajo"
-mkdir -p "$DEMO/trabajo/HISTORICOWEB"
-cp -r "$ROOT/PHPSHOP" "$DEMO/trabajo/PHPSHOP"
+echo "== work folder $DEMO/trabajo"
+mkdir -p "$DEMO/trabajo"
+cp -r "$PREFIX/share/veklumar/PHPSHOP" "$DEMO/trabajo/PHPSHOP"
 
 echo "== veklumar /PRESTASHOP:$CODE"
 status=0
 (cd "$DEMO/trabajo" && PATH_CONNECT="$DEMO/datos" QT_QPA_PLATFORM=offscreen \
-    timeout 900 "$BUILD/veklumar" "/PRESTASHOP:$CODE") || status=$?
+    timeout 900 "$PREFIX/bin/veklumar" "/PRESTASHOP:$CODE") || status=$?
 echo "veklumar ended with status $status"
 
 LOG="$DEMO/trabajo/HISTORICOWEB/$(date +%Y%m%d)VUELCOPRESTASHOP.TXT"

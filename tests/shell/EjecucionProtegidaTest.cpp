@@ -16,6 +16,7 @@
 #include "shell/Arranque.h"
 #include "shell/BloqueoEmpresa.h"
 #include "shell/FrmPrincipal.h"
+#include "sync/RegistroVolcado.h"
 #include "sync_ui/FrmSincronizar.h"
 
 namespace {
@@ -182,6 +183,38 @@ TEST_F(EjecucionProtegida, ElFeedTambienEsperaSuTurnoDeEmpresa) {
     EXPECT_EQ(EstadoFin([&] { programado.Carga(); }), kSalidaEmpresaOcupada);
     EXPECT_EQ(abiertas, 0);
     gConexionLocal->Close();
+}
+
+// A run started from the main window ends its story in the day's log as a
+// scheduled one does: the company, the window's function, the status and the
+// ERROR lines of that run only. A window closed without a run writes none.
+TEST_F(EjecucionProtegida, UnaEjecucionDesdeLaVentanaTerminaConSuLineaDeCierre) {
+    SincronizacionQue([](FrmSincronizar* w) {
+        w->Registro().Registra(TipoLinea::Error, QStringLiteral("ERROR: una sentencia rechazada"));
+        w->Cierra();
+        return ResultadoRemoto::ConErrores;
+    });
+    FrmPrincipal principal(QStringLiteral("000001"));
+    principal.Carga();
+    // An ERROR line of before the run does not count for it.
+    RegistroVolcado().Registra(TipoLinea::Error, QStringLiteral("ERROR: de otra ejecución"));
+    CuandoSeMuestre<FrmSincronizar>(
+        [](FrmSincronizar* w) { QTest::mouseClick(w->CmdStock, Qt::LeftButton); });
+    QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton);
+    ASSERT_EQ(volcados, 1);
+    QStringList log = LineasLogDelDia(Trabajo());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().endsWith(QStringLiteral(
+        "FIN DE LA EJECUCIÓN: empresa 000001, ventana «Sincronizar tienda prestashop», estado 3 "
+        "(terminada con errores), 1 línea de ERROR")))
+        << log.join(u'\n').toStdString();
+
+    const qsizetype lineas = log.size();
+    CuandoSeMuestre<FrmSincronizar>([](FrmSincronizar* w) { w->close(); });
+    QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton);
+    EXPECT_EQ(volcados, 1);
+    EXPECT_EQ(LineasLogDelDia(Trabajo()).size(), lineas) << "a window that ran nothing";
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 
 TEST(BloqueoEmpresa, UnoPorEmpresaYMotivoClaro) {
