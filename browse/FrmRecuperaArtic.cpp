@@ -50,6 +50,10 @@ FrmRecuperaArtic::FrmRecuperaArtic(QWidget* parent) : FormularioConsulta(parent)
     DataGrid1->setAllowAddNew(false);
     DataGrid1->setAllowDelete(false);
     DataGrid1->setAllowUpdate(true);
+    // Other tables refer to an article by these two codes: the look-up shows
+    // them and returns them, it does not change them.
+    DataGrid1->setLocked(0, true);
+    DataGrid1->setLocked(1, true);
     DataGrid1->setRecordSelectors(true);
     DataGrid1->setAccessibleName(QStringLiteral("Artículos"));
     Toolbar1->Boton(QStringLiteral("FILTRO"))->setCheckable(true);

@@ -1,5 +1,7 @@
 #include "browse/Func_Cons.h"
 
+#include <QSignalBlocker>
+
 #include "core/Consulta.h"
 #include "core/Genericas.h"
 
@@ -50,6 +52,59 @@ TerminosBarra LeeBarra(const ui::Rejilla& grid, db::Recordset& rs, int actual) {
     }
     r.expresion = ExpresionFiltroBarra(columnas, LiteralAccess);
     return r;
+}
+
+// The longest beginning of `texto` (which the type-ahead refused) that it
+// keeps: what taking the last character back, again and again, leaves. The
+// cursor ends on that beginning's row, or where it stood when none is kept.
+QString TextoQueQueda(db::Recordset& rs, const QString& campo, const QString& texto) {
+    long marca = -1;
+    try {
+        if (!rs.Eof() && !rs.Bof()) marca = rs.Bookmark();
+    } catch (const db::DbException&) {
+    }
+    ClaseCampo clase = ClaseCampo::Texto;
+    try {
+        clase = ClaseDeTipo(rs.Fields(campo).Type(), true);
+    } catch (const db::DbException&) {
+    }
+    const auto acepta = [&](qsizetype n) {
+        return BuscaIncrementalEn(rs, campo, texto.left(n)) != EfectoTecla::QuitaUltimo;
+    };
+    qsizetype queda = 0;
+    if (clase == ClaseCampo::Texto) {
+        // A beginning that some row starts with has every shorter one starting
+        // it too, down to the last wildcard (a text ending in one waits for
+        // the next character, so it is kept): halving finds the longest.
+        qsizetype bajo = 0;  // kept
+        for (qsizetype i = texto.size() - 2; i >= 0; --i)
+            if (texto[i] == QLatin1Char('*') || texto[i] == QLatin1Char('%')) {
+                bajo = i + 1;
+                break;
+            }
+        qsizetype alto = texto.size();  // taken back
+        while (alto - bajo > 1) {
+            const qsizetype medio = bajo + (alto - bajo) / 2;
+            (acepta(medio) ? bajo : alto) = medio;
+        }
+        queda = bajo;
+    } else {
+        // A number: no beginning longer than its number characters reads as
+        // one; shorter ones are tried one by one, as the box would.
+        qsizetype n = 0;
+        while (n < texto.size() && (texto[n].isDigit() || texto[n].isSpace() ||
+                                    QStringLiteral("+-.,eE").contains(texto[n])))
+            ++n;
+        for (queda = std::min(n, texto.size() - 1); queda > 0 && !acepta(queda); --queda) {
+        }
+    }
+    try {
+        if (marca >= 0) rs.setBookmark(marca);
+    } catch (const db::DbException&) {
+    }
+    const QString resultado = texto.left(queda);
+    BuscaIncrementalEn(rs, campo, resultado);
+    return resultado;
 }
 
 }  // namespace
@@ -112,19 +167,27 @@ void BuscaIncremental(ui::Rejilla& grid, ui::ControlDatos& datos, ui::EtiquetaBu
     // Without a search column yet (or only a caption), the first column is it.
     if (etiqueta.Caption().isEmpty() || etiqueta.Tag().isEmpty())
         PrimeraColumnaABusqueda(grid, etiqueta);
-    const EfectoTecla efecto = BuscaIncrementalEn(*rs, etiqueta.Tag(), busqueda.text());
-    datos.AvisaMovimiento();
+    const QString texto = busqueda.text();
+    const EfectoTecla efecto = BuscaIncrementalEn(*rs, etiqueta.Tag(), texto);
     if (efecto == EfectoTecla::QuitaUltimo) {
-        const QString texto = busqueda.text();
-        grid.AvisaSinCoincidencia(QStringLiteral("Ningún registro coincide con «") + texto +
-                                  QStringLiteral("»"));
-        // The box's change runs this again for the shorter text.
-        busqueda.setText(texto.chopped(1));
-        busqueda.setCursorPosition(busqueda.text().size());
-    } else if (!busqueda.text().isEmpty()) {
-        // The row found is told to assistive technology; the focus stays here.
-        grid.AnunciaFilaActual();
+        // Every character that leaves nothing to jump to is taken back, as
+        // many as a paste brought, without the box's change running this
+        // again for each.
+        const QString queda = TextoQueQueda(*rs, etiqueta.Tag(), texto);
+        grid.AvisaSinCoincidencia(QStringLiteral("Ningún registro coincide con «") +
+                                  texto.left(queda.size() + 1) + QStringLiteral("»"));
+        {
+            const QSignalBlocker bloqueo(&busqueda);
+            busqueda.setText(queda);
+        }
+        busqueda.setCursorPosition(int(queda.size()));
+        datos.AvisaMovimiento();
+        if (!queda.isEmpty()) grid.AnunciaFilaActual();
+        return;
     }
+    datos.AvisaMovimiento();
+    // The row found is told to assistive technology; the focus stays here.
+    if (!texto.isEmpty()) grid.AnunciaFilaActual();
 }
 
 QString AplicaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos, const QString&) {

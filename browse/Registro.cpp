@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/BaseDatos.h"
@@ -18,22 +19,15 @@
 
 namespace {
 
-// The number the leading part of a text spells ("12,5" gives 12, "1.50" 1.5,
-// none gives 0), in plain decimal.
+// The number the leading part of a text spells, blanks skipped ("12,5" gives
+// 12, "1.50" 1.5, "1 000" 1000, none gives 0), in plain decimal.
 QString NumeroInicial(const QString& texto) {
-    int i = 0;
-    const int n = texto.size();
-    while (i < n && texto[i].isSpace()) ++i;
-    const int desde = i;
-    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) ++i;
-    bool punto = false;
-    while (i < n && (texto[i].isDigit() || (!punto && texto[i] == QLatin1Char('.')))) {
-        if (texto[i] == QLatin1Char('.')) punto = true;
-        ++i;
-    }
+    static const QRegularExpression inicio(
+        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    const QRegularExpressionMatch m = inicio.match(ui::SinBlancos(texto));
     bool ok = false;
-    const double v = texto.mid(desde, i - desde).toDouble(&ok);
-    return TextoDecimal(ok ? v : 0);
+    const double v = m.hasMatch() ? m.captured(0).toDouble(&ok) : 0;
+    return TextoDecimal(ok && std::isfinite(v) ? v : 0);
 }
 
 QString LiteralTexto(const QString& texto) { return LiteralAccess(texto); }
@@ -64,17 +58,14 @@ bool EsColumnaNumerica(int tipo) {
            tipo == db::adUnsignedTinyInt;
 }
 
-// A number column takes a number as typed, or nothing: "1 000" or "1e3" would
-// otherwise be written as 1. Says so and gives false when it is not.
+// A number column takes a number as typed, or nothing: "12,5" would
+// otherwise be written as 12. Says so and gives false when it is not.
 bool NumeroAdmitido(const QWidget* control, const QString& tag, int tipo) {
     const ValorControl v = LeeControl(control);
     if (v.clase != ValorControl::Valor || !EsColumnaNumerica(tipo) || v.texto.isEmpty())
         return true;
-    static const QRegularExpression numero(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)\s*$)"));
-    if (numero.match(v.texto).hasMatch()) return true;
-    ui::MsgBox(QStringLiteral("El valor «") + v.texto + QStringLiteral("» de la columna ") + tag +
-                   QStringLiteral(" no es un número; no se ha guardado nada."),
-               ui::Icono::Exclamacion);
+    if (ui::NumeroEscrito(v.texto)) return true;
+    ui::MsgBox(ui::MensajeNoEsNumero(v.texto, tag), ui::Icono::Exclamacion);
     return false;
 }
 

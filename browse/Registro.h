@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/db/Database.h"
+#include "platform/ui/NumeroEscrito.h"
 
 // What a control holds, as the literal builder needs it.
 struct ValorControl {

@@ -77,6 +77,16 @@ std::optional<QString> DescripcionArticulo(const db::ConnectionPtr& erp, const Q
                                 QStringLiteral(" WHERE CodArticulo=") + L(codigo));
 }
 
+std::optional<QString> CodigoArticulo(const db::ConnectionPtr& erp, const QString& tabla,
+                                      const QString& codigo) {
+    if (codigo.trimmed().isEmpty()) return std::nullopt;
+    const auto rs = AbreRecordsetLectura(QStringLiteral("SELECT CodArticulo FROM ") + tabla +
+                                             QStringLiteral(" WHERE CodArticulo=") + L(codigo),
+                                         erp);
+    if (rs->RecordCount() == 0) return std::nullopt;
+    return QuitaNulo(rs->Value(0)).toString();
+}
+
 std::optional<QString> DescripcionCategoria(const db::ConnectionPtr& erp,
                                             const QString& categoria) {
     return Descripcion(
@@ -148,6 +158,36 @@ void BorraCategoriaArticulo(const db::ConnectionPtr& erp, const QString& articul
                           QStringLiteral(" AND CODCATEGORIA=") + L(categoria);
     for (const char* tabla : {"PS_CONF_ART_VAL", "CONF_COMPONENTES", "CONF_OPERACIONES"})
         EjecutaSQL(QStringLiteral("DELETE FROM ") + QLatin1String(tabla) + donde, erp);
+}
+
+bool CategoriaConValores(const db::ConnectionPtr& erp, const QString& articulo,
+                         const QString& categoria) {
+    return HayFilas(erp, QStringLiteral("SELECT ID FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+                             L(articulo) + QStringLiteral(" AND CODCATEGORIA=") + L(categoria));
+}
+
+bool ArticuloConCategoria(const db::ConnectionPtr& erp, const QString& articulo,
+                          const QString& categoria) {
+    return HayFilas(erp,
+                    QStringLiteral("SELECT CODCATEGORIA FROM PS_CONF_ART_CAT WHERE CODARTICULO=") +
+                        L(articulo) + QStringLiteral(" AND CODCATEGORIA=") + L(categoria));
+}
+
+bool IdsDeValoresChocan(const db::ConnectionPtr& erp, const QString& origen, const QString& destino,
+                        const QString& categoria) {
+    return HayFilas(erp, QStringLiteral("SELECT V.ID FROM PS_CONF_ART_VAL V, PS_CONF_ART_VAL D "
+                                        "WHERE V.CODARTICULO=") +
+                             L(origen) + QStringLiteral(" AND V.CODCATEGORIA=") + L(categoria) +
+                             QStringLiteral(" AND D.CODARTICULO=") + L(destino) +
+                             QStringLiteral(" AND D.ID=V.ID"));
+}
+
+void MueveValoresCategoria(const db::ConnectionPtr& erp, const QString& origen,
+                           const QString& destino, const QString& categoria) {
+    EjecutaSQL(QStringLiteral("UPDATE PS_CONF_ART_VAL SET CODARTICULO=") + L(destino) +
+                   QStringLiteral(" WHERE CODARTICULO=") + L(origen) +
+                   QStringLiteral(" AND CODCATEGORIA=") + L(categoria),
+               erp);
 }
 
 void BorraValorArticulo(const db::ConnectionPtr& erp, const QString& articulo,

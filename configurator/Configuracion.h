@@ -42,6 +42,9 @@ void BorraOpcionalEnArticulos(const db::ConnectionPtr& erp, const QString& categ
 // Descriptions, or nothing when there is no such row (a Null description is "").
 std::optional<QString> DescripcionArticulo(const db::ConnectionPtr& erp, const QString& tabla,
                                            const QString& codigo);
+// The article's code as its table holds it, or nothing when there is none.
+std::optional<QString> CodigoArticulo(const db::ConnectionPtr& erp, const QString& tabla,
+                                      const QString& codigo);
 std::optional<QString> DescripcionCategoria(const db::ConnectionPtr& erp, const QString& categoria);
 std::optional<QString> DescripcionOpcional(const db::ConnectionPtr& erp, const QString& categoria,
                                            const QString& codigo);
@@ -67,6 +70,20 @@ bool InsertaValoresCategoria(const db::ConnectionPtr& erp, const QString& articu
 // An article's category goes with its values and the ERP configurator's rows.
 void BorraCategoriaArticulo(const db::ConnectionPtr& erp, const QString& articulo,
                             const QString& categoria);
+// Whether the article has value rows of the category.
+bool CategoriaConValores(const db::ConnectionPtr& erp, const QString& articulo,
+                         const QString& categoria);
+// Whether the article has a row of the category.
+bool ArticuloConCategoria(const db::ConnectionPtr& erp, const QString& articulo,
+                          const QString& categoria);
+// Whether a value row of `origen`'s category has an ID that `destino`
+// already uses (value rows are keyed by article and ID).
+bool IdsDeValoresChocan(const db::ConnectionPtr& erp, const QString& origen, const QString& destino,
+                        const QString& categoria);
+// The category's value rows of `origen` become `destino`'s.
+void MueveValoresCategoria(const db::ConnectionPtr& erp, const QString& origen,
+                           const QString& destino, const QString& categoria);
+
 // An article's value goes with the ERP configurator's rows of that value.
 void BorraValorArticulo(const db::ConnectionPtr& erp, const QString& articulo,
                         const QString& categoria, const QString& valor, const QVariant& id);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <optional>
 
 #include "platform/ui/ControlDatos.h"
 #include "platform/ui/Controles.h"
@@ -115,6 +116,7 @@ class FrmConsPSArtConfigurador : public ui::Formulario {
     void CompruebaArticulo();
     void HabilitaArticulo(bool habilitado);
     bool CompruebaCategoria(int columna, QVariant& valor);
+    bool CompruebaArticuloCategoria(QVariant& valor);
     bool CompruebaValor(int columna, QVariant& valor);
     void BorraCategoria();
     void BorraValor();
@@ -129,6 +131,14 @@ class FrmConsPSArtConfigurador : public ui::Formulario {
     void AbreBusquedaArticulo(QLineEdit* caja, bool alternativo, const QString& modo);
     void CompruebaRango(QLineEdit* caja, QLabel* etiqueta, bool alternativo);
     void CompruebaGrupo(QLineEdit* caja, QLabel* etiqueta, bool proveedor);
+
+    // A category moved to another article in the grid: its values follow
+    // once the row is written.
+    struct Movimiento {
+        QString origen, destino, categoria;
+    };
+    std::optional<Movimiento> mMovimiento;
+    void AcabaMovimiento();
 
     QString mBusquedaPendiente;
     int mFilaGrid = -1;

@@ -65,8 +65,11 @@ void FrmConsPSArtConfigurador::GuardaFoto() {
 
 void FrmConsPSArtConfigurador::CmdExaminar_Click() {
     txtretorna->clear();
-    const QString ruta = SeleccionaFichero(
-        CommonDialog, QStringLiteral("Imagenes (*.jpg,*.bmp,*.tif)|*.jpg;*.bmp;*.tif"));
+    // The kinds the synchronisation publishes, whatever the case of their names.
+    const QString ruta =
+        SeleccionaFichero(CommonDialog, QStringLiteral("Imagenes (*.jpg,*.jpeg,*.png,*.gif)|"
+                                                       "*.jpg;*.jpeg;*.png;*.gif;"
+                                                       "*.JPG;*.JPEG;*.PNG;*.GIF"));
     if (ruta.isEmpty() || !RutaFotoCabe(ruta)) return;
     txtCampo[1]->setText(ruta);
     txtCampo_Validate(1);

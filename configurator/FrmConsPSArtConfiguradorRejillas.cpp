@@ -60,6 +60,10 @@ void FrmConsPSArtConfigurador::ColumnasValores() {
         DataGrid2->AgregaColumna(campos[i], titulos[i], true, QString(),
                                  campos[i] == QLatin1String("FOTO") ? 200 : 0);
     DataGrid2->setDataSource(Adodc2);
+    // A value row belongs to the article and category it is shown under: the
+    // window fills those two cells, the operator does not.
+    DataGrid2->setLocked(kValArticulo, true);
+    DataGrid2->setLocked(kValCategoria, true);
 }
 
 void FrmConsPSArtConfigurador::ConectaRejillas() {
@@ -77,8 +81,10 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     // cursor (the grid follows it first): its values follow too.
     connect(Adodc1, &ui::ControlDatos::movido, this, [this] { LlenaGridVal(); });
     connect(DataGrid2, &ui::Rejilla::RowColChange, this, [this] { CambiaValor(); });
-    connect(DataGrid1, &ui::Rejilla::AfterColEdit, this,
-            [this] { GrabaFilaGrid(this, *DataGrid1, *Adodc1); });
+    connect(DataGrid1, &ui::Rejilla::AfterColEdit, this, [this] {
+        GrabaFilaGrid(this, *DataGrid1, *Adodc1);
+        AcabaMovimiento();
+    });
     connect(DataGrid2, &ui::Rejilla::AfterColEdit, this,
             [this] { GrabaFilaGrid(this, *DataGrid2, *Adodc2); });
 }
@@ -99,9 +105,86 @@ void FrmConsPSArtConfigurador::InsertaValores(const QString& CodCat) {
     LlenaGridVal();
 }
 
+namespace {
+
+// The value the current row holds in the table (nothing for the add-new line).
+QString Guardado(const ui::Rejilla* grid, int columna) {
+    const db::RecordsetPtr rs = grid->Recordset();
+    if (!rs || grid->AddNewMode() > 0) return QString();
+    try {
+        if (rs->Eof() || rs->Bof()) return QString();
+        return Texto(rs->Value(grid->Columna(columna).DataField));
+    } catch (const db::DbException&) {
+        return QString();
+    }
+}
+
+}  // namespace
+
+// The article-code cell: only an article that exists; a category moved to
+// another article takes its values with it, and is refused where they could
+// not follow.
+bool FrmConsPSArtConfigurador::CompruebaArticuloCategoria(QVariant& valor) {
+    mMovimiento.reset();
+    const auto codigo = CodigoArticulo(gConexionLocal, gTablaArticulos, Texto(valor).trimmed());
+    if (!codigo) {
+        ui::MsgBox(
+            QStringLiteral("Codigo de articulo incorrecto: «") + Texto(valor) + QStringLiteral("»"),
+            ui::Icono::Exclamacion);
+        return false;
+    }
+    valor = *codigo;
+    const QString origen = Guardado(DataGrid1, kCatArticulo);
+    const QString categoria = Guardado(DataGrid1, kCatCodigo);
+    if (origen.isEmpty() || categoria.isEmpty() ||
+        origen.compare(*codigo, Qt::CaseInsensitive) == 0)
+        return true;
+    if (ArticuloConCategoria(gConexionLocal, *codigo, categoria)) {
+        ui::MsgBox(QStringLiteral("El artículo ") + *codigo +
+                       QStringLiteral(" ya tiene la categoría ") + categoria,
+                   ui::Icono::Exclamacion);
+        return false;
+    }
+    if (IdsDeValoresChocan(gConexionLocal, origen, *codigo, categoria)) {
+        ui::MsgBox(QStringLiteral("El artículo ") + *codigo +
+                       QStringLiteral(" ya tiene valores con los números de los de la categoría ") +
+                       categoria + QStringLiteral("; no se ha cambiado nada."),
+                   ui::Icono::Exclamacion);
+        return false;
+    }
+    mMovimiento = Movimiento{origen, *codigo, categoria};
+    return true;
+}
+
+void FrmConsPSArtConfigurador::AcabaMovimiento() {
+    if (!mMovimiento) return;
+    const Movimiento m = *mMovimiento;
+    mMovimiento.reset();
+    // A row the table refused stays in edit (its message was shown): nothing moves.
+    if (DataGrid1->FilaPendiente()) return;
+    MueveValoresCategoria(gConexionLocal, m.origen, m.destino, m.categoria);
+    // The row now belongs to another article: the grid shows this one's.
+    QTimer::singleShot(0, this, [this] {
+        LlenaGridCat();
+        LlenaGridVal();
+    });
+}
+
 bool FrmConsPSArtConfigurador::CompruebaCategoria(int columna, QVariant& valor) {
+    if (columna == kCatArticulo) return CompruebaArticuloCategoria(valor);
     if (columna != kCatCodigo) return true;
     const QString codigo = Texto(valor).toUpper();
+    // The values of a stored category are options of that category: its code
+    // changes only while it has none.
+    const QString anterior = Guardado(DataGrid1, kCatCodigo);
+    if (!anterior.isEmpty() && anterior.compare(codigo, Qt::CaseInsensitive) != 0 &&
+        CategoriaConValores(gConexionLocal, Articulo(), anterior)) {
+        ui::MsgBox(QStringLiteral("La categoría ") + anterior +
+                       QStringLiteral(" tiene valores en este artículo: bórrela y añada la "
+                                      "nueva."),
+                   ui::Icono::Exclamacion);
+        return false;
+    }
     valor = codigo;
     const auto descripcion = DescripcionCategoria(gConexionLocal, codigo);
     if (!descripcion) {
@@ -138,8 +221,8 @@ bool FrmConsPSArtConfigurador::CompruebaValor(int columna, QVariant& valor) {
         }
     }
     if (!acepta) return false;
-    // Price increments are numbers whatever was typed; the weight is left to
-    // the database.
+    // Price increments the row does not give yet are 0 (the grid refused a
+    // typed text that is no number, with its message).
     for (int c = kValIncPvp; c < kValPeso; ++c) {
         if (c == columna)
             valor = ValorNumerico(valor);

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "browse/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
@@ -349,7 +350,12 @@ VentanaVolcado FrmSincronizar::Ventana() {
     v.HabilitaPestanas = [this](bool si) { SSTab1->setEnabled(si); };
     v.MuestraProgreso = [this](bool si) { ProgressBar1->setVisible(si); };
     v.Avance = [this](std::optional<double> p) { Avanza(p); };
-    v.Cierra = [this] { Cierra(); };
+    v.Cierra = [this] {
+        if (volcando_)
+            cierrePedido_ = true;
+        else
+            Cierra();
+    };
     v.CodigoEmpresa = CodigoEmpresa();
     return v;
 }
@@ -363,7 +369,36 @@ void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& D
     p.TodosFam = Marcada(ChkTodosFam);
     p.RegenerarIndices = Marcada(ChkRegenerarIndicesBusqueda);
     ++volcados_;
+    volcando_ = true;
+    cierrePedido_ = false;
+    struct Fin {
+        FrmSincronizar* w;
+        ~Fin() {
+            w->volcando_ = false;
+            if (std::exchange(w->cierrePedido_, false)) w->Cierra();
+        }
+    } fin{this};
     resultado_ = Volcador(p);
+    AvisaResultado();
+}
+
+// A run the operator started says how it ended when the shop did not take
+// all of it; an unattended run says it with its exit status.
+void FrmSincronizar::AvisaResultado() {
+    if (modoArrancado_ || resultado_ == ResultadoRemoto::Ejecutado) return;
+    const bool conErrores = resultado_ == ResultadoRemoto::ConErrores;
+    const QString cabecera =
+        conErrores ? QStringLiteral(
+                         "La sincronización ha terminado con errores (estado 3): la tienda "
+                         "rechazó sentencias o se dejaron artículos fuera.")
+                   : QStringLiteral(
+                         "La sincronización no se ha completado (estado 4): algo no llegó a "
+                         "la tienda o no fue confirmado. Vuelva a intentarlo o corrija lo "
+                         "que indica el registro.");
+    ui::MsgBox(cabecera + QStringLiteral("\nLíneas ERROR: ") +
+                   QString::number(registro_.LineasError()) +
+                   QStringLiteral("\nRegistro del día: ") + registro_.RutaLog,
+               conErrores ? ui::Icono::Exclamacion : ui::Icono::Critico);
 }
 
 void FrmSincronizar::Load() {

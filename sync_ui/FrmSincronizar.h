@@ -67,6 +67,11 @@ class FrmSincronizar : public ui::Formulario {
     // LblEmpresa.
     static QString CodigoEmpresa();
 
+    // What the dump drives of the window: tabs, progress, close. A run from
+    // a command shows its outcome (status 3 or 4) in a box before the close
+    // the dump asks for.
+    VentanaVolcado Ventana();
+
     QTabWidget* SSTab1 = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
            *Label5 = nullptr;
@@ -104,7 +109,7 @@ class FrmSincronizar : public ui::Formulario {
     void ConectaOrdenes();
     void ArrancaModo();
     static bool Marcada(const QCheckBox* casilla);
-    VentanaVolcado Ventana();
+    void AvisaResultado();
     // Progress bar, repaint and pending events: the run's one progress callback.
     void Avanza(std::optional<double> porcentaje);
     template <typename F>
@@ -116,5 +121,7 @@ class FrmSincronizar : public ui::Formulario {
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
     int volcados_ = 0;
     bool modoArrancado_ = false;
+    bool volcando_ = false;      // a dump is running: its close waits for it
+    bool cierrePedido_ = false;  // the dump asked for the close
     std::exception_ptr fallo_;
 };

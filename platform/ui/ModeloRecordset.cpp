@@ -222,7 +222,9 @@ Qt::ItemFlags ModeloRecordset::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!index.isValid()) return f;
     const bool editable = EsLineaNueva(index.row()) ? nueva_ : modificar_;
-    if (editable) f |= Qt::ItemIsEditable;
+    const bool bloqueada =
+        columnas_ && index.column() < columnas_->size() && columnas_->at(index.column()).Locked;
+    if (editable && !bloqueada) f |= Qt::ItemIsEditable;
     return f;
 }
 

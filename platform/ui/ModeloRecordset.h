@@ -24,6 +24,8 @@ struct ColumnaRejilla {
     QString NumberFormat;  // "0.00", "#,##0.00"; empty: the value as text
     QString FilterText;
     int Ancho = 0;  // pixels; 0: the grid's default
+    // The operator cannot change the column's cells (the window still can).
+    bool Locked = false;
 };
 
 enum RolRejilla {

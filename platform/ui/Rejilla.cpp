@@ -5,8 +5,10 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <optional>
 
 #include "platform/ui/Mensajes.h"
+#include "platform/ui/NumeroEscrito.h"
 
 namespace ui {
 
@@ -131,6 +133,12 @@ void Rejilla::AgregaColumna(const QString& campo, const QString& titulo, bool vi
 
 void Rejilla::setCaption(int columna, const QString& titulo) {
     columnas_[columna].Caption = titulo;
+    AplicaColumnas();
+}
+
+void Rejilla::setLocked(int columna, bool bloqueada) {
+    if (columna < 0 || columna >= columnas_.size()) return;
+    columnas_[columna].Locked = bloqueada;
     AplicaColumnas();
 }
 
@@ -344,9 +352,24 @@ void Rejilla::commitData(QWidget* editor) {
     const QModelIndex i = currentIndex();
     bool cancelar = false;
     guardando_ = editor;
-    emit BeforeColUpdate(i.column(), modelo_->Valor(i.row(), i.column()), &cancelar);
+    // A number column takes a number as typed ("1 000", "1e3") or nothing:
+    // "12,5" and other texts are refused with a message and the cell keeps
+    // its value.
+    std::optional<double> numero;
+    const auto* caja = qobject_cast<QLineEdit*>(editor);
+    if (caja && i.isValid() && EsTipoNumerico(modelo_->TipoCampo(i.column())) &&
+        !caja->text().trimmed().isEmpty()) {
+        numero = NumeroEscrito(caja->text());
+        if (!numero) {
+            MsgBox(MensajeNoEsNumero(caja->text(), columnas_.at(i.column()).Caption),
+                   Icono::Exclamacion);
+            cancelar = true;
+        }
+    }
+    if (!cancelar) emit BeforeColUpdate(i.column(), modelo_->Valor(i.row(), i.column()), &cancelar);
     if (!cancelar) {
         QTableView::commitData(editor);
+        if (numero) modelo_->setData(i, *numero, Qt::EditRole);
         emit AfterColUpdate(i.column());
     }
     guardando_ = nullptr;
@@ -443,6 +466,20 @@ QItemSelectionModel::SelectionFlags Rejilla::selectionCommand(const QModelIndex&
 void Rejilla::mousePressEvent(QMouseEvent* e) {
     selCol_ = -1;  // a click on a cell leaves no column selected
     QTableView::mousePressEvent(e);
+}
+
+void Rejilla::focusInEvent(QFocusEvent* e) {
+    // A grid entered with no current cell starts on the current column (Col),
+    // on the add-new line when the list is empty: typing goes there.
+    if (!currentIndex().isValid() && modelo_->rowCount() > 0 && !columnas_.isEmpty()) {
+        const int fila = std::max(0, Row());
+        siguiendo_ = true;
+        selectionModel()->setCurrentIndex(
+            modelo_->index(fila, qBound(0, col_, int(columnas_.size()) - 1)),
+            QItemSelectionModel::NoUpdate);
+        siguiendo_ = false;
+    }
+    QTableView::focusInEvent(e);
 }
 
 void Rejilla::mouseDoubleClickEvent(QMouseEvent* e) {

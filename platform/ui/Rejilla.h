@@ -78,6 +78,8 @@ class Rejilla : public QTableView {
     int ColumnCount() const { return columnas_.size(); }
     const ColumnaRejilla& Columna(int i) const { return columnas_.at(i); }
     void setCaption(int columna, const QString& titulo);
+    // A locked column's cells are shown but not edited by the operator.
+    void setLocked(int columna, bool bloqueada);
     QString FilterText(int columna) const { return columnas_.at(columna).FilterText; }
     void setFilterText(int columna, const QString& texto);
     // The columns keep their layout whatever the recordset does.
@@ -155,6 +157,7 @@ class Rejilla : public QTableView {
                                                          const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
   private:
     // The cell editor open now, or null.

@@ -3,6 +3,7 @@
 // desktop does, read the row it stands on, reach a column's filter box.
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 #include "EntornoLista.h"
@@ -27,5 +28,29 @@ class ListaArticulosEnPantalla : public EntornoLista {
     }
     static QLineEdit* Filtro(FrmConsArticulos& l, int columna) {
         return static_cast<ui::CabeceraFiltro*>(l.DataGrid1->horizontalHeader())->Editor(columna);
+    }
+    // Where a column's heading is clicked (above its filter box).
+    static QPoint PuntoCabecera(FrmConsArticulos& l, int columna) {
+        QHeaderView* cabecera = l.DataGrid1->horizontalHeader();
+        return QPoint(
+            cabecera->sectionViewportPosition(columna) + cabecera->sectionSize(columna) / 2,
+            cabecera->viewport()->height() / 2);
+    }
+    // A click on a column's heading: it becomes the search column.
+    static void PulsaCabecera(FrmConsArticulos& l, int columna) {
+        QTest::mouseClick(l.DataGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          PuntoCabecera(l, columna));
+    }
+    // A double click on a column's heading (its first click, then the double
+    // click itself, as the desktop delivers them): the list is sorted by it.
+    static void DobleClicCabecera(FrmConsArticulos& l, int columna) {
+        PulsaCabecera(l, columna);
+        QTest::mouseDClick(l.DataGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                           PuntoCabecera(l, columna));
+    }
+    // Clicks into a filter box and types there.
+    static void TecleaFiltro(FrmConsArticulos& l, int columna, const QString& texto) {
+        QTest::mouseClick(Filtro(l, columna), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), texto);
     }
 };

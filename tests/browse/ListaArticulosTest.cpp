@@ -11,10 +11,8 @@
 #include "browse/AyudasFormulario.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmConsArticulos.h"
-#include "browse/Func_Cons.h"
 #include "platform/ui/Accesibilidad.h"
 #include "platform/ui/Retorno.h"
-#include "support/Captura.h"
 #include "support/Pulsaciones.h"
 
 namespace {
@@ -30,9 +28,13 @@ class ListaArticulos : public ListaArticulosEnPantalla {
         ListaArticulosEnPantalla::TearDown();
     }
     std::unique_ptr<QObject> vigias;
+    // A click on the column's heading; the search box then has the focus.
     static void BuscaPor(FrmConsArticulos& l, int columna) {
-        l.DataGrid1->setSelStartCol(columna);
-        emit l.DataGrid1->HeadClick(columna);
+        PulsaCabecera(l, columna);
+        ASSERT_EQ(QApplication::focusWidget(), l.Text1);
+    }
+    static void Teclea(const QString& texto) {
+        QTest::keyClicks(QApplication::focusWidget(), texto);
     }
 };
 
@@ -85,7 +87,7 @@ TEST_F(ListaArticulos, TecleoAvanzaYDevuelveLaTeclaQueNoCoincide) {
                  {"X", "MAR", "A002"}};
     for (const auto& p : pasos) {
         SCOPED_TRACE(p.tecla);
-        QTest::keyClicks(l.Text1, QString::fromLatin1(p.tecla));
+        Teclea(QString::fromLatin1(p.tecla));
         EXPECT_EQ(l.Text1->text(), p.caja);
         EXPECT_EQ(Actual(l), p.fila);
         EXPECT_EQ(l.DataGrid1->Row(), l.DataGrid1->currentIndex().row());
@@ -109,7 +111,7 @@ TEST_F(ListaArticulos, LetraDobleCHLLRR) {
         FrmConsArticulos l;
         Abre(l);
         BuscaPor(l, 2);
-        QTest::keyClicks(l.Text1, QString::fromLatin1(c.texto));
+        Teclea(QString::fromLatin1(c.texto));
         EXPECT_EQ(l.Text1->text(), c.caja);
         EXPECT_EQ(Actual(l), c.fila);
     }
@@ -124,12 +126,12 @@ TEST_F(ListaArticulos, ComodinLlevaAlPrimeroQueLoContieneEnElOrdenDeLaLista) {
         FrmConsArticulos l;
         Abre(l);
         BuscaPor(l, 2);
-        QTest::keyClicks(l.Text1, QStringLiteral("*"));
+        Teclea(QStringLiteral("*"));
         EXPECT_EQ(Actual(l), "A001") << "a wildcard alone waits";
-        QTest::keyClicks(l.Text1, QStringLiteral("ABC"));
+        Teclea(QStringLiteral("ABC"));
         EXPECT_EQ(l.Text1->text(), "*ABC");
         EXPECT_EQ(Actual(l), "A005") << "ZZ ABC UNO comes before CAJA ABC in code order";
-        QTest::keyClicks(l.Text1, QStringLiteral("Q"));
+        Teclea(QStringLiteral("Q"));
         EXPECT_EQ(l.Text1->text(), "*ABC");
         EXPECT_EQ(gTipoBD, dialecto);
     }
@@ -139,7 +141,7 @@ TEST_F(ListaArticulos, ComillaTecleadaBuscaLaComilla) {
     FrmConsArticulos l;
     Abre(l);
     BuscaPor(l, 2);
-    QTest::keyClicks(l.Text1, QStringLiteral("D'A"));
+    Teclea(QStringLiteral("D'A"));
     EXPECT_EQ(l.Text1->text(), "D'A");
     EXPECT_EQ(Actual(l), "A007");
 }
@@ -148,7 +150,7 @@ TEST_F(ListaArticulos, BuscarSiguienteYAnteriorRecorrenLasCoincidencias) {
     FrmConsArticulos l;
     Abre(l);
     BuscaPor(l, 2);
-    QTest::keyClicks(l.Text1, QStringLiteral("MA"));
+    Teclea(QStringLiteral("MA"));
     ASSERT_EQ(Actual(l), "A001");
     const struct {
         const char* boton;
@@ -156,7 +158,7 @@ TEST_F(ListaArticulos, BuscarSiguienteYAnteriorRecorrenLasCoincidencias) {
     } pasos[] = {{"FINDSIG", "A002"}, {"FINDSIG", "A003"}, {"FINDSIG", "A003"},
                  {"FINDANT", "A002"}, {"FINDANT", "A001"}, {"FINDANT", "A001"}};
     for (const auto& p : pasos) {
-        l.Toolbar1->Pulsa(QString::fromLatin1(p.boton));
+        PulsaBoton(l.Toolbar1, p.boton);
         EXPECT_EQ(Actual(l), p.fila) << p.boton;
         EXPECT_EQ(l.DataGrid1->currentIndex().row(), l.DataGrid1->Row());
     }
@@ -166,47 +168,48 @@ TEST_F(ListaArticulos, BuscarPorPrecioUsaNumerosYNoLetras) {
     FrmConsArticulos l;
     Abre(l);
     BuscaPor(l, 3);
-    QTest::keyClicks(l.Text1, QStringLiteral("20"));
+    Teclea(QStringLiteral("20"));
     EXPECT_EQ(Actual(l), "A003") << "no 20: the first of at least 20";
-    QTest::keyClicks(l.Text1, QStringLiteral("x"));
+    Teclea(QStringLiteral("x"));
     EXPECT_EQ(l.Text1->text(), "20") << "a letter under a number goes at once";
-    l.Toolbar1->Pulsa(QStringLiteral("FINDSIG"));
+    PulsaBoton(l.Toolbar1, "FINDSIG");
     EXPECT_EQ(Actual(l), "A004");
 }
 
 TEST_F(ListaArticulos, BarraDeFiltroUneTextoYNumeroYDevuelveLoQueNoCoincide) {
     FrmConsArticulos l;
     Abre(l);
-    QTest::keyClicks(Filtro(l, 2), QStringLiteral("MA"));
+    TecleaFiltro(l, 2, QStringLiteral("MA"));
     EXPECT_EQ(l.Adodc1->RecordCount(), 3);
-    QTest::keyClicks(Filtro(l, 3), QStringLiteral("12"));
+    TecleaFiltro(l, 3, QStringLiteral("12"));
     EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MA%' AND PVP1 >= 12");
     EXPECT_EQ(l.DataGrid1->model()->rowCount(), 2);
-    QTest::keyClicks(Filtro(l, 2), QStringLiteral("Z"));
+    TecleaFiltro(l, 2, QStringLiteral("Z"));
     EXPECT_EQ(l.DataGrid1->FilterText(2), "MA") << "no row begins with MAZ";
     EXPECT_EQ(Filtro(l, 2)->text(), "MA");
     EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MA%' AND PVP1 >= 12");
-    QTest::keyClicks(Filtro(l, 3), QStringLiteral("a"));
+    TecleaFiltro(l, 3, QStringLiteral("a"));
     EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MA%'")
         << "12a is no number: the column adds nothing";
-    Filtro(l, 2)->clear();
-    Filtro(l, 3)->clear();
-    emit l.DataGrid1->FilterChange();
-    l.DataGrid1->setFilterText(2, QString());
-    l.DataGrid1->setFilterText(3, QString());
-    AplicaFiltroBarra(*l.DataGrid1, *l.Adodc1);
+    // Each box emptied as the operator empties it.
+    for (int columna : {2, 3}) {
+        QTest::mouseClick(Filtro(l, columna), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    }
     EXPECT_EQ(l.Adodc1->RecordCount(), 8) << "blank texts remove the filter";
 }
 
 TEST_F(ListaArticulos, OrdenPorDobleClicSobreviveALaRecarga) {
     FrmConsArticulos l;
     Abre(l);
-    l.DataGrid1->setSelStartCol(-1);
-    emit l.DataGrid1->DblClick();
+    // A double click on a row: no column selected, nothing re-sorted.
+    PulsaCeldaRejilla(l.DataGrid1, 1, 2);
+    QTest::mouseDClick(l.DataGrid1->viewport(), Qt::LeftButton, {},
+                       l.DataGrid1->visualRect(l.DataGrid1->model()->index(1, 2)).center());
     EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by CODARTICULO"))
         << "no selected column: nothing re-sorted";
-    BuscaPor(l, 2);
-    emit l.DataGrid1->DblClick();
+    DobleClicCabecera(l, 2);
     EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by DESCRIPCION"));
     EXPECT_EQ(Actual(l), "A008");
     // The filter button, its editor cancelled: the list, active again, loads
@@ -320,12 +323,9 @@ TEST_F(ListaArticulos, VentanaConNombresParaLectoresDePantalla) {
     EXPECT_EQ(ui::ControlesSinNombre(&l), QStringList());
     EXPECT_EQ(ui::NombreAccesible(l.DataGrid1), "Lista de artículos");
     EXPECT_EQ(ui::NombreAccesible(Filtro(l, 2)), "Filtro Descripción");
-    GuardaCaptura(&l, QStringLiteral("FrmConsArticulos"));
     BuscaPor(l, 2);
-    QTest::keyClicks(l.Text1, QStringLiteral("MAR"));
+    Teclea(QStringLiteral("MAR"));
     EXPECT_EQ(ui::NombreAccesible(l.Text1), "Búsqueda por Descripción");
-    QTest::keyClicks(Filtro(l, 3), QStringLiteral("10"));
-    GuardaCaptura(&l, QStringLiteral("FrmConsArticulos_filtro"));
 }
 
 }  // namespace

@@ -20,20 +20,6 @@ namespace {
 
 class ListaTeclado : public ListaArticulosEnPantalla {
   protected:
-    // A click on a column's heading (above its filter box).
-    static void PulsaCabecera(FrmConsArticulos& l, int columna) {
-        QHeaderView* cabecera = l.DataGrid1->horizontalHeader();
-        const QPoint punto(
-            cabecera->sectionViewportPosition(columna) + cabecera->sectionSize(columna) / 2,
-            cabecera->viewport()->height() / 2);
-        QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, punto);
-    }
-    // Clicks into a filter box and types there.
-    static void TecleaFiltro(FrmConsArticulos& l, int columna, const QString& texto) {
-        QLineEdit* caja = Filtro(l, columna);
-        QTest::mouseClick(caja, Qt::LeftButton);
-        QTest::keyClicks(QApplication::focusWidget(), texto);
-    }
     static QToolButton* BotonBarra(FrmConsArticulos& l, const char* clave) {
         return qobject_cast<QToolButton*>(
             l.Toolbar1->widgetForAction(l.Toolbar1->Boton(QLatin1String(clave))));
@@ -107,6 +93,75 @@ TEST_F(ListaTeclado, FlechasMuevenLaCeldaYTabSaleDeLaRejilla) {
         EXPECT_EQ(l.DataGrid1->currentIndex(), l.DataGrid1->model()->index(2, 1))
             << "leaving moves no cell";
     }
+}
+
+TEST_F(ListaTeclado, ControlMayusculasTabSaleHaciaAtrasYControlTabHaciaDelante) {
+    const struct {
+        const char* porque;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        const char* destino;
+    } casos[] = {
+        {"Ctrl+Shift+Tab goes back to the filter bar's last box", Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier, "Filtro Modificado"},
+        {"Ctrl+Tab goes on to the return button", Qt::Key_Tab, Qt::ControlModifier, "CmdRetorna"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        FrmConsArticulos l;
+        l.CmdRetorna->show();
+        Abre(l);
+        PulsaCeldaRejilla(l.DataGrid1, 2, 1);
+        ASSERT_EQ(QApplication::focusWidget(), l.DataGrid1);
+        QTest::keyClick(QApplication::focusWidget(), c.tecla, c.modificadores);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_EQ(foco->objectName().isEmpty() ? foco->accessibleName() : foco->objectName(),
+                  c.destino);
+        EXPECT_EQ(l.DataGrid1->currentIndex(), l.DataGrid1->model()->index(2, 1));
+    }
+}
+
+TEST_F(ListaTeclado, F6EnLaRejillaEligeLaColumnaDeBusquedaYF5AdemasOrdena) {
+    FrmConsArticulos l;
+    Abre(l);
+    PulsaCeldaRejilla(l.DataGrid1, 3, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(l.Label1->Caption(), "Descripción");
+    EXPECT_EQ(QApplication::focusWidget(), l.Text1);
+    EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by CODARTICULO")) << "F6 sorts nothing";
+    // F5 in the search box goes back to the grid, where F5 sorts by the column.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_EQ(QApplication::focusWidget(), l.DataGrid1);
+    PulsaCeldaRejilla(l.DataGrid1, 0, 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(l.Label1->Caption(), "P.V.P.");
+    EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by PVP1"));
+    EXPECT_EQ(QApplication::focusWidget(), l.Text1);
+    EXPECT_EQ(l.DataGrid1->model()->index(0, 0).data().toString(), "A001") << "1.50 first";
+    EXPECT_EQ(l.DataGrid1->model()->index(7, 0).data().toString(), "A004") << "100 last";
+}
+
+TEST_F(ListaTeclado, UnComodinAlFinalEsperaAlSiguienteCaracter) {
+    FrmConsArticulos l;
+    Abre(l);
+    PulsaCabecera(l, 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MA"));
+    ASSERT_EQ(Actual(l), "A001");
+    for (const char* comodin : {"%", "*"}) {
+        SCOPED_TRACE(comodin);
+        // The next MA, then the wildcard at the end of the box.
+        PulsaBoton(l.Toolbar1, "FINDSIG");
+        ASSERT_EQ(Actual(l), "A002");
+        QTest::mouseClick(l.Text1, Qt::LeftButton);
+        QTest::keyClick(l.Text1, Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(comodin));
+        EXPECT_EQ(Actual(l), "A002") << "no search from the top yet";
+        EXPECT_EQ(l.Text1->text(), QStringLiteral("MA") + QLatin1String(comodin));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("%TI"));
+    EXPECT_EQ(Actual(l), "A003") << "MARTILLO";
 }
 
 TEST_F(ListaTeclado, TabEnLaBarraDeFiltroPasaAlSiguienteControl) {

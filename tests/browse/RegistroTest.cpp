@@ -35,6 +35,8 @@ TEST(Registro, LiteralPorTipoDeColumna) {
         {"an empty number is 0", {V::Valor, false, ""}, db::adInteger, "0"},
         {"the leading number: 12,5 gives 12", {V::Valor, false, "12,5"}, db::adDouble, "12"},
         {"1.50 gives 1.5", {V::Valor, false, " 1.50"}, db::adDouble, "1.5"},
+        {"blanks inside are skipped", {V::Valor, false, "1 000"}, db::adDouble, "1000"},
+        {"an exponent is read", {V::Valor, false, "1e3"}, db::adInteger, "1000"},
         {"no number at all gives 0", {V::Valor, false, "abc"}, db::adSmallInt, "0"},
         {"an injected text stays one literal",
          {V::Valor, false, "x'); DROP TABLE T;--"},
@@ -143,19 +145,22 @@ TEST_F(RegistroEnEmpresa, EtiquetaSinColumnaFallaSinEscribirNada) {
               QStringList{"PESO"});
 }
 
+// What a number box reads, the same for a row edited and a row added.
+const struct {
+    const char* tecleado;
+    const char* guardado;  // empty: refused
+} kNumerosTecleados[] = {{"1 000", "1000"}, {"1e3", "1000"}, {"12,5", ""}, {"abc", ""},
+                         {"1e999", ""},     {" 7 ", "7"},    {"-3", "-3"}, {"", "0"}};
+
 TEST_F(RegistroEnEmpresa, NumeroQueNoLoEsNoSeGuarda) {
     gConexionLocal->Execute(QStringLiteral(
         "INSERT INTO M_EMPRESA (CODEMPRESA, PS_PESO, PS_PVPDEF) VALUES ('000001', 'PESO', 2)"));
-    const struct {
-        const char* tecleado;
-        const char* guardado;  // empty: refused
-    } casos[] = {{"1 000", ""}, {"1e3", ""},  {"12,5", ""}, {"abc", ""},
-                 {" 7 ", "7"},  {"-3", "-3"}, {"", "0"}};
-    for (const auto& c : casos) {
+    for (const auto& c : kNumerosTecleados) {
         SCOPED_TRACE(c.tecleado);
         QWidget ventana;
         auto* pvp = new QLineEdit(QString::fromUtf8(c.tecleado), &ventana);
         ui::PonTag(pvp, QStringLiteral("PS_PVPDEF"));
+        gConexionLocal->Execute(QStringLiteral("UPDATE M_EMPRESA SET PS_PVPDEF=2"));
         mensajes.clear();
         const bool guardado = ActualizaRegistro(&ventana, QStringLiteral("M_EMPRESA"),
                                                 QStringLiteral("CODEMPRESA='000001'"));
@@ -173,6 +178,37 @@ TEST_F(RegistroEnEmpresa, NumeroQueNoLoEsNoSeGuarda) {
                                              "ha guardado nada.");
             gConexionLocal->Execute(QStringLiteral("UPDATE M_EMPRESA SET PS_PVPDEF=2"));
             EXPECT_EQ(fila, "2");
+        }
+    }
+}
+
+TEST_F(RegistroEnEmpresa, FilaNuevaLeeLosNumerosComoLaEditada) {
+    int n = 0;
+    for (const auto& c : kNumerosTecleados) {
+        SCOPED_TRACE(c.tecleado);
+        const QString empresa = QStringLiteral("00000%1").arg(++n);
+        QWidget ventana;
+        auto* codigo = new QLineEdit(empresa, &ventana);
+        auto* pvp = new QLineEdit(QString::fromUtf8(c.tecleado), &ventana);
+        ui::PonTag(codigo, QStringLiteral("CODEMPRESA"));
+        ui::PonTag(pvp, QStringLiteral("PS_PVPDEF"));
+        mensajes.clear();
+        const bool guardado = InsertaRegistro(&ventana, QStringLiteral("M_EMPRESA"));
+        const QStringList fila =
+            FilasTexto(*gConexionLocal, QStringLiteral("SELECT PS_PVPDEF FROM M_EMPRESA WHERE "
+                                                       "CODEMPRESA='") +
+                                            empresa + "'");
+        if (*c.guardado) {
+            EXPECT_TRUE(guardado);
+            EXPECT_EQ(fila, QStringList{c.guardado});
+            EXPECT_TRUE(mensajes.empty());
+        } else {
+            EXPECT_FALSE(guardado);
+            EXPECT_TRUE(fila.isEmpty()) << "no row is added";
+            ASSERT_EQ(mensajes.size(), 1u);
+            EXPECT_EQ(mensajes[0].texto, QStringLiteral("El valor «") + c.tecleado +
+                                             "» de la columna PS_PVPDEF no es un número; no se "
+                                             "ha guardado nada.");
         }
     }
 }

@@ -133,7 +133,6 @@ TEST_F(Usuarios, FichaNuevaTomaElSiguienteCodigoYSeGuarda) {
                                                 f.txtCampo(2)),
               '*')
         << "each character shown as *";
-    GuardaCaptura(&f, QStringLiteral("FrmFichaUsuarios"));
     Pulsa(f.CmdActualizar);
     EXPECT_EQ(cajas->textos, QStringList{"Se ha creado usuario 00010"});
     EXPECT_EQ(cajas->iconos, QList<QMessageBox::Icon>{QMessageBox::Information});
@@ -247,7 +246,6 @@ TEST_F(Usuarios, LaListaVuelveDeLaFichaASuFila) {
     Abre(l);
     EXPECT_EQ(l.windowTitle(), "Consulta de usuarios");
     EXPECT_EQ(l.Label1->Caption(), "Codigo");
-    GuardaCaptura(&l, QStringLiteral("FrmConsUsuarios"));
     PulsaCeldaRejilla(l.DataGrid1, 3, 0);
     CuandoAbra<FrmFichaUsuarios>([](FrmFichaUsuarios* f) {
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); })) << "card loaded";
@@ -262,6 +260,23 @@ TEST_F(Usuarios, LaListaVuelveDeLaFichaASuFila) {
     QCoreApplication::processEvents();
     EXPECT_EQ(l.DataGrid1->Row(), 3);
     EXPECT_EQ(l.DataGrid1->ValorColumna(1).toString(), "DORITA") << "the list was read again";
+}
+
+TEST_F(Usuarios, DobleClicEnUnaFilaAbreSuFicha) {
+    FrmConsUsuarios l;
+    Abre(l);
+    QString nombre;
+    CuandoAbra<FrmFichaUsuarios>([&nombre](FrmFichaUsuarios* f) {
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->Tag().isEmpty(); })) << "card loaded";
+        nombre = f->txtCampo(28)->text();
+        f->close();
+    });
+    const QModelIndex celda = l.DataGrid1->model()->index(4, 1);
+    PulsaCeldaRejilla(l.DataGrid1, 4, 1);
+    QTest::mouseDClick(l.DataGrid1->viewport(), Qt::LeftButton, {},
+                       l.DataGrid1->visualRect(celda).center());
+    EXPECT_EQ(nombre, "ELENA");
+    EXPECT_TRUE(l.Adodc1->RecordSource().endsWith("order by CODIGO")) << "no column re-sorted";
 }
 
 TEST_F(Usuarios, CerrarLaFichaDesdeLaUltimaFilaVuelveALaUltima) {

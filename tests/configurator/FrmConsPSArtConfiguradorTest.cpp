@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
@@ -130,21 +132,55 @@ TEST_F(Configurador, VaciarElCodigoDeUnValorDaElAvisoDeLaVentanaYNoUnErrorDeBase
     EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
 }
 
-TEST_F(Configurador, UnaLetraEnUnIncrementoDePrecioQuedaEnCeroYElPesoSeGuardaComoSeEscribe) {
+TEST_F(Configurador, UnNumeroQueNoLoEsSeRechazaConSuAvisoYNoSeEscribeNada) {
+    // The Spanish decimal comma, letters and an out-of-range number are
+    // refused in every number cell, the weight too; "1 000" and "1e3" read
+    // 1000 as the number boxes read them.
+    const struct {
+        int columna;
+        const char* tecleado;
+        const char* fila;  // SECUENCIA..PESO of ID 1 afterwards
+        const char* aviso;
+    } casos[] = {
+        {6, "1,5", "1|1.5|2|3|4|5|0.25",
+         "El valor «1,5» de la columna Inc PVP2 no es un número; no se ha guardado nada."},
+        {5, "abc", "1|1.5|2|3|4|5|0.25",
+         "El valor «abc» de la columna Inc PVP1 no es un número; no se ha guardado nada."},
+        {10, "0,5", "1|1.5|2|3|4|5|0.25",
+         "El valor «0,5» de la columna Inc. Peso no es un número; no se ha guardado nada."},
+        {7, "1e999", "1|1.5|2|3|4|5|0.25",
+         "El valor «1e999» de la columna Inc PVP3 no es un número; no se ha guardado nada."},
+        {4, "x", "1|1.5|2|3|4|5|0.25",
+         "El valor «x» de la columna Secuencia no es un número; no se ha guardado nada."},
+        {6, "2.5", "1|1.5|2.5|3|4|5|0.25", ""},
+        {8, "1 000", "1|1.5|2.5|3|1000|5|0.25", ""},
+        {10, "1e3", "1|1.5|2.5|3|1000|5|1000", ""},
+    };
     Articulo(QStringLiteral("A1"));
-    Escribe(w->DataGrid2, 0, 6, QStringLiteral("x"));
-    for (int c = 7; c <= 10; ++c) Escribe(w->DataGrid2, 0, c, QString::number(c));
-    Escribe(w->DataGrid2, 0, 4, QStringLiteral("5"));
-    ClicCelda(w->DataGrid2, 1, 3);
-    EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA,INC_PVP,INC_PVP2,INC_PVP3,INC_PVP4,INC_PVP5,"
-                                   "PESO FROM PS_CONF_ART_VAL WHERE ID=1")),
-              QStringList({"5|1.5|0|7|8|9|10"}));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        mensajes.clear();
+        Escribe(w->DataGrid2, 0, c.columna, QString::fromUtf8(c.tecleado));
+        ClicCelda(w->DataGrid2, 1, 3);
+        EXPECT_EQ(Textos(mensajes),
+                  *c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+        if (*c.aviso) {
+            EXPECT_EQ(mensajes.value(0).icono, ui::Icono::Exclamacion);
+        }
+        EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA,INC_PVP,INC_PVP2,INC_PVP3,INC_PVP4,"
+                                       "INC_PVP5,PESO FROM PS_CONF_ART_VAL WHERE ID=1")),
+                  QStringList({QString::fromUtf8(c.fila)}));
+    }
 }
 
 TEST_F(Configurador, LasDemasColumnasDeValoresSeGuardanComoSeEscriben) {
     Articulo(QStringLiteral("A1"));
-    Escribe(w->DataGrid2, 1, 0, QStringLiteral("A1"));
-    Escribe(w->DataGrid2, 1, 1, QStringLiteral("COL"));
+    // The article and category of a value are the window's: no editor opens.
+    for (int columna : {0, 1}) {
+        ClicCelda(w->DataGrid2, 1, columna);
+        Pulsa(Qt::Key_F2);
+        EXPECT_EQ(Foco(), w->DataGrid2) << "an editor opened in column " << columna;
+    }
     Escribe(w->DataGrid2, 1, 3, QStringLiteral("50"));
     Escribe(w->DataGrid2, 1, 5, QStringLiteral("2.5"));
     Escribe(w->DataGrid2, 1, 11, QStringLiteral("fotos/azul.jpg"));
@@ -332,7 +368,10 @@ TEST_F(Configurador, LaFotoElegidaSeGuardaSeMuestraAjustadaSeAbreYSeQuita) {
     ASSERT_TRUE(imagen.save(QStringLiteral("fotos/azul.png")));
     const QString ruta = QDir(Carpeta()).absoluteFilePath(QStringLiteral("fotos/azul.png"));
     ui::InstalaDialogoFichero([](const QString& filtro, const QString&, const QString&) {
-        EXPECT_EQ(filtro, "Imagenes (*.jpg,*.bmp,*.tif) (*.jpg *.bmp *.tif)");
+        // The kinds the synchronisation publishes: JPEG, PNG and GIF.
+        EXPECT_EQ(filtro,
+                  "Imagenes (*.jpg,*.jpeg,*.png,*.gif) (*.jpg *.jpeg *.png *.gif *.JPG *.JPEG "
+                  "*.PNG *.GIF)");
         return QStringLiteral("fotos/azul.png");
     });
     AbridorUrls abridor;
@@ -493,6 +532,109 @@ TEST_F(Configurador, CerrarConUnaFilaAMedioEscribirLaGuarda) {
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION FROM PS_CONF_ART_CAT WHERE "
                                    "CODARTICULO='A2'")),
               QStringList({"TAL|Talla"}));
+}
+
+TEST_F(Configurador, SinCategoriasLoTecleadoVaALaCeldaDeLaCategoria) {
+    // Straight after the article, the focus in its empty grid.
+    Articulo(QStringLiteral("A2"));
+    ASSERT_EQ(Foco(), w->DataGrid1);
+    Teclea(QStringLiteral("aca"));
+    Pulsa(Qt::Key_Return);
+    EXPECT_EQ(Textos(mensajes), QStringList({"Codigo de categoria incorrecto"}));
+    EXPECT_EQ(w->DataGrid1->currentIndex().column(), 1);
+    respuestas = {ui::Respuesta::No};
+    mensajes.clear();
+    Teclea(QStringLiteral("tal"));
+    Pulsa(Qt::Key_Return);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"Desea recuperar todos los valores de la categoria seleccionada?"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,DESCRIPCION FROM "
+                                   "PS_CONF_ART_CAT WHERE CODARTICULO='A2'")),
+              QStringList({"A2|TAL|Talla"}));
+}
+
+// Value rows of A1 and A2 whose category row is missing.
+const QString kHuerfanos = QStringLiteral(
+    "SELECT V.CODARTICULO, V.CODCATEGORIA, V.VALOR FROM PS_CONF_ART_VAL V WHERE V.CODARTICULO IN "
+    "('A1','A2','T2') AND NOT EXISTS (SELECT * FROM PS_CONF_ART_CAT C WHERE "
+    "C.CODARTICULO=V.CODARTICULO AND C.CODCATEGORIA=V.CODCATEGORIA)");
+
+TEST_F(Configurador, UnaCategoriaSoloPasaAUnArticuloQueExisteYSeLlevaSusValores) {
+    Articulo(QStringLiteral("A1"));
+    // Tab from the last column of the first row goes on to the article code
+    // of the second (TAL).
+    ClicCelda(w->DataGrid1, 0, 3);
+    Teclea(QStringLiteral("L"));
+    Pulsa(Qt::Key_Tab);
+    ASSERT_EQ(w->DataGrid1->currentIndex(), w->DataGrid1->model()->index(1, 0));
+    Teclea(QStringLiteral("T2"));
+    Pulsa(Qt::Key_Return);
+    EXPECT_EQ(Textos(mensajes), QStringList({"Codigo de articulo incorrecto: «T2»"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA FROM PS_CONF_ART_CAT WHERE "
+                                   "CODARTICULO IN ('A1','A2','T2') ORDER BY 1,2")),
+              QStringList({"A1|COL", "A1|TAL"}));
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+
+    // To an article that exists: the category goes with its values.
+    mensajes.clear();
+    Escribe(w->DataGrid1, 1, 0, QStringLiteral("a2"));
+    QTest::qWait(20);
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA FROM PS_CONF_ART_CAT WHERE "
+                                   "CODARTICULO IN ('A1','A2','T2') ORDER BY 1,2")),
+              QStringList({"A1|COL", "A2|TAL"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,VALOR,ID FROM PS_CONF_ART_VAL "
+                                   "WHERE VALOR='PEQ'")),
+              QStringList({"A2|TAL|PEQ|3"}));
+    EXPECT_EQ(Columna(w->DataGrid1, 1), QStringList({"COL"})) << "the grid shows A1's";
+    EXPECT_EQ(Filas(kHuerfanos), QStringList());
+}
+
+TEST_F(Configurador, UnaCategoriaNoPasaAUnArticuloQueYaLaTiene) {
+    Ejecuta(
+        QStringLiteral("INSERT INTO PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA) VALUES "
+                       "('A2', 'TAL')"));
+    Articulo(QStringLiteral("A1"));
+    Escribe(w->DataGrid1, 1, 0, QStringLiteral("A2"));
+    EXPECT_EQ(Textos(mensajes), QStringList({"El artículo A2 ya tiene la categoría TAL"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA FROM PS_CONF_ART_CAT WHERE "
+                                   "CODARTICULO IN ('A1','A2') ORDER BY 1,2")),
+              QStringList({"A1|COL", "A1|TAL", "A2|TAL"}));
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+}
+
+TEST_F(Configurador, ElCodigoDeUnaCategoriaConValoresNoCambia) {
+    Articulo(QStringLiteral("A1"));
+    Escribe(w->DataGrid1, 0, 1, QStringLiteral("tal"));
+    ClicCelda(w->DataGrid1, 1, 2);
+    EXPECT_EQ(Textos(mensajes),
+              QStringList({"La categoría COL tiene valores en este artículo: bórrela y añada la "
+                           "nueva."}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA FROM PS_CONF_ART_CAT WHERE "
+                                   "CODARTICULO='A1' ORDER BY 1")),
+              QStringList({"COL", "TAL"}));
+    EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+    EXPECT_EQ(Filas(kHuerfanos), QStringList());
+}
+
+TEST_F(Configurador, PegarCienMilCaracteresEnLasBusquedasDeLasDosListas) {
+    Articulo(QStringLiteral("A1"));
+    const QString anterior = QGuiApplication::clipboard()->text();
+    const struct {
+        QLineEdit* caja;
+        QString comienzo, queda;
+    } casos[] = {{w->Text1, QStringLiteral("A1"), QStringLiteral("A1")},
+                 {w->Text2, QStringLiteral("A1"), QStringLiteral("A1")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString());
+        QGuiApplication::clipboard()->setText(c.comienzo +
+                                              QString(100000 - c.comienzo.size(), u'Q'));
+        EscribeEnCaja(c.caja, QString());
+        Pulsa(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.caja->text(), c.queda);
+    }
+    EXPECT_EQ(w->CategoriaActual(), "COL");
+    QGuiApplication::clipboard()->setText(anterior);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include "ApoyoConfigurador.h"
@@ -72,6 +74,46 @@ TEST_F(Busqueda, LosPreciosConDosDecimales) {
         EXPECT_EQ(b->DataGrid1->model()->index(0, 6).data().toString(), "S");
         b->Cierra();
     });
+}
+
+TEST_F(Busqueda, LosCodigosNoSeEditanYLasDemasColumnasSi) {
+    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+        GuardaCaptura(b, QStringLiteral("FrmRecuperaArtic"));
+        // The look-up opens with the focus in its grid: typing there to
+        // search changes no code.
+        ASSERT_EQ(Foco(), b->DataGrid1);
+        Teclea(QStringLiteral("9999999"));
+        Pulsa(Qt::Key_Down);  // leaving the row writes what it holds
+        for (int columna : {0, 1}) {
+            ClicCelda(b->DataGrid1, 1, columna);
+            Pulsa(Qt::Key_F2);
+            EXPECT_EQ(Foco(), b->DataGrid1) << "an editor opened in column " << columna;
+            Teclea(QStringLiteral("9999999"));
+            Pulsa(Qt::Key_Up);
+        }
+        Escribe(b->DataGrid1, 1, 2, QStringLiteral("CAMISETA NUEVA"));
+        ClicCelda(b->DataGrid1, 0, 2);
+        b->Cierra();
+    });
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODALTERNATIVO,DESCRIPCION FROM M_ARTIC "
+                                   "WHERE CODARTICULO IN ('A1','A2') ORDER BY 1")),
+              QStringList({"A1|8401|CAMISETA BASE", "A2|8402|CAMISETA NUEVA"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM M_ARTIC WHERE CODARTICULO LIKE '9%' OR "
+                                   "CODALTERNATIVO LIKE '9999%'")),
+              QStringList({"0"}));
+}
+
+TEST_F(Busqueda, PegarCienMilCaracteresEnLaBusqueda) {
+    const QString anterior = QGuiApplication::clipboard()->text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("A3") + QString(99998, u'Q'));
+    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+        EscribeEnCaja(b->Text1, QString());
+        Pulsa(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(b->Text1->text(), "A3");
+        EXPECT_EQ(b->DataGrid1->ValorColumna(0).toString(), "A3");
+        b->Cierra();
+    });
+    QGuiApplication::clipboard()->setText(anterior);
 }
 
 }  // namespace

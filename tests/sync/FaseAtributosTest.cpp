@@ -1,5 +1,7 @@
 // Attribute groups and attributes rebuilt from the ERP option tables.
 
+#include <QRegularExpression>
+
 #include "EntornoFase.h"
 
 namespace {
@@ -144,6 +146,25 @@ TEST_P(FaseAtributos, OtrosTiposSoloEscribenLaPrimeraLinea) {
         EXPECT_EQ(Log(), QStringList({"Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."}));
         EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_attribute_group")).toInt(), 1);
     }
+}
+
+TEST_P(FaseAtributos, NombresDeUnaLineaComoLosDeLosProductos) {
+    ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES_CAT VALUES ('A','Color\r\nde tapa')"));
+    ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES VALUES ('A','01','Rojo\tvivo')"));
+    ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES VALUES ('A','02','Azul')"));
+    EXPECT_EQ(CargaAtributos(*servicios, QStringLiteral("A")), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT DISTINCT name,public_name FROM "
+                                         "ps_attribute_group_lang")),
+              QStringList({"Color  de tapa|Color  de tapa"}));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT DISTINCT id_attribute,name FROM ps_attribute_lang "
+                                         "ORDER BY 1")),
+              QStringList({"1001|Rojo vivo", "1002|Azul"}));
+    const QStringList avisos = Log().filter(QRegularExpression(QStringLiteral("^AVISO: ")));
+    EXPECT_EQ(avisos.filter(QStringLiteral("Categoría de opciones A")).size(), 1)
+        << qPrintable(avisos.join('\n'));
+    EXPECT_EQ(avisos.filter(QStringLiteral("Opción A/01")).size(), 1)
+        << qPrintable(avisos.join('\n'));
+    EXPECT_TRUE(avisos.filter(QStringLiteral("Opción A/02")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseAtributos, ::testing::Values(0, 1), NivelTienda);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +20,8 @@
 #include "RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
+#include "support/CajasReales.h"
+#include "support/Captura.h"
 #include "support/Pulsaciones.h"
 #include "sync_ui/FrmSincronizar.h"
 
@@ -440,4 +443,67 @@ TEST(BorraImagenesObsoletas, NueveBloquesHastaConcluido) {
         EXPECT_EQ(r.log.filter("Comenzando bloque").size(), 9);
         EXPECT_EQ(r.cedidas, c.cedidas);
     }
+}
+
+TEST_F(FrmSincronizarTest, UnaEjecucionQueNoTerminaBienLoDiceAntesDeCerrarLaVentana) {
+    const struct {
+        ResultadoRemoto resultado;
+        int errores;
+        const char* cabecera;  // empty: no box
+        QMessageBox::Icon icono;
+    } casos[] = {
+        {ResultadoRemoto::NoEjecutado, 2,
+         "La sincronización no se ha completado (estado 4): algo no llegó a la tienda o no fue "
+         "confirmado. Vuelva a intentarlo o corrija lo que indica el registro.",
+         QMessageBox::Critical},
+        {ResultadoRemoto::ConErrores, 1,
+         "La sincronización ha terminado con errores (estado 3): la tienda rechazó sentencias o "
+         "se dejaron artículos fuera.",
+         QMessageBox::Warning},
+        {ResultadoRemoto::Ejecutado, 0, "", QMessageBox::NoIcon},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.errores);
+        SetUp();
+        CajasReales cajas;
+        // Whether the window was still on screen when each box showed.
+        QList<bool> visibleConCaja;
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
+                visibleConCaja.size() < cajas.textos.size() + 1)
+                visibleConCaja << w->isVisible();
+        });
+        reloj.start(1);
+        w->Volcador = [this, &c](const ParametrosVolcado&) {
+            w->Registro().Registra(QStringLiteral("Una línea"));
+            for (int i = 0; i < c.errores; ++i)
+                w->Registro().Registra(QStringLiteral("ERROR: el lote %1 no llegó").arg(i + 1));
+            w->Ventana().Cierra();  // the dump's close step
+            return c.resultado;
+        };
+        Muestra();
+        Pulsa("CmdSincronizaTodo");
+        EXPECT_FALSE(w->isVisible()) << "the run closes the window";
+        if (!*c.cabecera) {
+            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" / ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(cajas.textos.size(), 1);
+        EXPECT_EQ(cajas.textos[0],
+                  QString::fromUtf8(c.cabecera) +
+                      QStringLiteral("\nLíneas ERROR: %1\nRegistro del día: ").arg(c.errores) +
+                      w->Registro().RutaLog);
+        EXPECT_EQ(cajas.iconos.value(0), c.icono);
+        EXPECT_EQ(visibleConCaja.value(0, false), true) << "the box comes before the close";
+    }
+}
+
+TEST_F(FrmSincronizarTest, LaPestanaDeTodosLosCambiosConSusCasillas) {
+    Muestra();
+    auto* tab = control<QTabWidget>("SSTab1");
+    QTest::mouseClick(tab->tabBar(), Qt::LeftButton, {}, tab->tabBar()->tabRect(2).center());
+    EXPECT_EQ(tab->tabText(tab->currentIndex()), "Todos (Sólo cambios)");
+    EXPECT_TRUE(control<QPushButton>("CmdSincronizaTodo")->isVisible());
+    GuardaCaptura(w.get(), QStringLiteral("FrmSincronizar"));
 }
