@@ -35,6 +35,10 @@ bool EscribeCombinaciones(ArticuloEnCurso& a, qint32 idProducto, bool actualizan
 // The product's stock rows from the listed warehouses (and the configuration
 // rows in configurator mode), after the removal of its former ones.
 bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSentencias);
+// In an update that sends no stock, after the combinations are written: the
+// stock rows of combinations the product no longer has go, and the product's
+// row becomes the sum of those left.
+void QuitaStockCombinacionesQuitadas(qint32 idProducto, const QString& rutaSentencias);
 
 // Whether specific-price rows carry the column reduction_tax: at the newer
 // schema level, or when the shop reports one of the 1.6.0 versions that have it

@@ -60,12 +60,17 @@ qint32 UltimoIdAdjunto() {
     return EsVacio(valor) ? 0 : static_cast<qint32>(valor.toLongLong());
 }
 
-// The shop's rows of the document: by its stored name, or, registered by a
-// run that stored it under its own file name, by its whole path in `mime`.
+// The shop's rows of the document: by its stored name. A row registered by
+// a run that stored documents under their own file names (its `file` is not
+// 40 hexadecimal digits) is found by its path in `mime`, only when the path
+// is shorter than the column: a path of the column's length or longer was
+// cut, and would find a longer one that begins with it.
 // Every row found goes; the first id is kept.
 void BorraRegistrado(VolcadoPrestashop& v, const QString& ruta, qint32& id) {
     QString condicion = QStringLiteral("file=") + LiteralMySQL(NombreEnTienda(ruta));
-    if (ruta.size() <= kLargoMime) condicion += QStringLiteral(" OR mime=") + LiteralMySQL(ruta);
+    if (ruta.size() < kLargoMime)
+        condicion += QStringLiteral(" OR (mime=") + LiteralMySQL(ruta) +
+                     QStringLiteral(" AND file NOT REGEXP '^[0-9a-fA-F]{40}$')");
     auto rs =
         AbreRecordsetLectura(QStringLiteral("SELECT id_attachment from ps_attachment where ") +
                                  condicion + QStringLiteral(" ORDER BY id_attachment"),

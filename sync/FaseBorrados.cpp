@@ -2,9 +2,10 @@
 //
 // Every shop product is examined (one row per image, the rows of one product
 // together); each examination looks the reference up in the ERP. A product that
-// is gone gets its image rows, its own rows and its combination rows deleted
-// and its image files listed in imgborra.txt, which the frame sends after the
-// article loop. The deletions leave in batches of 100 examinations.
+// is gone gets its image rows, its own rows, its combination rows and its
+// document links deleted and its image files listed in imgborra.txt, which the
+// frame sends after the article loop. The deletions leave in batches of 100
+// examinations.
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,8 @@ void BorraFilasProducto(ServiciosFase& servicios, const QString& id) {
             ? QStringLiteral("DELETE FROM ps_product_attribute_shop WHERE id_product='")
             : QStringLiteral("DELETE FROM ps_product_attribute_shop WHERE ") + combinacion,
         QStringLiteral("DELETE FROM ps_product_tag WHERE id_product='"),
+        // A later product given the same id must not offer this one's documents.
+        QStringLiteral("DELETE FROM ps_product_attachment WHERE id_product='"),
     };
     for (const QString& s : sentencias)
         EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), s + id + QStringLiteral("'||"));

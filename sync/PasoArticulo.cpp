@@ -401,7 +401,9 @@ bool EscribeContenido(ArticuloEnCurso& a, qint32 idProducto, bool actualizando) 
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     if (!EscribePreciosEspecificos(a, idProducto, v.RutaSentencias)) return false;
     if (!EscribeCombinaciones(a, idProducto, actualizando, v.RutaSentencias)) return false;
-    return !v.Parametros.Stock || EscribeStock(a, idProducto, v.RutaSentencias);
+    if (v.Parametros.Stock) return EscribeStock(a, idProducto, v.RutaSentencias);
+    if (actualizando) QuitaStockCombinacionesQuitadas(idProducto, v.RutaSentencias);
+    return true;
 }
 
 void PasoSoloStock(ArticuloEnCurso& a) {

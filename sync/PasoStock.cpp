@@ -15,6 +15,12 @@
 // then: those the same batch has just created, or, in a stock-only run, those
 // an earlier run made.
 //
+// A run that sends no stock keeps the stock rows of the product's
+// combinations, but not those of combinations the product no longer has: the
+// product's row becomes the sum of the rows left (0 when none is left), and
+// each removed combination's row goes, so a later combination given its id
+// starts without its quantity.
+//
 // Row ids are left to the shop's AUTO_INCREMENT: ids made of the product id
 // and the configuration id overflow the column and can repeat between
 // products. A configuration row picks its combination when the batch runs, so
@@ -209,4 +215,26 @@ bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSent
         EscribeSQL(rutaSentencias, QStringLiteral("T"), SentenciaConfiguracion(idProducto, c));
     EscribeSQL(rutaSentencias, QStringLiteral("T"), SentenciaProducto(p, cantidad));
     return true;
+}
+
+void QuitaStockCombinacionesQuitadas(qint32 idProducto, const QString& rutaSentencias) {
+    const QString p = QString::number(idProducto);
+    // Before the rows go: only a product with combination rows has its row
+    // made their sum; a product that never had combinations keeps its own.
+    EscribeSQL(rutaSentencias, QStringLiteral("T"),
+               QStringLiteral("UPDATE ps_stock_available AS s INNER JOIN (SELECT COUNT(*) AS n, "
+                              "IFNULL(SUM(IF(pa.id_product_attribute IS NULL,0,sa.quantity)),0) "
+                              "AS q FROM ps_stock_available AS sa LEFT JOIN ps_product_attribute "
+                              "AS pa ON pa.id_product_attribute=sa.id_product_attribute AND "
+                              "pa.id_product=sa.id_product WHERE sa.id_product=") +
+                   p +
+                   QStringLiteral(" AND sa.id_product_attribute<>0) AS c SET s.quantity=c.q "
+                                  "WHERE s.id_product=") +
+                   p + QStringLiteral(" AND s.id_product_attribute=0 AND c.n>0||"));
+    EscribeSQL(rutaSentencias, QStringLiteral("T"),
+               QStringLiteral("DELETE FROM ps_stock_available WHERE id_product=") + p +
+                   QStringLiteral(" AND id_product_attribute<>0 AND id_product_attribute NOT IN "
+                                  "(SELECT id_product_attribute FROM ps_product_attribute WHERE "
+                                  "id_product=") +
+                   p + QStringLiteral(")||"));
 }

@@ -16,6 +16,16 @@ qint32 MaximoTienda(const QString& sql, const QString& alias) {
     return static_cast<qint32>(v.toLongLong());
 }
 
+// A shop reference equal to an ERP code as the ERP compares codes (case
+// ignored, accents not). The shop's collation also ignores accents, so the
+// upper-cased bytes decide besides; trailing blanks count for neither.
+QString MismaReferencia(const QString& literal) {
+    return QStringLiteral("ps_product.reference=") + literal +
+           QStringLiteral(" AND CAST(UPPER(TRIM(TRAILING ' ' FROM ps_product.reference)) AS "
+                          "BINARY)=CAST(UPPER(TRIM(TRAILING ' ' FROM ") +
+           literal + QStringLiteral(")) AS BINARY)");
+}
+
 }  // namespace
 
 QString ListaLetrasActivoWeb(const QString& letras) {
@@ -82,16 +92,15 @@ QString SentenciaBuscaProducto(const QString& codArticulo) {
                "SELECT "
                "ps_product.id_product,ps_product.reference,ps_image.id_image,ps_product.date_upd "
                "FROM ps_product "
-               "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE "
-               "ps_product.reference=") +
-           LiteralMySQL(codArticulo);
+               "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE ") +
+           MismaReferencia(LiteralMySQL(codArticulo));
 }
 
 QString SentenciaBuscaProductos(const QStringList& codigos) {
     QStringList lugares, literales;
     for (int i = 0; i < codigos.size(); ++i) {
         const QString literal = LiteralMySQL(codigos.at(i));
-        lugares << QStringLiteral("IF(ps_product.reference=") + literal + QStringLiteral(",'") +
+        lugares << QStringLiteral("IF(") + MismaReferencia(literal) + QStringLiteral(",'") +
                        QString::number(i) + QStringLiteral("',NULL)");
         literales << literal;
     }

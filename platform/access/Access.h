@@ -7,8 +7,8 @@
 //   literals, [bracketed] and `quoted` names are never rewritten.
 // - Registra puts on a SQLite handle the functions the statements call
 //   (UCASE, MID, NZ, FORMAT, YEAR, ...), the Jet comparison rules (collations
-//   VEK_JET for text and VEK_FECHA for dates, a LIKE that folds case and
-//   accents) and must run after every open.
+//   VEK_JET for text and VEK_FECHA for dates, a LIKE that folds case but
+//   not accents) and must run after every open.
 // - Stored queries live in the table MSysQueries (Name, SQL); a stored select
 //   query is also a temporary view of the connection, so other statements can
 //   read it as a table. Linked tables live in MSysLinks (Name, Database,
@@ -45,9 +45,11 @@ struct TipoAdo {
 };
 TipoAdo DeTipoDeclarado(const QString& declarado);
 
-// Jet's text rules, usable without a database: comparison ignoring case and
-// accents (Ñ stays a letter of its own, after N) and LIKE with % or * for any
-// run and _ or ? for one character.
+// Jet's text rules, usable without a database: comparison ignoring case but
+// not accents ("CAFÉ" = "café", "café" <> "cafe"), in the order a Spanish
+// reader expects (accents weigh only between texts otherwise equal; Ñ stays a
+// letter of its own, after N), and LIKE with % or * for any run and _ or ?
+// for one character, by the same rule.
 int ComparaJet(const QString& a, const QString& b);
 int ComparaJet(QStringView a, QStringView b);
 bool ComoJet(const QString& texto, const QString& patron);

@@ -1,8 +1,11 @@
 // Jet's text comparison and LIKE, and the stored date form.
 //
-// Text compares ignoring case and accents ("camión" = "CAMION"); Ñ is a letter
-// of its own between N and O, in both cases. The keys are computed character
-// by character so ORDER BY over many rows allocates nothing.
+// Text compares ignoring case only: "CAMIÓN" = "camión", but "camión" and
+// "camion" are two texts. Sorting reads the letters without their accents
+// first (Ñ is a letter of its own between N and O) and only texts equal that
+// way are told apart by their accents, the unaccented first: the order a
+// Spanish reader expects. The keys are computed character by character so
+// ORDER BY over many rows allocates nothing.
 
 #include <QDateTime>
 
@@ -44,7 +47,38 @@ uint32_t ClaveLetra(char32_t c) {
     return uint32_t(QChar::toUpper(letra)) << 8;
 }
 
+uint32_t ClaveAcento(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? uint32_t(c + 32) : uint32_t(c);
+    if (c > 0xFFFF) return uint32_t(c);
+    return uint32_t(QChar::toLower(static_cast<char16_t>(c)));
+}
+
 namespace {
+
+// The order of two texts from their keys: the first difference of the
+// letters without accents decides, then the length, then the first
+// difference of accents.
+struct Comparacion {
+    int acento = 0;
+    // Returns true when the letters decide (their result in `r`).
+    bool Letra(char32_t x, char32_t y, int& r) {
+        if (x == y) return false;
+        const uint32_t kx = ClaveLetra(x), ky = ClaveLetra(y);
+        if (kx != ky) {
+            r = kx < ky ? -1 : 1;
+            return true;
+        }
+        if (acento == 0) {
+            const uint32_t ax = ClaveAcento(x), ay = ClaveAcento(y);
+            if (ax != ay) acento = ax < ay ? -1 : 1;
+        }
+        return false;
+    }
+    int Fin(bool quedaA, bool quedaB) const {
+        if (quedaA != quedaB) return quedaA ? 1 : -1;
+        return acento;
+    }
+};
 
 // Next code point of UTF-8 text; invalid bytes stand for themselves.
 char32_t SiguienteUtf8(const unsigned char*& p, const unsigned char* fin) {
@@ -62,24 +96,25 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     auto pa = reinterpret_cast<const unsigned char*>(a);
     auto pb = reinterpret_cast<const unsigned char*>(b);
     const auto fa = pa + na, fb = pb + nb;
-    // Fast path: equal ASCII prefix.
+    Comparacion c;
+    int r = 0;
+    // Fast path: ASCII, where only case can make equal letters differ.
     while (pa < fa && pb < fb && *pa < 0x80 && *pb < 0x80) {
-        const uint32_t kx = ClaveLetra(*pa), ky = ClaveLetra(*pb);
-        if (kx != ky) return kx < ky ? -1 : 1;
+        if (c.Letra(*pa, *pb, r)) return r;
         ++pa, ++pb;
     }
-    auto sa = [&](char32_t& c) { return pa < fa ? (c = SiguienteUtf8(pa, fa), true) : false; };
-    auto sb = [&](char32_t& c) { return pb < fb ? (c = SiguienteUtf8(pb, fb), true) : false; };
-    for (;;) {
-        char32_t x, y;
-        const bool hayA = sa(x), hayB = sb(y);
-        if (!hayA || !hayB) return hayA == hayB ? 0 : (hayA ? 1 : -1);
-        const uint32_t kx = ClaveLetra(x), ky = ClaveLetra(y);
-        if (kx != ky) return kx < ky ? -1 : 1;
+    while (pa < fa && pb < fb) {
+        const char32_t x = SiguienteUtf8(pa, fa), y = SiguienteUtf8(pb, fb);
+        if (c.Letra(x, y, r)) return r;
     }
+    return c.Fin(pa < fa, pb < fb);
 }
 
 namespace {
+
+// The key of one character that LIKE matches by: the letter, then its accent
+// (case folded), so that keys order as texts of one character sort.
+uint64_t ClaveCompleta(char32_t c) { return (uint64_t(ClaveLetra(c)) << 32) | ClaveAcento(c); }
 
 // Walks a text one code point at a time, without copying it: UTF-16 (a
 // QString's) or UTF-8 (SQLite's). `Clave` reads the key of the code point
@@ -93,7 +128,7 @@ struct CursorUtf16 {
             return QChar::surrogateToUcs4(p[0], p[1]);
         return *p;
     }
-    uint32_t Clave() const { return ClaveLetra(Letra()); }
+    uint64_t Clave() const { return ClaveCompleta(Letra()); }
     void Avanza() {
         p += (QChar::isHighSurrogate(*p) && p + 1 < fin && QChar::isLowSurrogate(p[1])) ? 2 : 1;
     }
@@ -105,10 +140,11 @@ struct CursorUtf8 {
     const unsigned char* p;
     const unsigned char* fin;
     bool Fin() const { return p >= fin; }
-    uint32_t Clave() const {
+    char32_t Letra() const {
         const unsigned char* q = p;
-        return ClaveLetra(SiguienteUtf8(q, fin));
+        return SiguienteUtf8(q, fin);
     }
+    uint64_t Clave() const { return ClaveCompleta(Letra()); }
     void Avanza() {
         const unsigned char* q = p;
         SiguienteUtf8(q, fin);
@@ -120,11 +156,11 @@ struct CursorUtf8 {
 
 int ComparaJet(QStringView a, QStringView b) {
     CursorUtf16 x = Cursor(a), y = Cursor(b);
-    for (; !x.Fin() && !y.Fin(); x.Avanza(), y.Avanza()) {
-        const uint32_t kx = x.Clave(), ky = y.Clave();
-        if (kx != ky) return kx < ky ? -1 : 1;
-    }
-    return x.Fin() == y.Fin() ? 0 : (x.Fin() ? -1 : 1);
+    Comparacion c;
+    int r = 0;
+    for (; !x.Fin() && !y.Fin(); x.Avanza(), y.Avanza())
+        if (c.Letra(x.Letra(), y.Letra(), r)) return r;
+    return c.Fin(!x.Fin(), !y.Fin());
 }
 
 int ComparaJet(const QString& a, const QString& b) {
@@ -136,11 +172,11 @@ namespace {
 // One element of a LIKE pattern.
 struct Elemento {
     enum Clase { Letra, Uno, Varios, Conjunto };
-    Elemento(Clase c, uint32_t k = 0) : clase(c), clave(k) {}
+    Elemento(Clase c, uint64_t k = 0) : clase(c), clave(k) {}
     Clase clase;
-    uint32_t clave = 0;
+    uint64_t clave = 0;
     bool niega = false;
-    QVector<QPair<uint32_t, uint32_t>> rangos;  // for [a-c], [xyz]
+    QVector<QPair<uint64_t, uint64_t>> rangos;  // for [a-c], [xyz]
 };
 
 QVector<Elemento> LeePatron(const QList<uint>& p) {
@@ -158,28 +194,28 @@ QVector<Elemento> LeePatron(const QList<uint>& p) {
             if (j < p.size() && p[j] == '!') e.niega = true, ++j;
             const int inicio = j;
             while (j < p.size() && (p[j] != ']' || j == inicio)) {
-                uint32_t desde = ClaveLetra(p[j]), hasta = desde;
+                uint64_t desde = ClaveCompleta(p[j]), hasta = desde;
                 if (j + 2 < p.size() && p[j + 1] == '-' && p[j + 2] != ']') {
-                    hasta = ClaveLetra(p[j + 2]);
+                    hasta = ClaveCompleta(p[j + 2]);
                     j += 2;
                 }
                 e.rangos.append({desde, hasta});
                 ++j;
             }
             if (j >= p.size()) {  // no closing bracket: a plain "["
-                out.append(Elemento{Elemento::Letra, ClaveLetra(c)});
+                out.append(Elemento{Elemento::Letra, ClaveCompleta(c)});
                 continue;
             }
             out.append(e);
             i = j;
         } else {
-            out.append(Elemento{Elemento::Letra, ClaveLetra(c)});
+            out.append(Elemento{Elemento::Letra, ClaveCompleta(c)});
         }
     }
     return out;
 }
 
-bool Casa(const Elemento& e, uint32_t k) {
+bool Casa(const Elemento& e, uint64_t k) {
     switch (e.clase) {
         case Elemento::Letra:
             return e.clave == k;

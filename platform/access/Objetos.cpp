@@ -105,6 +105,22 @@ QString RutaVinculo(const QString& fichero, const QString& base) {
     return texto::BuscaSinMayusculas(ruta);
 }
 
+// The revision of VEK_JET a file's indexes are ordered by, kept in its
+// user_version. An index of text ordered by another revision may hide rows
+// from a look-up that the comparison finds, so a file with an older mark has
+// its indexes of that collation rebuilt once (a read-only or busy file is
+// rebuilt at a later open).
+constexpr int kRevisionColacion = 1;
+
+void ReordenaIndices(sqlite3* h) {
+    {
+        Sentencia s(h, QStringLiteral("PRAGMA main.user_version"));
+        if (!s.fila() || sqlite3_column_int(s.st, 0) >= kRevisionColacion) return;
+    }
+    if (Ejecuta(h, QStringLiteral("REINDEX VEK_JET")))
+        Ejecuta(h, QStringLiteral("PRAGMA main.user_version = %1").arg(kRevisionColacion));
+}
+
 void Quita(sqlite3* h) {
     QStringList vistas, esquemas;
     {
@@ -337,6 +353,7 @@ QString ConsultaGuardada(sqlite3* h, const QString& sql) {
 
 Vinculos Registra(sqlite3* h, const QString& fichero) {
     RegistraFunciones(h);
+    ReordenaIndices(h);
     Quita(h);
     Vinculos vinculos;
     int n = 0;

@@ -556,7 +556,7 @@ void ReescribeCast(QVector<Token>& toks, int i) {
 //
 // A text column compares by VEK_JET, but SQLite compares a literal, a function
 // result or a concatenation byte for byte, and a column of a file made
-// elsewhere may have no collation at all. Jet ignores case and accents in
+// elsewhere may have no collation at all. Jet ignores case (not accents) in
 // every comparison, so the comparison's literal operands get the collation
 // explicitly (SQLite then uses it whatever the other side is, IN lists
 // included), as do a function result compared with something else and a
@@ -571,7 +571,7 @@ bool EsComparacion(const Token& t) {
                t.texto == QLatin1String("<") || t.texto == QLatin1String(">") ||
                t.texto == QLatin1String("<=") || t.texto == QLatin1String(">=") ||
                t.texto == QLatin1String("!=");
-    // LIKE is Jet's own function (case and accents folded): it needs nothing.
+    // LIKE is Jet's own function (case folded, accents kept): it needs nothing.
     return EsPalabra(t, "BETWEEN") || EsPalabra(t, "IN");
 }
 

@@ -1,10 +1,12 @@
 // Jet's rules on a company database: functions, text comparison ignoring case
-// and accents, LIKE, yes/no fields and dates stored as text.
+// but not accents, LIKE, yes/no fields and dates stored as text.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDate>
+#include <algorithm>
+#include <cstring>
 
 #include "BaseTemporal.h"
 
@@ -78,7 +80,7 @@ TEST(Jet, FuncionesDeAccess) {
     }
 }
 
-TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
+TEST(Jet, ComparacionIgnoraMayusculasNoAcentos) {
     BaseTemporal b;
     b.Ejecuta({"CREATE TABLE F (CODIGO TEXT(10), NOMBRE TEXT(40))",
                "INSERT INTO F VALUES ('01', 'Camión')",
@@ -87,10 +89,12 @@ TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
                "INSERT INTO F VALUES ('05', 'oso')", "INSERT INTO F VALUES ('06', 'Ábaco')",
                "INSERT INTO F VALUES ('07', 'zapato')", "INSERT INTO F VALUES ('08', 'camion')"});
     const std::vector<std::pair<const char*, const char*>> casos = {
-        {"SELECT CODIGO FROM F WHERE NOMBRE='CAMION' ORDER BY CODIGO", "01|08"},
-        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE '%camion%' ORDER BY CODIGO", "01|02|08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE='CAMION' ORDER BY CODIGO", "08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE='CAMIÓN' ORDER BY CODIGO", "01"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE '%camion%' ORDER BY CODIGO", "02|08"},
         {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'CAM*' ORDER BY CODIGO", "01|02|08"},
-        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'c_mion' ORDER BY CODIGO", "01|08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'c_mion' ORDER BY CODIGO", "08"},
+        {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'c_mi_n' ORDER BY CODIGO", "01|08"},
         {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'Ñ%'", "03"},
         {"SELECT CODIGO FROM F WHERE NOMBRE LIKE 'N%' ORDER BY CODIGO", "04"},
         {"SELECT CODIGO FROM F WHERE NOMBRE LIKE '[a-b]%' ORDER BY CODIGO", "06"},
@@ -98,7 +102,7 @@ TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
         {"SELECT NOMBRE FROM F WHERE CODIGO IN ('03','04','05','06') ORDER BY NOMBRE",
          "Ábaco|Nube|ñandú|oso"},
         // a family code as prefix of an article code, as the family look-up asks
-        {"SELECT COUNT(*) FROM F WHERE 'CAMION 1' LIKE UCASE(NOMBRE) & '%'", "2"},
+        {"SELECT COUNT(*) FROM F WHERE 'CAMION 1' LIKE UCASE(NOMBRE) & '%'", "1"},
     };
     for (const auto& [sql, esperado] : casos) {
         SCOPED_TRACE(sql);
@@ -106,10 +110,11 @@ TEST(Jet, ComparacionIgnoraMayusculasYAcentos) {
     }
 }
 
-// Every operator compares text as Jet does, whether an operand is a column,
-// a literal, a function result or a concatenation, and whatever collation the
-// column was made with (a table made outside the program has none).
-TEST(Jet, TodosLosOperadoresIgnoranMayusculasYAcentos) {
+// Every operator compares text as Jet does (case ignored, accents not),
+// whether an operand is a column, a literal, a function result or a
+// concatenation, and whatever collation the column was made with (a table
+// made outside the program has none).
+TEST(Jet, TodosLosOperadoresIgnoranMayusculasNoAcentos) {
     BaseTemporal b;
     b.Ejecuta(
         {"CREATE TABLE A (COD TEXT(10), ACTIVOWEB TEXT(1), NOMBRE TEXT(20))",
@@ -131,7 +136,8 @@ TEST(Jet, TodosLosOperadoresIgnoranMayusculasYAcentos) {
         {"SELECT COD FROM A WHERE 'S' IN (ACTIVOWEB) ORDER BY COD", "a1|A2"},
         {"SELECT COD FROM A WHERE 'S' = ACTIVOWEB ORDER BY COD", "a1|A2"},
         {"SELECT COD FROM A WHERE ACTIVOWEB <> 's' ORDER BY COD", "a3"},
-        {"SELECT COD FROM A WHERE ACTIVOWEB = 'E' ORDER BY COD", "a3"},
+        {"SELECT COD FROM A WHERE ACTIVOWEB = 'É' ORDER BY COD", "a3"},
+        {"SELECT COUNT(*) FROM A WHERE ACTIVOWEB = 'E'", "0"},
         {"SELECT COD FROM A WHERE UCASE(COD) = 'a1'", "a1"},
         {"SELECT COD FROM A WHERE MID(COD,1,1) = 'a' ORDER BY COD", "a1|A2|a3|A4"},
         {"SELECT COD FROM A WHERE COD & '' = 'A1'", "a1"},
@@ -145,7 +151,7 @@ TEST(Jet, TodosLosOperadoresIgnoranMayusculasYAcentos) {
         {"SELECT COD FROM A WHERE NOMBRE LIKE 'CAM%' ORDER BY COD", "a1|A2"},
         {"SELECT COD FROM A WHERE IIF(ACTIVOWEB='S',1,0)=1 ORDER BY COD", "a1|A2"},
         {"SELECT COD FROM A ORDER BY MID(COD,1,2) DESC", "A4|a3|A2|a1"},
-        {"SELECT NOMBRE FROM A ORDER BY NOMBRE & ''", "camión|CAMION|nube|Ñu"},
+        {"SELECT NOMBRE FROM A ORDER BY NOMBRE & ''", "CAMION|camión|nube|Ñu"},
         {"SELECT COUNT(*) FROM A GROUP BY ACTIVOWEB ORDER BY COUNT(*)", "1|1|2"},
         {"SELECT COUNT(*) FROM A GROUP BY MID(NOMBRE,1,3) ORDER BY COUNT(*)", "1|1|2"},
         {"SELECT COUNT(*) FROM (SELECT DISTINCT ACTIVOWEB FROM A WHERE ACTIVOWEB IS NOT NULL)",
@@ -162,6 +168,42 @@ TEST(Jet, TodosLosOperadoresIgnoranMayusculasYAcentos) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(b.Columna(QString::fromUtf8(sql)), QString::fromUtf8(esperado));
     }
+}
+
+// A file whose text indexes were ordered by another comparison has them
+// ordered again when it is opened: a look-up through an index finds what the
+// comparison finds.
+TEST(Jet, UnIndiceOrdenadoPorOtraComparacionSeReordenaAlAbrir) {
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE T (ID LONG, A TEXT(20))", "CREATE INDEX IX_A ON T (A)"});
+    b.con().Close();
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(b.fichero().toUtf8().constData(), &h), SQLITE_OK);
+    // the index kept in the reverse order of the bytes
+    sqlite3_create_collation(h, "VEK_JET", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                                 const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
+                                 return c != 0 ? -c : nb - na;
+                             });
+    ASSERT_EQ(sqlite3_exec(h,
+                           "PRAGMA user_version = 0; REINDEX VEK_JET;"
+                           "INSERT INTO T VALUES (1,'cafe'),(2,'CAFÉ'),(3,'b'),(4,'CAFE'),"
+                           "(5,'café'),(6,'a'),(7,'d');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    b.con().Open(BaseTemporal::CadenaJet(b.fichero()));
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"SELECT ID FROM T INDEXED BY IX_A WHERE A='cafe' ORDER BY ID", "1|4"},
+        {"SELECT ID FROM T INDEXED BY IX_A WHERE A='CAFé' ORDER BY ID", "2|5"},
+        {"SELECT ID FROM T INDEXED BY IX_A WHERE A>='b' AND A<'d' ORDER BY ID", "1|2|3|4|5"},
+        {"SELECT ID FROM T INDEXED BY IX_A ORDER BY A, ID", "6|3|1|4|2|5|7"},
+    };
+    for (const auto& [sql, esperado] : casos) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(b.Columna(QString::fromUtf8(sql)), QString::fromUtf8(esperado));
+    }
+    EXPECT_EQ(b.Columna(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 TEST(Jet, SiNoYFechas) {
@@ -244,10 +286,16 @@ TEST(Jet, ComparaYComoSinBaseDeDatos) {
         bool casa;
     };
     const std::vector<Caso> casos = {
-        {"Camión", "CAMION", true},
+        {"Camión", "CAMION", false},
+        {"Camión", "CAMIÓN", true},
+        {"CAMIÓN", "camión", true},
         {"Camión", "cam%", true},
         {"Camión", "*ión", true},
         {"Niño", "nino", false},
+        {"niño", "NIÑO", true},
+        {"é", "[a-e]", false},
+        {"é", "[é-f]", true},
+        {"É", "[é]", true},
         {"Niño", "NIÑO", true},
         {"abc", "a_c", true},
         {"abc", "a?c", true},
@@ -260,7 +308,8 @@ TEST(Jet, ComparaYComoSinBaseDeDatos) {
         {"MESA 012345", "*A 0124*", false},
         {"a\U0001F600b", "a?b", true},
         {"a\U0001F600b", "a??b", false},
-        {"ÁÉ\U0001F600", "ae*", true},
+        {"ÁÉ\U0001F600", "ae*", false},
+        {"ÁÉ\U0001F600", "áé*", true},
         {"caña", "%Ñ_", true},
     };
     for (const Caso& c : casos) {
@@ -272,7 +321,14 @@ TEST(Jet, ComparaYComoSinBaseDeDatos) {
         EXPECT_EQ(patron.Casa(QString::fromUtf8(c.texto)), c.casa);
         EXPECT_EQ(patron.CasaUtf8(c.texto, int(qstrlen(c.texto))), c.casa);
     }
-    EXPECT_EQ(jet::ComparaJet(QStringLiteral("ÁRBOL"), QStringLiteral("arbol")), 0);
+    EXPECT_EQ(jet::ComparaJet(QStringLiteral("ÁRBOL"), QStringLiteral("árbol")), 0);
+    // accents tell apart texts otherwise equal, the unaccented first, and
+    // weigh less than any letter or the length
+    EXPECT_LT(jet::ComparaJet(QStringLiteral("arbol"), QStringLiteral("ÁRBOL")), 0);
+    EXPECT_LT(jet::ComparaJet(QStringLiteral("árbol"), QStringLiteral("arbolado")), 0);
+    EXPECT_LT(jet::ComparaJet(QStringLiteral("cafe"), QStringLiteral("cafés")), 0);
+    EXPECT_LT(jet::ComparaJet(QStringLiteral("CAFÉ"), QStringLiteral("cafez")), 0);
+    EXPECT_GT(jet::ComparaJet(QStringLiteral("café"), QStringLiteral("CAFE")), 0);
     EXPECT_LT(jet::ComparaJet(QStringLiteral("nube"), QStringLiteral("ñu")), 0);
     EXPECT_LT(jet::ComparaJet(QStringLiteral("ñu"), QStringLiteral("oso")), 0);
     EXPECT_LT(jet::ComparaJet(QStringLiteral("ab"), QStringLiteral("abc")), 0);

@@ -91,7 +91,8 @@ TEST_F(Recordset, FindConLasReglasDeTipo) {
         {"PVP = 25.5", 1, db::adSearchForward, 2, "B1"},
         {"PVP > 200", 0, db::adSearchForward, 1, "A3"},
         {"NOMBRE LIKE 'sill*'", 0, db::adSearchForward, 1, "A2"},
-        {"NOMBRE LIKE 'SILLON%'", 0, db::adSearchForward, 1, "A3"},
+        {"NOMBRE LIKE 'SILLÓN%'", 0, db::adSearchForward, 1, "A3"},
+        {"NOMBRE LIKE 'SILLON%'", 0, db::adSearchForward, 1, "EOF"},  // the accent counts
         {"PVP = 25.5", 0, db::adSearchBackward, 4, "B1"},
         {"PVP = 25.5", 1, db::adSearchBackward, 4, "A2"},
         {"ALTA >= #2/1/2019#", 0, db::adSearchForward, 1, "A2"},
@@ -202,7 +203,7 @@ TEST_F(Recordset, FiltroYOrden) {
     }
     const std::vector<std::pair<const char*, const char*>> ordenes = {
         {"PVP DESC, COD", "A3|A1|A2|B1"},
-        {"NOMBRE", "B1|A1|A2|A3"},     // accents ignored: lámpara, mesa, silla, sillón
+        {"NOMBRE", "B1|A1|A2|A3"},     // letters before accents: lámpara, mesa, silla, sillón
         {"ALTA DESC", "A3|A2|A1|B1"},  // null sorts first, so last when descending
         {"[PVP] ASC, COD DESC", "B1|A2|A1|A3"},
     };

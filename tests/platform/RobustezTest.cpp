@@ -223,9 +223,11 @@ TEST(Robustez, TextoConAcentosEnComparacionesYLike) {
         const char* ids;
     };
     const std::vector<Caso> casos = {
-        {"A = 'ñandu'", "1"},     {"A = 'Camion 5€'", "3|4"},  {"A LIKE 'ÑA%'", "1"},
-        {"A LIKE '%€'", "3|4"},   {"A LIKE 'cami_n*'", "3|4"}, {"A > 'nz' AND A < 'o'", "1|5"},
-        {"A LIKE '%Ú'", "1|2|5"},  // the accent is ignored: nandu and ñu end in u too
+        {"A = 'ÑANDÚ'", "1"},        {"A = 'ñandu'", ""},
+        {"A = 'Camión 5€'", "3"},    {"A = 'CAMION 5€'", "4"},
+        {"A LIKE 'ÑA%'", "1"},       {"A LIKE '%€'", "3|4"},
+        {"A LIKE 'cami_n*'", "3|4"}, {"A > 'nz' AND A < 'o'", "1|5"},
+        {"A LIKE '%Ú'", "1"},  // the accent counts: nandu and ñu end in a plain u
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.donde);
@@ -238,8 +240,9 @@ TEST(Robustez, TextoConAcentosEnComparacionesYLike) {
         for (; !rs->Eof(); rs->MoveNext()) ids.append(rs->Value(0).toString());
         EXPECT_EQ(ids.join(QLatin1Char('|')), QString::fromUtf8(c.ids)) << "filter";
     }
+    // texts equal but for their accents: the unaccented first
     EXPECT_EQ(b.Columna(QStringLiteral("SELECT ID FROM T ORDER BY A, ID")),
-              QStringLiteral("3|4|2|1|5|6"));
+              QStringLiteral("4|3|2|1|5|6"));
 }
 
 TEST(Robustez, NumerosGuardadosComoTexto) {

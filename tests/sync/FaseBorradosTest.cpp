@@ -124,6 +124,9 @@ class FaseBorrados : public EntornoFase {
               .arg(i));
         t(QStringLiteral("INSERT INTO ps_specific_price (id_product,price) VALUES (%1,1)").arg(i));
         t(QStringLiteral("INSERT INTO ps_product_tag (id_product,id_tag) VALUES (%1,1)").arg(i));
+        t(QStringLiteral(
+              "INSERT INTO ps_product_attachment (id_product,id_attachment) VALUES (%1,7)")
+              .arg(i));
         const QString comb = i + QStringLiteral("00001");
         t(QStringLiteral(
               "INSERT INTO ps_product_attribute (id_product_attribute,id_product) VALUES (%1,%2)")
@@ -184,6 +187,7 @@ class FaseBorrados : public EntornoFase {
             "ps_product_attribute_combination WHERE " + comb,
             "ps_product_attribute_shop WHERE " + comb,
             "ps_product_tag WHERE id_product=" + i,
+            "ps_product_attachment WHERE id_product=" + i,
             "ps_stock_available WHERE id_product=" + i,
             "ps_product_attribute_image WHERE " + comb,
             "ps_image WHERE id_product=" + i,
@@ -215,7 +219,7 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     }
     for (int queda : {10, 13, 15}) {
         SCOPED_TRACE(queda);
-        EXPECT_EQ(FilasDe(queda).size(), 13 - (queda == 10 ? 0 : 2));  // 13 and 15 have no image
+        EXPECT_EQ(FilasDe(queda).size(), 14 - (queda == 10 ? 0 : 2));  // 13 and 15 have no image
     }
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_image_shop WHERE id_image IN (40,41)").toInt(), 0);
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_image_shop WHERE id_image IN (100,101,102)").toInt(),
@@ -230,7 +234,9 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     // 3 + 1 + 1 + 1 + 1 + 1 examinations, one batch.
     ASSERT_EQ(lotes.size(), 1u);
     EXPECT_EQ(lotes[0].proceso, QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...8)"));
-    EXPECT_EQ(lotes[0].sentencias.size(), 6 + 3 * 11);
+    EXPECT_EQ(lotes[0].sentencias.size(), 6 + 3 * 12);
+    // the document links of the products that stay are theirs still
+    EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product_attachment").toInt(), 3);
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
 }
 
@@ -294,8 +300,8 @@ TEST_P(FaseBorrados, UnCodigoDeEmpresaQueNoEsNumeroNoBorraNada) {
                   QStringList({QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '%1' NO ES UN NÚMERO. "
                                               "NO SE BORRA NINGÚN ARTÍCULO")
                                    .arg(QLatin1String(codigo))}));
-        EXPECT_EQ(FilasDe(13).size(), 13);
-        EXPECT_EQ(FilasDe(14).size(), 11);
+        EXPECT_EQ(FilasDe(13).size(), 14);
+        EXPECT_EQ(FilasDe(14).size(), 12);
     }
 }
 

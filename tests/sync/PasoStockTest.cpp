@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include "EntornoContenido.h"
+#include "sync/PasoArticulo.h"
 
 namespace {
 
@@ -186,6 +187,52 @@ TEST_P(PasoStockConfigurador, CadaCombinacionConSuFilaYElProductoLaSuma) {
         gConexionTienda->Execute("DELETE FROM ps_product_attribute_combination");
         gConexionTienda->Execute("DELETE FROM ps_product_attribute_shop");
     }
+}
+
+// An update without stock (/SOLOARTIC_SIN_STOCK) keeps the stock of the
+// combinations that stay; those it removes take their rows with them, the
+// product's row stays the sum, and a combination made again later under a
+// removed one's id starts without its old quantity.
+TEST_P(PasoStockConfigurador, SinStockLaCombinacionQuitadaSeLlevaSuFila) {
+    gModoConfigurador = false;
+    ASSERT_TRUE(EscribeConCombinaciones());
+    Envia();
+    ASSERT_EQ(Tienda("SELECT quantity FROM ps_stock_available WHERE id_product=45 AND "
+                     "id_product_attribute=0")
+                  .toInt(),
+              72);
+    volcado->Parametros.Stock = false;
+    auto actualiza = [&] {
+        return Corre("A1", [&](ArticuloEnCurso& a) { return EscribeContenido(a, 45, true); });
+    };
+    // Colour V leaves: combinations 4500004..4500006 go.
+    ErpEjecuta("DELETE FROM PS_CONF_ART_VAL WHERE VALOR='V'");
+    ASSERT_TRUE(actualiza());
+    Envia();
+    EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
+    EXPECT_EQ(Filas(),
+              (QStringList{"45|0|1|0|36|0|0", "45|4500001|1|0|12|0|0", "45|4500002|1|0|12|0|0",
+                           "45|4500003|1|0|12|0|0", "46|0|1|0|5|0|0"}));
+    // Colour V comes back: its combinations have no stock until a run sends it.
+    ErpEjecuta(
+        "INSERT INTO PS_CONF_ART_VAL (CODARTICULO,ID,CODCATEGORIA,VALOR,SECUENCIA) "
+        "VALUES ('A1',2,'COL','V',1)");
+    ASSERT_TRUE(actualiza());
+    Envia();
+    EXPECT_EQ(Filas(),
+              (QStringList{"45|0|1|0|36|0|0", "45|4500001|1|0|12|0|0", "45|4500002|1|0|12|0|0",
+                           "45|4500003|1|0|12|0|0", "46|0|1|0|5|0|0"}));
+    // Every combination goes: the product's row is the sum of none.
+    ErpEjecuta("DELETE FROM PS_CONF_ART_VAL");
+    ASSERT_TRUE(actualiza());
+    Envia();
+    EXPECT_EQ(Filas(), (QStringList{"45|0|1|0|0|0|0", "46|0|1|0|5|0|0"}));
+    // A product that never had combinations keeps its own row.
+    gConexionTienda->Execute("UPDATE ps_stock_available SET quantity=9 WHERE id_product=45");
+    ASSERT_TRUE(actualiza());
+    Envia();
+    EXPECT_EQ(Filas(), (QStringList{"45|0|1|0|9|0|0", "46|0|1|0|5|0|0"}));
+    EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, PasoStock, ::testing::Values(0, 1), NivelTienda);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
+#include <optional>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
@@ -127,10 +128,24 @@ class PasosEnTienda : public EntornoFase {
         lotes.clear();
     }
 
+    void TearDown() override {
+        if (almacenes_) gAlmacenes = *almacenes_;
+        EntornoFase::TearDown();
+    }
+
     QString Uno(const QString& sql) { return TextoValor(QuitaNulo(Tienda(sql))); }
+
+    // Stock read from warehouse 01 only, until the test ends.
+    void StockDelAlmacen01() {
+        if (!almacenes_) almacenes_ = gAlmacenes;
+        gAlmacenes = QStringLiteral("01");
+    }
 
     QStringList creaPath;
     ContadoresId contadores;
+
+  private:
+    std::optional<QString> almacenes_;
 };
 
 }  // namespace
@@ -764,6 +779,169 @@ TEST_P(PasosEnTienda, SoloSeBuscanLasFilasQueLaTablaPuedeTener) {
         SCOPED_TRACE(c.porque);
         EXPECT_EQ(b.PuedeTenerFilas(QLatin1String(c.tabla), QLatin1String(c.columna), c.codigo),
                   c.puede);
+    }
+}
+
+// Two articles whose codes differ only by an accent are two products, each
+// with its own stock, offer and document, when they are made and when they
+// are updated; a code that differs only by case is the same article.
+TEST_P(PasosEnTienda, CodigosQueSoloDifierenEnUnAcentoSonDosProductos) {
+    StockDelAlmacen01();
+    const int anio = QDate::currentDate().year();
+    const QString liso = QStringLiteral("30CAFE 1"), acento = QStringLiteral("30CAFÉ 1");
+    Articulo(liso);
+    Articulo(acento);
+    ErpEjecuta(QStringLiteral("INSERT INTO m_Exist (CODARTICULO,ANIO,CODALMACEN,EXISTENCIAS) "
+                              "VALUES ('30cafe 1',%1,'01',5),('30café 1',%1,'01',7)")
+                   .arg(anio));
+    ErpEjecuta(
+        QStringLiteral("INSERT INTO OFERTAS (CODARTICULO,IDCONF,DTOCOM1,pvpdef,"
+                       "tarifaoprov,fechadesde) VALUES ('30Café 1','0',15,1,1,"
+                       "#01/01/2019#)"));
+    ErpEjecuta(
+        QStringLiteral("INSERT INTO GESTION_DOC (TIPODOC,TIPO,CLAVE,RUTA,DESCRIPCION) "
+                       "VALUES ('AR','W','30Cafe 1','/docs/molido.pdf','Molido'),"
+                       "('AR','W','30CAFÉ 1','/docs/grano.pdf','Grano')"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Prepara();
+        EXPECT_EQ(Recorre(QStringLiteral("T"), false, true, true), ResultadoRemoto::Ejecutado);
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        EXPECT_EQ(FilasTienda(QStringLiteral(
+                      "SELECT p.reference,s.quantity FROM ps_product p JOIN ps_stock_available s "
+                      "ON s.id_product=p.id_product AND s.id_product_attribute=0 ORDER BY "
+                      "p.id_product")),
+                  (QStringList{liso + "|5", acento + "|7"}));
+        EXPECT_EQ(FilasTienda(QStringLiteral(
+                      "SELECT p.reference,IF(COUNT(sp.id_specific_price)>0,'oferta','no') FROM "
+                      "ps_product p LEFT JOIN ps_specific_price sp ON sp.id_product=p.id_product "
+                      "AND sp.reduction>0 GROUP BY p.id_product ORDER BY p.id_product")),
+                  (QStringList{liso + "|no", acento + "|oferta"}));
+        QStringList documentos;
+        for (int i = 1; i < gAdjuntos.size(); ++i)
+            documentos << gAdjuntos.at(i).CodArticulo + '|' + gAdjuntos.at(i).Ruta;
+        EXPECT_EQ(documentos,
+                  (QStringList{liso + "|/docs/molido.pdf", acento + "|/docs/grano.pdf"}));
+        // the second time round both are updated
+        ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=NULL"));
+    }
+}
+
+// Every category link of a product (its family's, the home category of a
+// favourite, its extra families') takes the product's own id as its position
+// in the category, when the product is made and when it is updated.
+TEST_P(PasosEnTienda, CadaEnlaceDeCategoriaTomaComoPosicionElIdDelProducto) {
+    Articulo(QStringLiteral("010501"), QStringLiteral("FAVORITO, FAMALTERNATIVAS"),
+             QStringLiteral("True, '03'"));
+    Articulo(QStringLiteral("010502"), QStringLiteral("FAMALTERNATIVAS"), QStringLiteral("'01'"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Prepara();
+        EXPECT_EQ(Recorre(QStringLiteral("T"), false, false), ResultadoRemoto::Ejecutado);
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        const QString uno =
+            Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='010501'"));
+        const QString dos =
+            Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='010502'"));
+        EXPECT_EQ(FilasTienda(QStringLiteral(
+                      "SELECT p.reference,cp.id_category,cp.position FROM ps_category_product cp "
+                      "JOIN ps_product p ON p.id_product=cp.id_product ORDER BY 1,2")),
+                  (QStringList{"010501|2|" + uno, "010501|11|" + uno, "010501|12|" + uno,
+                               "010502|10|" + dos, "010502|11|" + dos}));
+        // the second time round each product is updated
+        ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=NULL"));
+    }
+}
+
+// A tag longer than the shop's 32 characters is cut before it is looked up
+// and linked: two articles, and a second run, find the one tag the first made
+// and link it.
+TEST_P(PasosEnTienda, UnaEtiquetaLargaSeCortaAntesDeBuscarlaYEnlazarla) {
+    const QString larga = QStringLiteral("Accesorios de cocina para el hogar moderno");
+    const QString cortada = larga.left(32).trimmed();
+    ASSERT_GT(larga.size(), 32);
+    Articulo(QStringLiteral("010501"), QStringLiteral("PALABRASCLAVE"), "'" + larga + "'");
+    Articulo(QStringLiteral("010502"), QStringLiteral("PALABRASCLAVE"), "'" + larga + ", otra'");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Prepara();
+        EXPECT_EQ(Recorre(QStringLiteral("T"), false, false), ResultadoRemoto::Ejecutado);
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT name FROM ps_tag WHERE id_lang=1 ORDER BY 1")),
+                  (QStringList{cortada, QStringLiteral("otra")}));
+        EXPECT_EQ(FilasTienda(QStringLiteral(
+                      "SELECT p.reference,t.name FROM ps_product_tag pt JOIN ps_tag t ON "
+                      "t.id_tag=pt.id_tag JOIN ps_product p ON p.id_product=pt.id_product WHERE "
+                      "t.id_lang=1 ORDER BY 1,2")),
+                  (QStringList{"010501|" + cortada, "010502|" + cortada, "010502|otra"}));
+        ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=#02/15/2020#"));
+    }
+}
+
+// Each number is measured against the type of the shop column it goes to:
+// the tax group an unsigned id, the minimal quantity an unsigned integer, the
+// stock a signed integer; a number equal to its column's bound goes through.
+TEST_P(PasosEnTienda, CadaNumeroSeMideConElTipoDeSuColumna) {
+    StockDelAlmacen01();
+    struct Caso {
+        const char* porque;
+        QString columna, valor;  // column of M_ARTIC, or EXISTENCIAS for the stock row
+        QString motivo;          // the rejection after "NO SE HA SINCRONIZADO: "; empty: taken
+        QString consulta;        // what the shop holds when taken ("%1" the reference)
+    };
+    const QString iva =
+        QStringLiteral("SELECT id_tax_rules_group FROM ps_product WHERE reference='%1'");
+    const QString minima =
+        QStringLiteral("SELECT minimal_quantity FROM ps_product WHERE reference='%1'");
+    const QString stock = QStringLiteral(
+        "SELECT s.quantity FROM ps_stock_available s JOIN ps_product p ON "
+        "p.id_product=s.id_product WHERE p.reference='%1' AND s.id_product_attribute=0");
+    const std::vector<Caso> casos = {
+        {"tax group at the largest unsigned id", "CODIVA", "4294967295", "", iva},
+        {"tax group past it", "CODIVA", "4294967296",
+         "EL CAMPO CODIVA NO CABE EN LA TIENDA ('4294967296')", ""},
+        {"tax group below zero", "CODIVA", "-1", "EL CAMPO CODIVA NO PUEDE SER NEGATIVO ('-1')",
+         ""},
+        {"minimal quantity at its column's largest", "CANTMINIMA", "4294967295", "", minima},
+        {"stock at the integer column's largest", "EXISTENCIAS", "2147483647", "", stock},
+        {"stock at its smallest", "EXISTENCIAS", "-2147483648", "", stock},
+        {"stock past the largest", "EXISTENCIAS", "2147483648",
+         "m_Exist.EXISTENCIAS NO CABE EN LA TIENDA ('2147483648')", ""},
+        {"stock below the smallest", "EXISTENCIAS", "-2147483649",
+         "m_Exist.EXISTENCIAS NO CABE EN LA TIENDA ('-2147483649')", ""},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString cod = QStringLiteral("0105R%1").arg(++n);
+        ErpEjecuta(QStringLiteral("DELETE FROM M_ARTIC"));
+        ErpEjecuta(QStringLiteral("DELETE FROM m_Exist"));
+        Articulo(cod);
+        if (c.columna == QLatin1String("EXISTENCIAS"))
+            ErpEjecuta(QStringLiteral("INSERT INTO m_Exist (CODARTICULO,ANIO,CODALMACEN,"
+                                      "EXISTENCIAS) VALUES ('%1',%2,'01',%3)")
+                           .arg(cod)
+                           .arg(QDate::currentDate().year())
+                           .arg(c.valor));
+        else
+            ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET %1=%2").arg(c.columna, c.valor));
+        Prepara();
+        QFile::remove(registro.RutaLog);
+        const ResultadoRemoto r = Recorre(QStringLiteral("T"), false, false, true);
+        EXPECT_EQ(ErroresDeLotes(), QStringList());
+        const QStringList log = Log();
+        if (c.motivo.isEmpty()) {
+            EXPECT_EQ(r, ResultadoRemoto::Ejecutado) << log.join('\n').toStdString();
+            EXPECT_EQ(Uno(c.consulta.arg(cod)), c.valor);
+        } else {
+            EXPECT_EQ(r, ResultadoRemoto::ConErrores);
+            EXPECT_TRUE(log.contains(QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
+                                     QStringLiteral(" NO SE HA SINCRONIZADO: ") + c.motivo))
+                << log.join('\n').toStdString();
+            EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product WHERE reference='") +
+                          cod + "'"),
+                      QStringLiteral("0"));
+        }
     }
 }
 

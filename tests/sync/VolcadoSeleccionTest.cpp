@@ -182,7 +182,9 @@ TEST(SentenciaBuscaProducto, CodigoComoLiteralMySQL) {
         "SELECT ps_product.id_product,ps_product.reference,ps_image.id_image,ps_product.date_upd "
         "FROM ps_product "
         "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product WHERE "
-        "ps_product.reference='A''1\\\\'");
+        "ps_product.reference='A''1\\\\' AND CAST(UPPER(TRIM(TRAILING ' ' FROM "
+        "ps_product.reference)) AS BINARY)=CAST(UPPER(TRIM(TRAILING ' ' FROM 'A''1\\\\')) AS "
+        "BINARY)");
 }
 
 TEST(BusquedasArticulos, LargoDelPrefijoQueDecideLaFamilia) {
