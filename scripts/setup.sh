@@ -12,7 +12,7 @@ PACKAGES=(
     g++ cmake ninja-build pkg-config ccache
     libgtest-dev libbenchmark-dev
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql
-    libcurl4-openssl-dev libsqlite3-dev
+    libcurl4-openssl-dev libsqlite3-dev libgumbo-dev
     mariadb-server mariadb-client
     php-cli php-mysql php-gd
     python3 python3-pyftpdlib

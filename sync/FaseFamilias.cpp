@@ -133,16 +133,19 @@ void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Rec
         auto limpio = [&](const char* campo, const QString& texto) {
             return TextoParaTienda(servicios.Registro, quien,
                                    QStringLiteral("ps_category_lang.") + QLatin1String(campo),
-                                   texto);
+                                   texto, servicios.PermiteIframes);
         };
-        const QString nombre = limpio(
-            "name", TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n))));
+        // The friendly URL comes from the name as read, so that an address
+        // stays what it was whatever the name loses.
+        const QString leido =
+            TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMDESCRIPCION") + n)));
+        const QString nombre = limpio("name", leido);
         QString notas = limpio(
             "description", TextoValor(QuitaNulo(rs.Value(QStringLiteral("PSCAMPOFAMNOTAS") + n))));
         notas.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
         const QList<QPair<QString, QString>> textos = {
             {QStringLiteral("name"), TextoTienda(nombre)},
-            {QStringLiteral("link_rewrite"), UrlAmigable(nombre)},
+            {QStringLiteral("link_rewrite"), UrlAmigable(leido)},
             {QStringLiteral("description"), TextoTienda(notas)},
             {QStringLiteral("meta_keywords"),
              limpio("meta_keywords", TextoTienda(rs.Value(QStringLiteral("PSKEYWORDSFAM") + n)))},

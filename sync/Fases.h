@@ -111,6 +111,8 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios);
 void CompruebaColumnaFamiliaTienda();
 // The shop's ps_version_db.
 QString LeeVersionTiendaBD();
+// The shop's PS_ALLOW_HTML_IFRAME: whether descriptions may hold iframes.
+bool LeePermiteIframesBD();
 
 // Steps of the dump between the flush and the search index (BucleArticulos.cpp):
 // counters, selection, loop with dispatch through v.Pasos, and the batches.

@@ -156,8 +156,12 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
     auto texto = [&](const char* columna, const char* campo) {
         return TextoParaTienda(a.volcado.Servicios.Registro, quien,
                                QStringLiteral("ps_product_lang.") + QLatin1String(campo),
-                               TextoArticulo(a, QLatin1String(columna) + n));
+                               TextoArticulo(a, QLatin1String(columna) + n),
+                               a.volcado.Servicios.PermiteIframes);
     };
+    // The friendly URL comes from the name as read, so that a product keeps
+    // its address whatever the name loses.
+    const QString url = UrlAmigable(TextoArticulo(a, QStringLiteral("PSCAMPODESCRIPCION") + n));
     const QString nombre = texto("PSCAMPODESCRIPCION", "name");
     const QString claves = texto("PSKEYWORDS", "meta_keywords");
     const QString titulo = texto("PsMetaTituloArt", "meta_title");
@@ -166,13 +170,13 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
     const QString corta = texto("PSCAMPODESCORTA", "description_short");
     a.volcado.Servicios.Registro.AvisaTextos(quien, QStringLiteral("ps_product_lang"),
                                              {{"name", nombre},
-                                              {"link_rewrite", UrlAmigable(nombre)},
+                                              {"link_rewrite", url},
                                               {"meta_keywords", claves},
                                               {"meta_title", titulo},
                                               {"meta_description", resumen},
                                               {"description", TextoConSaltos(notas)},
                                               {"description_short", TextoConSaltos(corta)}});
-    return {LiteralMySQL(UrlAmigable(nombre)),
+    return {LiteralMySQL(url),
             LiteralMySQL(claves),
             LiteralMySQL(titulo),
             LiteralMySQL(resumen),

@@ -80,6 +80,9 @@ struct ServiciosFase {
     ServicioRemoto& Remoto;
     QString RutaSentencias;  // sentencias.sql in the work folder
     QString RutaImgBorra;    // imgborra.txt in the work folder
+    // Whether the shop lets descriptions hold iframes (its
+    // PS_ALLOW_HTML_IFRAME), as read at the run's start.
+    bool PermiteIframes = false;
 
     void RegistraLog(const QString& texto) const;
     void RegistraLog(TipoLinea tipo, const QString& texto) const;

@@ -17,30 +17,46 @@ struct TextoLimpio {
     QStringList cambios;  // empty: the text is unchanged
 };
 
-// A catalogue name (a product's or a category's): the shop refuses one that
-// holds any of <>;=#{}. Each of them becomes a blank.
+// A catalogue name (a product's, a category's, an option category's): its
+// control characters and the two characters that open and close markup, <
+// and >, become blanks. Everything else stays (#, ;, =, { and } are ordinary
+// in a name: "Broca #8", "pack=10").
 TextoLimpio NombreCatalogo(const QString& texto);
 
-// A description keeps its markup but loses what the shop refuses in one:
-// script and iframe elements (with their content), event attributes (on...)
-// and attributes whose address runs a script ("javascript:", "vbscript:",
-// however written: entities, blanks or case). Everything else stays as
-// written, character for character.
-TextoLimpio DescripcionSegura(const QString& html);
+// A description keeps the markup a browser shows and loses the markup that
+// runs or sends. It is read as a browser reads it (HTML5's tokenizing rules:
+// comments, raw-text elements, attributes), and then:
+// - allowed elements (paragraphs, text styles, lists, tables, links,
+//   pictures...) stay; script, style, textarea, title, noscript and the other
+//   raw-text elements go with their content; any other tag goes (meta, base,
+//   form, input, svg...) and its content stays as text and markup;
+// - an iframe stays only when the shop allows them (`iframes`, the shop's
+//   PS_ALLOW_HTML_IFRAME) and goes with its content otherwise;
+// - allowed attributes stay (no event attributes on...); an address (href,
+//   src...) stays when it is http:, https:, mailto: or relative, judged after
+//   its character references are decoded as the browser decodes them;
+// - a comment stays only when it is an ordinary one ("<!-- nota -->").
+// What stays keeps its bytes: a tag is only rewritten when it loses an
+// attribute. The result is read again with an HTML5 parser; should it still
+// hold anything but allowed markup, the whole text is sent as plain text
+// (every "<" written "&lt;").
+TextoLimpio DescripcionSegura(const QString& html, bool iframes);
 
-// Control characters other than tab and line breaks (CR, LF) become blanks.
+// Control characters (C0 but tab and line breaks, DEL, and C1: U+0080 to
+// U+009F) become blanks.
 TextoLimpio SinCaracteresControl(const QString& texto);
 
 // The cleanings a shop field takes ("ps_product_lang.name"): every text loses
 // its control characters; the names of products and categories, and the
 // pictures' legends (the product's name again), follow the rule for catalogue
-// names; their descriptions (long and short) are made safe.
-TextoLimpio LimpiaTextoTienda(const QString& campo, const QString& texto);
+// names; their descriptions (long and short) are made safe, with iframes as
+// `iframes` says.
+TextoLimpio LimpiaTextoTienda(const QString& campo, const QString& texto, bool iframes);
 
 // LimpiaTextoTienda, with an "AVISO: " line naming `quien` and the field when
 // the text changed; the text as the shop must get it.
 QString TextoParaTienda(RegistroVolcado& registro, const QString& quien, const QString& campo,
-                        const QString& texto);
+                        const QString& texto, bool iframes);
 
 // A picture's legend as the shop must get it: the product's name, cleaned as
 // the name is (the name's own warning already told a person).

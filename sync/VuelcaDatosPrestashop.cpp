@@ -57,6 +57,18 @@ QString LeeVersionTiendaBD() {
     return TextoValor(QuitaNulo(rs->Value(QStringLiteral("Value"))));
 }
 
+// Whether the shop lets descriptions hold iframes: its own shop's setting,
+// else the global one; off when it has neither.
+bool LeePermiteIframesBD() {
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT value FROM ps_configuration WHERE name='PS_ALLOW_HTML_IFRAME' AND "
+                       "(id_shop=1 OR id_shop IS NULL) ORDER BY id_shop DESC"),
+        gConexionTienda);
+    if (rs->Eof()) return false;
+    return TextoValor(QuitaNulo(rs->Value(QStringLiteral("Value")))).trimmed() ==
+           QLatin1String("1");
+}
+
 FasesVolcado FasesVolcado::De(ServiciosFase& servicios) {
     FasesVolcado f;
     ServiciosFase* w = &servicios;
@@ -64,6 +76,7 @@ FasesVolcado FasesVolcado::De(ServiciosFase& servicios) {
     f.RecreaTablaArtic = [] { ::RecreaTablaArtic(); };
     f.CompruebaColumnaFamilia = [] { CompruebaColumnaFamiliaTienda(); };
     f.LeeVersionTienda = [] { return LeeVersionTiendaBD(); };
+    f.LeePermiteIframes = [] { return LeePermiteIframesBD(); };
     f.CompruebaIdiomas = [w] { return CompruebaIdiomasTienda(*w); };
     f.ActualizaMarcas = [w] { return ::ActualizaMarcas(*w); };
     f.SincronizaValesDescuento = [w] { return ::SincronizaValesDescuento(*w); };
@@ -185,6 +198,7 @@ void VolcadoPrestashop::Preparacion() {
 bool VolcadoPrestashop::CompruebaColumnaYVersion() {
     Fases.CompruebaColumnaFamilia();
     VersionTienda = Fases.LeeVersionTienda();
+    Servicios.PermiteIframes = Fases.LeePermiteIframes && Fases.LeePermiteIframes();
     return gGrupoMarcas.isEmpty() ||
            AnotaBase(Fases.ActualizaMarcas(), QStringLiteral("las marcas"));
 }

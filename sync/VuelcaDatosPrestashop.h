@@ -95,6 +95,7 @@ struct FasesVolcado {
     std::function<void()> RecreaTablaArtic;
     std::function<void()> CompruebaColumnaFamilia;  // adds vek_familia when missing
     std::function<QString()> LeeVersionTienda;      // ps_version_db
+    std::function<bool()> LeePermiteIframes;        // PS_ALLOW_HTML_IFRAME
     // Whether the shop has every company language; false stops the run
     // before anything is sent.
     std::function<bool()> CompruebaIdiomas;

@@ -134,8 +134,8 @@ class AceptacionCatalogo : public ProgramaCatalogo {
         Esperado llave;
         llave.codigo = QStringLiteral("100200001");
         // The ERP's "LLAVE 1\2 ps_ TOP 3 [x] #1#": nothing of it is read as
-        // SQL, and the "#" the shop refuses in a name become blanks.
-        llave.nombre = QStringLiteral("LLAVE 1\\2 ps_ TOP 3 [x]  1 ");
+        // SQL, and a name keeps its "#".
+        llave.nombre = QStringLiteral("LLAVE 1\\2 ps_ TOP 3 [x] #1#");
         llave.fabricante = QStringLiteral("NULL");
         llave.familia = QStringLiteral("10");  // its own family 1002 is not published
         llave.etiquetas = {"1|llave\\fija", "1|ps_tag"};

@@ -349,8 +349,9 @@ TEST_P(FaseFamilias, LosTextosDeFamiliaCambiadosSeAvisanPorIdioma) {
                 << avisos.join('\n').toStdString();
 }
 
-// A family's name and notes reach the category only as the shop's back
-// office would take them, with a warning per field and language.
+// A family's name and notes reach the category without what runs in a
+// visitor's browser (the name loses < and >), with a warning per field and
+// language.
 TEST_P(FaseFamilias, LosTextosHostilesDeUnaFamiliaLleganLimpiosYAvisados) {
     FamiliaNivel("10", "0", "S", QStringLiteral("<b>Herramientas</b> #1"));
     ErpEjecuta(
@@ -361,8 +362,8 @@ TEST_P(FaseFamilias, LosTextosHostilesDeUnaFamiliaLleganLimpiosYAvisados) {
                                          "ps_category_lang cl JOIN ps_category c ON "
                                          "c.id_category=cl.id_category WHERE c.vek_familia='10' "
                                          "ORDER BY 1")),
-              (QStringList{"1| b Herramientas /b   1|<p>Notas</p>",
-                           "2| b Herramientas /b   1|<p>Notas</p>"}));
+              (QStringList{"1| b Herramientas /b  #1|<p>Notas</p>",
+                           "2| b Herramientas /b  #1|<p>Notas</p>"}));
     const QStringList avisos = AvisosDelLog();
     for (const char* idioma : {"1", "2"})
         for (const char* campo : {"name", "description"})
@@ -374,6 +375,20 @@ TEST_P(FaseFamilias, LosTextosHostilesDeUnaFamiliaLleganLimpiosYAvisados) {
                       1)
                 << idioma << " " << campo << "\n"
                 << avisos.join('\n').toStdString();
+}
+
+// A category's address comes from the family's name as read, whatever the
+// name loses, so that it stays the address search engines know.
+TEST_P(FaseFamilias, LaDireccionAmigableSaleDelNombreLeido) {
+    FamiliaNivel("10", "0", "S", QStringLiteral("Brocas #8 HSS"));
+    FamiliaNivel("20", "0", "S", QStringLiteral("Tubos <20>\x07mm"));
+    Ejecuta();
+    ASSERT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT c.vek_familia,cl.name,cl.link_rewrite FROM "
+                                         "ps_category_lang cl JOIN ps_category c ON "
+                                         "c.id_category=cl.id_category WHERE cl.id_lang=1 AND "
+                                         "c.vek_familia IS NOT NULL ORDER BY 1")),
+              (QStringList{"10|Brocas #8 HSS|brocas-8-hss", "20|Tubos  20  mm|tubos-20mm"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseFamilias, ::testing::Values(0, 1), NivelTienda);

@@ -947,9 +947,9 @@ TEST_P(PasosEnTienda, CadaNumeroSeMideConElTipoDeSuColumna) {
 
 INSTANTIATE_TEST_SUITE_P(Niveles, PasosEnTienda, ::testing::Values(0, 1), NivelTienda);
 
-// Texts typed in the ERP reach the shop only as its back office would take
-// them: no script runs in a visitor's browser, the name keeps no character
-// the shop refuses in names, and each change is a warning naming the field.
+// Texts typed in the ERP reach the shop without what runs in a visitor's
+// browser: the name loses < and >, descriptions the markup that runs, and
+// each change is a warning naming the field.
 TEST_P(PasosEnTienda, LosTextosHostilesDelERPLleganLimpiosYAvisados) {
     Articulo(QStringLiteral("010502"));
     ErpEjecuta(QStringLiteral(
@@ -966,7 +966,7 @@ TEST_P(PasosEnTienda, LosTextosHostilesDelERPLleganLimpiosYAvisados) {
     EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT name,description,description_short FROM "
                                             "ps_product_lang WHERE id_lang=1 AND id_product=") +
                              id),
-                 QStringList{QStringLiteral(" script alert(1) /script Llave  10 |<p>Acero</p><a>"
+                 QStringList{QStringLiteral(" script alert(1) /script Llave {10}|<p>Acero</p><a>"
                                             "ver</a>  |<b>Corta</b>")});
     const QStringList avisos = Log().filter(QStringLiteral("AVISO: Artículo 010502 (idioma 1)"));
     for (const char* campo : {"name", "description", "description_short"})
@@ -977,4 +977,31 @@ TEST_P(PasosEnTienda, LosTextosHostilesDelERPLleganLimpiosYAvisados) {
                   1)
             << campo << "\n"
             << avisos.join('\n').toStdString();
+}
+
+// A product's address comes from its name as read, whatever the name loses:
+// a new product and its updates keep the address search engines know.
+TEST_P(PasosEnTienda, LaDireccionAmigableSaleDelNombreLeido) {
+    Articulo(QStringLiteral("010503"));
+    Articulo(QStringLiteral("010504"));
+    ErpEjecuta(
+        QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='Broca #8 HSS' WHERE "
+                       "CODARTICULO='010503'"));
+    ErpEjecuta(
+        QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='Tubo <20>\x07mm' WHERE "
+                       "CODARTICULO='010504'"));
+    const QStringList esperadas = {QStringLiteral("010503|Broca #8 HSS|broca-8-hss"),
+                                   QStringLiteral("010504|Tubo  20  mm|tubo-20mm")};
+    // "A" updates what the first run created.
+    for (const char* tipo : {"T", "A"}) {
+        SCOPED_TRACE(tipo);
+        Prepara();
+        EXPECT_EQ(Recorre(QLatin1String(tipo)), ResultadoRemoto::Ejecutado);
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        EXPECT_FILAS(FilasTienda(QStringLiteral(
+                         "SELECT p.reference,l.name,l.link_rewrite FROM ps_product p JOIN "
+                         "ps_product_lang l ON l.id_product=p.id_product WHERE l.id_lang=1 "
+                         "ORDER BY p.reference")),
+                     esperadas);
+    }
 }
