@@ -1,6 +1,7 @@
 #include "core/cFTP.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -304,9 +305,25 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
         // Whatever the server does later, the session is in no known state:
         // it is closed, and the commands that follow fail at once.
         mSinRespuesta = ServidorCallado(rc);
-        CloseConnection();
+        if (mSinRespuesta)
+            Abandona();
+        else
+            CloseConnection();
     }
     return false;
+}
+
+void cFTP::Abandona() {
+    // A server that stopped answering is not told goodbye: curl would wait
+    // for its reply to QUIT as long again. The control connection is shut
+    // first, so the goodbye fails at once.
+    if (mCurl) {
+        curl_socket_t s = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(H(mCurl), CURLINFO_ACTIVESOCKET, &s) == CURLE_OK &&
+            s != CURL_SOCKET_BAD)
+            ::shutdown(s, SHUT_RDWR);
+    }
+    CloseConnection();
 }
 
 namespace {

@@ -42,6 +42,9 @@ class cFTP : public QObject {
     bool OpenConnection(const QString& sServer, qint32 Puerto, const QString& sUser,
                         const QString& sPassword);
     void CloseConnection();
+    // Closes a connection whose server stopped answering, without the
+    // goodbye it would not answer either.
+    void Abandona();
     bool Conectado() const { return mCurl != nullptr; }
     // Whether the open session was opened for this server, port and account.
     bool MismaCuenta(const QString& sServer, qint32 Puerto, const QString& sUser,

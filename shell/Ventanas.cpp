@@ -44,6 +44,9 @@ int EstadoSalidaVentana(const ui::Formulario& ventana) {
                 return kSalidaCorrecta;
             case ResultadoFeed::ConfigErronea:
                 return kSalidaFallo;  // trying again changes nothing: the settings need mending
+            case ResultadoFeed::SubidoConErrores:
+            case ResultadoFeed::FotosIlegibles:
+                return kSalidaConErrores;  // the ERP or the machine needs mending
             default:
                 return kSalidaNoEjecutado;
         }

@@ -6,8 +6,10 @@
 //
 // A language lacks texts when the company's description field for it is empty
 // in every row of the article table (or of the family table, when the run
-// rebuilds the categories), or when the shop has it active and the company
-// names no field for it at all (PS_IDIOMAS): its names stay empty in the shop.
+// rebuilds the categories): its names stay empty in the shop; or when the
+// shop has it active and the company names no field for it at all
+// (PS_IDIOMAS): no row of that language is written, so what the run sends has
+// no name in it and the shop does not show it there.
 // A company language the shop does not have at all is an error: its rows
 // would belong to no language.
 
@@ -61,7 +63,9 @@ void AvisaIdiomasDeLaTienda(ServiciosFase& servicios) {
         if (empresa.contains(idioma)) continue;
         servicios.Registro.Avisa(
             QStringLiteral("el idioma %1 de la tienda no tiene textos en el ERP: la empresa no lo "
-                           "tiene en PS_IDIOMAS; sus nombres quedarán vacíos en ese idioma")
+                           "tiene en PS_IDIOMAS; no se escribe ninguna fila de ese idioma, así que "
+                           "los artículos y familias enviados no tendrán nombre ni se mostrarán "
+                           "en él")
                 .arg(idioma));
     }
 }

@@ -201,7 +201,7 @@ ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
     v.Log(QStringLiteral("Actualizando y modificando articulos"));
 
     if (!seleccion->Eof()) {
-        v.RutaSentencias = RutaTrabajo(v.Carpeta, QStringLiteral("sentencias.sql"));
+        v.RutaSentencias = RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("sentencias.sql"));
         v.Servicios.RutaSentencias = v.RutaSentencias;
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     }

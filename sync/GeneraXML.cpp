@@ -13,12 +13,19 @@
 
 #include "sync/GeneraXML.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "core/BaseDatos.h"
 #include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "sync/ContenidoArticulo.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/TextosTienda.h"
 
@@ -189,10 +196,11 @@ class Generador {
     QString ColumnasQueFaltan(db::Recordset& articulos);
     bool PreparaCombinaciones(QString& error);
     void EscribeArticulo(db::Recordset& rs);
+    bool PrecioBase(db::Recordset& rs, double& precio);
+    bool RechazaPrecio(const QString& cod, const QString& campo, const QString& motivo);
     QVector<QVector<ValorConfigurado>> ValoresDelArticulo(const QString& cod);
-    void EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
-                         double IncrementoPrecio, db::Recordset& rsArticulo,
-                         const QStringList& fotos);
+    void EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo, double precio,
+                         db::Recordset& rsArticulo, const QStringList& fotos);
     void CargaFotos();
     bool FicheroDeFoto(db::Recordset& rsArticulo, int posicion);
     QStringList LineasFotos(db::Recordset& rsArticulo);
@@ -211,6 +219,8 @@ class Generador {
     int productos_ = 0;
     QString fuera_;  // characters Windows-1252 lacks met since the last warning
     QStringList avisos_;
+    int omitidos_ = 0;
+    QString carpetaIlegible_;  // the first photo folder that could not be read
 };
 
 void Generador::Linea(const QString& texto) {
@@ -333,7 +343,18 @@ bool Generador::FicheroDeFoto(db::Recordset& rsArticulo, int posicion) {
         posicion == 1 ? QStringLiteral("FOTO") : QStringLiteral("FOTO") + QString::number(posicion);
     if (!rsArticulo.HasField(campo)) return true;
     const QString ruta = Texto(rsArticulo.Value(campo)).trimmed();
-    return ruta.isEmpty() || QFile::exists(texto::Ruta(ruta));
+    if (ruta.isEmpty()) return true;
+    const QString fichero = texto::Ruta(ruta);
+    if (QFile::exists(fichero)) return true;
+    // A file that is not there, or a folder that is not, is a picture never
+    // sent. A folder that is there and cannot be read (no permission, a
+    // share that fails, a loop of links) says nothing about its pictures.
+    struct stat datos {};
+    if (::stat(QFile::encodeName(fichero).constData(), &datos) != 0 && errno != ENOENT &&
+        errno != ENOTDIR && carpetaIlegible_.isEmpty())
+        carpetaIlegible_ = QFileInfo(fichero).absolutePath() + QStringLiteral(" (") +
+                           QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+    return false;
 }
 
 // The article's PHOTO elements, the same for each of its combinations: its
@@ -348,9 +369,36 @@ QStringList Generador::LineasFotos(db::Recordset& rsArticulo) {
     return lineas;
 }
 
-void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo,
-                                double IncrementoPrecio, db::Recordset& rsArticulo,
-                                const QStringList& fotos) {
+bool Generador::RechazaPrecio(const QString& cod, const QString& campo, const QString& motivo) {
+    avisos_ << QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
+                   QStringLiteral(" NO SE INCLUYE EN EL FICHERO XML: EL CAMPO ") + campo +
+                   QLatin1Char(' ') + motivo;
+    ++omitidos_;
+    return false;
+}
+
+// The base price as the synchronisation reads a price: a number the shop's
+// price column holds, 0 when the settings name no column or the value is
+// empty.
+bool Generador::PrecioBase(db::Recordset& rs, double& precio) {
+    precio = 0;
+    if (c_.CampoPrecio.isEmpty()) return true;
+    const QString cod = Texto(rs.Value(QStringLiteral("CodArticulo")));
+    const QVariant valor = rs.Value(c_.CampoPrecio);
+    std::optional<NumeroERP> n;
+    if (!LeeNumeroERP(valor, n))
+        return RechazaPrecio(
+            cod, c_.CampoPrecio,
+            QStringLiteral("NO ES UN NÚMERO ('") + TextoValor(valor) + QStringLiteral("')"));
+    if (!n) return true;
+    const QString fuera = FueraDeColumna(n->valor, kImporteTienda, valor);
+    if (!fuera.isEmpty()) return RechazaPrecio(cod, c_.CampoPrecio, fuera);
+    precio = n->valor;
+    return true;
+}
+
+void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTitulo, double precio,
+                                db::Recordset& rsArticulo, const QStringList& fotos) {
     const QString cod = Texto(rsArticulo.Value(QStringLiteral("CodArticulo")));
     QString id = cod;
     if (c_.UsaCodAlternativo) {
@@ -361,7 +409,6 @@ void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTi
     const auto columna = [&](const QString& campo) {
         return campo.isEmpty() ? QVariant() : rsArticulo.Value(campo);
     };
-    const double precio = ValorNumerico(QuitaNulo(columna(c_.CampoPrecio))) + IncrementoPrecio;
 
     Linea(QStringLiteral("<PRODUCT>"));
     Linea(Elemento(QStringLiteral("PRODUCT_ID"), TextoCData(id + SufijoId)));
@@ -387,20 +434,33 @@ void Generador::EscribeProducto(const QString& SufijoId, const QString& SufijoTi
 }
 
 void Generador::EscribeArticulo(db::Recordset& rs) {
+    const QString cod = Texto(rs.Value(QStringLiteral("CodArticulo")));
+    double base = 0;
+    if (!PrecioBase(rs, base)) return;
     const QStringList fotos = LineasFotos(rs);
     if (c_.UsaCombinaciones) {
-        const QString cod = Texto(rs.Value(QStringLiteral("CodArticulo")));
         const QVector<Combinacion> combinaciones = Combinaciones(ValoresDelArticulo(cod), nombres_);
+        // The article goes whole or not at all: each combination's price too.
+        for (const Combinacion& k : combinaciones) {
+            const QString fuera = FueraDeColumna(base + k.Incremento, kImporteTienda,
+                                                 TextoDecimal(base + k.Incremento));
+            if (!fuera.isEmpty())
+                return (void)RechazaPrecio(cod,
+                                           c_.CampoPrecio + QStringLiteral(" MÁS EL INCREMENTO ") +
+                                               columnaIncremento_ + k.SufijoTitulo,
+                                           fuera);
+        }
         for (int k = 0; k < combinaciones.size(); ++k)
             EscribeProducto(QStringLiteral("_") + QString::number(k + 1),
-                            combinaciones[k].SufijoTitulo, combinaciones[k].Incremento, rs, fotos);
+                            combinaciones[k].SufijoTitulo, base + combinaciones[k].Incremento, rs,
+                            fotos);
         if (!combinaciones.isEmpty()) {
             AvisaCaracteres(QStringLiteral("Artículo ") + cod);
             return;
         }
     }
-    EscribeProducto(QString(), QString(), 0, rs, fotos);
-    AvisaCaracteres(QStringLiteral("Artículo ") + Texto(rs.Value(QStringLiteral("CodArticulo"))));
+    EscribeProducto(QString(), QString(), base, rs, fotos);
+    AvisaCaracteres(QStringLiteral("Artículo ") + cod);
 }
 
 ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso) {
@@ -408,13 +468,10 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
     // The feed reads the ERP in its own dialect and leaves the program in it,
     // as the lists of the window that started it expect.
     gTipoBD = QStringLiteral("ACCESS");
-    if (c_.NombreEmpresa.trimmed().isEmpty()) {
-        r.Error = QStringLiteral(
-            "la configuración del fichero XML no da el nombre de la empresa (línea "
-            "«COMPANY:  »)");
-        r.ErrorConfig = true;
-        return r;
-    }
+    if (c_.NombreEmpresa.trimmed().isEmpty())
+        avisos_ << QStringLiteral(
+            "AVISO: la configuración del fichero XML no da el nombre de la empresa (línea "
+            "«COMPANY:  »): el elemento COMPANY del fichero XML queda vacío");
     RecreaTablaArtic();
     const db::RecordsetPtr articulos = SeleccionaArticulos();
     r.Error = ColumnasQueFaltan(*articulos);
@@ -435,16 +492,32 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
     }
     Linea(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     Linea(QStringLiteral("<SINCRO_DETAILS>"));
-    Linea(Elemento(QStringLiteral("COMPANY"), TextoEscapado(c_.NombreEmpresa)));
+    Linea(Elemento(QStringLiteral("COMPANY"), c_.NombreEmpresa.trimmed().isEmpty()
+                                                  ? QString()
+                                                  : TextoEscapado(c_.NombreEmpresa)));
     AvisaCaracteres(QStringLiteral("Empresa del fichero XML"));
     Linea(QStringLiteral("<COUNTRY>67</COUNTRY>"));
     Linea(QStringLiteral("<PRODUCTS>"));
     CargaFotos();
     const long total = articulos->RecordCount();
     for (long n = 1; !articulos->Eof(); articulos->MoveNext(), ++n) {
+        const int omitidos = omitidos_;
         EscribeArticulo(*articulos);
-        ++r.Articulos;
+        if (omitidos_ == omitidos) ++r.Articulos;
         if (progreso) progreso(static_cast<int>(n * 100 / total));
+    }
+    r.Avisos = avisos_;
+    r.Omitidos = omitidos_;
+    if (!carpetaIlegible_.isEmpty()) {
+        // The feed would lose the links of every picture in it: the
+        // marketplace keeps the previous feed.
+        r.Error = QStringLiteral("ERROR: no se puede leer la carpeta de fotos ") +
+                  carpetaIlegible_ + QStringLiteral("; no se sube el fichero XML");
+        r.Avisos << r.Error;
+        r.ErrorFotos = true;
+        fichero_.close();
+        fichero_.remove();
+        return r;
     }
     Linea(QStringLiteral("</PRODUCTS>"));
     Linea(QStringLiteral("</SINCRO_DETAILS>"));
@@ -456,7 +529,6 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
         return r;
     }
     r.Productos = productos_;
-    r.Avisos = avisos_;
     r.Correcto = true;
     return r;
 }

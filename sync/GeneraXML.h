@@ -79,7 +79,11 @@ struct ResultadoGeneracion {
     bool ErrorConfig = false;  // ... and it is the settings file that must be mended
     int Articulos = 0;         // published articles written
     int Productos = 0;         // product blocks written
-    QStringList Avisos;        // "AVISO: " lines: texts the feed holds changed
+    int Omitidos = 0;          // published articles left out for a number the shop refuses
+    bool ErrorFotos = false;   // ... it is a photo folder this machine cannot read
+    // "AVISO: " lines (texts the feed holds changed, a default taken) and
+    // "ERROR: " lines (articles left out), for the run log.
+    QStringList Avisos;
 };
 
 // The shop address of a product picture: a 1.6 shop files picture 123 as
@@ -88,10 +92,15 @@ QString DireccionFoto(const QString& sitio, const QString& idImagen);
 
 // Writes the whole feed file at `RutaFeed` (replacing any earlier one).
 // `progreso` receives the percentage of articles done after each article.
-// On failure (settings without a company name, a settings column the article
-// table lacks, a price column whose increment column cannot be told, a file
-// that cannot be written) no feed file is left. A picture is linked only when
-// its ERP file is there: a picture slot whose file is missing was never sent
-// to the shop.
+// On failure (a settings column the article table lacks, a price column
+// whose increment column cannot be told, a photo folder that cannot be read,
+// a file that cannot be written) no feed file is left. Settings without a
+// company name give an empty COMPANY element and an "AVISO: " line. A
+// picture is linked only when its ERP file is there: a picture slot whose
+// file is missing was never sent to the shop; one whose folder cannot be
+// read is no feed at all, since its links would go silently.
+// Prices pass the synchronisation's checks (LeeNumeroERP, the shop's price
+// range): an article whose price, or one of whose combinations' prices, the
+// shop would refuse is left out with an "ERROR: " line.
 ResultadoGeneracion GeneraXML(const QString& RutaFeed, const ConfigFeed& config,
                               const std::function<void(int)>& progreso = {});

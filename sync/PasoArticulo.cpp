@@ -42,9 +42,9 @@ TrabajoArticulo::TrabajoArticulo(VolcadoPrestashop& v)
       sentencias_(v.RutaSentencias),
       creaPath_(v.RutaCreaPath),
       imgBorra_(v.RutaImgBorra),
-      sentenciasArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo.sql"))),
-      creaPathArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo_creapath.txt"))),
-      imgBorraArt_(RutaTrabajo(v.Carpeta, QStringLiteral("articulo_imgborra.txt"))),
+      sentenciasArt_(RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("articulo.sql"))),
+      creaPathArt_(RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("articulo_creapath.txt"))),
+      imgBorraArt_(RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("articulo_imgborra.txt"))),
       memSentencias_(sentenciasArt_),
       memCreaPath_(creaPathArt_),
       memImgBorra_(imgBorraArt_),
@@ -127,14 +127,24 @@ QVariant ValorArticulo(const ArticuloEnCurso& a, const QString& columna) {
 bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n) {
     const QString pvp = QStringLiteral("PVP") + N(gPvpDefecto);
     // An unknown weight is no weight; the minimal quantity defaults to one.
-    return NumeroArticulo(a, QStringLiteral("CODIVA"), ValorArticulo(a, QStringLiteral("CODIVA")),
-                          QString(), n.iva, kEnteroSinSignoTienda) &&
-           NumeroArticulo(a, pvp, ValorArticulo(a, pvp), QString(), n.precio, kImporteTienda) &&
-           NumeroArticulo(a, QStringLiteral("PS_PESO"), ValorArticulo(a, QStringLiteral("PS_PESO")),
-                          QStringLiteral("0"), n.peso, kImporteTienda) &&
-           NumeroArticulo(a, QStringLiteral("PS_CANTMINIMA"),
-                          ValorArticulo(a, QStringLiteral("PS_CANTMINIMA")), QStringLiteral("1"),
-                          n.cantidadMinima, kEnteroSinSignoTienda);
+    // The shop's weight column is signed: a negative weight goes as read,
+    // with a warning, since it is most likely a slip in the ERP.
+    const QVariant peso = ValorArticulo(a, QStringLiteral("PS_PESO"));
+    const bool leidos =
+        NumeroArticulo(a, QStringLiteral("CODIVA"), ValorArticulo(a, QStringLiteral("CODIVA")),
+                       QString(), n.iva, kEnteroSinSignoTienda) &&
+        NumeroArticulo(a, pvp, ValorArticulo(a, pvp), QString(), n.precio, kImporteTienda) &&
+        NumeroArticulo(a, QStringLiteral("PS_PESO"), peso, QStringLiteral("0"), n.peso,
+                       kDecimalTienda) &&
+        NumeroArticulo(a, QStringLiteral("PS_CANTMINIMA"),
+                       ValorArticulo(a, QStringLiteral("PS_CANTMINIMA")), QStringLiteral("1"),
+                       n.cantidadMinima, kEnteroSinSignoTienda);
+    if (leidos && n.peso.startsWith(QLatin1Char('-')))
+        a.volcado.Log(TipoLinea::Aviso, QStringLiteral("AVISO: EL ARTÍCULO ") + a.CodArticulo +
+                                            QStringLiteral(": EL CAMPO PS_PESO ES NEGATIVO ('") +
+                                            TextoValor(peso) +
+                                            QStringLiteral("'); se envía a la tienda tal cual"));
+    return leidos;
 }
 
 QString ColumnaFabricante() {

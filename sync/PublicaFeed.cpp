@@ -7,12 +7,16 @@
 
 #include "sync/PublicaFeed.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/Genericas.h"
 #include "core/cFTP.h"
+#include "platform/db/LimitesEspera.h"
 #include "platform/text/Texto.h"
+#include "sync/CarpetaTrabajo.h"
 #include "sync/GeneraXML.h"
 
 const QString kNombreFeedRemoto = QStringLiteral("VekLumar.xml");
@@ -72,12 +76,18 @@ bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error) {
 
 namespace {
 
-// A new, empty file beside `ruta` that no other run uses; empty on failure.
-QString FicheroPropio(const QString& ruta) {
-    QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
-    f.setAutoRemove(false);
-    if (!f.open()) return QString();
-    return f.fileName();
+// Files "<feed>.XXXXXX" beside the feed: earlier versions wrote the feed
+// under such a name, and a run killed on the way left it there. No run makes
+// them any more.
+void RetiraFeedsAntiguos(const QString& ruta) {
+    const QFileInfo feed(ruta);
+    // Six random letters and digits; six small letters alone are more
+    // likely a person's copy ("solostocks.xml.backup") and stay.
+    const QRegularExpression antiguo(QStringLiteral("^") +
+                                     QRegularExpression::escape(feed.fileName()) +
+                                     QStringLiteral("\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$"));
+    for (const QFileInfo& f : feed.dir().entryInfoList(QDir::Files | QDir::Hidden))
+        if (antiguo.match(f.fileName()).hasMatch()) QFile::remove(f.absoluteFilePath());
 }
 
 // The run's file in place of the local feed.
@@ -90,19 +100,28 @@ void Coloca(const QString& propio, const QString& ruta) {
 }  // namespace
 
 EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp,
-                              const ConfigFeed& config, cFTP& ftp,
+                              const ConfigFeed& config, const QString& CodigoEmpresa, cFTP& ftp,
                               const std::function<void(int)>& progreso) {
     EjecucionFeed e;
-    const QString propio = FicheroPropio(RutaFeed);
-    if (propio.isEmpty()) {
-        e.Detalle = QStringLiteral("no se puede crear un fichero junto a %1").arg(RutaFeed);
+    // The feed is written in a folder of the run's own beside the local
+    // feed (the same disk, for the final rename); the folders and files that
+    // runs killed on the way left there go first.
+    const QString carpetaFeed = QFileInfo(RutaFeed).absolutePath();
+    RetiraFeedsAntiguos(RutaFeed);
+    const CarpetaTrabajo trabajo(carpetaFeed, CodigoEmpresa);
+    if (!trabajo.Valida()) {
+        e.Detalle = QStringLiteral("no se puede crear una carpeta de trabajo en %1: %2")
+                        .arg(carpetaFeed, trabajo.Error());
         return e;
     }
+    const QString propio = QDir(trabajo.Ruta()).filePath(QFileInfo(RutaFeed).fileName());
     const ResultadoGeneracion g = GeneraXML(propio, config, progreso);
-    e.Avisos = g.Avisos;
+    e.Avisos = limites::Avisos() + g.Avisos;
     if (!g.Correcto) {
         QFile::remove(propio);
-        e.Resultado = g.ErrorConfig ? ResultadoFeed::ConfigErronea : ResultadoFeed::NoGenerado;
+        e.Resultado = g.ErrorConfig  ? ResultadoFeed::ConfigErronea
+                      : g.ErrorFotos ? ResultadoFeed::FotosIlegibles
+                                     : ResultadoFeed::NoGenerado;
         e.Detalle = g.Error;
         return e;
     }
@@ -125,7 +144,7 @@ EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp
         return e;
     }
     if (!RecodificaFeed(propio, e.Detalle) || !SubeFeed(ftp, propio, e.Detalle)) return e;
-    e.Resultado = ResultadoFeed::Subido;
+    e.Resultado = g.Omitidos > 0 ? ResultadoFeed::SubidoConErrores : ResultadoFeed::Subido;
     return e;
 }
 
@@ -133,6 +152,12 @@ AvisoFeed MensajeFeed(const EjecucionFeed& e, const QString& CarpetaFtp) {
     switch (e.Resultado) {
         case ResultadoFeed::Subido:
             return {QStringLiteral("Fichero subido corréctamente a ") + gSitioWeb, false};
+        case ResultadoFeed::SubidoConErrores:
+            return {QStringLiteral("Fichero subido corréctamente a ") + gSitioWeb +
+                        QStringLiteral(
+                            "\nAlgunos artículos no se han incluido: vea las líneas ERROR del "
+                            "registro"),
+                    true};
         case ResultadoFeed::SinConexion:
             return {QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp,
                     false};
@@ -142,6 +167,7 @@ AvisoFeed MensajeFeed(const EjecucionFeed& e, const QString& CarpetaFtp) {
                     true};
         case ResultadoFeed::NoGenerado:
         case ResultadoFeed::ConfigErronea:
+        case ResultadoFeed::FotosIlegibles:
             break;
     }
     return {QStringLiteral("No se ha generado el fichero XML: ") + e.Detalle, true};

@@ -34,28 +34,32 @@ bool RecodificaFeed(const QString& ruta, QString& error);
 bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error);
 
 enum class ResultadoFeed {
-    Subido,         // the new feed is on the server
-    NoGenerado,     // the local file could not be written
-    ConfigErronea,  // the settings file is wrong (no company, a column the ERP lacks)
-    SinConexion,    // the FTP server could not be reached or refused the account
-    NoSubido,       // re-encoding or upload failed; the server keeps the previous feed
+    Subido,            // the new feed is on the server
+    SubidoConErrores,  // ... without the articles its "ERROR: " lines name
+    FotosIlegibles,    // a photo folder could not be read; the server keeps the previous feed
+    NoGenerado,        // the local file could not be written
+    ConfigErronea,     // the settings file is wrong (no company, a column the ERP lacks)
+    SinConexion,       // the FTP server could not be reached or refused the account
+    NoSubido,          // re-encoding or upload failed; the server keeps the previous feed
 };
 
 struct EjecucionFeed {
     ResultadoFeed Resultado = ResultadoFeed::NoGenerado;
     QString Detalle;     // what went wrong, for standard error (never a secret)
-    QStringList Avisos;  // "AVISO: " lines of the generation
+    QStringList Avisos;  // "AVISO: " and "ERROR: " lines of the generation, for the run log
 };
 
 // The whole command with the company's FTP parameters (gServidorFtp ...).
 // `CarpetaFtp` is the remote folder; one that cannot be entered stops the
 // upload (NoSubido), so a feed never lands in the account's start folder.
-// The feed is generated into a file of this run's own beside `RutaFeed`, which
-// takes its place only once the run is over: two runs at once never write
-// into one file, and a run that fails before writing leaves `RutaFeed` as it
-// was.
+// The feed is generated in a folder of this run's own (CarpetaTrabajo, named
+// after `CodigoEmpresa`) beside `RutaFeed`, and takes the place of
+// `RutaFeed` only once the run is over: runs at once, of one company or of
+// several, never write into one file, and a run that fails before writing
+// leaves `RutaFeed` as it was. What killed runs left beside `RutaFeed` goes
+// when the run starts.
 EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp,
-                              const ConfigFeed& config, cFTP& ftp,
+                              const ConfigFeed& config, const QString& CodigoEmpresa, cFTP& ftp,
                               const std::function<void(int)>& progreso = {});
 
 // The box that reports an outcome: its text and whether it is a warning

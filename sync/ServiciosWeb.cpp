@@ -113,6 +113,13 @@ QString NombreTrabajoRemoto(const QString& nombre, const QString& token) {
     return carpeta + base.left(punto) + '_' + HuellaToken(token) + base.mid(punto);
 }
 
+QString NombreSubiendo(const QString& nombre) {
+    const QString azar = QStringLiteral("%1%2")
+                             .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+                             .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return nombre + QLatin1Char('.') + azar + QStringLiteral(".subiendo");
+}
+
 QString UrlConToken(const QString& url, const QString& token) {
     if (gSitioWeb.isEmpty() || !url.startsWith(gSitioWeb)) return url;
     const QString resto = url.mid(gSitioWeb.size());
@@ -311,13 +318,10 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
                     Detiene(QStringLiteral("no se puede entrar en la carpeta remota ") +
                             CarpetaDestino);
             } else {
-                QString local = RutaFLocal, remoto = NombreTrabajoRemoto(NombreFDestino, token_);
-                subido = mFTP->FTPUploadFile(local, remoto);
-                if (!subido && mFTP->SinRespuesta())
-                    FtpCallado();
-                else if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
-                    registro_.Registra(TipoLinea::Depuracion,
-                                       QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
+                const QString remoto = NombreTrabajoRemoto(NombreFDestino, token_);
+                subido = CarpetaDestino == gCarpetaTienda
+                             ? SubePorNombreTemporal(RutaFLocal, remoto)
+                             : Sube(RutaFLocal, remoto);
             }
         }
     } catch (...) {
@@ -329,8 +333,47 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
     return subido;
 }
 
+bool ServiciosWeb::Sube(const QString& local, const QString& remoto) {
+    QString l = local, r = remoto;
+    const bool subido = mFTP->FTPUploadFile(l, r);
+    if (!subido && mFTP->SinRespuesta())
+        FtpCallado();
+    else if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
+        registro_.Registra(TipoLinea::Depuracion,
+                           QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
+    return subido;
+}
+
+bool ServiciosWeb::SubePorNombreTemporal(const QString& local, const QString& remoto) {
+    const QString temporal = NombreSubiendo(remoto);
+    if (!Sube(local, temporal)) {
+        // What a broken transfer left under the temporary name goes; the
+        // file of the name in use was never touched.
+        if (detenida_.isEmpty() && mFTP->Conectado()) mFTP->DeleteFTPFile(temporal);
+        return false;
+    }
+    if (mFTP->RenameFTPFile(temporal, remoto)) return true;
+    // Some servers refuse to rename over an existing file.
+    if (!mFTP->SinRespuesta()) {
+        mFTP->DeleteFTPFile(remoto);
+        if (!mFTP->SinRespuesta() && mFTP->RenameFTPFile(temporal, remoto)) return true;
+    }
+    if (mFTP->SinRespuesta()) {
+        FtpCallado();
+        return false;
+    }
+    registro_.Registra(TipoLinea::Depuracion,
+                       QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
+    mFTP->DeleteFTPFile(temporal);
+    return false;
+}
+
 void ServiciosWeb::BorrarFicheroWeb(const QString& Fichero) {
-    if (mFTP) mFTP->DeleteFTPFile(NombreTrabajoRemoto(Fichero, token_));
+    // A stopped run changes nothing more on the server.
+    if (!mFTP || !detenida_.isEmpty()) return;
+    mFTP->DeleteFTPFile(NombreTrabajoRemoto(Fichero, token_));
+    // One silence is the limit: the upload that follows is not tried.
+    if (mFTP->SinRespuesta()) FtpCallado();
 }
 
 RespuestaWeb ServiciosWeb::PidePagina(const QString& url) {
@@ -338,11 +381,12 @@ RespuestaWeb ServiciosWeb::PidePagina(const QString& url) {
     if (!detenida_.isEmpty()) return RespuestaDetenida(detenida_);
     const QString conToken = UrlConToken(url, token_);
     const RespuestaWeb r = PideLeePaginaWeb(conToken);
-    // A server that gave no answer within the request limit would cost it
-    // again for every later request: one is enough. The shop's scripts are
-    // the run: one of them unanswered for any reason stops it. A batch's
-    // request says first that its batch was not run.
-    if (!r.Correcta && r.Estado == 0 && (r.Agotada || conToken != url)) {
+    // The shop's scripts are the run: one of them unanswered for any reason
+    // stops it (a server silent past the request limit would cost it again
+    // for every later request). A batch's request says first that its batch
+    // was not run. Other addresses (the search index, whose replies the run
+    // ignores) never stop it: their callers decide.
+    if (!r.Correcta && r.Estado == 0 && conToken != url) {
         const QString motivo = QStringLiteral("el servidor web no ha respondido a ") +
                                UrlParaLog(url) + EntreParentesis(r.Error);
         if (enLote_)
@@ -519,8 +563,9 @@ void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
 }
 
 bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
+    // Each script replaces the shop's copy only once it is there whole: a
+    // failed upload leaves the shop the copy it had.
     for (const QString& nombre : kScripts) {
-        remoto.BorrarFicheroWeb(gCarpetaTienda + nombre);
         if (!remoto.SubirFicheroWeb(RutaPhpShop(nombre), nombre, gCarpetaTienda)) {
             registro.Registra(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + nombre);
             return false;

@@ -25,11 +25,16 @@ class RegistroVolcado;
 // by any run. No password travels: the shop's scripts use the shop's own
 // database settings.
 //
-// A run stops sending (its later batches are not executed) once the shop
-// folder cannot be entered, the FTP server stays silent past its limit
-// (limites::SegundosSilencioFtp) or a request to the web server got no answer
-// within the request limit (limites::SegundosPeticion): later batches build
-// on earlier ones, and a silent server would cost the limit again for each.
+// Files for the shop folder go up under a temporary name (NombreSubiendo)
+// and are renamed into place.
+//
+// A run stops sending (its later batches are not executed, nothing more is
+// uploaded or deleted) once the shop folder cannot be entered, the FTP server
+// stays silent past its limit (limites::SegundosSilencioFtp) at any command,
+// or a request to one of the shop's scripts got no answer within the request
+// limit (limites::SegundosPeticion): later batches build on earlier ones,
+// and a silent server would cost the limit again for each. Other addresses
+// (the search index) never stop a run.
 class ServiciosWeb : public ServicioRemoto {
   public:
     explicit ServiciosWeb(RegistroVolcado& registro);
@@ -54,6 +59,10 @@ class ServiciosWeb : public ServicioRemoto {
     QString Detenida() const override { return detenida_; }
 
   private:
+    // One upload; a silent server stops the run.
+    bool Sube(const QString& local, const QString& remoto);
+    // Into the shop folder: under NombreSubiendo, then renamed into place.
+    bool SubePorNombreTemporal(const QString& local, const QString& remoto);
     void Detiene(const QString& motivo);
     // The FTP server stayed silent past its limit: logged, naming the
     // server, and the run stops.
@@ -84,6 +93,15 @@ QString TitularEmpresa(const QString& rutaBD);
 // of a picture list -> "imgart_<hash of token>_3.txt"); any other name is
 // unchanged.
 QString NombreTrabajoRemoto(const QString& nombre, const QString& token);
+
+// The name a file has on its way into the shop folder: `nombre`, a dot, 16
+// random hexadecimal digits and ".subiendo". Scripts, work files and the
+// run's marker are uploaded under it and renamed into place once whole, so
+// the shop never holds half a file under a name in use, and a failed upload
+// leaves the former file as it was. No shop script takes such a name for a
+// work file (their names end in ".sql" or ".txt"), and the web server does
+// not run it as a script.
+QString NombreSubiendo(const QString& nombre);
 
 // The address with the run's token added, when it requests one of the shop
 // scripts at gSitioWeb; any other address is unchanged.

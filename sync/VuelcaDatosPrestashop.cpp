@@ -7,8 +7,10 @@
 #include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "platform/db/LimitesEspera.h"
 #include "platform/mensajes/Mensajes.h"
 #include "platform/text/Texto.h"
+#include "sync/CarpetaTrabajo.h"
 #include "sync/Fases.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
@@ -107,6 +109,12 @@ VolcadoPrestashop::VolcadoPrestashop(ServiciosFase& servicios, VentanaVolcado ve
       Ventana(std::move(ventana)),
       Fases(std::move(fases)) {}
 
+VolcadoPrestashop::~VolcadoPrestashop() = default;
+
+QString VolcadoPrestashop::CarpetaDeTrabajo() const {
+    return trabajo_ ? trabajo_->Ruta() : Carpeta;
+}
+
 void VolcadoPrestashop::Log(const QString& texto) { Servicios.RegistraLog(texto); }
 
 void VolcadoPrestashop::Log(TipoLinea tipo, const QString& texto) {
@@ -136,8 +144,8 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     // back when the run ends.
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     Preparacion();
-    // A work file of a former run that could not be deleted would be sent
-    // again with this run's lines appended: nothing is sent, the run ends.
+    // Without a work folder of its own the run would share its files with
+    // other runs: nothing is sent, the run ends.
     // Texts of a language the shop lacks would be rows of no language: the
     // run sends nothing.
     if (!trabajoBloqueado_ && Fases.CompruebaIdiomas && !Fases.CompruebaIdiomas()) {
@@ -160,21 +168,30 @@ void VolcadoPrestashop::Preparacion() {
     Log(QStringLiteral("INICIO VUELCO DATOS A PRESTASHOP "));
     Log(kAsteriscos);
 
-    RutaSentencias = RutaTrabajo(Carpeta, QStringLiteral("sentencias.sql"));
-    RutaImgBorra = RutaTrabajo(Carpeta, QStringLiteral("imgborra.txt"));
-    RutaImgArt = RutaTrabajo(Carpeta, QStringLiteral("imgart.txt"));
-    RutaImgFam = RutaTrabajo(Carpeta, QStringLiteral("imgfam.txt"));
-    RutaCreaPath = RutaTrabajo(Carpeta, QStringLiteral("creapath.txt"));
-    trabajoBloqueado_ = false;
-    for (const QString& r : {RutaSentencias, RutaImgBorra, RutaImgFam, RutaImgArt, RutaCreaPath}) {
-        // A work file another program holds would mix a former run into this one.
-        if (!BorraSiExiste(r)) {
-            trabajoBloqueado_ = true;
-            Log(TipoLinea::Error,
-                QStringLiteral("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO ") + r);
-            Anota(ResultadoRemoto::NoEjecutado);
-        }
+    // The run's work files live in a folder of its own: runs of other
+    // companies from the same working folder never see them.
+    trabajo_ = std::make_unique<CarpetaTrabajo>(Carpeta, Ventana.CodigoEmpresa.left(6));
+    trabajoBloqueado_ = !trabajo_->Valida();
+    if (trabajoBloqueado_) {
+        Log(TipoLinea::Error, QStringLiteral("ERROR: NO SE PUEDE CREAR LA CARPETA DE TRABAJO EN ") +
+                                  Carpeta + QStringLiteral(" (") + trabajo_->Error() +
+                                  QStringLiteral(")"));
+        Anota(ResultadoRemoto::NoEjecutado);
+        // As a work file that takes no line: the close says it on standard
+        // error too, for the scheduler.
+        AnotaFalloEscritura(
+            RutaTrabajo(Carpeta, QStringLiteral("vektrabajo_") + Ventana.CodigoEmpresa.left(6) +
+                                     QStringLiteral("_XXXXXX")),
+            trabajo_->Error());
+        trabajo_.reset();
     }
+    for (const QString& aviso : limites::Avisos()) Log(TipoLinea::Aviso, aviso);
+    const QString carpeta = CarpetaDeTrabajo();
+    RutaSentencias = RutaTrabajo(carpeta, QStringLiteral("sentencias.sql"));
+    RutaImgBorra = RutaTrabajo(carpeta, QStringLiteral("imgborra.txt"));
+    RutaImgArt = RutaTrabajo(carpeta, QStringLiteral("imgart.txt"));
+    RutaImgFam = RutaTrabajo(carpeta, QStringLiteral("imgfam.txt"));
+    RutaCreaPath = RutaTrabajo(carpeta, QStringLiteral("creapath.txt"));
     Servicios.RutaSentencias = RutaSentencias;
     Servicios.RutaImgBorra = RutaImgBorra;
 
@@ -267,8 +284,20 @@ void VolcadoPrestashop::ActualizaContenido() {
 // Search index.
 void VolcadoPrestashop::IndicesBusqueda() {
     Log(QStringLiteral("REGENERANDO INDICES DE BÚSQUEDA..."));
-    Remoto.LeePagina(gIndices1);
-    for (int i = 0; i < 10; ++i) Remoto.LeePagina(gIndices2);
+    // The replies are ignored. A request the shop did not answer within the
+    // request limit would cost it again for each of the others: they are
+    // skipped, and the run goes on.
+    for (int i = 0; i < 11; ++i) {
+        const QString url = i == 0 ? gIndices1 : gIndices2;
+        const RespuestaWeb r = Remoto.PidePagina(url);
+        if (r.Agotada) {
+            Log(TipoLinea::Aviso,
+                QStringLiteral("AVISO: la regeneración del índice de búsqueda no ha respondido (") +
+                    UrlParaLog(url) +
+                    QStringLiteral("); no se piden las %1 restantes").arg(10 - i));
+            return;
+        }
+    }
 }
 
 // Replaced pictures: the list of pictures to delete and borraimg.php.
@@ -323,6 +352,8 @@ void VolcadoPrestashop::Cierre() {
     if (!Remoto.Detenida().isEmpty()) Anota(ResultadoRemoto::NoEjecutado);
     Remoto.CierraFTP();
     AnotaFalloEscrituraDelVolcado(*this);
+    // The work files go with the run's folder.
+    trabajo_.reset();
     if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(false);
     if (Ventana.HabilitaPestanas) Ventana.HabilitaPestanas(true);
     if (Ventana.Cierra) Ventana.Cierra();

@@ -28,6 +28,7 @@
 
 class VolcadoPrestashop;
 class BusquedasArticulos;
+class CarpetaTrabajo;
 
 // Longest time between two repaints (and yields) of a long phase.
 constexpr qint64 kRefrescoMs = 100;
@@ -125,15 +126,19 @@ struct FasesVolcado {
 class VolcadoPrestashop {
   public:
     VolcadoPrestashop(ServiciosFase& servicios, VentanaVolcado ventana, FasesVolcado fases);
+    ~VolcadoPrestashop();
 
     // Runs every step for one call; the worst outcome of what was sent comes
     // back: an unattended run needs it for its exit status. The window is closed at the end in
     // every case.
     ResultadoRemoto Ejecuta(const ParametrosVolcado& parametros);
 
-    // Folder of the work files and of PHPSHOP: the current directory unless a
-    // test points it elsewhere.
+    // The working folder, of PHPSHOP and of the runs' own folders: the
+    // current directory unless a test points it elsewhere.
     QString Carpeta;
+    // Where this run's work files go: a folder of its own in Carpeta, made
+    // at the set-up and removed at the close (Carpeta outside a run).
+    QString CarpetaDeTrabajo() const;
     // The clock the update condition compares with.
     std::function<QDateTime()> Reloj = [] { return QDateTime::currentDateTime(); };
 
@@ -181,7 +186,8 @@ class VolcadoPrestashop {
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
     bool baseSinConfirmar_ = false;  // the articles would build on what the shop lacks
     QElapsedTimer refresco_;         // since the window was last called
-    bool trabajoBloqueado_ = false;  // a work file of a former run stayed
+    bool trabajoBloqueado_ = false;  // the run has no work folder of its own
+    std::unique_ptr<CarpetaTrabajo> trabajo_;
 };
 
 // Gives the products that reached the shop whole the run's date (the last

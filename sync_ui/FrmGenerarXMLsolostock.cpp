@@ -105,12 +105,13 @@ void FrmGenerarXMLsolostock::CmdSi_Click() {
     // painted at most every 100 ms, and at the end.
     QElapsedTimer pintado;
     pintado.start();
-    ultimo_ = GeneraYSubeFeed(TxtDestino->text(), carpeta, config_, *mFTP, [&](int p) {
-        if (p < 100 && pintado.elapsed() < 100) return;
-        ProgressBar1->setValue(p);
-        ProgressBar1->repaint();
-        pintado.restart();
-    });
+    ultimo_ = GeneraYSubeFeed(TxtDestino->text(), carpeta, config_,
+                              FrmSincronizar::CodigoEmpresa().left(6), *mFTP, [&](int p) {
+                                  if (p < 100 && pintado.elapsed() < 100) return;
+                                  ProgressBar1->setValue(p);
+                                  ProgressBar1->repaint();
+                                  pintado.restart();
+                              });
     if (!ultimo_.Avisos.isEmpty()) {
         // The day's run log, as the synchronisation writes its warnings.
         RegistroVolcado registro;

@@ -226,7 +226,8 @@ TEST_P(Avisos, CadaIdiomaSinTextosSeAvisa) {
          {"DESCRIPCION"},
          "A",
          {"AVISO: el idioma 2 de la tienda no tiene textos en el ERP: la empresa no lo tiene en "
-          "PS_IDIOMAS; sus nombres quedarán vacíos en ese idioma"}},
+          "PS_IDIOMAS; no se escribe ninguna fila de ese idioma, así que los artículos y familias "
+          "enviados no tendrán nombre ni se mostrarán en él"}},
         {"a stock run writes no text", {1, 2}, {"DESCRIPCION", "NULL"}, "S", {}},
     };
     for (const Caso& c : casos) {

@@ -77,8 +77,9 @@ TEST_F(EscrituraFallida, UnFicheroDeTrabajoQueNoSeEscribeTerminaSinEjecutar) {
     EXPECT_EQ(Vuelca(carpeta, dir.filePath(QStringLiteral("log.txt"))),
               ResultadoRemoto::NoEjecutado);
     EXPECT_EQ(enviados, 0);
+    // The run's own folder for its work files cannot be made there.
     const QString linea = QStringLiteral("ERROR: NO SE PUEDE ESCRIBIR EL FICHERO ") + carpeta +
-                          QStringLiteral("/sentencias.sql");
+                          QStringLiteral("/vektrabajo_");
     EXPECT_FALSE(remoto.pasos.filter(QStringLiteral("log ") + linea).isEmpty())
         << remoto.pasos.join('\n').toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("veklumar: ") + linea)) << error.toStdString();

@@ -16,6 +16,8 @@
 #include <QXmlStreamReader>
 
 #include "EntornoFeed.h"
+#include "ProgramaCatalogo.h"
+#include "support/BloqueoMuerto.h"
 #include "platform/text/Texto.h"
 #include "support/FilaEmpresa.h"
 #include "sync/PublicaFeed.h"
@@ -163,7 +165,6 @@ TEST_P(FeedPrograma, ConOtraEjecucionDeLaEmpresaEnCursoTerminaConEstadoCinco) {
 TEST_P(FeedPrograma, UnaConfiguracionErroneaTerminaConEstadoUnoSinTocarElFeedAnterior) {
     const QString local = trabajo_.filePath("HISTORICOWEB/solostocks.xml");
     const std::vector<std::pair<const char*, QStringList>> casos = {
-        {"no COMPANY line", {"PRECIO:   PVP3", "COMB:     N"}},
         {"a price column the article table lacks",
          {"COMPANY:  Ferretería", "PRECIO:   PVP9", "COMB:     N"}},
     };
@@ -196,6 +197,69 @@ TEST_P(FeedPrograma, UnaCarpetaRemotaQueNoSePuedeAbrirTerminaConEstadoCuatro) {
     EXPECT_FALSE(QFile::exists(raiz + "/" + kNombreFeedRemoto));
     EXPECT_FALSE(QFile::exists(raiz + "/" + kNombreFeedTemporal));
     EXPECT_FALSE(QFile::exists(remoto_));
+}
+
+// An article whose price the shop would refuse is left out of the feed with
+// its error line; the rest goes up and the run ends with status 3.
+TEST_P(FeedPrograma, UnPrecioQueLaTiendaRechazaQuedaFueraYTerminaConEstadoTres) {
+    EjecutaEnEmpresa(datos_.filePath("BD" + kEmpresa + ".mdb"),
+                     "UPDATE M_ARTIC SET PVP3=-5 WHERE CODARTICULO='F002'");
+    const Salida s = Ejecuta();
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_EQ(s.estado, 3) << s.error.toStdString();
+    const QString feed = QString::fromUtf8(feedprueba::LeeBytes(remoto_));
+    EXPECT_TRUE(feed.contains("GUANTES")) << feed.toStdString();
+    EXPECT_FALSE(feed.contains("MANGUERA"));
+    EXPECT_FALSE(feed.contains("<PRICE>-"));
+    EXPECT_TRUE(LineasLogDelDia(trabajo_.path())
+                    .contains("ERROR: EL ARTÍCULO F002 NO SE INCLUYE EN EL FICHERO XML: EL CAMPO "
+                              "PVP3 NO PUEDE SER NEGATIVO ('-5')"))
+        << LineasLogDelDia(trabajo_.path()).join('\n').toStdString();
+}
+
+// A photo folder this machine cannot read (here a loop of links, which not
+// even root can read) is an error naming it, status 3, and the marketplace
+// keeps the previous feed.
+TEST_P(FeedPrograma, UnaCarpetaDeFotosIlegibleTerminaConEstadoTresYElFeedAnteriorSigue) {
+    ASSERT_TRUE(feedprueba::EscribeConfig(remoto_, {"feed anterior"}));
+    const QString bucle = datos_.filePath("fotos_en_red");
+    ASSERT_TRUE(QFile::link(bucle, bucle));
+    EjecutaEnEmpresa(
+        datos_.filePath("BD" + kEmpresa + ".mdb"),
+        "UPDATE M_ARTIC SET FOTO='" + bucle + "/taladro.jpg' WHERE CODARTICULO='F001'");
+    const Salida s = Ejecuta();
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_EQ(s.estado, 3) << s.error.toStdString();
+    EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
+    const QStringList log = LineasLogDelDia(trabajo_.path());
+    EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QString& l) {
+        return l.startsWith("ERROR: no se puede leer la carpeta de fotos " + bucle);
+    })) << log.join('\n').toStdString();
+}
+
+// What runs killed on the way left beside the local feed goes when the next
+// run starts: the files earlier versions wrote and the work folders of runs
+// whose process is gone. A folder of a run that goes on stays.
+TEST_P(FeedPrograma, LoQueDejaronEjecucionesMatadasSeRetiraAlEmpezar) {
+    const QString historico = trabajo_.filePath("HISTORICOWEB");
+    ASSERT_TRUE(feedprueba::EscribeConfig(historico + "/solostocks.xml.Ab12Cd", {"a medias"}));
+    ASSERT_TRUE(feedprueba::EscribeConfig(historico + "/solostocks.xml.backup", {"copia"}));
+    const QString muerta = historico + "/vektrabajo_" + kEmpresa + "_Zz9Yx8";
+    ASSERT_TRUE(QDir().mkpath(muerta));
+    ASSERT_TRUE(feedprueba::EscribeConfig(muerta + "/solostocks.xml", {"a medias"}));
+    ASSERT_TRUE(BloqueoDeProcesoMuerto(muerta + "/en_uso.lock"));
+    const QString viva = historico + "/vektrabajo_000002_Qq1Ww2";
+    ASSERT_TRUE(QDir().mkpath(viva));
+    QLockFile enCurso(viva + "/en_uso.lock");
+    ASSERT_TRUE(enCurso.tryLock(0));
+
+    const Salida s = Ejecuta();
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_EQ(s.estado, 0) << s.error.toStdString();
+    EXPECT_EQ(QDir(historico).entryList({"solostocks*"}, QDir::Files),
+              (QStringList{"solostocks.xml", "solostocks.xml.backup"}));
+    EXPECT_EQ(QDir(historico).entryList({"vektrabajo_*"}, QDir::Dirs),
+              QStringList{"vektrabajo_000002_Qq1Ww2"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FeedPrograma, ::testing::Values(0, 1), NivelTiendaFeed);

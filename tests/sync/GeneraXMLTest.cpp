@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "EntornoFeed.h"
@@ -212,8 +213,6 @@ TEST_P(GeneraXMLServidores, UnaConfiguracionErroneaNoGeneraNadaYDejaElFicheroAnt
         const char* enElError;
     };
     const std::vector<Caso> casos = {
-        {"no COMPANY line", {"PRECIO:   PVP3"}, "COMPANY:"},
-        {"a COMPANY line without a name", {"COMPANY:    "}, "COMPANY:"},
         {"a sector column the article table lacks",
          {"COMPANY:  X", "SECTOR:   NOEXISTE"},
          "NOEXISTE"},
@@ -236,6 +235,93 @@ TEST_P(GeneraXMLServidores, UnaConfiguracionErroneaNoGeneraNadaYDejaElFicheroAnt
     }
     // Without combinations that price column needs no increment and is fine.
     EXPECT_TRUE(Genera({"COMPANY:  X", "PRECIO:   CANTMINIMA", "COMB:     N"}).Correcto);
+}
+
+// Settings without a company name take the empty default, with a warning:
+// the rest of the feed is as good as ever.
+TEST_P(GeneraXMLServidores, SinNombreDeEmpresaElElementoQuedaVacioConUnAviso) {
+    const std::vector<std::pair<const char*, QStringList>> casos = {
+        {"no COMPANY line", {"PRECIO:   PVP3"}},
+        {"a COMPANY line without a name", {"COMPANY:    "}},
+    };
+    for (const auto& [porque, lineas] : casos) {
+        SCOPED_TRACE(porque);
+        const ResultadoGeneracion r = Genera(lineas);
+        ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+        EXPECT_EQ(r.Productos, 6);
+        EXPECT_EQ(r.Avisos, QStringList{"AVISO: la configuración del fichero XML no da el nombre "
+                                        "de la empresa (línea «COMPANY:  »): el elemento COMPANY "
+                                        "del fichero XML queda vacío"});
+        EXPECT_TRUE(texto::DeCp1252(feedprueba::LeeBytes(ruta)).contains("<COMPANY></COMPANY>"));
+    }
+}
+
+// The feed reads prices as the synchronisation does: an article whose price
+// (or a combination's) the shop would refuse is left out with its error
+// line; the others go as ever.
+TEST_P(GeneraXMLServidores, UnPrecioQueLaTiendaRechazaDejaFueraElArticuloConSuError) {
+    struct Caso {
+        const char* porque;
+        const char* sql;
+        bool combinaciones;
+        const char* articulo;
+        QString error;
+    };
+    const QString cabeza = "ERROR: EL ARTÍCULO %1 NO SE INCLUYE EN EL FICHERO XML: EL CAMPO ";
+    const std::vector<Caso> casos = {
+        {"a negative price", "UPDATE M_ARTIC SET PVP3=-5 WHERE CODARTICULO='F002'", false, "F002",
+         cabeza.arg("F002") + "PVP3 NO PUEDE SER NEGATIVO ('-5')"},
+        {"a price of 309 digits", "UPDATE M_ARTIC SET PVP3=1e308 WHERE CODARTICULO='F002'", false,
+         "F002", cabeza.arg("F002") + "PVP3 NO CABE EN LA TIENDA ('"},
+        {"a combination whose increment makes its price negative",
+         "UPDATE PS_CONF_ART_VAL SET INC_PVP3=-100 WHERE CODARTICULO='F001' AND VALOR='R'", true,
+         "F001", cabeza.arg("F001") + "PVP3 MÁS EL INCREMENTO INC_PVP3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EjecutaSQL(QString::fromUtf8(c.sql), gConexionLocal);
+        const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(c.combinaciones));
+        ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+        EXPECT_EQ(r.Omitidos, 1);
+        EXPECT_EQ(r.Articulos, 5);
+        ASSERT_EQ(r.Avisos.filter(QRegularExpression("^ERROR: ")).size(), 1)
+            << r.Avisos.join('\n').toStdString();
+        EXPECT_TRUE(r.Avisos.filter(QRegularExpression("^ERROR: ")).first().startsWith(c.error))
+            << r.Avisos.join('\n').toStdString();
+        const QString feed = texto::DeCp1252(feedprueba::LeeBytes(ruta));
+        EXPECT_FALSE(feed.contains(QStringLiteral("<TITLE><![CDATA[") +
+                                   (c.articulo == QStringLiteral("F001") ? "TALADRO" : "MANGUERA")))
+            << "the article is left out whole";
+        EXPECT_FALSE(feed.contains("<PRICE>-")) << feed.toStdString();
+        EXPECT_TRUE(feed.contains("GUANTES")) << "the other articles go";
+        // Back to the fixture for the next row.
+        EjecutaSQL(QStringLiteral("UPDATE M_ARTIC SET PVP3=18 WHERE CODARTICULO='F002'"),
+                   gConexionLocal);
+        EjecutaSQL(QStringLiteral("UPDATE PS_CONF_ART_VAL SET INC_PVP3=1.25 WHERE "
+                                  "CODARTICULO='F001' AND VALOR='R'"),
+                   gConexionLocal);
+    }
+    EXPECT_EQ(Genera(feedprueba::LineasConfig(true)).Omitidos, 0);
+}
+
+// A photo folder this machine cannot read would drop the links of the
+// pictures the shop serves without a word: there is no feed, and the error
+// names the folder.
+TEST_P(GeneraXMLServidores, UnaCarpetaDeFotosIlegibleNoDaFeedYLaNombra) {
+    // A loop of links cannot be read by anybody, root included.
+    const QString bucle = dir.filePath("fotos_en_red");
+    ASSERT_TRUE(QFile::link(bucle, bucle));
+    EjecutaSQL(QStringLiteral("UPDATE M_ARTIC SET FOTO=") +
+                   LiteralAccess(bucle + QStringLiteral("/taladro.jpg")) +
+                   QStringLiteral(" WHERE CODARTICULO='F001'"),
+               gConexionLocal);
+    const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(false));
+    EXPECT_FALSE(r.Correcto);
+    EXPECT_TRUE(r.ErrorFotos);
+    EXPECT_TRUE(r.Error.startsWith("ERROR: no se puede leer la carpeta de fotos " + bucle))
+        << r.Error.toStdString();
+    EXPECT_TRUE(r.Avisos.contains(r.Error));
+    EXPECT_FALSE(QFile::exists(ruta));
 }
 
 // Each picture is linked at the address where the shop serves it, and only

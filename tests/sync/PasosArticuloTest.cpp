@@ -411,7 +411,6 @@ TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
         {"price past the shop's 14 whole digits", "PVP1", "1e308", "PVP1",
          "NO CABE EN LA TIENDA ('"},
         {"negative price", "PVP1", "-5", "PVP1", "NO PUEDE SER NEGATIVO ('-"},
-        {"negative weight", "KILOS", "-0.5", "PS_PESO", "NO PUEDE SER NEGATIVO ('-"},
         {"minimal quantity past its column", "CANTMINIMA", "5000000000", "PS_CANTMINIMA",
          "NO CABE EN LA TIENDA ('"},
     };
@@ -456,6 +455,22 @@ TEST_P(PasosEnTienda, UnNumeroQueNoLoEsDejaFueraElArticuloEntero) {
         EXPECT_EQ(gAdjuntos.size(), 1);
         EXPECT_FILAS(creaPath, QStringList());
     }
+}
+
+// The shop's weight column is signed: a negative weight goes as read, with a
+// warning naming the article, and the article is published.
+TEST_P(PasosEnTienda, UnPesoNegativoSeEnviaTalCualConUnAviso) {
+    Articulo(QStringLiteral("0105P1"));
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET KILOS=-0.5"));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_EQ(Uno(QStringLiteral("SELECT weight FROM ps_product WHERE reference='0105P1'")),
+              QStringLiteral("-0.5"));
+    EXPECT_TRUE(
+        Log().contains(QStringLiteral("AVISO: EL ARTÍCULO 0105P1: EL CAMPO PS_PESO ES "
+                                      "NEGATIVO ('-0.5'); se envía a la tienda tal cual")))
+        << Log().join('\n').toStdString();
 }
 
 // Each article's statements reach the batch followed by its end line, so the

@@ -94,16 +94,7 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
         ASSERT_TRUE(QDir(trabajo_->path()).mkdir(QStringLiteral("HISTORICOWEB")));
         CreaListaEmpresas(Datos(), {{kEmpresa, QStringLiteral("CATALOGO, S.L.")}});
         empresa_ = CreaBaseEmpresa(Datos(), kEmpresa);
-        const int anio = QDate::currentDate().year();
-        EjecutaGuionEnEmpresa(
-            empresa_, LeeTexto(QStringLiteral(VEK_FIXTURES_DIR "/empresa_catalogo.sql"))
-                          .replace(QStringLiteral("@DATOS@"), Datos())
-                          .replace(QStringLiteral("@ANIOPASADO@"), QString::number(anio - 1))
-                          .replace(QStringLiteral("@ANIO@"), QString::number(anio)));
-        // Line breaks inside a description, which a script line cannot hold.
-        Erp(
-            QStringLiteral("UPDATE M_ARTIC SET NOTAS='Línea 1\r\nLínea ''2''' "
-                           "WHERE CODARTICULO='100100001'"));
+        CargaCatalogo(empresa_);
         PonParametros();
         for (const char* f :
              {"martillo1.jpg", "martillo ñ 3.jpg", "manguera.jpg", "aspersor.jpg", "rojo.jpg"})
@@ -113,6 +104,19 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
     }
 
     void TearDown() override { tienda_.reset(); }
+
+    // The catalogue's rows in the company database `base`.
+    void CargaCatalogo(const QString& base) {
+        const int anio = QDate::currentDate().year();
+        EjecutaGuionEnEmpresa(
+            base, LeeTexto(QStringLiteral(VEK_FIXTURES_DIR "/empresa_catalogo.sql"))
+                      .replace(QStringLiteral("@DATOS@"), Datos())
+                      .replace(QStringLiteral("@ANIOPASADO@"), QString::number(anio - 1))
+                      .replace(QStringLiteral("@ANIO@"), QString::number(anio)));
+        // Line breaks inside a description, which a script line cannot hold.
+        EjecutaEnEmpresa(base, QStringLiteral("UPDATE M_ARTIC SET NOTAS='Línea 1\r\nLínea ''2''' "
+                                              "WHERE CODARTICULO='100100001'"));
+    }
 
     // A picture of its own colour (each file differs from the others).
     bool Foto(const QString& nombre) {
@@ -126,8 +130,9 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
         return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size();
     }
 
-    // Starts the program with the mode word, as a scheduler does.
-    void Arranca(QProcess& proceso, const QString& modo) {
+    // Starts the program with the mode word, as a scheduler does (for the
+    // company `empresa`, by default the catalogue's).
+    void Arranca(QProcess& proceso, const QString& modo, const QString& empresa = kEmpresa) {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
             entorno.remove(QString::fromLatin1(v));
@@ -138,13 +143,14 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
             entorno.insert(it.key(), it.value());
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(trabajo_->path());
-        proceso.start(programa_, {modo + QLatin1Char(':') + kEmpresa});
+        proceso.start(programa_, {modo + QLatin1Char(':') + empresa});
     }
 
     // Runs the program with the mode word ("/PRESTASHOP", "/STOCK", ...).
-    EjecucionPrograma Ejecuta(const QString& modo = QStringLiteral("/PRESTASHOP")) {
+    EjecucionPrograma Ejecuta(const QString& modo = QStringLiteral("/PRESTASHOP"),
+                              const QString& empresa = kEmpresa) {
         QProcess proceso;
-        Arranca(proceso, modo);
+        Arranca(proceso, modo, empresa);
         EjecucionPrograma e;
         // A run that waits for somebody never ends; the bound only keeps the
         // test from hanging with it.
@@ -197,12 +203,11 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
     // Variables added to the program's environment for the next starts.
     QMap<QString, QString> entornoExtra_;
 
-  private:
-    // The company's parameter row pointing at the test servers, and its two
-    // languages.
-    void PonParametros() {
+    // A company's parameter row pointing at the shop `tienda`, and its two
+    // languages, in its database `base`.
+    void PonParametros(const QString& codigo, const TiendaPrueba& tienda, const QString& base) {
         using L = FilaEmpresa;
-        FilaEmpresa fila(kEmpresa, *tienda_, GetParam());
+        FilaEmpresa fila(codigo, tienda, GetParam());
         fila.Pon(QStringLiteral("Descripcion"), L::Literal(QStringLiteral("CATALOGO, S.L.")))
             .Pon(QStringLiteral("PS_MODOCONFIGURADOR"), QStringLiteral("False"))
             .Pon(QStringLiteral("PS_TABLAFAM"), L::Literal(QStringLiteral("M_FAMILIA")))
@@ -210,12 +215,17 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
             .Pon(QStringLiteral("PS_CANTMINIMA"), L::Literal(QStringLiteral("CANTMINIMA")))
             .Pon(QStringLiteral("PSAlmacenes"), L::Literal(QStringLiteral("01,02")))
             .Pon(QStringLiteral("PSGrupoMarcas"), L::Literal(QStringLiteral("1")));
-        Erp(fila.Insert());
-        Erp(QStringLiteral("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA, Tag, Keywords) "
-                           "VALUES ('%1', 1, 'PALABRASCLAVE', 'PALABRASCLAVE')")
-                .arg(kEmpresa));
-        Erp(QStringLiteral("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA, Tag, Keywords) "
-                           "VALUES ('%1', 2, 'SECTOR', 'SECTOR')")
-                .arg(kEmpresa));
+        EjecutaEnEmpresa(base, fila.Insert());
+        EjecutaEnEmpresa(
+            base, QStringLiteral("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA, Tag, Keywords) "
+                                 "VALUES ('%1', 1, 'PALABRASCLAVE', 'PALABRASCLAVE')")
+                      .arg(codigo));
+        EjecutaEnEmpresa(
+            base, QStringLiteral("INSERT INTO PS_IDIOMAS (CODEMPRESA, IDIOMA, Tag, Keywords) "
+                                 "VALUES ('%1', 2, 'SECTOR', 'SECTOR')")
+                      .arg(codigo));
     }
+
+  private:
+    void PonParametros() { PonParametros(kEmpresa, *tienda_, empresa_); }
 };

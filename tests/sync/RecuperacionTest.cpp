@@ -441,6 +441,74 @@ TEST_P(RecuperacionTrasCorte, TrasPerderUnServidorLaSiguienteEjecucionDejaLaTien
     }
 }
 
+// Two companies scheduled at the same time from one working folder, each
+// into its own shop (the second one's articles are named "EMPRESA B ..."):
+// each shop must be the shop a run of its company alone leaves, and neither
+// run may see the other's work files.
+TEST_P(RecuperacionTrasCorte, DosEmpresasALaVezDesdeUnaCarpetaDejanCadaTiendaComoSolas) {
+    const QString otra = QStringLiteral("000002");
+    std::unique_ptr<TiendaPrueba> segunda;
+    // The catalogue's second company, publishing into the shop `segunda`.
+    const auto preparaDos = [&] {
+        Prepara();
+        segunda = std::make_unique<TiendaPrueba>(GetParam());
+        const QString base = CreaBaseEmpresa(Datos(), otra);
+        CargaCatalogo(base);
+        EjecutaEnEmpresa(
+            base, QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='EMPRESA B ' & DESCRIPCION"));
+        PonParametros(otra, *segunda, base);
+        EjecutaEnEmpresa(QDir(Datos()).filePath(QStringLiteral("BDLOCAL.mdb")),
+                         QStringLiteral("INSERT INTO m_empresa (CODEMPRESA, Descripcion) VALUES "
+                                        "('000002', 'EMPRESA B, S.L.')"));
+    };
+    const auto tiendaSegunda = [&] {
+        std::swap(tienda_, segunda);
+        const QMap<QString, QString> t = Tienda();
+        std::swap(tienda_, segunda);
+        return t;
+    };
+
+    // Each company alone.
+    preparaDos();
+    EsperaEjecucionLimpia(Ejecuta());
+    EsperaEjecucionLimpia(Ejecuta(QStringLiteral("/PRESTASHOP"), otra));
+    const QMap<QString, QString> solaA = Tienda(), solaB = tiendaSegunda();
+    // (An article published for company 1 alone by EMPRESASWEB is not the
+    // second company's.)
+    ASSERT_GE(solaA.size(), 5);
+    ASSERT_GE(solaB.size(), 5);
+    ASSERT_TRUE(solaB.first().contains(QStringLiteral("EMPRESA B")));
+
+    // Both at once, from one working folder, into two fresh shops.
+    preparaDos();
+    QProcess a, b;
+    Arranca(a, QStringLiteral("/PRESTASHOP"));
+    Arranca(b, QStringLiteral("/PRESTASHOP"), otra);
+    ASSERT_TRUE(a.waitForFinished(180000));
+    ASSERT_TRUE(b.waitForFinished(180000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    for (const QString& l : Log())
+        EXPECT_FALSE(l.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive)) << l.toStdString();
+    const QMap<QString, QString> juntaA = Tienda(), juntaB = tiendaSegunda();
+    EXPECT_EQ(juntaA.keys(), solaA.keys());
+    for (auto it = solaA.cbegin(); it != solaA.cend(); ++it)
+        EXPECT_EQ(juntaA.value(it.key()).toStdString(), it.value().toStdString())
+            << "company 1, product " << it.key().toStdString();
+    EXPECT_EQ(juntaB.keys(), solaB.keys());
+    for (auto it = solaB.cbegin(); it != solaB.cend(); ++it)
+        EXPECT_EQ(juntaB.value(it.key()).toStdString(), it.value().toStdString())
+            << "company 2, product " << it.key().toStdString();
+    // Each run's folder went with it.
+    EXPECT_TRUE(QDir(trabajo_->path())
+                    .entryList({QStringLiteral("vektrabajo_*")}, QDir::AllEntries)
+                    .isEmpty());
+    EXPECT_TRUE(QDir(trabajo_->path())
+                    .entryList({QStringLiteral("*.sql"), QStringLiteral("*.txt")}, QDir::Files)
+                    .isEmpty());
+    segunda.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, RecuperacionTrasCorte, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return i.param == 0 ? std::string("Tienda1600")

@@ -381,6 +381,8 @@ TEST_F(ServiciosPrueba, UnPuertoQueNoEsUnNumeroEsUnaConexionFallida) {
     }
 }
 
+// A script whose upload fails leaves the shop the copy it had: each goes up
+// under a temporary name and replaces the old one only once it is whole.
 TEST_F(ServiciosPrueba, LosScriptsSeSubenEnOrdenYElPrimerFalloDetieneElResto) {
     Prepara(0);
     if (IsSkipped()) return;
@@ -390,16 +392,47 @@ TEST_F(ServiciosPrueba, LosScriptsSeSubenEnOrdenYElPrimerFalloDetieneElResto) {
     EXPECT_FALSE(SubirFicherosScripts(*web, registro));
     for (const QString& s : kScripts) {
         SCOPED_TRACE(qPrintable(s));
-        const QByteArray esperado =
-            s == QLatin1String("creapath.php") || s == QLatin1String("borracache.php") ||
-                    s == QLatin1String("borraimgobsoletas.php")
-                ? (s == QLatin1String("creapath.php") ? QByteArray() : QByteArray("viejo"))
-                : Lee(Local(QStringLiteral("PHPSHOP/") + s));
+        const QByteArray esperado = s == QLatin1String("creapath.php") ||
+                                            s == QLatin1String("borracache.php") ||
+                                            s == QLatin1String("borraimgobsoletas.php")
+                                        ? QByteArray("viejo")
+                                        : Lee(Local(QStringLiteral("PHPSHOP/") + s));
         EXPECT_EQ(Lee(EnTienda(s)), esperado);
     }
+    EXPECT_TRUE(QDir(tienda->carpeta()).entryList({"*.subiendo"}, QDir::Files).isEmpty());
     EXPECT_EQ(LineasLog(), (QStringList{"Error subiendo fichero " +
                                             Local(QStringLiteral("PHPSHOP/creapath.php")),
                                         "ERROR SUBIENDO FICHERO creapath.php"}));
+}
+
+// A run that has stopped sending changes nothing more on the server: the
+// shop keeps its scripts, never a moment without them.
+TEST_F(ServiciosPrueba, UnaEjecucionDetenidaNoDejaLaTiendaSinSusScripts) {
+    Prepara(1);
+    if (IsSkipped()) return;
+    for (const QString& s : kScripts) Escribe(EnTienda(s), "viejo");
+    Escribe(Local(QStringLiteral("a.txt")), "contenido");
+    web->AbrirFTP();
+    // Stopped by a folder it cannot enter; the session stays open.
+    EXPECT_FALSE(web->SubirFicheroWeb(Local(QStringLiteral("a.txt")), QStringLiteral("a.txt"),
+                                      QStringLiteral("/no/hay/")));
+    ASSERT_FALSE(web->Detenida().isEmpty());
+    ASSERT_TRUE(web->mFTP->Conectado());
+    EXPECT_FALSE(SubirFicherosScripts(*web, registro));
+    web->BorrarFicheroWeb(gCarpetaTienda + QStringLiteral("ejecuta.php"));
+    for (const QString& s : kScripts) {
+        SCOPED_TRACE(qPrintable(s));
+        EXPECT_EQ(Lee(EnTienda(s)), "viejo");
+    }
+    // A run that goes on replaces them whole, leaving no temporary name.
+    web = std::make_unique<ServiciosWeb>(registro);
+    web->AbrirFTP();
+    EXPECT_TRUE(SubirFicherosScripts(*web, registro));
+    for (const QString& s : kScripts) {
+        SCOPED_TRACE(qPrintable(s));
+        EXPECT_EQ(Lee(EnTienda(s)), Lee(Local(QStringLiteral("PHPSHOP/") + s)));
+    }
+    EXPECT_TRUE(QDir(tienda->carpeta()).entryList({"*.subiendo"}, QDir::Files).isEmpty());
 }
 
 // A folder that cannot be entered (a wrong shop folder parameter) must not send

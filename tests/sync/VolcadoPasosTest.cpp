@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "RemotoGrabado.h"
 #include "core/Genericas.h"
+#include "support/BloqueoMuerto.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
@@ -40,12 +42,13 @@ struct Grabadora : RemotoGrabado {
         };
     }
     void anota(const QString& s) { pasos << s; }
-    // The attribute and category steps leave statements for the flush.
+    // The attribute and category steps leave statements for the flush, in
+    // the run's statements file.
     void deja() {
-        QFile f(QDir(carpeta).filePath("sentencias.sql"));
+        QFile f(*sentencias);
         if (f.open(QIODevice::Append)) f.write("DELETE FROM ps_attribute||\r\n");
     }
-    QString carpeta;
+    const QString* sentencias = nullptr;  // ServiciosFase::RutaSentencias
 
     VentanaVolcado ventana() {
         VentanaVolcado v;
@@ -113,7 +116,7 @@ class VolcadoPasos : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        g.carpeta = dir.path();
+        g.sentencias = &servicios.RutaSentencias;
         g.Escucha(registro);
         QDir(dir.path()).mkdir("PHPSHOP");
         gModoConfigurador = false;
@@ -160,13 +163,13 @@ class VolcadoPasos : public ::testing::Test {
 
 const QString kBorraCache = "Pagina http://tienda/borracache.php";
 
-// Each shop-side script replaces its former copy, in this order.
+// Each shop-side script replaces its former copy, in this order; none is
+// deleted first, so a failed upload leaves the shop the copy it had.
 QStringList Scripts() {
     QStringList r;
     for (const char* s : {"ejecuta.php", "dimensiona.php", "borraimg.php", "creapath.php",
                           "borracache.php", "borraimgobsoletas.php"})
-        r << QString("Borrar /tienda/") + s << QString(s) + " -> /tienda/";
-    for (int i = 1; i < r.size(); i += 2) r[i] = "Subir " + r[i];
+        r << QString("Subir ") + s + " -> /tienda/";
     return r;
 }
 
@@ -308,10 +311,14 @@ TEST_F(VolcadoPasos, ConfiguradorYMarcasSoloCuandoLaEmpresaLosTiene) {
     EXPECT_EQ(p.indexOf("Vales"), p.indexOf("ActualizaMarcas") + 1);
 }
 
-TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
+// The run's work files live in a folder of its own in the working folder,
+// named after the company, which goes at the close; files of the same names
+// in the working folder (another run's, an earlier version's) are neither
+// used nor touched.
+TEST_F(VolcadoPasos, LaPreparacionDaALaEjecucionSuCarpetaDeTrabajoYVaciaLasListas) {
     for (const char* f :
          {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"})
-        escribe(f);
+        escribe(f, "de otra ejecución\r\n");
     gFotosArticulos = QVector<FotoPendiente>(5);
     gNumFotosArticulos = 4;
     gNumAdjuntos = 3;
@@ -320,10 +327,17 @@ TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
     v.Fases.RecreaTablaArtic = [&] {
         // What a previous run left must be gone once the set-up is done.
     };
+    QString propia;
     v.Fases.CompruebaColumnaFamilia = [&] {
-        for (const char* f :
-             {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"})
-            EXPECT_FALSE(QFile::exists(dir.filePath(f))) << f;
+        propia = v.CarpetaDeTrabajo();
+        EXPECT_TRUE(QFileInfo(propia).isDir());
+        EXPECT_EQ(QFileInfo(propia).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(propia).fileName().startsWith("vektrabajo_000007_"));
+        for (const QString& r :
+             {v.RutaSentencias, v.RutaImgBorra, v.RutaImgFam, v.RutaImgArt, v.RutaCreaPath}) {
+            EXPECT_EQ(QFileInfo(r).absolutePath(), propia);
+            EXPECT_FALSE(QFile::exists(r)) << r.toStdString();
+        }
         EXPECT_EQ(gFotosArticulos.size(), 1);
         EXPECT_EQ(gFotosFamilias.size(), 1);
         EXPECT_EQ(gAdjuntos.size(), 1);
@@ -332,25 +346,79 @@ TEST_F(VolcadoPasos, LaPreparacionBorraLosFicherosDeTrabajoYVaciaLasListas) {
     };
     v.Ejecuta({"V", "", "", false, false, false, false});
     EXPECT_EQ(QFileInfo(v.RutaSentencias).fileName(), "sentencias.sql");
-    EXPECT_EQ(QFileInfo(v.RutaSentencias).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     EXPECT_EQ(servicios.RutaSentencias, v.RutaSentencias);
     EXPECT_EQ(servicios.RutaImgBorra, v.RutaImgBorra);
+    ASSERT_FALSE(propia.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(propia)) << "the run's folder goes at the close";
+    for (const char* f :
+         {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"}) {
+        QFile otra(dir.filePath(f));
+        ASSERT_TRUE(otra.open(QIODevice::ReadOnly)) << f;
+        EXPECT_EQ(otra.readAll(), "de otra ejecución\r\n") << f;
+    }
 }
 
-TEST_F(VolcadoPasos, UnFicheroDeTrabajoQueNoSePuedeBorrarNoSeEnviaDeNuevo) {
-    // A folder in the work file's place cannot be deleted as a file, as a
-    // file another program holds; what it holds must never reach the shop.
-    for (const char* f : {"sentencias.sql", "creapath.txt"}) {
-        SCOPED_TRACE(f);
-        g.pasos.clear();
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QString(f) + "/antiguo"));
-        EXPECT_EQ(corre({"T", "", "", true, true, true, true}), ResultadoRemoto::NoEjecutado);
-        EXPECT_EQ(pasos(), Une({kInicio, kCierre}));
-        EXPECT_TRUE(
-            logs().contains("ERROR: NO SE PUEDE BORRAR EL FICHERO DE TRABAJO " + dir.filePath(f)))
-            << logs().join("\n").toStdString();
-        ASSERT_TRUE(QDir(dir.filePath(f)).removeRecursively());
-    }
+// The search index's replies are ignored: one that does not come within the
+// request limit is a warning, the index requests left are skipped (each would
+// cost the limit again), and the run goes on to its end.
+TEST_F(VolcadoPasos, UnIndiceDeBusquedaQueNoRespondeNoDetieneLaEjecucion) {
+    int pedidas = 0;
+    g.responde = [&](const QString& u) {
+        if (u == "http://tienda/i2" && ++pedidas == 2) {
+            RespuestaWeb r = SinRespuesta("Timeout was reached");
+            r.Agotada = true;
+            return r;
+        }
+        return Contesta("OK");
+    };
+    EXPECT_EQ(corre({"T", "", "", true, true, true, true}), ResultadoRemoto::Ejecutado);
+    const QStringList p = pasos();
+    EXPECT_EQ(p.count("Pagina http://tienda/i1"), 1);
+    EXPECT_EQ(p.count("Pagina http://tienda/i2"), 2);
+    EXPECT_TRUE(p.contains("Pagina http://tienda/borraimg.php?sufijofoto=_f"));
+    EXPECT_TRUE(p.contains("FotosArticulos"));
+    EXPECT_TRUE(
+        logs().contains("AVISO: la regeneración del índice de búsqueda no ha respondido "
+                        "(http://tienda/i2); no se piden las 8 restantes"))
+        << logs().join("\n").toStdString();
+    EXPECT_TRUE(logs().filter("ERROR").isEmpty()) << logs().join("\n").toStdString();
+}
+
+// Without a work folder of its own the run would share its files with other
+// runs: nothing is sent.
+TEST_F(VolcadoPasos, SinCarpetaDeTrabajoPropiaNoSeEnviaNada) {
+    // A file in the working folder's place: no folder can be made in it.
+    escribe("no_es_carpeta");
+    VolcadoPrestashop v(servicios, g.ventana(), g.fases());
+    v.Carpeta = dir.filePath("no_es_carpeta");
+    EXPECT_EQ(v.Ejecuta({"T", "", "", true, true, true, true}), ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(pasos(), Une({kInicio, kCierre}));
+    const QStringList errores = logs().filter("ERROR: NO SE PUEDE CREAR LA CARPETA DE TRABAJO EN " +
+                                              dir.filePath("no_es_carpeta"));
+    EXPECT_EQ(errores.size(), 1) << logs().join("\n").toStdString();
+}
+
+// A run killed on the way leaves its folder; the next run that makes one in
+// the same working folder removes it, whatever the company. A folder whose
+// run goes on stays.
+TEST_F(VolcadoPasos, LasCarpetasDeEjecucionesQueYaNoEstanSeRetiran) {
+    const QString muerta = dir.filePath("vektrabajo_000009_Ab1Cd2");
+    ASSERT_TRUE(QDir().mkpath(muerta));
+    QFile sentencias(muerta + "/sentencias.sql");
+    ASSERT_TRUE(sentencias.open(QIODevice::WriteOnly));
+    sentencias.write("DELETE FROM ps_product||\r\n");
+    sentencias.close();
+    ASSERT_TRUE(BloqueoDeProcesoMuerto(muerta + "/en_uso.lock"));
+    const QString viva = dir.filePath("vektrabajo_000008_Ef3Gh4");
+    ASSERT_TRUE(QDir().mkpath(viva));
+    QLockFile enCurso(viva + "/en_uso.lock");
+    ASSERT_TRUE(enCurso.tryLock(0));
+
+    EXPECT_EQ(corre({"S", "", "", false, false, false, true}), ResultadoRemoto::Ejecutado);
+    EXPECT_FALSE(QFileInfo::exists(muerta));
+    EXPECT_TRUE(QFileInfo::exists(viva + "/en_uso.lock"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"vektrabajo_*"}, QDir::Dirs),
+              QStringList{"vektrabajo_000008_Ef3Gh4"});
 }
 
 TEST_F(VolcadoPasos, LasLineasDelRegistroDelMarco) {
@@ -427,7 +495,11 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
         VolcadoPrestashop v(servicios, g.ventana(), g.fases());
         v.Carpeta = dir.path();
         v.Fases.RecorreArticulos = [&](VolcadoPrestashop& vv) {
-            if (c.lista) escribe("imgborra.txt", "img/p/1/1.jpg;\r\n");
+            if (c.lista) {
+                QFile lista(vv.RutaImgBorra);
+                EXPECT_TRUE(lista.open(QIODevice::WriteOnly));
+                lista.write("img/p/1/1.jpg;\r\n");
+            }
             return ResultadoRemoto::Ejecutado;
         };
         EXPECT_EQ(v.Ejecuta({"T", "", "", false, false, false, false}), c.resultado);
