@@ -17,8 +17,8 @@
 
 #include "EntornoFeed.h"
 #include "ProgramaCatalogo.h"
-#include "support/BloqueoMuerto.h"
 #include "platform/text/Texto.h"
+#include "support/BloqueoMuerto.h"
 #include "support/FilaEmpresa.h"
 #include "sync/PublicaFeed.h"
 
