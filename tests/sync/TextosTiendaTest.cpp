@@ -50,6 +50,8 @@ TEST(TextosTienda, LosNombresSoloPierdenLasMarcasYLosCaracteresDeControl) {
             {"an empty name", "", "", ""},
         },
         [](const Caso& c) { return NombreCatalogo(c.entrada); });
+    // A picture's legend is the product's name again, under the same rule.
+    EXPECT_EQ(Leyenda(QStringLiteral("Broca #8 <HSS>\x07")), QStringLiteral("Broca #8  HSS  "));
 }
 
 // Descriptions read as a browser reads them: what it shows keeps its bytes,
