@@ -17,6 +17,24 @@ void AErrores(const QString& texto) { std::fprintf(stderr, "%s\n", texto.toUtf8(
 
 std::atomic<int> gLineasErrorProceso{0};
 
+// A box's text in an unattended run comes with its lines split by lone line
+// feeds ("ERROR: <number>", "Descripción: <the server's reason>", ...): they
+// go on one line, so the error line holds its reason. CR LF breaks (a reply's
+// indented lines, the closing blank lines) are the log's own and stay.
+QString UnaLinea(const QString& texto) {
+    if (!texto.contains(QLatin1Char('\n'))) return texto;
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('\n') && (i == 0 || texto.at(i - 1) != QLatin1Char('\r')))
+            r += QStringLiteral(" | ");
+        else
+            r += c;
+    }
+    return r;
+}
+
 }  // namespace
 
 int RegistroVolcado::LineasErrorProceso() { return gLineasErrorProceso.load(); }
@@ -37,7 +55,7 @@ QString RegistroVolcado::ConSello(const QString& texto) {
 }
 
 void RegistroVolcado::Registra(TipoLinea tipo, const QString& texto) {
-    const QString linea = ConSello(texto);
+    const QString linea = ConSello(UnaLinea(texto));
     if (tipo == TipoLinea::Depuracion) {
         AErrores(linea);
         return;

@@ -3,7 +3,10 @@
 // Status, warning, error, request and reply lines are written to the day's
 // file (...\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT) as "[dd/mm/yyyy
 // hh:mm:ss] text" and handed to whoever subscribed (the synchronisation window
-// shows them in its status list); debug lines go to standard error only.
+// shows them in its status list); debug lines go to standard error only. A
+// text whose lines are split by lone line feeds (a message box's, in an
+// unattended run) is one line, its parts joined by " | ", so an error line
+// holds its reason.
 //
 // A day's file whose folder is missing is no failure: the lines reach the
 // status list only. A file that exists, or could be made, and still takes no

@@ -621,25 +621,17 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
             EXPECT_GT(vigente.value(QLatin1String(tabla)), 0)
                 << "the published product lost its rows in " << tabla;
 
-        const QString lista = texto::DeCp1252([&] {
-            QFile f(trabajo_.filePath(QStringLiteral("imgborra.txt")));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }());
-        for (int img : kImagenesRetirado) {
-            const QString n = QString::number(img);
-            QStringList digitos;
-            for (QChar c : n) digitos << QString(c);
-            for (const QString& linea :
-                 {QStringLiteral("img/p/") + n + QStringLiteral(".jpg;"),
-                  QStringLiteral("img/p/") + digitos.join('/') + '/' + n + QStringLiteral(".jpg;"),
-                  QStringLiteral("img/p/") + digitos.join('/') + '/' + n +
-                      QStringLiteral("-*.jpg;")})
-                EXPECT_TRUE(lista.split(QStringLiteral("\r\n")).contains(linea))
-                    << linea.toStdString();
-            // The list reached the shop and its pictures went.
+        // The removal list reached the shop and its pictures went (the
+        // list's lines are pinned by the removal phase's tests). The run's
+        // work files went with its own folder: nothing is left here.
+        for (int img : kImagenesRetirado)
             for (const QString& f : FicherosImagen(img))
                 EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
-        }
+        EXPECT_TRUE(QDir(trabajo_.path())
+                        .entryList({QStringLiteral("*.sql"), QStringLiteral("*.txt"),
+                                    QStringLiteral("vektrabajo_*")},
+                                   QDir::AllEntries)
+                        .isEmpty());
     }
 
     // The family picture is on the server as its category's, with the
@@ -930,17 +922,18 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          {},
          "no se puede escribir el registro del día",
          true},
-        {"a batch file that cannot be written and no HISTORICOWEB folder: no batch is sent",
+        {"a work file's name taken in the working folder and no HISTORICOWEB folder: the run's "
+         "work files are its own, it goes on",
          [&] {
-             // A folder that cannot be removed, in the batch file's place,
-             // takes no line (also for root).
+             // A folder that cannot be removed, where earlier versions wrote
+             // their batch file (also for root).
              return QDir(trabajo_.filePath(QStringLiteral("HISTORICOWEB"))).removeRecursively() &&
                     QDir().mkpath(trabajo_.filePath(QStringLiteral("sentencias.sql/dentro")));
          },
-         kSalidaNoEjecutado,
+         kSalidaCorrecta,
          {},
          "",
-         true},
+         false},
         {"a brand code that is not a number: that brand is left out, the rest goes on",
          [&] {
              EjecutaEnEmpresa(empresa_, QStringLiteral("UPDATE M_GRUPART SET CODGRUPO='5O2' WHERE "

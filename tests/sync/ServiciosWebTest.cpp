@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -20,9 +21,12 @@
 #include <vector>
 
 #include "RemotoGrabado.h"
+#include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
+#include "platform/mensajes/Mensajes.h"
 #include "platform/text/Texto.h"
+#include "support/EstadoCompartido.h"
 #include "support/Servidores.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
@@ -503,6 +507,30 @@ TEST(RegistroLog, LasLineasLleganSinCambiosAlFicheroYALaLista) {
     registro.Registra(TipoLinea::Depuracion, QStringLiteral("FTP: 530 Login incorrect"));
     EXPECT_EQ(lista.count(), int(casos.size()));
     EXPECT_EQ(Lee(registro.RutaLog), esperado);
+}
+
+// A database failure in an unattended run reaches the day's log through its
+// box: the error line holds the server's reason, not only the number.
+TEST(RegistroLog, UnErrorDeBaseDeDatosLlevaSuMotivoEnSuLinea) {
+    EstadoCompartidoGuardado estado;
+    QTemporaryDir dir;
+    RegistroVolcado registro;
+    registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
+    ui::EstableceDesatendido(true);
+    ui::EstableceRegistroMensajes([&](const QString& t) { registro.Registra(t); });
+    testing::internal::CaptureStderr();
+    MuestraError(db::DbError{db::kErrorSinRespuesta,
+                             QStringLiteral("Lost connection to server during query QMYSQL: "
+                                            "Unable to execute query"),
+                             QStringLiteral("MySQL")});
+    testing::internal::GetCapturedStderr();
+    const QStringList lineas =
+        texto::DeCp1252(Lee(registro.RutaLog))
+            .split(QRegularExpression(QStringLiteral("\r\n|\n")), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
+    EXPECT_EQ(lineas[0].mid(22),
+              QStringLiteral("[ERROR] ERROR: -2147217871 | Descripción: Lost connection to server "
+                             "during query QMYSQL: Unable to execute query | Módulo: MySQL"));
 }
 
 // Many lines at once: the list moves to its end a moment later, nothing
