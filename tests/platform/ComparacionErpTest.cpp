@@ -129,6 +129,10 @@ TEST_F(ComparacionErp, MayusculasIgualesAcentosDistintos) {
          "'30%' AND UCASE(CODARTICULO) >= '30café 1' ORDER BY "
          "CODARTICULO",
          "30CAFÉ 1|30cafe 2"},
+        {"<= of a function result",
+         "SELECT CODARTICULO FROM M_ARTIC WHERE CODARTICULO LIKE '30%' AND LCASE(CODARTICULO) <= "
+         "'30CAFE 1'",
+         "30CAFE 1"},
         {"GROUP BY joins the cases, not the accents",
          "SELECT SUM(EXISTENCIAS) FROM m_Exist WHERE CODARTICULO LIKE '30%' GROUP BY "
          "CODARTICULO ORDER BY CODARTICULO",
