@@ -67,7 +67,7 @@ QString SignificadoEstado(int estado) {
         case kSalidaLineaIncorrecta:
             return QStringLiteral("línea de órdenes incorrecta");
         case kSalidaConErrores:
-            return QStringLiteral("terminada con errores");
+            return QStringLiteral("terminada con fallos");
         case kSalidaNoEjecutado:
             return QStringLiteral("la tienda no se alcanzó o no confirmó; reintentar");
         case kSalidaEmpresaOcupada:
@@ -77,12 +77,15 @@ QString SignificadoEstado(int estado) {
 }
 
 QString LineaCierre(const QString& empresa, const QString& funcion, int estado, int lineasError) {
-    return QStringLiteral("FIN DE LA EJECUCIÓN: empresa %1, %2, estado %3 (%4), %5 %6 de ERROR")
+    // The count's words avoid the word of the lines it counts, so that
+    // looking for error lines never finds this one.
+    return QStringLiteral("FIN DE LA EJECUCIÓN: empresa %1, %2, estado %3 (%4), %5 %6")
         .arg(empresa.isEmpty() ? QStringLiteral("(ninguna)") : empresa, funcion)
         .arg(estado)
         .arg(SignificadoEstado(estado))
         .arg(lineasError)
-        .arg(lineasError == 1 ? QStringLiteral("línea") : QStringLiteral("líneas"));
+        .arg(lineasError == 1 ? QStringLiteral("fallo anotado")
+                              : QStringLiteral("fallos anotados"));
 }
 
 void PonEmpresa(const QString& empresa) { Actual().empresa = empresa; }

@@ -5,7 +5,7 @@
 // window function, the exit status and the ERROR lines the run logged.
 //
 //   [15/12/2026 03:00:12] FIN DE LA EJECUCIÓN: empresa 000001, /PRESTASHOP,
-//   estado 0 (terminada), 0 líneas de ERROR
+//   estado 0 (terminada), 0 fallos anotados
 
 #include <QString>
 

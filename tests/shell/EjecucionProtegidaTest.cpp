@@ -206,7 +206,7 @@ TEST_F(EjecucionProtegida, UnaEjecucionDesdeLaVentanaTerminaConSuLineaDeCierre) 
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().endsWith(QStringLiteral(
         "FIN DE LA EJECUCIÓN: empresa 000001, ventana «Sincronizar tienda prestashop», estado 3 "
-        "(terminada con errores), 1 línea de ERROR")))
+        "(terminada con fallos), 1 fallo anotado")))
         << log.join(u'\n').toStdString();
 
     const qsizetype lineas = log.size();

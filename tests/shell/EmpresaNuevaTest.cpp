@@ -242,9 +242,9 @@ TEST(InstalacionNueva, LaHerramientaYElProgramaInstaladosPublicanUnaEmpresaNueva
     EXPECT_GE(CuentaFilas(tienda.baseDatos(), QStringLiteral("ps_product")), 4);
     const QStringList log = LineasLogDelDia(trabajo);
     ASSERT_FALSE(log.isEmpty()) << "no day's log";
-    EXPECT_TRUE(log.last().endsWith(QStringLiteral(
-        "FIN DE LA EJECUCIÓN: empresa 000001, /PRESTASHOP, estado 0 (terminada), 0 líneas de "
-        "ERROR")))
+    EXPECT_TRUE(
+        log.last().endsWith(QStringLiteral("FIN DE LA EJECUCIÓN: empresa 000001, /PRESTASHOP, "
+                                           "estado 0 (terminada), 0 fallos anotados")))
         << log.join(u'\n').toStdString();
 }
 

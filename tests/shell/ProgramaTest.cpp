@@ -329,21 +329,21 @@ TEST_F(Programa, CadaEjecucionTerminaConSuLineaDeCierreEnElRegistroDelDia) {
          kSalidaFallo,
          "ERROR: no se ha podido arrancar: no existe la lista de empresas",
          "FIN DE LA EJECUCIÓN: empresa 000001, /STOCK, estado 1 (fallo de arranque, de datos o de "
-         "configuración), 1 línea de ERROR"},
+         "configuración), 1 fallo anotado"},
         {"a dead shop database, the feed",
          {"/SOLOSTOCKS:000001"},
          {{"VEK_LIMITE_PETICION", "2"}},
          kSalidaNoEjecutado,
          "ERROR: no se ha podido arrancar: No se puede conectar con el servidor MySQL",
          "FIN DE LA EJECUCIÓN: empresa 000001, /SOLOSTOCKS, estado 4 (la tienda no se alcanzó o no "
-         "confirmó; reintentar), 1 línea de ERROR"},
+         "confirmó; reintentar), 1 fallo anotado"},
         {"a line that names no company",
          {"/PRESTASHOP:1"},
          {},
          kSalidaLineaIncorrecta,
          "",
          "FIN DE LA EJECUCIÓN: empresa (ninguna), /PRESTASHOP, estado 2 (línea de órdenes "
-         "incorrecta), 0 líneas de ERROR"},
+         "incorrecta), 0 fallos anotados"},
     };
     EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
                      QStringLiteral("UPDATE M_EMPRESA SET PUERTO_BD='%1'").arg(PuertoCerrado()));

@@ -119,9 +119,9 @@ TEST_P(FeedPrograma, ElFeedLlegaAlServidorYElProgramaTerminaConEstadoCero) {
     EXPECT_EQ(QDir(trabajo_.filePath("HISTORICOWEB")).entryList(QDir::Files),
               (QStringList{DiaLog(), "solostocks.xml"}));
     // The run's story ends with its closing line.
-    EXPECT_TRUE(UltimaLineaLog().endsWith(
-        "FIN DE LA EJECUCIÓN: empresa 000001, /SOLOSTOCKS, estado 0 (terminada), 0 líneas de "
-        "ERROR"))
+    EXPECT_TRUE(
+        UltimaLineaLog().endsWith("FIN DE LA EJECUCIÓN: empresa 000001, /SOLOSTOCKS, estado 0 "
+                                  "(terminada), 0 fallos anotados"))
         << UltimaLineaLog().toStdString();
 }
 
