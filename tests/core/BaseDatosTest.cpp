@@ -183,6 +183,10 @@ TEST(OcultaSecretosTest, LasClavesNuncaSalenEnClaro) {
         {"a comparison and a backslash that may escape",
          "SELECT * FROM ps_employee WHERE passwd <> 'a\\' OR 1=1' AND id=2",
          "SELECT * FROM ps_employee WHERE passwd <> '****' AND id=2"},
+        {"compared with LIKE as with =, in any case",
+         "SELECT * FROM USUARIOS WHERE PASSWORD LIKE 'ab%' OR pass_ftp like 'x' AND CODIGO='1'",
+         "SELECT * FROM USUARIOS WHERE PASSWORD LIKE '****' OR pass_ftp like '****' AND "
+         "CODIGO='1'"},
         {"several rows of values", "INSERT INTO T (A, PASSWORD) VALUES (1, 'uno'), (2, 'dos')",
          "INSERT INTO T (A, PASSWORD) VALUES (1, '****'), (2, '****')"},
         {"a literal that only looks like a column is data",
