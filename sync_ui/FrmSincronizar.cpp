@@ -371,15 +371,17 @@ void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& D
     ++volcados_;
     volcando_ = true;
     cierrePedido_ = false;
-    struct Fin {
-        FrmSincronizar* w;
-        ~Fin() {
-            w->volcando_ = false;
-            if (std::exchange(w->cierrePedido_, false)) w->Cierra();
-        }
-    } fin{this};
-    resultado_ = Volcador(p);
+    try {
+        resultado_ = Volcador(p);
+    } catch (...) {
+        volcando_ = false;
+        cierrePedido_ = false;
+        throw;  // the command's guard closes the window
+    }
+    volcando_ = false;
     AvisaResultado();
+    // The close may raise what ends the program: it reaches the command's guard.
+    if (std::exchange(cierrePedido_, false)) Cierra();
 }
 
 // A run the operator started says how it ended when the shop did not take
