@@ -24,28 +24,12 @@ void Escribe(ServiciosFase& servicios, const QString& sentencia) {
     EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), sentencia);
 }
 
-// An option category's or value's name is one line of the shop's lists: it
-// follows the rule of catalogue names, and its line breaks and tabs become
-// blanks as well.
-TextoLimpio NombreOpcion(const QString& texto) {
-    TextoLimpio r = NombreCatalogo(texto);
-    bool saltos = false;
-    for (QChar& c : r.texto)
-        if (c == u'\r' || c == u'\n' || c == u'\t') {
-            c = u' ';
-            saltos = true;
-        }
-    if (saltos)
-        r.cambios << QStringLiteral("sus saltos de línea y tabuladores se cambian por blancos");
-    return r;
-}
-
 // The description as a literal, once warned about for every field it fills
 // (the same text goes to every language).
 QString Descripcion(ServiciosFase& servicios, db::Recordset& rs, const QString& quien,
                     const QStringList& campos) {
     const TextoLimpio nombre =
-        NombreOpcion(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
+        NombreCatalogo(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
     if (!nombre.cambios.isEmpty())
         servicios.Registro.Avisa(quien + QStringLiteral(", campo ") + campos.join(u'/') +
                                  QStringLiteral(": ") + nombre.cambios.join(QStringLiteral("; ")));

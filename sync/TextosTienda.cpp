@@ -369,6 +369,15 @@ bool SoloMarcadoPermitido(const QString& html, bool iframes) {
 
 TextoLimpio NombreCatalogo(const QString& texto) {
     TextoLimpio r = SinCaracteresControl(texto);
+    // A name is one line: its tabs and line breaks are control characters too.
+    bool saltos = false;
+    for (QChar& c : r.texto)
+        if (c == u'\r' || c == u'\n' || c == u'\t') {
+            c = u' ';
+            saltos = true;
+        }
+    if (saltos)
+        r.cambios << QStringLiteral("sus saltos de línea y tabuladores se cambian por blancos");
     QString vistos;
     for (QChar& c : r.texto) {
         if (c != u'<' && c != u'>') continue;

@@ -18,7 +18,8 @@ struct TextoLimpio {
 };
 
 // A catalogue name (a product's, a category's, an option category's): its
-// control characters and the two characters that open and close markup, <
+// control characters (tabs and line breaks included: a name is one line) and
+// the two characters that open and close markup, <
 // and >, become blanks. Everything else stays (#, ;, =, { and } are ordinary
 // in a name: "Broca #8", "pack=10").
 TextoLimpio NombreCatalogo(const QString& texto);

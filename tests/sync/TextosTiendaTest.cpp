@@ -46,7 +46,8 @@ TEST(TextosTienda, LosNombresSoloPierdenLasMarcasYLosCaracteresDeControl) {
             {"only < and > become blanks", "a<b>c;d=e#f{g}h", "a b c;d=e#f{g}h", "«<>»"},
             {"control characters, C1 included, become blanks",
              QStringLiteral("Llave\x07 fija") + QChar(0x9F), "Llave  fija ", "U+0007 U+009F"},
-            {"tab and line breaks stay", "Llave\tfija", "Llave\tfija", ""},
+            {"a name is one line: tab and line breaks become blanks", "Llave\tfija\r\nde 10",
+             "Llave fija  de 10", "saltos de línea"},
             {"an empty name", "", "", ""},
         },
         [](const Caso& c) { return NombreCatalogo(c.entrada); });
