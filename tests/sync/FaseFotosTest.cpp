@@ -692,14 +692,17 @@ class FaseAdjuntos : public FaseFotos {
             sentencias =
                 texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             for (QString s : sentencias) EjecutaSQL(s.chopped(2), gConexionTienda);
-            return ResultadoRemoto::Ejecutado;
+            return resultadoLote;
         };
         FasesVolcado fases;
         fases.ReabreConexionTienda = [this] { ++reaperturas; };
         ServiciosFase servicios(registro, r);
         VolcadoPrestashop v(servicios, VentanaVolcado(), fases);
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        v.Publicacion.CierraLote(true);
         const ResultadoRemoto res = SubeAdjuntos(v);
+        confirmados = v.Publicacion.Confirmados();
         pasos << r.pasos;
         EXPECT_FALSE(QFile::exists(v.RutaSentencias)) << "the statements file stayed behind";
         return res;
@@ -723,7 +726,30 @@ class FaseAdjuntos : public FaseFotos {
     std::unique_ptr<TiendaPrueba> tienda;
     QStringList sentencias;
     int reaperturas = 0;
+    // What the shop says of the documents batch: Ejecutado, or ConErrores
+    // when it undid a statement.
+    ResultadoRemoto resultadoLote = ResultadoRemoto::Ejecutado;
 };
+
+// A documents batch the shop ran with a statement undone may lack any of its
+// links: every product with documents stays unconfirmed, the others not.
+TEST_F(FaseAdjuntos, UnLoteDeDocumentosConUnaSentenciaDeshechaDejaSinConfirmarSusArticulos) {
+    for (const ResultadoRemoto lote : {ResultadoRemoto::Ejecutado, ResultadoRemoto::ConErrores}) {
+        SCOPED_TRACE(static_cast<int>(lote));
+        gAdjuntos = QVector<AdjuntoPendiente>(1);
+        EjecutaSQL(QStringLiteral("DELETE FROM ps_product_attachment"), gConexionTienda);
+        const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+        productos = {{40, fecha, 1, 0}, {41, fecha, 1, 0}, {42, fecha, 1, 0}};
+        Pide(Documento(QStringLiteral("a.pdf")), 40);
+        Pide(Documento(QStringLiteral("b.pdf")), 41);
+        resultadoLote = lote;
+        EXPECT_EQ(Ejecuta(), lote);
+        const QList<qint32> esperados =
+            lote == ResultadoRemoto::Ejecutado ? QList<qint32>{40, 41, 42} : QList<qint32>{42};
+        EXPECT_EQ(confirmados, esperados);
+    }
+    productos.clear();
+}
 
 TEST_F(FaseAdjuntos, CadaDocumentoUnaVezConSuIdYUnEnlacePorProducto) {
     // The shop knows one document already (id 7) and its highest id is 9.
@@ -1085,10 +1111,14 @@ class FotosConPhpPropio : public FotosEnTienda {
             v.Publicacion.Escrito(p.id, QStringLiteral("'2026-12-15 10:00:00'"), p.desde, p.hasta);
         v.Publicacion.CierraLote(true);
         EXPECT_EQ(SubeFotosArticulos(v), esperado) << Log().join('\n').toStdString();
-        EXPECT_EQ(ConfirmaArticulosPublicados(v), ResultadoRemoto::Ejecutado);
+        detenida = web.Detenida();
+        // A stopped run confirms nothing and sends nothing more.
+        EXPECT_EQ(ConfirmaArticulosPublicados(v),
+                  detenida.isEmpty() ? ResultadoRemoto::Ejecutado : ResultadoRemoto::NoEjecutado);
         web.CierraFTP();
-        return v.Publicacion.Confirmados();
+        return detenida.isEmpty() ? v.Publicacion.Confirmados() : QList<qint32>();
     }
+    QString detenida;  // why the run stopped, if it did
     // Products 1 (pictures 1-7), 2 (picture 8) and 3 (9-15).
     const QList<Producto> tres_ = {{1, 1, 7}, {2, 8, 8}, {3, 9, 15}};
 };
@@ -1138,6 +1168,28 @@ TEST_P(FotosConPhpPropio, UnScriptQueMuereAMitadSoloConfirmaLoQueRespondio) {
                   .size(),
               1)
         << Log().join('\n').toStdString();
+}
+
+// A resize request that gets no answer within the request limit stops the
+// run, as any request of the run does: the other parts' answers are of no
+// use to a run that confirms nothing.
+TEST_P(FotosConPhpPropio, UnaPeticionDeDimensionadoSinRespuestaDetieneLaEjecucion) {
+    const VariableEntorno limite("VEK_LIMITE_PETICION", "2");
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id = 101; id <= 115; ++id) gFotosArticulos.append(Foto(id, 60, 40));
+    const QString lento = dir.filePath(QStringLiteral("lento.php"));
+    {
+        QFile f(lento);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?php if (strpos($_SERVER['SCRIPT_NAME'], 'dimensiona') !== false) sleep(6);\n");
+    }
+    EXPECT_EQ(SubeYConfirma({QStringLiteral("auto_prepend_file=") + lento}, tres_,
+                            ResultadoRemoto::NoEjecutado),
+              QList<qint32>());
+    EXPECT_TRUE(detenida.startsWith(
+        QStringLiteral("el servidor web no ha respondido a una petición de dimensionado")))
+        << detenida.toStdString();
+    EXPECT_EQ(Log().filter(QStringLiteral("EJECUCIÓN DETENIDA: ")).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FotosConPhpPropio, ::testing::Values(0, 1), NivelTienda);
