@@ -26,6 +26,7 @@
 #include "core/cDirList.h"
 #include "core/cFTP.h"
 #include "support/Loopback.h"
+#include "support/RelevoFtp.h"
 #include "support/Servidores.h"
 #include "support/VariableEntorno.h"
 
@@ -476,94 +477,6 @@ TEST_F(FtpPrueba, UnaSesionAbiertaSabeDeQueCuentaEsYSiSigueViva) {
 
 namespace {
 
-// A loopback relay in front of the test FTP server's control connections that
-// closes a session left idle for `inactivaMs`, as a real server's idle timeout
-// does: with a "421 Timeout." line and the close at once, with the close and
-// no word, or only when the next command comes (the "421" is then its reply).
-// Data connections go straight to the server (active mode).
-class CierraInactivas {
-  public:
-    enum class Modo { AvisaYCierra, CierraSinAviso, RespondeAlSiguiente };
-
-    CierraInactivas(int destino, Modo modo, int inactivaMs)
-        : destino_(destino), modo_(modo), inactivaMs_(inactivaMs) {
-        escucha_ = loopback::Escucha(0, puerto_);
-        hilo_ = std::thread([this] { Atiende(); });
-    }
-    ~CierraInactivas() {
-        fin_ = true;
-        hilo_.join();
-        for (std::thread& t : sesiones_) t.join();
-        if (escucha_ >= 0) ::close(escucha_);
-    }
-    CierraInactivas(const CierraInactivas&) = delete;
-    CierraInactivas& operator=(const CierraInactivas&) = delete;
-    int puerto() const { return puerto_; }
-    int cerradas() const { return cerradas_; }
-    int sesiones() const { return abiertas_; }
-
-  private:
-    void Atiende() {
-        while (!fin_) {
-            pollfd p{escucha_, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            const int c = ::accept(escucha_, nullptr, nullptr);
-            if (c < 0) continue;
-            ++abiertas_;
-            sesiones_.emplace_back([this, c] { Relaya(c); });
-        }
-    }
-
-    void Relaya(int cliente) {
-        const int servidor = loopback::Conecta(destino_);
-        QElapsedTimer inactiva;
-        inactiva.start();
-        bool vencida = false;
-        pollfd p[2] = {{cliente, POLLIN, 0}, {servidor, POLLIN, 0}};
-        char b[16384];
-        bool sigue = servidor >= 0;
-        while (sigue && !fin_) {
-            if (!vencida && inactiva.elapsed() >= inactivaMs_) {
-                vencida = true;
-                if (modo_ != Modo::RespondeAlSiguiente) {
-                    if (modo_ == Modo::AvisaYCierra) ::send(cliente, "421 Timeout.\r\n", 14, 0);
-                    ++cerradas_;
-                    break;
-                }
-            }
-            if (::poll(p, 2, 10) <= 0) continue;
-            for (int i = 0; i < 2 && sigue; ++i) {
-                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                const ssize_t n = ::recv(p[i].fd, b, sizeof b, 0);
-                if (n <= 0) {
-                    sigue = false;
-                    break;
-                }
-                if (i == 0 && vencida) {
-                    ::send(cliente, "421 Timeout.\r\n", 14, 0);
-                    ++cerradas_;
-                    sigue = false;
-                    break;
-                }
-                if (i == 0) inactiva.start();
-                sigue = ::send(p[1 - i].fd, b, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
-            }
-        }
-        ::shutdown(cliente, SHUT_RDWR);
-        ::close(cliente);
-        if (servidor >= 0) ::close(servidor);
-    }
-
-    int destino_;
-    Modo modo_;
-    int inactivaMs_;
-    int escucha_ = -1, puerto_ = 0;
-    std::atomic<bool> fin_{false};
-    std::atomic<int> cerradas_{0}, abiertas_{0};
-    std::thread hilo_;
-    std::vector<std::thread> sesiones_;  // only the accepting thread adds to it
-};
-
 void Reposa(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
@@ -609,18 +522,17 @@ TEST_F(FtpPrueba, UnaSesionQueElServidorCerroPorInactividadSeReabreEnLaSiguiente
     const auto& e = ServidoresPrueba::entorno();
     struct Caso {
         const char* porque;
-        CierraInactivas::Modo modo;
+        RelevoFtp::Modo modo;
     };
     const std::vector<Caso> casos = {
-        {"421 Timeout, then the close", CierraInactivas::Modo::AvisaYCierra},
-        {"the close without a word", CierraInactivas::Modo::CierraSinAviso},
-        {"421 Timeout as the reply to the next command",
-         CierraInactivas::Modo::RespondeAlSiguiente},
+        {"421 Timeout, then the close", RelevoFtp::Modo::AvisaYCierra},
+        {"the close without a word", RelevoFtp::Modo::CierraSinAviso},
+        {"421 Timeout as the reply to the next command", RelevoFtp::Modo::RespondeAlSiguiente},
     };
     const VariableEntorno limite("VEK_LIMITE_FTP", "2");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
-        CierraInactivas relevo(e.ftpPuerto, c.modo, 600);
+        RelevoFtp relevo(e.ftpPuerto, c.modo, 600);
         ASSERT_TRUE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), relevo.puerto(), e.ftpUsuario,
                                        e.ftpClave))
             << qPrintable(ftp.GetLastErrorMessage());

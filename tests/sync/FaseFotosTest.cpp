@@ -26,6 +26,7 @@
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "support/ImagenesMinimas.h"
+#include "support/RelevoFtp.h"
 #include "support/ServidorWebPropio.h"
 #include "support/Servidores.h"
 #include "support/VariableEntorno.h"
@@ -1364,6 +1365,34 @@ TEST_P(FotosEnTienda, UnaSesionInactivaMasAllaDelLimiteDeSilencioSigueSubiendo) 
     web.CierraFTP();
     EXPECT_TRUE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/12.jpg")));
     EXPECT_EQ(Log().filter(QStringLiteral("no responde")), QStringList());
+}
+
+// A batch whose upload broke (the connection dropped under it) is uploaded
+// once more on a new session, and the shop runs it.
+TEST_P(FotosEnTienda, UnLoteCuyaSubidaFallaSeSubeOtraVezEnUnaSesionNueva) {
+    ApuntaParametrosATienda(*tienda);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/ejecuta.php"),
+                            QDir(tienda->carpeta()).filePath(QStringLiteral("ejecuta.php"))));
+    RelevoFtp relevo(ServidoresPrueba::entorno().ftpPuerto, RelevoFtp::Modo::CortaUnaVez, 0,
+                     QByteArrayLiteral("STOR "));
+    gPuertoFtp = QString::number(relevo.puerto());
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    web.AbrirFTP();
+    ASSERT_TRUE(web.AnunciaEjecucion());
+    const QString lote = dir.filePath(QStringLiteral("sentencias.sql"));
+    EscribeSQL(lote, QStringLiteral("T"),
+               QStringLiteral("INSERT INTO ps_manufacturer (id_manufacturer,name,active) VALUES "
+                              "(77,'vk',1)||"));
+    relevo.Arma();
+    EXPECT_EQ(web.EjecutaPHP(lote, QStringLiteral("Lote de prueba")), ResultadoRemoto::Ejecutado)
+        << Log().join('\n').toStdString();
+    web.CierraFTP();
+    EXPECT_EQ(relevo.cerradas(), 1) << "the first upload of the batch never broke";
+    EXPECT_GE(relevo.sesiones(), 2);
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT name FROM ps_manufacturer WHERE "
+                                         "id_manufacturer=77")),
+              QStringList{QStringLiteral("vk")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FotosEnTienda, ::testing::Values(0, 1), NivelTienda);
