@@ -154,6 +154,7 @@ void PasoActualizaProducto(ArticuloEnCurso& a) {
     trabajo.Confirma();
     v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
     // Pictures kept because their folder could not be read are not the
-    // article's pictures: the product stays unconfirmed until a run reads it.
-    if (a.fotosConservadas) v.Publicacion.FallaProducto(id);
+    // article's pictures: the product stays unconfirmed until a run reads it,
+    // as it does while one of its pictures does not read whole.
+    if (a.fotosConservadas || a.fotoIncompleta) v.Publicacion.FallaProducto(id);
 }

@@ -309,6 +309,7 @@ bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta) {
             // cut short gets no image row, no combination link and no cover.
             if (ImagenEntera(ruta)) return true;
             motivo = QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA)");
+            a.fotoIncompleta = true;
             break;
         case ClaseImagen::NoExiste:
             motivo = QStringLiteral(" NO EXISTE");

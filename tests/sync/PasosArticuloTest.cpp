@@ -373,6 +373,22 @@ TEST_P(PasosEnTienda, UnaFotoCortadaNoTieneFilaNiPortadaYSeNombra) {
     ASSERT_EQ(gFotosArticulos.size(), 2);
     EXPECT_EQ(gFotosArticulos.at(1).Origen, buena);
     EXPECT_FILAS(creaPath, QStringList{QStringLiteral("1;")});
+    // Unlike a missing picture, one still being copied is there tomorrow:
+    // the product stays unconfirmed and the next run sends it whole.
+    EXPECT_EQ(publicacion.Confirmados(), QList<qint32>());
+
+    for (const QString& ruta : cortadas) {
+        QFile::remove(ruta);
+        ASSERT_TRUE(img.save(ruta, ruta.endsWith(QStringLiteral(".png")) ? "PNG" : "JPG"));
+    }
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT position,cover FROM ps_image ORDER BY "
+                                            "position")),
+                 (QStringList{"1|1", "2|" + otra, "3|" + otra}));
+    EXPECT_EQ(publicacion.Confirmados().size(), 1);
 }
 
 // Each new article's pictures are its own: a picture of the first article
