@@ -557,30 +557,14 @@ TEST_F(FtpPrueba, UnaSesionQueElServidorCerroPorInactividadSeReabreEnLaSiguiente
 // A server that refuses the session in its own words ("421 Too many
 // connections") answered: the failure is its refusal, never silence.
 TEST_F(FtpPrueba, UnRechazoConCuatroVeintiunoNoEsSilencio) {
-    int puerto = 0;
-    const int escucha = loopback::Escucha(0, puerto);
-    ASSERT_GE(escucha, 0);
-    std::atomic<bool> fin{false};
-    std::thread servidor([&] {
-        while (!fin) {
-            pollfd p{escucha, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            const int c = ::accept(escucha, nullptr, nullptr);
-            if (c < 0) continue;
-            const char rechazo[] = "421 Too many connections (8) from this IP\r\n";
-            ::send(c, rechazo, sizeof rechazo - 1, MSG_NOSIGNAL);
-            ::close(c);
-        }
-    });
-    EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), puerto, QStringLiteral("u"),
-                                    QStringLiteral("c")));
+    RelevoFtp servidor(0, RelevoFtp::Modo::Rechaza, 0,
+                       QByteArrayLiteral("421 Too many connections (8) from this IP"));
+    EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                                    QStringLiteral("u"), QStringLiteral("c")));
     EXPECT_FALSE(ftp.SinRespuesta());
     EXPECT_EQ(ftp.Rechazo(), QStringLiteral("421 Too many connections (8) from this IP"));
     EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("421 Too many connections")))
         << qPrintable(ftp.GetLastErrorMessage());
-    fin = true;
-    servidor.join();
-    ::close(escucha);
 }
 
 // The silence limit also caps a command's own wait for its reply: a server

@@ -21,7 +21,9 @@
 // straight to the server (active mode).
 class RelevoFtp {
   public:
-    enum class Modo { AvisaYCierra, CierraSinAviso, RespondeAlSiguiente, CortaUnaVez };
+    // Rechaza: every session is refused at once with the line `corte` (a
+    // server with too many connections), the FTP server never reached.
+    enum class Modo { AvisaYCierra, CierraSinAviso, RespondeAlSiguiente, CortaUnaVez, Rechaza };
 
     RelevoFtp(int destino, Modo modo, int inactivaMs, QByteArray corte = {})
         : destino_(destino), modo_(modo), inactivaMs_(inactivaMs), corte_(std::move(corte)) {
@@ -54,6 +56,13 @@ class RelevoFtp {
     }
 
     void Relaya(int cliente) {
+        if (modo_ == Modo::Rechaza) {
+            const QByteArray linea = corte_ + "\r\n";
+            ::send(cliente, linea.constData(), static_cast<size_t>(linea.size()), MSG_NOSIGNAL);
+            ++cerradas_;
+            ::close(cliente);
+            return;
+        }
         const int servidor = loopback::Conecta(destino_);
         QElapsedTimer inactiva;
         inactiva.start();

@@ -1395,6 +1395,28 @@ TEST_P(FotosEnTienda, UnLoteCuyaSubidaFallaSeSubeOtraVezEnUnaSesionNueva) {
               QStringList{QStringLiteral("vk")});
 }
 
+// An FTP server that refuses the session in its own words is named with its
+// reply, not as a server that does not answer; the run stops.
+TEST_P(FotosEnTienda, UnServidorFtpQueRechazaLaSesionSeNombraConSuRespuesta) {
+    ApuntaParametrosATienda(*tienda);
+    RelevoFtp servidor(0, RelevoFtp::Modo::Rechaza, 0,
+                       QByteArrayLiteral("421 Too many connections (8) from this IP"));
+    gPuertoFtp = QString::number(servidor.puerto());
+    ServiciosWeb web(registro);
+    web.AbrirFTP();
+    EXPECT_EQ(
+        Log()
+            .filter(QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp +
+                    QStringLiteral(": el servidor rechaza la conexión (421 Too many "
+                                   "connections (8) from this IP)"))
+            .size(),
+        1)
+        << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().filter(QStringLiteral("no responde")), QStringList());
+    EXPECT_EQ(web.Detenida(),
+              QStringLiteral("no se puede conectar con el servidor ftp ") + gServidorFtp);
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, FotosEnTienda, ::testing::Values(0, 1), NivelTienda);
 
 }  // namespace
