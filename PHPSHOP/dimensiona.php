@@ -15,8 +15,11 @@
 //     moved to its final path (whose folder creapath.php made) and resized.
 // Every path stays below img/, and only real pictures (JPEG, PNG or GIF by
 // their content) stay there: anything else listed is deleted and reported.
-// Reply: one line per picture (separated by "<br>"), "ERROR" lines for what
-// could not be done.
+// Reply: one line per listed picture (separated by "<br>"), "Dimensionada
+// <path> (<n> tamaños)" or an "ERROR" line naming the picture, then the count
+// "Imágenes dimensionadas: <ok> de <total>", total being the pictures listed:
+// a reply without that last line (the script died, the answer was cut) is not
+// a whole answer.
 
 @set_time_limit(0);
 mysqli_report(MYSQLI_REPORT_OFF);
@@ -200,16 +203,25 @@ function vk_tipos($db, $prefijo, $columna, $sufijo)
 }
 
 // The picture GD decodes from a JPEG, PNG or GIF file, or false: a picture's
-// header alone ("GIF89a" followed by text) is no picture. Each picture is
-// decoded once for all its sizes.
+// header alone ("GIF89a" followed by text) is no picture. The file is
+// decoded where it lies, never read into memory first, so a picture as large
+// as the shop's memory limit allows for its pixels still goes through. Each
+// picture is decoded once for all its sizes.
 function vk_lee_imagen($ruta)
 {
     $info = @getimagesize($ruta);
-    if ($info === false || !in_array($info[2], array(IMAGETYPE_JPEG, IMAGETYPE_PNG, IMAGETYPE_GIF), true)) {
+    if ($info === false) {
         return false;
     }
-    $datos = @file_get_contents($ruta);
-    return $datos === false ? false : @imagecreatefromstring($datos);
+    switch ($info[2]) {
+        case IMAGETYPE_JPEG:
+            return @imagecreatefromjpeg($ruta);
+        case IMAGETYPE_PNG:
+            return @imagecreatefrompng($ruta);
+        case IMAGETYPE_GIF:
+            return @imagecreatefromgif($ruta);
+    }
+    return false;
 }
 
 // Fits the decoded picture in width x height without enlarging it, centred on
@@ -230,7 +242,17 @@ function vk_redimensiona($imagen, $destino, $ancho, $alto)
     return $ok;
 }
 
-function vk_copias($imagen, $decodificada, $tipos, &$salida)
+// One line of the reply, sent at once: a script that dies on a later picture
+// has told already what it did with the earlier ones.
+function vk_responde($linea)
+{
+    static $primera = true;
+    echo ($primera ? '' : '<br>') . $linea;
+    $primera = false;
+    flush();
+}
+
+function vk_copias($imagen, $decodificada, $tipos)
 {
     $base = substr($imagen, 0, -strlen('.jpg'));
     $hechas = 0;
@@ -239,11 +261,12 @@ function vk_copias($imagen, $decodificada, $tipos, &$salida)
         if (vk_redimensiona($decodificada, __DIR__ . '/' . $copia, (int)$t['width'], (int)$t['height'])) {
             $hechas++;
         } else {
-            $salida[] = 'ERROR no se puede dimensionar ' . htmlspecialchars($imagen) . ' a ' . $t['name'];
-            return;
+            vk_responde('ERROR no se puede dimensionar ' . htmlspecialchars($imagen) . ' a ' . $t['name']);
+            return false;
         }
     }
-    $salida[] = 'Dimensionada ' . htmlspecialchars($imagen) . ' (' . $hechas . ' tamaños)';
+    vk_responde('Dimensionada ' . htmlspecialchars($imagen) . ' (' . $hechas . ' tamaños)');
+    return true;
 }
 
 $huella = vk_token();
@@ -276,12 +299,14 @@ $tiposProducto = vk_tipos($db, $prefijo, 'products', $sufijo);
 $tiposCategoria = vk_tipos($db, $prefijo, 'categories', $sufijo);
 mysqli_close($db);
 
-$salida = array();
+$listadas = 0;
+$hechas = 0;
 foreach (explode(';', $lista) as $entrada) {
     $entrada = ltrim($entrada, "\r\n");
     if (trim($entrada) === '') {
         continue;
     }
+    $listadas++;
     if (strlen($entrada) > 56 && substr($entrada, 0, 6) === 'img/p/') {
         // Article list: final path (fixed width) and upload path.
         $final = vk_ruta_segura('img/p/' . rtrim(substr($entrada, 6, 50)), array('img/p'));
@@ -293,7 +318,7 @@ foreach (explode(';', $lista) as $entrada) {
         $tipos = $tiposCategoria;
     }
     if ($final === false || $subida === false || substr($final, -4) !== '.jpg') {
-        $salida[] = 'ERROR ruta no permitida: ' . htmlspecialchars(trim($entrada));
+        vk_responde('ERROR ruta no permitida: ' . htmlspecialchars(trim($entrada)));
         continue;
     }
     if ($subida !== $final && is_file(__DIR__ . '/' . $subida)) {
@@ -301,23 +326,25 @@ foreach (explode(';', $lista) as $entrada) {
             @mkdir(dirname(__DIR__ . '/' . $final), 0755, true);
         }
         if (!@rename(__DIR__ . '/' . $subida, __DIR__ . '/' . $final)) {
-            $salida[] = 'ERROR no se puede mover ' . htmlspecialchars($subida) . ' a ' . htmlspecialchars($final);
+            vk_responde('ERROR no se puede mover ' . htmlspecialchars($subida) . ' a ' . htmlspecialchars($final));
             continue;
         }
     }
     if (!is_file(__DIR__ . '/' . $final)) {
-        $salida[] = 'ERROR no se encuentra ' . htmlspecialchars($final);
+        vk_responde('ERROR no se encuentra ' . htmlspecialchars($final));
         continue;
     }
     $decodificada = vk_lee_imagen(__DIR__ . '/' . $final);
     if (!$decodificada) {
         // Whatever it is, it must not be served as a picture of the shop.
         @unlink(__DIR__ . '/' . $final);
-        $salida[] = 'ERROR no es una imagen: ' . htmlspecialchars($final) . ' (borrado)';
+        vk_responde('ERROR no es una imagen: ' . htmlspecialchars($final) . ' (borrado)');
         continue;
     }
-    vk_copias($final, $decodificada, $tipos, $salida);
+    if (vk_copias($final, $decodificada, $tipos)) {
+        $hechas++;
+    }
     imagedestroy($decodificada);
 }
+vk_responde('Imágenes dimensionadas: ' . $hechas . ' de ' . $listadas);
 
-echo implode('<br>', $salida);

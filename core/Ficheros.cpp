@@ -1,7 +1,9 @@
 #include "core/Ficheros.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -246,6 +248,141 @@ ClaseImagen ClaseDeImagen(const QString& ruta) {
         clase = ClaseEnCabecera(b);
     }
     return clase;
+}
+
+namespace {
+
+quint32 Be32(const QByteArray& b, qsizetype i) {
+    return (quint32(quint8(b[i])) << 24) | (quint32(quint8(b[i + 1])) << 16) |
+           (quint32(quint8(b[i + 2])) << 8) | quint32(quint8(b[i + 3]));
+}
+
+quint32 Crc32(const char* datos, qsizetype n) {
+    static const auto tabla = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < n; ++i) c = tabla[(c ^ quint8(datos[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Segments up to the first scan, then the entropy-coded data (where 0xFF is
+// followed by 0x00 or a restart marker) up to the next marker, scan after
+// scan, until the end-of-image marker.
+bool JpegEntero(const QByteArray& b) {
+    const qsizetype n = b.size();
+    qsizetype i = 2;
+    while (i + 1 < n) {
+        if (quint8(b[i]) != 0xFF) return false;
+        while (i + 1 < n && quint8(b[i + 1]) == 0xFF) ++i;  // fill bytes
+        if (i + 1 >= n) return false;
+        const quint8 marca = quint8(b[i + 1]);
+        i += 2;
+        if (marca == 0xD9) return true;
+        if ((marca >= 0xD0 && marca <= 0xD7) || marca == 0x01) continue;
+        if (i + 1 >= n) return false;
+        const qsizetype largo = (qsizetype(quint8(b[i])) << 8) | quint8(b[i + 1]);
+        if (largo < 2 || i + largo > n) return false;
+        i += largo;
+        if (marca != 0xDA) continue;
+        while (i + 1 < n) {
+            if (quint8(b[i]) != 0xFF) {
+                ++i;
+                continue;
+            }
+            const quint8 sigue = quint8(b[i + 1]);
+            if (sigue == 0x00 || (sigue >= 0xD0 && sigue <= 0xD7))
+                i += 2;
+            else if (sigue == 0xFF)
+                ++i;
+            else
+                break;  // the marker after the scan
+        }
+    }
+    return false;
+}
+
+bool PngEntero(const QByteArray& b) {
+    const qsizetype n = b.size();
+    qsizetype i = 8;
+    while (i + 12 <= n) {
+        const qsizetype largo = Be32(b, i);
+        if (largo > n - i - 12) return false;
+        if (Crc32(b.constData() + i + 4, largo + 4) != Be32(b, i + 8 + largo)) return false;
+        if (b.mid(i + 4, 4) == "IEND") return true;
+        i += 12 + largo;
+    }
+    return false;
+}
+
+// Data sub-blocks from i: true with i past the empty block that ends them.
+bool SaltaSubbloques(const QByteArray& b, qsizetype& i) {
+    while (i < b.size()) {
+        const int largo = quint8(b[i]);
+        ++i;
+        if (largo == 0) return true;
+        i += largo;
+    }
+    return false;
+}
+
+bool GifEntero(const QByteArray& b) {
+    const qsizetype n = b.size();
+    if (n < 13) return false;
+    qsizetype i = 13;
+    const quint8 campos = quint8(b[10]);
+    if (campos & 0x80) i += 3 * (qsizetype(1) << ((campos & 0x07) + 1));
+    while (i < n) {
+        const quint8 bloque = quint8(b[i]);
+        if (bloque == 0x3B) return true;
+        if (bloque == 0x21) {
+            i += 2;
+            if (!SaltaSubbloques(b, i)) return false;
+        } else if (bloque == 0x2C) {
+            if (i + 10 > n) return false;
+            const quint8 local = quint8(b[i + 9]);
+            i += 10;
+            if (local & 0x80) i += 3 * (qsizetype(1) << ((local & 0x07) + 1));
+            i += 1;  // LZW minimum code size
+            if (i > n || !SaltaSubbloques(b, i)) return false;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ImagenEntera(const QString& ruta) {
+    const ClaseImagen clase = ClaseDeImagen(ruta);
+    if (clase != ClaseImagen::Jpeg && clase != ClaseImagen::Png && clase != ClaseImagen::Gif)
+        return false;
+    QFile f(texto::Ruta(ruta));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray b = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    switch (clase) {
+        case ClaseImagen::Jpeg:
+            return JpegEntero(b);
+        case ClaseImagen::Png:
+            return PngEntero(b);
+        default:
+            return GifEntero(b);
+    }
+}
+
+QString CarpetaIlegible(const QString& ruta) {
+    const QFileInfo carpeta(QFileInfo(texto::Ruta(ruta)).absolutePath());
+    if (!carpeta.isDir() || !carpeta.isReadable() || !carpeta.isExecutable())
+        return carpeta.filePath();
+    return QString();
 }
 
 FicheroEnMemoria::FicheroEnMemoria(const QString& ruta)

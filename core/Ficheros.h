@@ -35,6 +35,16 @@ void AnotaFalloEscritura(const QString& ruta, const QString& motivo);
 // the picture's size) rather than by its name or its first bytes.
 enum class ClaseImagen { Jpeg, Png, Gif, NoEsImagen, NoExiste };
 ClaseImagen ClaseDeImagen(const QString& ruta);
+// Whether a JPEG, PNG or GIF file runs whole to its end: a JPEG's scans up to
+// its end-of-image marker, every chunk of a PNG with its checksum up to IEND,
+// every block of a GIF up to its trailer. A file cut short (still being copied
+// into the picture folder) or damaged is not whole, though its header decodes.
+bool ImagenEntera(const QString& ruta);
+// The folder of a picture path (written with "\\" or "/") when it cannot be
+// read (gone, unmounted, no permission); empty when it can. A picture missing
+// from a readable folder is missing; one in a folder that cannot be read is
+// unknown.
+QString CarpetaIlegible(const QString& ruta);
 
 // While it lives, the lines written in mode "T" to its path (by EscribeSQL or
 // EscribeFichero) are kept in memory, exactly as the file would get them,

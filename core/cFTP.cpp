@@ -39,9 +39,10 @@ bool SinControles(const QString& texto) {
 }
 
 // The server stayed silent past the limit, as opposed to a refusal in its
-// own words.
-bool ServidorCallado(CURLcode rc) {
-    return rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_FTP_ACCEPT_TIMEOUT;
+// own words. libcurl reports a "421" reply as a timeout too: that one is the
+// server's word, never silence.
+bool ServidorCallado(CURLcode rc, bool respuesta421) {
+    return (rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_FTP_ACCEPT_TIMEOUT) && !respuesta421;
 }
 
 // The connection broke under the command: the session is of no more use.
@@ -158,6 +159,7 @@ size_t EscribeBloque(char* datos, size_t tam, size_t n, void* ud) {
 struct Respuesta {
     QStringList lineas;
     bool completa = false;
+    bool otras = false;  // a reply other than 421 came
 };
 
 size_t Descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
@@ -171,6 +173,7 @@ size_t GuardaRespuesta(char* datos, size_t tam, size_t n, void* ud) {
     const bool esRespuesta = QStringView(linea).left(3).toInt() >= 100;
     if ((r->completa || r->lineas.isEmpty()) && !esRespuesta) return tam * n;
     if (r->completa) r->lineas.clear();
+    if (esRespuesta && !linea.startsWith(QLatin1String("421"))) r->otras = true;
     r->lineas.append(linea);
     r->completa = fin.match(linea).hasMatch();
     return tam * n;
@@ -225,6 +228,13 @@ void cFTP::SetLastErrorMessage(int codigo, const QString& etiqueta, const QStrin
         mUltimoError = mUltimaRespuesta;
 }
 
+QString cFTP::Rechazo() const {
+    static const QRegularExpression rechazo(QStringLiteral("^[45]\\d\\d( |-|$)"));
+    if (mSinRespuesta || mUltimoError != mUltimaRespuesta) return QString();
+    return rechazo.match(mUltimaRespuesta).hasMatch() ? mUltimaRespuesta.section('\n', -1)
+                                                      : QString();
+}
+
 bool cFTP::RechazaNombre(const QStringList& nombres, const QString& etiqueta) {
     for (const QString& n : nombres) {
         if (NombreRemotoValido(n)) continue;
@@ -242,6 +252,23 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
         SetLastErrorMessage(CURLE_FAILED_INIT, etiqueta, QStringLiteral("not connected"));
         return false;
     }
+    // A session opened earlier may have been closed by the server while it
+    // sat idle (its idle timeout, a "421 Timeout" to the next command): the
+    // command is tried once more on a new session, in the same folder, when
+    // the server had answered nothing else to it and nothing had moved yet.
+    const bool enSesion = mInactiva.isValid();
+    const QString carpeta = mCarpeta, clave = mClave, servidor = mServidor, usuario = mUsuario;
+    bool cerradaInactiva = false;
+    if (Realiza(p, etiqueta, cerradaInactiva)) return true;
+    if (!enSesion || !cerradaInactiva || p.movidos > 0 || p.falloLocal) return false;
+    if (!OpenConnection(servidor, mPuerto, usuario, clave)) return false;
+    mCarpeta = carpeta;
+    if (p.texto) p.texto->clear();
+    return Realiza(p, etiqueta, cerradaInactiva);
+}
+
+bool cFTP::Realiza(Peticion& p, const QString& etiqueta, bool& cerradaInactiva) {
+    cerradaInactiva = false;
     CURL* c = H(mCurl);
     curl_easy_reset(c);  // keeps the open control connection
     char errbuf[CURL_ERROR_SIZE] = {0};
@@ -277,6 +304,16 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
         ordenes = curl_slist_append(ordenes, guardadas.last().constData());
     }
     if (ordenes) curl_easy_setopt(c, CURLOPT_POSTQUOTE, ordenes);
+    // libcurl counts the wait for a reply from the last command it sent: on
+    // a session that sat idle, a command that sends nothing before it waits
+    // (the same folder, no transfer) would count the idle time as silence.
+    // A NOOP first makes the limit run from now, and finds out whether the
+    // server still holds the session.
+    curl_slist* antes = nullptr;
+    if (mInactiva.isValid() && mInactiva.elapsed() >= kInactividadMs) {
+        antes = curl_slist_append(antes, "NOOP");
+        curl_easy_setopt(c, CURLOPT_QUOTE, antes);
+    }
     const QByteArray propia = p.ordenPropia.toUtf8();
     if (!propia.isEmpty()) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, propia.constData());
     if (p.sinCuerpo) curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
@@ -295,16 +332,23 @@ bool cFTP::Ejecuta(Peticion& p, const QString& etiqueta) {
     }
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(ordenes);
+    curl_slist_free_all(antes);
+    mInactiva.start();
     mUltimaRespuesta = respuesta.lineas.join('\n');
     mSinRespuesta = false;
     if (rc == CURLE_OK) return true;
     SetLastErrorMessage(rc, etiqueta,
                         errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
                                   : QString::fromUtf8(curl_easy_strerror(rc)));
-    if (ServidorCallado(rc) || ConexionRota(rc)) {
+    // "421": the server closes the session (its idle timeout, too many
+    // connections), in its own words.
+    const bool cierre = mUltimaRespuesta.startsWith(QLatin1String("421"));
+    const bool callado = ServidorCallado(rc, cierre);
+    if (callado || ConexionRota(rc) || cierre) {
+        cerradaInactiva = !respuesta.otras && (ConexionRota(rc) || cierre);
         // Whatever the server does later, the session is in no known state:
         // it is closed, and the commands that follow fail at once.
-        mSinRespuesta = ServidorCallado(rc);
+        mSinRespuesta = callado;
         if (mSinRespuesta)
             Abandona();
         else
@@ -406,6 +450,7 @@ bool cFTP::OpenConnection(const QString& sServer, qint32 Puerto, const QString& 
 void cFTP::CloseConnection() {
     if (mCurl) curl_easy_cleanup(H(mCurl));
     mCurl = nullptr;
+    mInactiva.invalidate();
     mClave.clear();
     mCarpeta.clear();
 }

@@ -25,6 +25,9 @@ class cFTP : public QObject {
     static constexpr qint32 TamBloque = 255;
     // Milliseconds between full passes of the event loop while files move.
     static constexpr qint64 PasadaEventosMs = 20;
+    // A session idle this long first checks with a NOOP that the server still
+    // holds it; the silence limit then runs from that NOOP.
+    static constexpr qint64 kInactividadMs = 250;
 
     const cDirList& Directory();
     QString GetLastErrorMessage() const { return mUltimoError; }
@@ -33,6 +36,9 @@ class cFTP : public QObject {
     // connection) rather than a refusal. The session is then closed, as it is
     // when the connection broke under a command.
     bool SinRespuesta() const { return mSinRespuesta; }
+    // The server's own reply when the last failure was its refusal ("421 Too
+    // many connections", "530 Login incorrect"); empty otherwise.
+    QString Rechazo() const;
 
     // Puerto 0 takes the protocol's default port (21). Logs in and enters the
     // account's initial folder; false when the server cannot be reached (30 s
@@ -102,6 +108,9 @@ class cFTP : public QObject {
     enum { ModoActivo = 0, ModoPasivo = 0x08000000 };
 
     bool Ejecuta(Peticion& p, const QString& etiqueta);
+    // One attempt at the request; cerradaInactiva tells a session the server
+    // had closed before answering anything of it.
+    bool Realiza(Peticion& p, const QString& etiqueta, bool& cerradaInactiva);
     // True (with the error text stored) when a name holds a line break or NUL.
     bool RechazaNombre(const QStringList& nombres, const QString& etiqueta);
     QString Url(const QString& carpeta, const QString& fichero = QString()) const;
@@ -122,5 +131,6 @@ class cFTP : public QObject {
     QString mUltimaRespuesta;  // the server's last reply, for error texts
     bool mSinRespuesta = false;
     QElapsedTimer mPasadaEventos;  // since the last full pass of the event loop
+    QElapsedTimer mInactiva;       // since the session's last command ended; invalid without one
     std::unique_ptr<cDirList> mLista;
 };

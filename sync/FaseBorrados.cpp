@@ -5,7 +5,8 @@
 // is gone gets its image rows, its own rows, its combination rows and its
 // document links deleted and its image files listed in imgborra.txt, which the
 // frame sends after the article loop. The deletions leave in batches of 100
-// examinations.
+// examinations; the image files of each batch are deleted by borraimg.php just
+// before it.
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,16 +64,16 @@ QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa) {
     return sql;
 }
 
-void EscribeLineasImagen(ServiciosFase& servicios, const QString& idImagen) {
+// The image's files go to imgborra.txt and to the lines of the batch
+// (`lote`), its rows to the batch's statements.
+void EscribeLineasImagen(ServiciosFase& servicios, const QString& idImagen, QStringList& lote) {
     const QString dir = CadenaDirImage(idImagen);
-    EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"),
-                   QStringLiteral("img/p/") + idImagen + QStringLiteral(".jpg;"));
-    EscribeFichero(
-        servicios.RutaImgBorra, QStringLiteral("T"),
-        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral(".jpg;"));
-    EscribeFichero(
-        servicios.RutaImgBorra, QStringLiteral("T"),
-        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral("-*.jpg;"));
+    const QStringList lineas = {
+        QStringLiteral("img/p/") + idImagen + QStringLiteral(".jpg;"),
+        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral(".jpg;"),
+        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral("-*.jpg;")};
+    for (const QString& l : lineas) EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"), l);
+    lote << lineas;
     for (const char* tabla : {"ps_image_lang", "ps_image", "ps_image_shop"})
         EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
                    QStringLiteral("DELETE FROM %1 where id_image=%2||")
@@ -82,10 +83,10 @@ void EscribeLineasImagen(ServiciosFase& servicios, const QString& idImagen) {
 // Walks the product's image rows from the current one and leaves the cursor on
 // its last row.
 void BorraImagenesProducto(ServiciosFase& servicios, db::Recordset& filas,
-                           const QString& idProducto, const AvanceFase& avance) {
+                           const QString& idProducto, const AvanceFase& avance, QStringList& lote) {
     for (;;) {
         const QVariant idImagen = QuitaNulo(filas.Value(QStringLiteral("id_image")));
-        if (!EsVacio(idImagen)) EscribeLineasImagen(servicios, TextoValor(idImagen));
+        if (!EsVacio(idImagen)) EscribeLineasImagen(servicios, TextoValor(idImagen), lote);
         filas.MoveNext();
         const bool otro =
             filas.Eof() || TextoValor(filas.Value(QStringLiteral("id_product"))) != idProducto;
@@ -122,6 +123,38 @@ void BorraFilasProducto(ServiciosFase& servicios, const QString& id) {
     EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
                QStringLiteral("DELETE FROM ps_product_attribute_image WHERE ") + combinacion + id +
                    QStringLiteral("'||"));
+}
+
+// The image files of a removal batch are deleted before the batch removes
+// their rows: once the rows are gone no later run finds those products, and a
+// run stopped between the two (a web server gone, an HTTP 500) would leave
+// their files on the shop for ever. False when borraimg.php did not answer.
+bool BorraFicherosDelLote(ServiciosFase& servicios, const QStringList& lineas) {
+    const QString local = servicios.RutaImgBorra + QStringLiteral(".lote");
+    QFile::remove(local);
+    for (const QString& l : lineas) EscribeFichero(local, QStringLiteral("T"), l);
+    servicios.Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
+    const bool subida =
+        servicios.Remoto.SubirFicheroWeb(local, QStringLiteral("imgborra.txt"), gCarpetaTienda);
+    QFile::remove(local);
+    if (!subida) return false;
+    return servicios.Remoto
+        .PidePagina(gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto)
+        .Correcta;
+}
+
+// Removes from imgborra.txt the lines of a batch that was not sent: its
+// products keep their rows, so their files must stay.
+void OlvidaLineas(const QString& ruta, const QStringList& lineas) {
+    QStringList quedan;
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")))
+            if (!l.isEmpty() && !lineas.contains(l)) quedan << l;
+    }
+    QFile::remove(ruta);
+    for (const QString& l : quedan) EscribeFichero(ruta, QStringLiteral("T"), l);
 }
 
 bool SigueEnElErp(const QString& referencia, qint16 empresa) {
@@ -162,6 +195,7 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
     const long total = filas->RecordCount();
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
     qint32 contador = 0;
+    QStringList lote;  // imgborra lines of the batch being written
     while (!filas->Eof()) {
         ++contador;
         const QString referencia = TextoValor(QuitaNulo(filas->Value(QStringLiteral("reference"))));
@@ -170,18 +204,28 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
             servicios.RegistraLog(
                 QStringLiteral("Borrando Artículo ") + id + QStringLiteral(" / ") +
                 TextoValor(QuitaNulo(filas->Value(QStringLiteral("supplier_reference")))));
-            BorraImagenesProducto(servicios, *filas, id, avance);
+            BorraImagenesProducto(servicios, *filas, id, avance, lote);
             BorraFilasProducto(servicios, id);
         }
         if (avance && total > 0)
             avance(static_cast<double>(filas->AbsolutePosition()) * 100.0 /
                    static_cast<double>(total));
         filas->MoveNext();
-        if ((contador % 100 == 0 || filas->Eof()) && contador != 0)
-            peor = PeorResultado(
-                peor, EnviaLote(servicios, servicios.RutaSentencias,
-                                QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...") +
-                                    QString::number(contador) + QLatin1Char(')')));
+        if ((contador % 100 != 0 && !filas->Eof()) || contador == 0) continue;
+        const QString proceso = QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...") +
+                                QString::number(contador) + QLatin1Char(')');
+        if (!lote.isEmpty() && !BorraFicherosDelLote(servicios, lote)) {
+            // Without their files gone the rows stay: the next run removes both.
+            QFile::remove(servicios.RutaSentencias);
+            OlvidaLineas(servicios.RutaImgBorra, lote);
+            servicios.RegistraLog(TipoLinea::Error,
+                                  QStringLiteral("LOTE NO ENVIADO: ") + proceso +
+                                      QStringLiteral(". No se han podido borrar sus imágenes"));
+            peor = ResultadoRemoto::NoEjecutado;
+        } else {
+            peor = PeorResultado(peor, EnviaLote(servicios, servicios.RutaSentencias, proceso));
+        }
+        lote.clear();
     }
     return peor;
 }

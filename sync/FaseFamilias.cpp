@@ -185,16 +185,30 @@ void EscribeCategoria(const QString& Sentencias, const QString& id, const QStrin
     EscribeSQL(Sentencias, kT, fila.Insercion() + QStringLiteral("||"));
 }
 
-void ListaFoto(ServiciosFase& servicios, const QString& id, db::Recordset& rs) {
+// The family's picture replaces the category's: the old files are listed for
+// removal and the new one for upload. A picture whose folder cannot be read
+// says nothing about the category's picture, which is kept (ConErrores).
+ResultadoRemoto ListaFoto(ServiciosFase& servicios, const QString& id, db::Recordset& rs,
+                          const QString& clave) {
+    const QString foto = TextoValor(QuitaNulo(rs.Value(QStringLiteral("Foto"))));
+    if (!foto.trimmed().isEmpty()) {
+        if (const QString carpeta = CarpetaIlegible(foto); !carpeta.isEmpty()) {
+            servicios.RegistraLog(TipoLinea::Error,
+                                  QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
+                                      carpeta + QStringLiteral(" DE LA FAMILIA ") + clave +
+                                      QStringLiteral(". SE CONSERVAN SUS IMÁGENES"));
+            return ResultadoRemoto::ConErrores;
+        }
+    }
     EscribeFichero(servicios.RutaImgBorra, kT,
                    QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
     EscribeFichero(servicios.RutaImgBorra, kT,
                    QStringLiteral("img/c/") + id + QStringLiteral("-*.jpg;"));
     ++gNumFotosFamilias;
     if (gFotosFamilias.size() <= gNumFotosFamilias) gFotosFamilias.resize(gNumFotosFamilias + 1);
-    gFotosFamilias[gNumFotosFamilias].Origen =
-        TextoValor(QuitaNulo(rs.Value(QStringLiteral("Foto"))));
+    gFotosFamilias[gNumFotosFamilias].Origen = foto;
     gFotosFamilias[gNumFotosFamilias].Destino = id + QStringLiteral(".jpg");
+    return ResultadoRemoto::Ejecutado;
 }
 
 void AvisaNoPublicada(ServiciosFase& servicios, db::Recordset& rs, const QString& clave) {
@@ -311,7 +325,7 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
                            .Insercion() +
                        QStringLiteral("||"));
         servicios.RegistraLog(QStringLiteral("Actualizando Familia ") + clave);
-        if (ActualizaFoto) ListaFoto(servicios, id, *rs);
+        if (ActualizaFoto) peor = PeorResultado(peor, ListaFoto(servicios, id, *rs, clave));
         if (Contador % 20 == 0)
             peor = PeorResultado(
                 peor,

@@ -18,13 +18,23 @@ QString LineaImgFam(const QString& Destino) {
     return QStringLiteral("img/c/") + Destino + QLatin1Char(';');
 }
 
+QString RutaImgFam(const QString& Destino) { return QStringLiteral("img/c/") + Destino; }
+
+// The picture's final path below img/p/, as the list's fixed field holds it.
+QString FinalImgArt(const QString& Destino) {
+    QString id = Destino;
+    if (id.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) id.chop(4);
+    return (CadenaDirImage(id) + QLatin1Char('/') + Destino).left(50);
+}
+
+QString RutaImgArt(const QString& Destino) {
+    return QStringLiteral("img/p/") + FinalImgArt(Destino);
+}
+
 }  // namespace
 
 QString LineaImgArt(const QString& Destino) {
-    QString id = Destino;
-    if (id.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) id.chop(4);
-    const QString final = CadenaDirImage(id) + QLatin1Char('/') + Destino;
-    return QStringLiteral("img/p/") + final.leftJustified(50, QLatin1Char(' '), true) +
+    return QStringLiteral("img/p/") + FinalImgArt(Destino).leftJustified(50, QLatin1Char(' ')) +
            QStringLiteral("img/p/") + Destino + QLatin1Char(';');
 }
 
@@ -39,7 +49,8 @@ ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v) {
     v.Remoto.AbrirFTP();
     SubeFotos(v,
               {gFotosFamilias, QStringLiteral("img/c/"), v.RutaImgFam, QStringLiteral("imgfam.txt"),
-               QStringLiteral("Dimensionando rango de familias subidas"), &LineaImgFam, true},
+               QStringLiteral("Dimensionando rango de familias subidas"), &LineaImgFam, &RutaImgFam,
+               true},
               trabajos);
     return v.Resultado();
 }
@@ -51,8 +62,8 @@ ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v) {
     SubeFotos(
         v,
         {gFotosArticulos, QStringLiteral("img/p/"), v.RutaImgArt, QStringLiteral("imgart.txt"),
-         QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt, false,
-         &v.Publicacion},
+         QStringLiteral("Dimensionando rango de artículos subidos"), &LineaImgArt, &RutaImgArt,
+         false, &v.Publicacion},
         trabajos);
     return v.Resultado();
 }

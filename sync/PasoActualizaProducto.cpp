@@ -100,11 +100,8 @@ QString CarpetaFotosInaccesible(ArticuloEnCurso& a) {
     QStringList rutas = FotosDeValores(a);
     for (int k = 10; k >= 1; --k)
         if (const QString ruta = FotoDeHueco(a, k); !ruta.isEmpty()) rutas.prepend(ruta);
-    for (const QString& ruta : rutas) {
-        const QFileInfo carpeta(QFileInfo(texto::Ruta(ruta)).absolutePath());
-        if (!carpeta.isDir() || !carpeta.isReadable() || !carpeta.isExecutable())
-            return carpeta.filePath();
-    }
+    for (const QString& ruta : rutas)
+        if (const QString carpeta = CarpetaIlegible(ruta); !carpeta.isEmpty()) return carpeta;
     return QString();
 }
 
@@ -156,4 +153,8 @@ void PasoActualizaProducto(ArticuloEnCurso& a) {
     }
     trabajo.Confirma();
     v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
+    // Pictures kept because their folder could not be read are not the
+    // article's pictures: the product stays unconfirmed until a run reads it,
+    // as it does while one of its pictures does not read whole.
+    if (a.fotosConservadas || a.fotoIncompleta) v.Publicacion.FallaProducto(id);
 }

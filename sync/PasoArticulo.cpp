@@ -319,7 +319,12 @@ bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta) {
         case ClaseImagen::Jpeg:
         case ClaseImagen::Png:
         case ClaseImagen::Gif:
-            return true;
+            // Decided on the whole file before any row is written: a picture
+            // cut short gets no image row, no combination link and no cover.
+            if (ImagenEntera(ruta)) return true;
+            motivo = QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA)");
+            a.fotoIncompleta = true;
+            break;
         case ClaseImagen::NoExiste:
             motivo = QStringLiteral(" NO EXISTE");
             break;

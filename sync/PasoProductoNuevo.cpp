@@ -125,4 +125,6 @@ void PasoProductoNuevo(ArticuloEnCurso& a) {
     if (v.Parametros.Adjuntos) RecogeAdjuntos(a, id);
     trabajo.Confirma();
     v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
+    // A picture that did not read whole is sent by a later run.
+    if (a.fotoIncompleta) v.Publicacion.FallaProducto(id);
 }

@@ -21,6 +21,16 @@ void PublicacionArticulos::FallaFoto(qsizetype indice) {
 
 void PublicacionArticulos::FallaProducto(qint32 idProducto) { fallidos_.insert(idProducto); }
 
+void PublicacionArticulos::RetiraImagen(qsizetype indice, qint32 idImagen) {
+    FallaFoto(indice);
+    for (const QList<Articulo>* lista : {&confirmados_, &lote_})
+        for (const Articulo& a : *lista)
+            if (indice >= a.primeraFoto && indice <= a.ultimaFoto) {
+                retiradas_.append({a.id, idImagen});
+                return;
+            }
+}
+
 QList<qint32> PublicacionArticulos::Confirmados() const {
     QList<qint32> ids;
     for (const Articulo& a : confirmados_)
@@ -29,11 +39,32 @@ QList<qint32> PublicacionArticulos::Confirmados() const {
 }
 
 QStringList PublicacionArticulos::Sentencias() const {
+    QStringList sentencias;
+    // An image row without its file is a broken picture, perhaps the cover.
+    for (const auto& [producto, imagen] : retiradas_) {
+        const QString id = QString::number(imagen), p = QString::number(producto);
+        for (const char* tabla :
+             {"ps_image_lang", "ps_image_shop", "ps_product_attribute_image", "ps_image"})
+            sentencias << QStringLiteral("DELETE FROM ") + QLatin1String(tabla) +
+                              QStringLiteral(" WHERE id_image=") + id + QStringLiteral("||");
+        // The first picture left becomes the cover when none is.
+        sentencias << QStringLiteral("UPDATE ps_image SET cover=1 WHERE id_product=") + p +
+                          QStringLiteral(
+                              " AND NOT EXISTS (SELECT 1 FROM (SELECT id_image FROM "
+                              "ps_image WHERE id_product=") +
+                          p +
+                          QStringLiteral(
+                              " AND cover=1) portada) ORDER BY position, id_image "
+                              "LIMIT 1||")
+                   << QStringLiteral(
+                          "UPDATE ps_image_shop s JOIN ps_image i ON "
+                          "i.id_image=s.id_image SET s.cover=1 WHERE i.id_product=") +
+                          p + QStringLiteral(" AND i.cover=1||");
+    }
     // A run that passes midnight has two dates: one statement pair per date.
     QMap<QString, QStringList> porFecha;
     for (const Articulo& a : confirmados_)
         if (!fallidos_.contains(a.id)) porFecha[a.fecha] << QString::number(a.id);
-    QStringList sentencias;
     for (auto it = porFecha.cbegin(); it != porFecha.cend(); ++it) {
         const QStringList& ids = it.value();
         for (qsizetype i = 0; i < ids.size(); i += kProductosPorSentencia) {

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // The date_upd of a product whose run has not confirmed it yet.
 inline const QString kFechaSinConfirmar = QStringLiteral("'1970-01-01 00:00:00'");
@@ -29,9 +30,14 @@ class PublicacionArticulos {
     void FallaFoto(qsizetype indice);
     // Something of the product (a document) did not reach the shop.
     void FallaProducto(qint32 idProducto);
+    // The shop deleted the file of the picture at that index (it was no
+    // picture): the image's rows go at the end of the run, and its product
+    // gets its next picture as cover when that image was the cover.
+    void RetiraImagen(qsizetype indice, qint32 idImagen);
 
-    // The statements that give the confirmed products their date, one pair
-    // (product and shop rows) per batch of up to kProductosPorSentencia ids.
+    // The statements that remove the rows of images the shop deleted, then
+    // those that give the confirmed products their date, one pair (product
+    // and shop rows) per batch of up to kProductosPorSentencia ids.
     QStringList Sentencias() const;
     QList<qint32> Confirmados() const;
 
@@ -45,4 +51,5 @@ class PublicacionArticulos {
     };
     QList<Articulo> lote_, confirmados_;
     QSet<qint32> fallidos_;
+    QList<std::pair<qint32, qint32>> retiradas_;  // product, image
 };

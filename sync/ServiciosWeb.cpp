@@ -274,9 +274,15 @@ void ServiciosWeb::AbrirFTP() {
     if (!conectado && mFTP->SinRespuesta()) {
         FtpCallado();
     } else if (!conectado) {
+        // A server that refuses in its own words ("421 Too many
+        // connections") is named with its reply: it answered, it was not silent.
+        const QString rechazo = mFTP->Rechazo();
         registro_.Registra(
             TipoLinea::Error,
-            QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp);
+            QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp +
+                (rechazo.isEmpty() ? QString()
+                                   : QStringLiteral(": el servidor rechaza la conexión (") +
+                                         rechazo + QLatin1Char(')')));
         // Nothing of the run can reach the shop without a session, and the
         // later batches build on the ones it would lose.
         Detiene(QStringLiteral("no se puede conectar con el servidor ftp ") + gServidorFtp);

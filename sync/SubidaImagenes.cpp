@@ -1,8 +1,11 @@
 #include "sync/SubidaImagenes.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "core/Ficheros.h"
 #include "platform/text/Texto.h"
@@ -18,21 +21,26 @@ void Falla(const ListaFotos& l, qsizetype desde, qsizetype hasta) {
 
 // A file that is no picture (a document, a database, a password file named
 // by mistake) must never be served from the shop's picture folders.
-bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f,
-                     qsizetype i) {
+// True when the picture was refused; its list line then goes only where the
+// list keeps failed pictures (`listada`).
+bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i,
+                     bool& listada) {
     if (ClaseDeImagen(f.Origen) != ClaseImagen::NoEsImagen) return false;
     Falla(l, i, i);
     v.Log(TipoLinea::Error, QStringLiteral("ERROR: EL FICHERO ") + f.Origen +
                                 QStringLiteral(" NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE SUBE"));
     v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
     v.Anota(ResultadoRemoto::ConErrores);
-    if (l.lineaSiFalla) EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
+    listada = l.lineaSiFalla;
+    if (listada) EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
     return true;
 }
 
-void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
+// Whether the picture got its line in the list.
+bool SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
     v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
-    if (RechazaNoImagen(v, l, f, i)) return;
+    bool listada = false;
+    if (RechazaNoImagen(v, l, f, i, listada)) return listada;
     // The ERP writes its paths with "\": the same file for every list.
     const QString local = texto::Ruta(f.Origen);
     if (!v.Remoto.SubirFicheroWeb(local, f.Destino, gCarpetaTienda + l.carpeta)) {
@@ -44,6 +52,21 @@ void SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f,
     }
     // The line goes also for a failed picture, as the list has always done.
     EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
+    return true;
+}
+
+// The shop's paths a line of the script's answer names: "img/..." words.
+QSet<QString> RutasNombradas(const QString& linea) {
+    static const QRegularExpression ruta(QStringLiteral("img/[^\\s;<>\"']+"));
+    QSet<QString> rutas;
+    for (auto m = ruta.globalMatch(linea); m.hasNext();) {
+        QString r = m.next().captured();
+        while (r.endsWith(QLatin1Char(':')) || r.endsWith(QLatin1Char(',')) ||
+               r.endsWith(QLatin1Char(')')))
+            r.chop(1);
+        rutas.insert(r);
+    }
+    return rutas;
 }
 
 // The parts of one list on their way through the shop: uploaded and waiting
@@ -53,15 +76,21 @@ class PartesEnCurso {
     PartesEnCurso(VolcadoPrestashop& v, const ListaFotos& l, int trabajos)
         : v_(v), l_(l), trabajos_(trabajos) {}
 
+    // A picture that got its line in the list being written.
+    void Listada(qsizetype i) { listadas_.push_back(i); }
+
     // The lines written since the last part (the pictures up to index
     // `hasta`) become the next part.
     void Cierra(qsizetype hasta) {
         const qsizetype desde = desde_;
         desde_ = hasta + 1;
+        std::vector<qsizetype> listadas;
+        listadas.swap(listadas_);
         // Only skipped elements since the last part: nothing to place.
         if (!QFile::exists(l_.rutaLista)) return;
         const int parte = ++partes_;
         fotos_[parte] = {desde, hasta};
+        listadasParte_[parte] = std::move(listadas);
         QString nombre = l_.nombreLista;
         nombre.insert(nombre.lastIndexOf(QLatin1Char('.')), QStringLiteral("_%1").arg(parte));
         // The name is new in the run: nothing of that name to delete first.
@@ -129,9 +158,14 @@ class PartesEnCurso {
 
     // The resize request must be answered: without an answer the pictures of
     // the part stay unplaced and unresized. The script answers one line per
-    // picture, "<br>" between them; a line holding "ERROR" is a picture it
-    // could not place or resize (or a list it refused). Those pictures need a
-    // person, so the run counts them as errors, not as lost.
+    // listed picture, "<br>" between them: "Dimensionada <path> ..." for one
+    // placed with every size, a line holding "ERROR" for one it could not
+    // place or resize (or a list it refused), then the count "Imágenes
+    // dimensionadas: <ok> de <total>". Only an answer whose count names every
+    // picture of the list is whole; either way only the pictures an error line
+    // names, or that the answer leaves out, fail (and their products with
+    // them). A whole answer with errors needs a person (the run has errors);
+    // an answer cut short (the script died) is work another run may do.
     void Comprueba(int parte, const RespuestaWeb& r) {
         if (!r.Correcta) {
             v_.Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php") +
@@ -140,18 +174,57 @@ class PartesEnCurso {
             FallaParte(parte);
             return;
         }
+        static const QRegularExpression cuenta(
+            QStringLiteral("^Imágenes dimensionadas: (\\d+) de (\\d+)$"));
+        static const QRegularExpression hecha(QStringLiteral("^Dimensionada (\\S+)"));
         QString texto = r.Texto;
         texto.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
-        bool errores = false;
-        for (const QString& linea : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QSet<QString> hechas, erroneas, borradas;
+        int lineasFoto = 0;
+        qint64 total = -1;
+        for (const QString& bruta : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString linea = bruta.trimmed();
+            if (linea.isEmpty()) continue;
+            if (const auto m = cuenta.match(linea); m.hasMatch()) {
+                total = m.captured(2).toLongLong();
+                continue;
+            }
+            ++lineasFoto;
+            if (const auto m = hecha.match(linea); m.hasMatch()) {
+                hechas.insert(m.captured(1));
+                continue;
+            }
             if (!linea.contains(QStringLiteral("ERROR"))) continue;
             v_.Log(TipoLinea::Error, QStringLiteral("ERROR: dimensiona.php") + Parte(parte) +
-                                         QStringLiteral(" RESPONDE ") + linea.trimmed());
-            errores = true;
+                                         QStringLiteral(" RESPONDE ") + linea);
+            const QSet<QString> rutas = RutasNombradas(linea);
+            erroneas.unite(rutas);
+            if (linea.contains(QStringLiteral("(borrado)"))) borradas.unite(rutas);
         }
-        if (!errores) return;
-        v_.Anota(ResultadoRemoto::ConErrores);
-        FallaParte(parte);
+        const std::vector<qsizetype>& listadas = listadasParte_[parte];
+        const auto n = static_cast<qint64>(listadas.size());
+        const bool entera = total == n && lineasFoto == n;
+        bool fallos = false;
+        for (const qsizetype i : listadas) {
+            const FotoPendiente& f = l_.fotos.at(i);
+            const QString final = l_.ruta(f.Destino), subida = l_.carpeta + f.Destino;
+            const bool error = erroneas.contains(final) || erroneas.contains(subida);
+            if (!error && hechas.contains(final)) continue;
+            fallos = true;
+            Falla(l_, i, i);
+            if (l_.publicacion && (borradas.contains(final) || borradas.contains(subida)))
+                l_.publicacion->RetiraImagen(i, f.Destino.section(QLatin1Char('.'), 0, 0).toInt());
+        }
+        if (!entera) {
+            v_.Log(TipoLinea::Error,
+                   QStringLiteral("ERROR: dimensiona.php") + Parte(parte) +
+                       QStringLiteral(" NO HA RESPONDIDO POR TODAS LAS IMÁGENES DE SU LISTA "
+                                      "(%1 listadas)")
+                           .arg(n));
+            v_.Anota(ResultadoRemoto::NoEjecutado);
+        } else if (fallos) {
+            v_.Anota(ResultadoRemoto::ConErrores);
+        }
     }
 
     VolcadoPrestashop& v_;
@@ -161,6 +234,8 @@ class PartesEnCurso {
     std::deque<int> esperan_;                               // parts uploaded, waiting for a request
     std::map<int, int> enCurso_;                            // request number -> part
     std::map<int, std::pair<qsizetype, qsizetype>> fotos_;  // part -> its picture indexes
+    std::map<int, std::vector<qsizetype>> listadasParte_;   // part -> the pictures in its list
+    std::vector<qsizetype> listadas_;                       // pictures listed since the last part
     qsizetype desde_ = 1;                                   // first picture of the next part
 };
 
@@ -184,7 +259,7 @@ void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l, int trabajos) {
     const qsizetype ultimo = l.fotos.size() - 1;
     for (qsizetype i = 0; i <= ultimo; ++i) {
         const FotoPendiente& f = l.fotos.at(i);
-        if (!f.Origen.isEmpty()) SubeFoto(v, l, f, i);
+        if (!f.Origen.isEmpty() && SubeFoto(v, l, f, i)) partes.Listada(i);
         if (i != 0 && (i % kFotosPorParte == 0 || i == ultimo)) partes.Cierra(i);
         partes.Atiende(0);
         v.Avanza(double(i + 1) * 100.0 / double(ultimo + 1));

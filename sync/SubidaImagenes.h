@@ -8,10 +8,13 @@
 // own request on its own core of the shop's server, while the next pictures
 // are still being uploaded; the phase ends when every part has been answered.
 //
-// Each part is confirmed on its own: a part whose list did not arrive, whose
-// request got no answer or whose answer holds "ERROR" lines is named in the
-// log and leaves the run as one list did before (NoEjecutado for the first
-// two, ConErrores for the last); the other parts go on.
+// Each part is confirmed on its own, picture by picture: a part whose list
+// did not arrive or whose request got no answer fails all its pictures
+// (NoEjecutado); an answer cut short fails the pictures it leaves out
+// (NoEjecutado), an answer with "ERROR" lines those they name (ConErrores).
+// Everything is named in the log; the other parts go on. A listed picture
+// the shop deleted as no picture has its image rows removed at the end of
+// the run.
 
 #include <QString>
 #include <QVector>
@@ -29,6 +32,9 @@ struct ListaFotos {
     QString nombreLista;  // "imgfam.txt" or "imgart.txt"
     QString aviso;        // log line before each resize request
     QString (*linea)(const QString& Destino);
+    // Where the shop keeps the placed picture ("img/p/1/2/12.jpg"), as the
+    // resize script's answer names it.
+    QString (*ruta)(const QString& Destino);
     // Whether a picture that did not arrive keeps its list line (the family
     // list always had it; an article picture missing when its rows were
     // written never reaches the list).

@@ -70,6 +70,9 @@ struct ArticuloEnCurso {
     // photo folder this machine cannot reach).
     bool conPortada = false;
     bool fotosConservadas = false;
+    // A picture file did not read whole (still being copied, damaged): the
+    // product stays unconfirmed, so a later run sends the picture.
+    bool fotoIncompleta = false;
 };
 
 // The article steps the dispatch calls; an empty step does nothing.

@@ -2,8 +2,8 @@
 // test servers (source DIR/env.sh first), as a scheduler runs it:
 // "veklumar /PRESTASHOP:000001" with no display and no pause before each
 // batch. Usage: bench_sincronizacion [N]  (N published articles, 10,000 by
-// default; a fifth with two option categories of three values, a third with
-// a picture, a tenth with an offer).
+// default; a fifth with two option categories of three values, three in ten
+// with a picture, a tenth with an offer).
 //
 // Prints the products per second of the first run, the time of a second run
 // in which nothing changed, the program's peak memory, and the first run's
@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -44,6 +45,9 @@
 namespace {
 
 const QString kEmpresa = QStringLiteral("000001");
+
+// Articles with a picture among n: three in ten.
+int Fotos(int n) { return n / 10 * 3 + std::min(n % 10, 2); }
 
 void Parametros(const QString& empresa, const TiendaPrueba& tienda) {
     FilaEmpresa(kEmpresa, tienda, 1)
@@ -110,7 +114,7 @@ bool GeneraArticulos(const QString& empresa, int n, const QString& foto) {
                      "'2020-01-15 00:00:00')",
                      {cod, "ALT" + cod, "ARTICULO " + cod, "Corta " + cod,
                       "Notas del articulo " + cod, pvp, pvp * 0.9, pvp * 0.8, pvp * 0.7, pvp * 0.6,
-                      i % 3 == 0 ? QVariant(foto) : QVariant(QMetaType::fromType<QString>())}) &&
+                      i % 10 < 3 ? QVariant(foto) : QVariant(QMetaType::fromType<QString>())}) &&
                  Ejecuta(q,
                          "INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) "
                          "VALUES (?,?,'01',?)",
@@ -373,12 +377,12 @@ int main(int argc, char** argv) {
                 bucle / directa);
     const int nucleos = QThread::idealThreadCount();
     QTemporaryDir limite;
-    const double directo = LimiteDimensionado(*tienda, rutaFoto, n / 3, nucleos, limite.path());
+    const double directo = LimiteDimensionado(*tienda, rutaFoto, Fotos(n), nucleos, limite.path());
     std::printf("first run: article pictures    %.0f s, %d resize requests at once\n", fotos,
                 NumeroTras(trabajo.path(), "SUBIENDO FOTOS ARTICULOS..."));
     std::printf(
         "  the same %d resizes, plain PHP loop on %d cores: %.1f s   (pictures / that: "
         "%.2f, target <= 2)\n",
-        n / 3, nucleos, directo, fotos / directo);
+        Fotos(n), nucleos, directo, fotos / directo);
     return primera.estado == 0 && segunda.estado == 0 ? 0 : 1;
 }

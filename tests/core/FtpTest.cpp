@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,12 +15,20 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/cDirList.h"
 #include "core/cFTP.h"
+#include "support/Loopback.h"
+#include "support/RelevoFtp.h"
 #include "support/Servidores.h"
+#include "support/VariableEntorno.h"
 
 namespace {
 
@@ -464,4 +473,153 @@ TEST_F(FtpPrueba, UnaSesionAbiertaSabeDeQueCuentaEsYSiSigueViva) {
     EXPECT_FALSE(ftp.SigueAbierta());
     EXPECT_FALSE(ftp.MismaCuenta("127.0.0.1", e.ftpPuerto, e.ftpUsuario, e.ftpClave))
         << "no session, no account";
+}
+
+namespace {
+
+void Reposa(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+// The silence limit counts only the wait for an answer to something sent: a
+// session left idle longer than the limit (the shop resizing pictures, a
+// batch running) still serves the next commands.
+TEST_F(FtpPrueba, UnaSesionInactivaMasAllaDelLimiteDeSilencioSigueSirviendo) {
+    const VariableEntorno limite("VEK_LIMITE_FTP", "1");
+    ASSERT_TRUE(Conecta());
+    ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta))
+        << qPrintable(ftp.GetLastErrorMessage());
+    struct Paso {
+        const char* porque;
+        std::function<bool()> orden;
+    };
+    QString origen = Local(QStringLiteral("tras-espera.bin"), Bytes(600));
+    const std::vector<Paso> pasos = {
+        {"the liveness check", [&] { return ftp.SigueAbierta(); }},
+        {"entering the folder it is in", [&] { return ftp.SetFTPDirectory(QStringLiteral(".")); }},
+        {"an upload",
+         [&] {
+             QString o = origen, r = QStringLiteral("tras-espera.bin");
+             return ftp.FTPUploadFile(o, r);
+         }},
+        {"a deletion", [&] { return ftp.DeleteFTPFile(QStringLiteral("tras-espera.bin")); }},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.porque);
+        Reposa(2200);
+        EXPECT_TRUE(p.orden()) << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_FALSE(ftp.SinRespuesta());
+        EXPECT_TRUE(ftp.Conectado());
+    }
+    EXPECT_EQ(Remoto(QStringLiteral("tras-espera.bin")), QByteArray("<missing>"))
+        << "uploaded, then deleted";
+}
+
+// A server closes a session idle past its own timeout (vsftpd 300 s, ProFTPD
+// 600 s): the next command opens a new one, once, in the same folder, and the
+// run goes on.
+TEST_F(FtpPrueba, UnaSesionQueElServidorCerroPorInactividadSeReabreEnLaSiguienteOrden) {
+    const auto& e = ServidoresPrueba::entorno();
+    struct Caso {
+        const char* porque;
+        RelevoFtp::Modo modo;
+    };
+    const std::vector<Caso> casos = {
+        {"421 Timeout, then the close", RelevoFtp::Modo::AvisaYCierra},
+        {"the close without a word", RelevoFtp::Modo::CierraSinAviso},
+        {"421 Timeout as the reply to the next command", RelevoFtp::Modo::RespondeAlSiguiente},
+    };
+    const VariableEntorno limite("VEK_LIMITE_FTP", "2");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        RelevoFtp relevo(e.ftpPuerto, c.modo, 600);
+        ASSERT_TRUE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), relevo.puerto(), e.ftpUsuario,
+                                       e.ftpClave))
+            << qPrintable(ftp.GetLastErrorMessage());
+        ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta + QStringLiteral("/sub")));
+        Reposa(1200);
+        QString origen = Local(QStringLiteral("reabierta.bin"), Bytes(700)),
+                remoto = QStringLiteral("reabierta.bin");
+        EXPECT_TRUE(ftp.FTPUploadFile(origen, remoto)) << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_EQ(Remoto(QStringLiteral("sub/reabierta.bin")), Bytes(700))
+            << "the new session works in the folder the old one was in";
+        EXPECT_GE(relevo.cerradas(), 1) << "the server never closed the idle session";
+        Reposa(1200);
+        EXPECT_TRUE(ftp.SigueAbierta()) << qPrintable(ftp.GetLastErrorMessage());
+        Reposa(1200);
+        EXPECT_TRUE(ftp.DeleteFTPFile(QStringLiteral("reabierta.bin")))
+            << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_EQ(Remoto(QStringLiteral("sub/reabierta.bin")), QByteArray("<missing>"));
+        ftp.CloseConnection();
+    }
+}
+
+// A server that refuses the session in its own words ("421 Too many
+// connections") answered: the failure is its refusal, never silence.
+TEST_F(FtpPrueba, UnRechazoConCuatroVeintiunoNoEsSilencio) {
+    RelevoFtp servidor(0, RelevoFtp::Modo::Rechaza, 0,
+                       QByteArrayLiteral("421 Too many connections (8) from this IP"));
+    EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                                    QStringLiteral("u"), QStringLiteral("c")));
+    EXPECT_FALSE(ftp.SinRespuesta());
+    EXPECT_EQ(ftp.Rechazo(), QStringLiteral("421 Too many connections (8) from this IP"));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("421 Too many connections")))
+        << qPrintable(ftp.GetLastErrorMessage());
+}
+
+// The silence limit also caps a command's own wait for its reply: a server
+// that logs the client in and then never answers a command fails that
+// command after the limit, as silence, and closes the session.
+TEST_F(FtpPrueba, ElLimiteDeSilencioAcotaLaEsperaDeLaRespuestaAUnaOrden) {
+    const VariableEntorno limite("VEK_LIMITE_FTP", "1");
+    int puerto = 0;
+    const int escucha = loopback::Escucha(0, puerto);
+    ASSERT_GE(escucha, 0);
+    std::atomic<bool> fin{false};
+    std::thread servidor([&] {
+        std::vector<int> abiertas;
+        while (!fin) {
+            pollfd p{escucha, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            const int c = ::accept(escucha, nullptr, nullptr);
+            if (c < 0) continue;
+            abiertas.push_back(c);
+            auto envia = [c](const char* t) { ::send(c, t, strlen(t), MSG_NOSIGNAL); };
+            envia("220 ready\r\n");
+            QByteArray recibido;
+            char b[512];
+            bool mudo = false;
+            while (!fin && !mudo) {
+                pollfd q{c, POLLIN, 0};
+                if (::poll(&q, 1, 10) <= 0) continue;
+                const ssize_t n = ::recv(c, b, sizeof b, 0);
+                if (n <= 0) break;
+                recibido.append(b, n);
+                qsizetype fin_linea;
+                while (!mudo && (fin_linea = recibido.indexOf("\r\n")) >= 0) {
+                    const QByteArray orden = recibido.left(fin_linea).toUpper();
+                    recibido.remove(0, fin_linea + 2);
+                    if (orden.startsWith("USER"))
+                        envia("331 password\r\n");
+                    else if (orden.startsWith("PASS"))
+                        envia("230 in\r\n");
+                    else if (orden.startsWith("PWD"))
+                        envia("257 \"/\" is the current directory\r\n");
+                    else
+                        mudo = true;  // every later command goes unanswered
+                }
+            }
+        }
+        for (int c : abiertas) ::close(c);
+    });
+    ASSERT_TRUE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), puerto, QStringLiteral("u"),
+                                   QStringLiteral("c")))
+        << qPrintable(ftp.GetLastErrorMessage());
+    EXPECT_FALSE(ftp.SetFTPDirectory(QStringLiteral("sub")));
+    EXPECT_TRUE(ftp.SinRespuesta()) << qPrintable(ftp.GetLastErrorMessage());
+    EXPECT_TRUE(ftp.Rechazo().isEmpty());
+    EXPECT_FALSE(ftp.Conectado());
+    fin = true;
+    servidor.join();
+    ::close(escucha);
 }

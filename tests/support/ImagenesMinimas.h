@@ -23,3 +23,21 @@ inline QByteArray GifMinimo(const char* version = "GIF89a") {
     gif.replace(0, 6, version);
     return gif;
 }
+
+// One-pixel pictures whole, as an image program writes them: they run to
+// their end marker, so the run publishes them (the ones above stop after the
+// header that tells their kind and size).
+inline QByteArray JpegEntero() {
+    return QByteArray::fromBase64(
+        "/9j/4AAQSkZJRgABAQAAAQABAAD/"
+        "2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkICQkKDA8MCgsOCwkJDRENDg8Q"
+        "EBEQCgwSExIQEw8QEBD/wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAACf/"
+        "EABQQAQAAAAAAAAAAAAAAAAAAAAD/"
+        "2gAIAQEAAD8AKp//2Q==");
+}
+
+inline QByteArray PngEntero() {
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/"
+        "pLvAAAAAElFTkSuQmCC");
+}

@@ -240,6 +240,73 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
 }
 
+// The image files of the products a batch removes are deleted before the
+// batch removes their rows: a run stopped after the rows (a web server gone,
+// an HTTP 500) leaves no file that no later run could find. When the files
+// cannot be deleted, the batch is not sent: the products keep their rows and
+// files, and the next run removes both.
+TEST_P(FaseBorrados, LosFicherosDeLasImagenesSeBorranAntesQueSusFilas) {
+    gCarpetaTienda = QStringLiteral("/tienda/");
+    gSitioWeb = QStringLiteral("http://tienda/");
+    gSufijoFoto = QStringLiteral("_default");
+    struct Caso {
+        const char* porque;
+        bool contesta;
+        ResultadoRemoto esperado;
+    };
+    for (const Caso& c :
+         {Caso{"borraimg.php answers", true, ResultadoRemoto::Ejecutado},
+          Caso{"borraimg.php gives no answer", false, ResultadoRemoto::NoEjecutado}}) {
+        SCOPED_TRACE(c.porque);
+        Producto(10, "A1", {100});
+        Producto(11, "A2", {40, 41});
+        QStringList listada;
+        remoto.pasos.clear();
+        remoto.sube = [&](const QString& local, const QString& nombre, const QString&) {
+            if (nombre == QLatin1String("imgborra.txt")) listada = Lineas(local);
+            return QFile::exists(local);
+        };
+        remoto.responde = [&](const QString&) {
+            return c.contesta ? Contesta(QStringLiteral("Ficheros eliminados: 2"))
+                              : SinRespuesta(QStringLiteral("HTTP 500"));
+        };
+        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"),
+                                        true, false),
+                  c.esperado);
+        const QStringList lineas = {"img/p/40.jpg;", "img/p/4/0/40.jpg;", "img/p/4/0/40-*.jpg;",
+                                    "img/p/41.jpg;", "img/p/4/1/41.jpg;", "img/p/4/1/41-*.jpg;"};
+        EXPECT_EQ(listada, lineas);
+        const qsizetype pagina = remoto.pasos.indexOf(
+            QStringLiteral("Pagina http://tienda/borraimg.php?sufijofoto=_default"));
+        const qsizetype lote = remoto.pasos.indexOf(
+            QStringLiteral("EjecutaPHP EJECUTANDO REMOTAMENTE Borrando artículos (...2)"));
+        ASSERT_GE(pagina, 0) << remoto.pasos.join('\n').toStdString();
+        if (c.contesta) {
+            EXPECT_LT(pagina, lote) << remoto.pasos.join('\n').toStdString();
+            EXPECT_EQ(FilasDe(11), QStringList());
+            EXPECT_EQ(Lineas(servicios->RutaImgBorra), lineas);
+        } else {
+            EXPECT_EQ(lote, -1) << "the rows stay with their files";
+            EXPECT_EQ(FilasDe(11).size(), 13);
+            EXPECT_EQ(Lineas(servicios->RutaImgBorra), QStringList());
+            EXPECT_EQ(Log()
+                          .filter(QStringLiteral("LOTE NO ENVIADO: EJECUTANDO REMOTAMENTE "
+                                                 "Borrando artículos (...2). No se han podido "
+                                                 "borrar sus imágenes"))
+                          .size(),
+                      1);
+        }
+        EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+        QFile::remove(servicios->RutaImgBorra);
+        for (const char* t :
+             {"ps_product", "ps_product_shop", "ps_product_lang", "ps_image", "ps_image_lang",
+              "ps_image_shop", "ps_category_product", "ps_specific_price", "ps_product_tag",
+              "ps_product_attribute", "ps_product_attribute_combination",
+              "ps_product_attribute_shop", "ps_product_attribute_image", "ps_stock_available"})
+            gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    }
+}
+
 TEST_P(FaseBorrados, LotesCadaCienExamenes) {
     // 250 products without images, one of each hundred gone from the ERP:
     // batches at 100, 200 and 250.

@@ -210,7 +210,7 @@ TEST_P(FaseFamilias, PrimerLoteTrasLaFamilia18YFotosListadas) {
     for (int i = 1; i <= 19; ++i)
         Familia(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), 0, "S", "",
                 QStringLiteral("Fam %1").arg(i),
-                i == 1 ? QStringLiteral("C:\\fotos\\f01.jpg") : QString());
+                i == 1 ? dir.filePath(QStringLiteral("f01.jpg")) : QString());
     Ejecuta(true);
     ASSERT_EQ(lotes.size(), 2u);
     EXPECT_EQ(lotes[0].proceso,
@@ -218,12 +218,38 @@ TEST_P(FaseFamilias, PrimerLoteTrasLaFamilia18YFotosListadas) {
     EXPECT_EQ(lotes[0].sentencias.filter(QStringLiteral("INSERT INTO ps_category (")).size(), 18);
     EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_category")).toInt(), 21);
     EXPECT_EQ(gNumFotosFamilias, 19);
-    EXPECT_EQ(gFotosFamilias[1].Origen, QStringLiteral("C:\\fotos\\f01.jpg"));
+    EXPECT_EQ(gFotosFamilias[1].Origen, dir.filePath(QStringLiteral("f01.jpg")));
     EXPECT_EQ(gFotosFamilias[1].Destino, QStringLiteral("3.jpg"));
     EXPECT_EQ(gFotosFamilias[2].Origen, QString());
     const QStringList borra = Lineas(servicios->RutaImgBorra);
     EXPECT_EQ(borra.mid(0, 2), QStringList({"img/c/3.jpg;", "img/c/3-*.jpg;"}));
     EXPECT_EQ(borra.size(), 38);
+}
+
+// A family picture whose folder cannot be read (gone, an unmounted share)
+// says nothing about the category's picture: it is kept (no removal, no
+// upload) and an ERROR line names the folder and the family; the run has
+// errors. A family whose folder is there is listed as always, and one
+// without a picture loses the category's.
+TEST_P(FaseFamilias, UnaCarpetaDeFotosIlegibleConservaLaFotoDeLaCategoria) {
+    const QString fuera = dir.filePath(QStringLiteral("desmontada/fam.jpg"));
+    const QString dentro = dir.filePath(QStringLiteral("fam2.jpg"));
+    Familia("01", 0, "S", "", "Uno", fuera);
+    Familia("02", 0, "S", "", "Dos", dentro);
+    Familia("03", 0, "S", "", "Tres");
+    const ResultadoRemoto r =
+        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, true);
+    EXPECT_EQ(r, ResultadoRemoto::ConErrores);
+    const QStringList errores = Log().filter(QStringLiteral("ERROR: "));
+    ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
+    EXPECT_EQ(errores[0], QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
+                              dir.filePath(QStringLiteral("desmontada")) +
+                              QStringLiteral(" DE LA FAMILIA 01. SE CONSERVAN SUS IMÁGENES"));
+    EXPECT_EQ(Lineas(servicios->RutaImgBorra),
+              (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;", "img/c/5.jpg;", "img/c/5-*.jpg;"}));
+    ASSERT_EQ(gNumFotosFamilias, 2);
+    EXPECT_EQ(gFotosFamilias[1].Origen, dentro);
+    EXPECT_EQ(gFotosFamilias[2].Origen, QString());
 }
 
 TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias) {

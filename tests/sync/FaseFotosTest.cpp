@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <tuple>
 
 #include "EntornoFase.h"
 #include "RemotoGrabado.h"
@@ -21,7 +26,11 @@
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "support/ImagenesMinimas.h"
+#include "support/RelevoFtp.h"
+#include "support/ServidorWebPropio.h"
 #include "support/Servidores.h"
+#include "support/VariableEntorno.h"
+#include "sync/PasoArticulo.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/VuelcaDatosPrestashop.h"
 
@@ -60,7 +69,7 @@ class FaseFotos : public ::testing::Test {
     ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(VolcadoPrestashop&), RemotoGrabado& r) {
         RegistroVolcado registro;
         r.Escucha(registro);
-        r.sube = [this](const QString& local, const QString& nombre, const QString&) {
+        r.sube = [this](const QString& local, const QString& nombre, const QString& carpeta) {
             const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
             // What the shop would receive of a list: its lines at this moment.
             if (sube && nombre.endsWith(QStringLiteral(".txt"))) {
@@ -68,17 +77,29 @@ class FaseFotos : public ::testing::Test {
                 f.open(QIODevice::ReadOnly);
                 listas << texto::DeCp1252(f.readAll())
                               .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            } else if (sube) {
+                subidas << carpeta.mid(gCarpetaTienda.size()) + nombre;
             }
             return sube;
         };
-        r.responde = [this](const QString&) {
-            return contesta ? Contesta(respuesta) : SinRespuesta(QStringLiteral("sin conexión"));
+        r.responde = [this](const QString& url) {
+            if (!contesta) return SinRespuesta(QStringLiteral("sin conexión"));
+            if (!respuesta.isNull()) return Contesta(respuesta);
+            const int parte = QRegularExpression(QStringLiteral("[?&]parte=(\\d+)"))
+                                  .match(url)
+                                  .captured(1)
+                                  .toInt();
+            return Contesta(Dimensiona(listas.value(primeraLista_ + parte - 1)));
         };
+        primeraLista_ = listas.size();
         ServiciosFase servicios(registro, r);
         VolcadoPrestashop v(servicios, VentanaVolcado(), FasesVolcado());
         v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
+        for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        v.Publicacion.CierraLote(true);
         const ResultadoRemoto res = fase(v);
+        confirmados = v.Publicacion.Confirmados();
         pasos << r.pasos;
         EXPECT_FALSE(QFile::exists(v.RutaImgFam) || QFile::exists(v.RutaImgArt))
             << "a list stayed behind";
@@ -92,12 +113,49 @@ class FaseFotos : public ::testing::Test {
         return r;
     }
 
+    // What dimensiona.php answers for a list: a line per listed picture, the
+    // error `errores` gives for its final path, or "no se encuentra" when the
+    // picture never arrived, else "Dimensionada"; then the count.
+    QString Dimensiona(const QStringList& lineas,
+                       const QMap<QString, QString>& errores = {}) const {
+        QStringList r;
+        int hechas = 0;
+        for (const QString& l : lineas) {
+            const bool articulo = l.size() > 56 && l.startsWith(QStringLiteral("img/p/"));
+            const QString final =
+                articulo ? QStringLiteral("img/p/") + l.mid(6, 50).trimmed() : l.chopped(1);
+            const QString subida = articulo ? l.mid(56).chopped(1) : final;
+            if (errores.contains(final))
+                r << errores.value(final);
+            else if (!subidas.contains(subida))
+                r << QStringLiteral("ERROR no se encuentra ") + final;
+            else
+                r << QStringLiteral("Dimensionada %1 (5 tamaños)").arg(final), ++hechas;
+        }
+        r << QStringLiteral("Imágenes dimensionadas: %1 de %2").arg(hechas).arg(lineas.size());
+        return r.join(QStringLiteral("<br>"));
+    }
+
+    // Products the article loop wrote before the phase: id, date and the
+    // indexes of their pictures; the phase confirms `confirmados`.
+    struct Producto {
+        qint32 id;
+        QString fecha;
+        qsizetype desde, hasta;
+    };
+    QList<Producto> productos;
+    QList<qint32> confirmados;
+
     QTemporaryDir dir;
     QStringList pasos;
     QList<QStringList> listas;
+    QSet<QString> subidas;  // pictures the shop received, "img/p/12.jpg"
     QStringList fallaSubida;
     bool contesta = true;
-    QString respuesta;  // what dimensiona.php answers
+    QString respuesta;  // what dimensiona.php answers; null: as the real one would
+
+  private:
+    qsizetype primeraLista_ = 0;  // the first list of the phase being run
 };
 
 TEST(LineaImgArt, RutaFinalRellenaHastaCincuentaYLuegoDondeSeSubioLaFoto) {
@@ -292,24 +350,41 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
     const std::vector<Caso> casos = {
         {"every picture placed: nothing to report",
          &SubeFotosFamilias,
-         QStringLiteral("img/c/3.jpg -> img/c/3.jpg<br>img/c/4.jpg -> img/c/4.jpg"),
+         QStringLiteral("Dimensionada img/c/3.jpg (2 tamaños)<br>Dimensionada img/c/4.jpg (2 "
+                        "tamaños)<br>Imágenes dimensionadas: 2 de 2"),
          ResultadoRemoto::Ejecutado,
          {}},
         {"one family picture of two could not be moved",
          &SubeFotosFamilias,
-         QStringLiteral("img/c/3.jpg -> img/c/3.jpg<br>ERROR no se puede mover img/c/4.jpg"),
+         QStringLiteral("Dimensionada img/c/3.jpg (2 tamaños)<br>ERROR no se puede mover "
+                        "img/c/4.jpg<br>Imágenes dimensionadas: 1 de 2"),
          ResultadoRemoto::ConErrores,
          {"log ERROR: dimensiona.php (parte 1) RESPONDE ERROR no se puede mover img/c/4.jpg"}},
-        {"the script refused the whole article list",
+        {"the script refused the whole article list: no count, no picture answered",
          &SubeFotosArticulos,
          QStringLiteral("ERROR no se encuentra la lista imgart.txt"),
-         ResultadoRemoto::ConErrores,
+         ResultadoRemoto::NoEjecutado,
          {"log ERROR: dimensiona.php (parte 1) RESPONDE ERROR no se encuentra la lista "
-          "imgart.txt"}},
+          "imgart.txt",
+          "log ERROR: dimensiona.php (parte 1) NO HA RESPONDIDO POR TODAS LAS IMÁGENES DE SU "
+          "LISTA (2 listadas)"}},
+        {"a reply that lists every picture but has no count is cut short",
+         &SubeFotosFamilias,
+         QStringLiteral("Dimensionada img/c/3.jpg (2 tamaños)<br>Dimensionada img/c/4.jpg (2 "
+                        "tamaños)"),
+         ResultadoRemoto::NoEjecutado,
+         {"log ERROR: dimensiona.php (parte 1) NO HA RESPONDIDO POR TODAS LAS IMÁGENES DE SU "
+          "LISTA (2 listadas)"}},
+        {"a count of another list is no count of this one",
+         &SubeFotosFamilias,
+         QStringLiteral("Dimensionada img/c/3.jpg (2 tamaños)<br>Imágenes dimensionadas: 1 de 1"),
+         ResultadoRemoto::NoEjecutado,
+         {"log ERROR: dimensiona.php (parte 1) NO HA RESPONDIDO POR TODAS LAS IMÁGENES DE SU "
+          "LISTA (2 listadas)"}},
         {"each error line is logged, whatever separates it",
          &SubeFotosArticulos,
          QStringLiteral("ERROR no es una imagen: img/p/3.jpg (borrado)\n"
-                        "ERROR no se encuentra img/p/4.jpg<br>"),
+                        "ERROR no se encuentra img/p/4.jpg<br>Imágenes dimensionadas: 0 de 2"),
          ResultadoRemoto::ConErrores,
          {"log ERROR: dimensiona.php (parte 1) RESPONDE ERROR no es una imagen: img/p/3.jpg "
           "(borrado)",
@@ -371,26 +446,6 @@ class RemotoLento : public RemotoGrabado {
     int numero_ = 0;
 };
 
-// An environment variable for one test, as it was afterwards.
-class VariableEntorno {
-  public:
-    VariableEntorno(const char* nombre, const QByteArray& valor)
-        : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
-        qputenv(nombre, valor);
-    }
-    ~VariableEntorno() {
-        if (habia_)
-            qputenv(nombre_, antes_);
-        else
-            qunsetenv(nombre_);
-    }
-
-  private:
-    const char* nombre_;
-    bool habia_;
-    QByteArray antes_;
-};
-
 // Seventy-five pictures are five parts; two of them are resized at a time
 // while the pictures of the next parts are uploaded. A part that fails is
 // named in the log and the others go on.
@@ -403,33 +458,40 @@ TEST_F(FaseFotos, LasPartesSeDimensionanDeDosEnDosMientrasSeSubenLasSiguientes) 
     };
     const std::vector<Caso> casos = {
         {"every part placed",
-         [](int) { return Contesta(QStringLiteral("Dimensionada")); },
+         [this](int parte) { return Contesta(Dimensiona(listas.value(parte - 1))); },
          ResultadoRemoto::Ejecutado,
          {}},
         {"part 3 could not resize a picture",
-         [](int parte) {
-             return Contesta(parte == 3 ? QStringLiteral("Dimensionada img/p/33.jpg<br>ERROR no "
-                                                         "es una imagen: img/p/40.jpg (borrado)")
-                                        : QStringLiteral("Dimensionada"));
+         [this](int parte) {
+             QMap<QString, QString> errores;
+             if (parte == 3)
+                 errores.insert(
+                     QStringLiteral("img/p/4/0/40.jpg"),
+                     QStringLiteral("ERROR no es una imagen: img/p/4/0/40.jpg (borrado)"));
+             return Contesta(Dimensiona(listas.value(parte - 1), errores));
          },
          ResultadoRemoto::ConErrores,
-         {"log ERROR: dimensiona.php (parte 3) RESPONDE ERROR no es una imagen: img/p/40.jpg "
-          "(borrado)"}},
+         {"log ERROR: dimensiona.php (parte 3) RESPONDE ERROR no es una imagen: "
+          "img/p/4/0/40.jpg (borrado)"}},
         {"part 2 got no answer, part 4 an error line",
-         [](int parte) {
+         [this](int parte) {
              if (parte == 2) return SinRespuesta(QStringLiteral("Operation timed out"));
-             return Contesta(parte == 4 ? QStringLiteral("ERROR no se encuentra img/p/50.jpg")
-                                        : QString());
+             QMap<QString, QString> errores;
+             if (parte == 4)
+                 errores.insert(QStringLiteral("img/p/5/0/50.jpg"),
+                                QStringLiteral("ERROR no se encuentra img/p/5/0/50.jpg"));
+             return Contesta(Dimensiona(listas.value(parte - 1), errores));
          },
          ResultadoRemoto::NoEjecutado,
          {"log ERROR: SIN RESPUESTA DE dimensiona.php (parte 2) Operation timed out",
-          "log ERROR: dimensiona.php (parte 4) RESPONDE ERROR no se encuentra img/p/50.jpg"}},
+          "log ERROR: dimensiona.php (parte 4) RESPONDE ERROR no se encuentra img/p/5/0/50.jpg"}},
     };
     const VariableEntorno trabajos("VEK_TRABAJOS_IMAGENES", "2");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         pasos.clear();
         listas.clear();
+        subidas.clear();
         gFotosArticulos = QVector<FotoPendiente>(1);
         for (int id = 1; id <= 75; ++id) gFotosArticulos.append(Foto(id));
         RemotoLento r;
@@ -467,6 +529,116 @@ TEST_F(FaseFotos, LasPartesSeDimensionanDeDosEnDosMientrasSeSubenLasSiguientes) 
         EXPECT_EQ(pasos.value(pasos.indexOf(pedidas[2]) - 1),
                   QStringLiteral("log Dimensionando rango de artículos subidos (parte 3)"));
         EXPECT_EQ(Filtra(QStringLiteral("log ERROR")), c.errores) << pasos.join('\n').toStdString();
+    }
+}
+
+// Each picture of a part is answered on its own: only the products of the
+// pictures an error line names, that the answer leaves out or whose list never
+// reached the shop stay unconfirmed. Products 1 (pictures 1-14) and 2 (picture
+// 15, the last of part 1), 3 (16-29) and 4 (30, the last of part 2).
+TEST_F(FaseFotos, SoloQuedanSinConfirmarLosProductosDeLasFotosQueFallan) {
+    struct Caso {
+        const char* porque;
+        QStringList fallan;  // uploads that fail
+        std::function<RespuestaWeb(int parte)> respuesta;
+        ResultadoRemoto esperado;
+        QList<qint32> confirmados;
+    };
+    auto dimensiona = [this](int parte, const QMap<QString, QString>& errores = {}) {
+        return Contesta(Dimensiona(listas.value(parte - 1), errores));
+    };
+    // Part 1 answers `linea` for the picture at `ruta`; the others are whole.
+    auto errorEnLaParte1 = [&](const QString& ruta, const QString& linea) {
+        return [&dimensiona, ruta, linea](int p) {
+            return p == 1 ? dimensiona(p, {{ruta, linea}}) : dimensiona(p);
+        };
+    };
+    const std::vector<Caso> casos = {
+        {"every part whole",
+         {},
+         [&](int p) { return dimensiona(p); },
+         ResultadoRemoto::Ejecutado,
+         {1, 2, 3, 4}},
+        {"an error line names a picture of product 1",
+         {},
+         errorEnLaParte1(QStringLiteral("img/p/3/3.jpg"),
+                         QStringLiteral("ERROR no es una imagen: img/p/3/3.jpg (borrado)")),
+         ResultadoRemoto::ConErrores,
+         {2, 3, 4}},
+        {"the error names the last picture of part 1",
+         {},
+         errorEnLaParte1(
+             QStringLiteral("img/p/1/5/15.jpg"),
+             QStringLiteral("ERROR no se puede dimensionar img/p/1/5/15.jpg a small_default")),
+         ResultadoRemoto::ConErrores,
+         {1, 3, 4}},
+        {"part 1's answer is cut after its 14th picture: the last one is missing",
+         {},
+         [&](int p) {
+             if (p != 1) return dimensiona(p);
+             QStringList lineas = Dimensiona(listas.value(0)).split(QStringLiteral("<br>"));
+             return Contesta(lineas.mid(0, 14).join(QStringLiteral("<br>")));
+         },
+         ResultadoRemoto::NoEjecutado,
+         {1, 3, 4}},
+        {"part 2's list never reached the shop",
+         {QStringLiteral("imgart_2.txt")},
+         [&](int p) { return dimensiona(p); },
+         ResultadoRemoto::NoEjecutado,
+         {1, 2}},
+        {"part 2 got no answer",
+         {},
+         [&](int p) {
+             return p == 2 ? SinRespuesta(QStringLiteral("Operation timed out")) : dimensiona(p);
+         },
+         ResultadoRemoto::NoEjecutado,
+         {1, 2}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        pasos.clear();
+        listas.clear();
+        subidas.clear();
+        fallaSubida = c.fallan;
+        const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+        productos = {{1, fecha, 1, 14}, {2, fecha, 15, 15}, {3, fecha, 16, 29}, {4, fecha, 30, 30}};
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        for (int id = 1; id <= 30; ++id) gFotosArticulos.append(Foto(id));
+        RemotoLento r;
+        r.vueltas = 3;
+        r.respuestaParte = c.respuesta;
+        EXPECT_EQ(Ejecuta(&SubeFotosArticulos, r), c.esperado) << pasos.join('\n').toStdString();
+        EXPECT_EQ(confirmados, c.confirmados);
+    }
+    productos.clear();
+}
+
+// VEK_TRABAJOS_IMAGENES out of its range (0, 33, a word) is said in the log
+// and the phase resizes four parts at once, never none.
+TEST_F(FaseFotos, UnNumeroDeTrabajosFueraDeRangoAvisaYUsaCuatro) {
+    for (const char* valor : {"0", "33", "muchos"}) {
+        SCOPED_TRACE(valor);
+        const VariableEntorno trabajos("VEK_TRABAJOS_IMAGENES", valor);
+        pasos.clear();
+        listas.clear();
+        subidas.clear();
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        for (int id = 1; id <= 90; ++id) gFotosArticulos.append(Foto(id));
+        RemotoLento r;
+        r.vueltas = 1000;
+        r.respuestaParte = [this](int p) { return Contesta(Dimensiona(listas.value(p - 1))); };
+        EXPECT_EQ(Ejecuta(&SubeFotosArticulos, r), ResultadoRemoto::Ejecutado);
+        EXPECT_EQ(Filtra(QStringLiteral("log AVISO: VEK_TRABAJOS_IMAGENES no es un número de 1 a "
+                                        "32; se dimensionan 4 partes a la vez"))
+                      .size(),
+                  1)
+            << pasos.join('\n').toStdString();
+        EXPECT_EQ(Filtra(QStringLiteral("log SUBIENDO FOTOS ARTICULOS... (4 dimensionados a la "
+                                        "vez)"))
+                      .size(),
+                  1);
+        EXPECT_EQ(r.maximoAbiertas, 4u);
+        EXPECT_EQ(Filtra(QStringLiteral("Responde ")).size(), 6);
     }
 }
 
@@ -521,14 +693,17 @@ class FaseAdjuntos : public FaseFotos {
             sentencias =
                 texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             for (QString s : sentencias) EjecutaSQL(s.chopped(2), gConexionTienda);
-            return ResultadoRemoto::Ejecutado;
+            return resultadoLote;
         };
         FasesVolcado fases;
         fases.ReabreConexionTienda = [this] { ++reaperturas; };
         ServiciosFase servicios(registro, r);
         VolcadoPrestashop v(servicios, VentanaVolcado(), fases);
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        v.Publicacion.CierraLote(true);
         const ResultadoRemoto res = SubeAdjuntos(v);
+        confirmados = v.Publicacion.Confirmados();
         pasos << r.pasos;
         EXPECT_FALSE(QFile::exists(v.RutaSentencias)) << "the statements file stayed behind";
         return res;
@@ -552,7 +727,30 @@ class FaseAdjuntos : public FaseFotos {
     std::unique_ptr<TiendaPrueba> tienda;
     QStringList sentencias;
     int reaperturas = 0;
+    // What the shop says of the documents batch: Ejecutado, or ConErrores
+    // when it undid a statement.
+    ResultadoRemoto resultadoLote = ResultadoRemoto::Ejecutado;
 };
+
+// A documents batch the shop ran with a statement undone may lack any of its
+// links: every product with documents stays unconfirmed, the others not.
+TEST_F(FaseAdjuntos, UnLoteDeDocumentosConUnaSentenciaDeshechaDejaSinConfirmarSusArticulos) {
+    for (const ResultadoRemoto lote : {ResultadoRemoto::Ejecutado, ResultadoRemoto::ConErrores}) {
+        SCOPED_TRACE(static_cast<int>(lote));
+        gAdjuntos = QVector<AdjuntoPendiente>(1);
+        EjecutaSQL(QStringLiteral("DELETE FROM ps_product_attachment"), gConexionTienda);
+        const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+        productos = {{40, fecha, 1, 0}, {41, fecha, 1, 0}, {42, fecha, 1, 0}};
+        Pide(Documento(QStringLiteral("a.pdf")), 40);
+        Pide(Documento(QStringLiteral("b.pdf")), 41);
+        resultadoLote = lote;
+        EXPECT_EQ(Ejecuta(), lote);
+        const QList<qint32> esperados =
+            lote == ResultadoRemoto::Ejecutado ? QList<qint32>{40, 41, 42} : QList<qint32>{42};
+        EXPECT_EQ(confirmados, esperados);
+    }
+    productos.clear();
+}
 
 TEST_F(FaseAdjuntos, CadaDocumentoUnaVezConSuIdYUnEnlacePorProducto) {
     // The shop knows one document already (id 7) and its highest id is 9.
@@ -858,6 +1056,365 @@ TEST_P(FotosEnTienda, CadaTamanoDeCadaFotoSalvoLaParteQueFalla) {
     // Every part's list was taken once by its request: none is left.
     EXPECT_EQ(QDir(tienda->carpeta()).entryList({QStringLiteral("img*.txt*")}, QDir::Files),
               QStringList());
+}
+
+// A real JPEG of few pixels made at least `bytes` long by comment segments
+// before its scan, as a camera's metadata makes a picture heavy: the kind of
+// picture only a decoder that reads from the file handles within a small
+// memory limit.
+QString FotoPesada(const QString& ruta, qint64 bytes) {
+    QImage img(320, 240, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPG");
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    QByteArray relleno;
+    const QByteArray comentario = QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(65533, 'x');
+    while (relleno.size() < bytes) relleno += comentario;
+    jpeg.insert(sos, relleno);
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(jpeg);
+    return ruta;
+}
+
+// The run's article pictures, resized by the shop's dimensiona.php on a web
+// server of the test's own with the PHP settings given, then the run's
+// confirmation of `productos` (id, first and last picture). Returns the
+// products confirmed.
+class FotosConPhpPropio : public FotosEnTienda {
+  protected:
+    struct Producto {
+        qint32 id;
+        qsizetype desde, hasta;
+    };
+    QList<qint32> SubeYConfirma(const QStringList& ajustes, const QList<Producto>& productos,
+                                ResultadoRemoto esperado) {
+        ServidorWebPropio php(ajustes);
+        EXPECT_TRUE(php.Escuchando());
+        ApuntaParametrosATienda(*tienda);
+        gSitioWeb = php.Direccion(tienda->nombre());
+        gSufijoFoto = QStringLiteral("_default");
+        for (const char* s : {"dimensiona.php", "ejecuta.php"})
+            EXPECT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + QLatin1String(s),
+                                    QDir(tienda->carpeta()).filePath(QLatin1String(s))));
+        ServiciosWeb web(registro);
+        web.SegundosEspera = 0;
+        web.AbrirFTP();
+        EXPECT_TRUE(web.AnunciaEjecucion());
+        ServiciosFase fase(registro, web);
+        VolcadoPrestashop v(fase, VentanaVolcado(), FasesVolcado());
+        v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
+        v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        for (const Producto& p : productos)
+            v.Publicacion.Escrito(p.id, QStringLiteral("'2026-12-15 10:00:00'"), p.desde, p.hasta);
+        v.Publicacion.CierraLote(true);
+        EXPECT_EQ(SubeFotosArticulos(v), esperado) << Log().join('\n').toStdString();
+        detenida = web.Detenida();
+        // A stopped run confirms nothing and sends nothing more.
+        EXPECT_EQ(ConfirmaArticulosPublicados(v),
+                  detenida.isEmpty() ? ResultadoRemoto::Ejecutado : ResultadoRemoto::NoEjecutado);
+        web.CierraFTP();
+        return detenida.isEmpty() ? v.Publicacion.Confirmados() : QList<qint32>();
+    }
+    QString detenida;  // why the run stopped, if it did
+    // Products 1 (pictures 1-7), 2 (picture 8) and 3 (9-15).
+    const QList<Producto> tres_ = {{1, 1, 7}, {2, 8, 8}, {3, 9, 15}};
+};
+
+// A picture of 20 MB whose pixels are few goes through a shop whose PHP may
+// use 16 MB: the script decodes it from its file, never from a copy of the
+// file in memory.
+TEST_P(FotosConPhpPropio, UnaFotoPesadaSeDimensionaConPocaMemoriaDePHP) {
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id = 101; id <= 115; ++id) gFotosArticulos.append(Foto(id, 200, 150));
+    gFotosArticulos[8].Origen = FotoPesada(gFotosArticulos[8].Origen, 20 << 20);
+    EXPECT_EQ(
+        SubeYConfirma({QStringLiteral("memory_limit=16M")}, tres_, ResultadoRemoto::Ejecutado),
+        (QList<qint32>{1, 2, 3}));
+    const auto tipos = Tipos("products");
+    for (int id = 101; id <= 115; ++id)
+        EXPECT_EQ(Faltan(QStringLiteral("img/p/") + CadenaDirImage(QString::number(id)) +
+                             QStringLiteral("/%1.jpg").arg(id),
+                         tipos),
+                  QStringList())
+            << id;
+    EXPECT_EQ(Log().filter(QStringLiteral("ERROR")), QStringList());
+}
+
+// The web server ends the script's answer after its seventh line (as a
+// script that died on the eighth picture, or a reply cut short): no count.
+// The part is not confirmed; the product of the pictures answered is, the
+// products of the pictures the answer leaves out are not, and the run says
+// the part was not answered whole.
+TEST_P(FotosConPhpPropio, UnScriptQueMuereAMitadSoloConfirmaLoQueRespondio) {
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id = 101; id <= 115; ++id) gFotosArticulos.append(Foto(id, 200, 150));
+    const QString corte = dir.filePath(QStringLiteral("corte.php"));
+    {
+        QFile f(corte);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Each line of the answer is one output of the script.
+        f.write(
+            "<?php ob_start(function ($b) { static $n = 0; return ++$n <= 7 ? $b : ''; }, 1);\n");
+    }
+    EXPECT_EQ(SubeYConfirma({QStringLiteral("auto_prepend_file=") + corte}, tres_,
+                            ResultadoRemoto::NoEjecutado),
+              QList<qint32>{1});
+    EXPECT_EQ(Log()
+                  .filter(QStringLiteral("ERROR: dimensiona.php (parte 1) NO HA RESPONDIDO POR "
+                                         "TODAS LAS IMÁGENES DE SU LISTA (15 listadas)"))
+                  .size(),
+              1)
+        << Log().join('\n').toStdString();
+}
+
+// A resize request that gets no answer within the request limit stops the
+// run, as any request of the run does: the other parts' answers are of no
+// use to a run that confirms nothing.
+TEST_P(FotosConPhpPropio, UnaPeticionDeDimensionadoSinRespuestaDetieneLaEjecucion) {
+    const VariableEntorno limite("VEK_LIMITE_PETICION", "2");
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id = 101; id <= 115; ++id) gFotosArticulos.append(Foto(id, 60, 40));
+    const QString lento = dir.filePath(QStringLiteral("lento.php"));
+    {
+        QFile f(lento);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?php if (strpos($_SERVER['SCRIPT_NAME'], 'dimensiona') !== false) sleep(6);\n");
+    }
+    EXPECT_EQ(SubeYConfirma({QStringLiteral("auto_prepend_file=") + lento}, tres_,
+                            ResultadoRemoto::NoEjecutado),
+              QList<qint32>());
+    EXPECT_TRUE(detenida.startsWith(
+        QStringLiteral("el servidor web no ha respondido a una petición de dimensionado")))
+        << detenida.toStdString();
+    EXPECT_EQ(Log().filter(QStringLiteral("EJECUCIÓN DETENIDA: ")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, FotosConPhpPropio, ::testing::Values(0, 1), NivelTienda);
+
+// The shop deletes a listed file GD cannot decode: the run removes that
+// image's rows (the image, its shop and legend rows, its combination links)
+// and the product's next picture becomes its cover. The product stays
+// unconfirmed; the other product is confirmed.
+TEST_P(FotosConPhpPropio, UnaFotoQueLaTiendaBorraPierdeSusFilasYLaSiguienteEsPortada) {
+    gVersionPrestashop = static_cast<qint16>(GetParam());
+    const QString otra = GetParam() > 0 ? QStringLiteral("Null") : QStringLiteral("0");
+    // Product 50: images 120 (the cover, undecodable) and 121; product 51: 122.
+    for (const auto& [img, prod, pos, cover] :
+         {std::tuple{120, 50, 1, QStringLiteral("1")}, std::tuple{121, 50, 2, otra},
+          std::tuple{122, 51, 1, QStringLiteral("1")}}) {
+        for (QString fila : FilasImagen(img, prod, pos, cover)) {
+            fila.chop(2);
+            gConexionTienda->Execute(fila);
+        }
+        for (int idioma : {1, 2})
+            gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,"
+                                                    "legend) VALUES (%1,%2,'x')")
+                                         .arg(img)
+                                         .arg(idioma));
+    }
+    gConexionTienda->Execute(
+        QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,id_image) "
+                       "VALUES (5000,120)"));
+    for (int prod : {50, 51}) {
+        gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product (id_product,reference,"
+                                                "date_upd) VALUES (%1,'R%1',%2)")
+                                     .arg(prod)
+                                     .arg(kFechaSinConfirmar));
+        gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product_shop (id_product,id_shop,"
+                                                "date_upd) VALUES (%1,1,%2)")
+                                     .arg(prod)
+                                     .arg(kFechaSinConfirmar));
+    }
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id : {120, 121, 122}) gFotosArticulos.append(Foto(id, 200, 150, id != 120));
+    ASSERT_TRUE(ImagenEntera(gFotosArticulos[1].Origen))
+        << "whole as a file: only a decoder finds it wrong";
+
+    EXPECT_EQ(SubeYConfirma({}, {{50, 1, 2}, {51, 3, 3}}, ResultadoRemoto::ConErrores),
+              QList<qint32>{51});
+    EXPECT_EQ(Log().filter(QStringLiteral("Error al ejecutar")), QStringList());
+
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,id_product,cover FROM ps_image ORDER BY "
+                                         "id_image")),
+              (QStringList{"121|50|1", "122|51|1"}));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,cover FROM ps_image_shop ORDER BY "
+                                         "id_image")),
+              (QStringList{"121|1", "122|1"}));
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang WHERE id_image=120")),
+              QStringList{"0"});
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_product_attribute_image")),
+              QStringList{"0"});
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_product,CAST(date_upd AS CHAR) FROM "
+                                         "ps_product ORDER BY 1")),
+              (QStringList{"50|1970-01-01 00:00:00", "51|2026-12-15 10:00:00"}));
+    EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/1/2/0/120.jpg")));
+}
+
+// dimensiona.php places JPEG, PNG and GIF pictures only: a BMP or a WebP that
+// GD would decode is deleted and named; and a picture smaller than a size is
+// never enlarged: it sits in the middle of a white picture of that size.
+TEST_P(FotosEnTienda, DimensionaSoloColocaJpegPngYGifYNuncaAgranda) {
+    ApuntaParametrosATienda(*tienda);
+    gSufijoFoto = QStringLiteral("_default");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/dimensiona.php"),
+                            QDir(tienda->carpeta()).filePath(QStringLiteral("dimensiona.php"))));
+    const QString carpeta = tienda->carpeta() + QStringLiteral("/img/p/");
+    QImage pequena(20, 10, QImage::Format_RGB32);
+    pequena.fill(Qt::red);
+    struct Caso {
+        int id;
+        const char* formato;
+        bool colocada;
+    };
+    const std::vector<Caso> casos = {
+        {301, "JPG", true},  {302, "PNG", true},   {303, "GIF", true},
+        {304, "BMP", false}, {305, "WEBP", false},
+    };
+    QString lista;
+    for (const Caso& c : casos) {
+        QDir().mkpath(carpeta + CadenaDirImage(QString::number(c.id)));
+        const QString subida = carpeta + QStringLiteral("%1.jpg").arg(c.id);
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        if (QLatin1String(c.formato) == QLatin1String("GIF")) {
+            datos = GifMinimo();  // Qt writes no GIF
+        } else if (QLatin1String(c.formato) == QLatin1String("WEBP")) {
+            // The smallest lossless WebP, 1 x 1.
+            datos = QByteArray::fromBase64("UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==");
+        } else {
+            ASSERT_TRUE(pequena.save(&b, c.formato)) << c.formato;
+        }
+        QFile f(subida);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        f.close();
+        lista += LineaImgArt(QStringLiteral("%1.jpg").arg(c.id)) + QStringLiteral("\r\n");
+    }
+    const QString local = dir.filePath(QStringLiteral("imgart.txt"));
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lista.toLatin1());
+    }
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    web.AbrirFTP();
+    ASSERT_TRUE(web.AnunciaEjecucion());
+    ASSERT_TRUE(web.SubirFicheroWeb(local, QStringLiteral("imgart_1.txt"), gCarpetaTienda));
+    const RespuestaWeb r = web.PidePagina(
+        gSitioWeb +
+        QStringLiteral("dimensiona.php?fichero=imgart.txt&parte=1&sufijofoto=_default"));
+    web.CierraFTP();
+    ASSERT_TRUE(r.Correcta) << r.Error.toStdString();
+    const QStringList lineas = r.Texto.split(QStringLiteral("<br>"));
+    EXPECT_EQ(lineas.value(lineas.size() - 1), QStringLiteral("Imágenes dimensionadas: 3 de 5"))
+        << r.Texto.toStdString();
+    const auto tipos = Tipos("products");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formato);
+        const QString ruta = QStringLiteral("img/p/") + CadenaDirImage(QString::number(c.id)) +
+                             QStringLiteral("/%1.jpg").arg(c.id);
+        if (!c.colocada) {
+            EXPECT_EQ(lineas.filter(QStringLiteral("ERROR no es una imagen: ") + ruta).size(), 1)
+                << r.Texto.toStdString();
+            EXPECT_FALSE(QFile::exists(tienda->carpeta() + u'/' + ruta));
+            continue;
+        }
+        EXPECT_EQ(lineas.filter(QStringLiteral("Dimensionada ") + ruta).size(), 1);
+        ASSERT_EQ(Faltan(ruta, tipos), QStringList());
+        if (c.id == 303) continue;  // one pixel
+        for (const auto& [nombre, tam] : tipos) {
+            QString copia = tienda->carpeta() + u'/' + ruta;
+            copia.insert(copia.size() - 4, QLatin1Char('-') + nombre);
+            const QImage hecha(copia);
+            const QPoint centro(tam.width() / 2, tam.height() / 2);
+            EXPECT_GT(qRed(hecha.pixel(centro)), 200) << qPrintable(nombre);
+            EXPECT_LT(qGreen(hecha.pixel(centro)), 80) << qPrintable(nombre);
+            // 20 x 10 kept: 12 pixels to the right of the middle is white.
+            const QRgb fuera = hecha.pixel(centro + QPoint(12, 0));
+            EXPECT_GT(qGreen(fuera), 200) << qPrintable(nombre) << " was enlarged";
+        }
+    }
+}
+
+// The run's FTP session sits idle while the shop resizes the last parts,
+// longer than the FTP silence limit: the next phase still uploads on it (the
+// limit counts only the wait for an answer), and the run is not stopped.
+TEST_P(FotosEnTienda, UnaSesionInactivaMasAllaDelLimiteDeSilencioSigueSubiendo) {
+    const VariableEntorno limite("VEK_LIMITE_FTP", "1");
+    ApuntaParametrosATienda(*tienda);
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    web.AbrirFTP();
+    ASSERT_TRUE(web.AnunciaEjecucion());
+    const FotoPendiente f = Foto(7, 40, 30);
+    ASSERT_TRUE(web.SubirFicheroWeb(f.Origen, f.Destino, gCarpetaTienda + "img/p/"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+        web.AbrirFTP();
+        EXPECT_TRUE(web.SubirFicheroWeb(f.Origen, QStringLiteral("%1.jpg").arg(10 + vez),
+                                        gCarpetaTienda + "img/p/"));
+        EXPECT_EQ(web.Detenida(), QString()) << Log().join('\n').toStdString();
+    }
+    web.CierraFTP();
+    EXPECT_TRUE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/12.jpg")));
+    EXPECT_EQ(Log().filter(QStringLiteral("no responde")), QStringList());
+}
+
+// A batch whose upload broke (the connection dropped under it) is uploaded
+// once more on a new session, and the shop runs it.
+TEST_P(FotosEnTienda, UnLoteCuyaSubidaFallaSeSubeOtraVezEnUnaSesionNueva) {
+    ApuntaParametrosATienda(*tienda);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/ejecuta.php"),
+                            QDir(tienda->carpeta()).filePath(QStringLiteral("ejecuta.php"))));
+    RelevoFtp relevo(ServidoresPrueba::entorno().ftpPuerto, RelevoFtp::Modo::CortaUnaVez, 0,
+                     QByteArrayLiteral("STOR "));
+    gPuertoFtp = QString::number(relevo.puerto());
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    web.AbrirFTP();
+    ASSERT_TRUE(web.AnunciaEjecucion());
+    const QString lote = dir.filePath(QStringLiteral("sentencias.sql"));
+    EscribeSQL(lote, QStringLiteral("T"),
+               QStringLiteral("INSERT INTO ps_manufacturer (id_manufacturer,name,active) VALUES "
+                              "(77,'vk',1)||"));
+    relevo.Arma();
+    EXPECT_EQ(web.EjecutaPHP(lote, QStringLiteral("Lote de prueba")), ResultadoRemoto::Ejecutado)
+        << Log().join('\n').toStdString();
+    web.CierraFTP();
+    EXPECT_EQ(relevo.cerradas(), 1) << "the first upload of the batch never broke";
+    EXPECT_GE(relevo.sesiones(), 2);
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT name FROM ps_manufacturer WHERE "
+                                         "id_manufacturer=77")),
+              QStringList{QStringLiteral("vk")});
+}
+
+// An FTP server that refuses the session in its own words is named with its
+// reply, not as a server that does not answer; the run stops.
+TEST_P(FotosEnTienda, UnServidorFtpQueRechazaLaSesionSeNombraConSuRespuesta) {
+    ApuntaParametrosATienda(*tienda);
+    RelevoFtp servidor(0, RelevoFtp::Modo::Rechaza, 0,
+                       QByteArrayLiteral("421 Too many connections (8) from this IP"));
+    gPuertoFtp = QString::number(servidor.puerto());
+    ServiciosWeb web(registro);
+    web.AbrirFTP();
+    EXPECT_EQ(
+        Log()
+            .filter(QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp +
+                    QStringLiteral(": el servidor rechaza la conexión (421 Too many "
+                                   "connections (8) from this IP)"))
+            .size(),
+        1)
+        << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().filter(QStringLiteral("no responde")), QStringList());
+    EXPECT_EQ(web.Detenida(),
+              QStringLiteral("no se puede conectar con el servidor ftp ") + gServidorFtp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FotosEnTienda, ::testing::Values(0, 1), NivelTienda);

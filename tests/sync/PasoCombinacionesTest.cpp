@@ -137,7 +137,7 @@ TEST_P(PasoCombinaciones, ValorQueNoEstaEnLasOpcionesTomaElRangoInferior) {
 }
 
 TEST_P(PasoCombinaciones, FotosDeValoresUnaImagenPorRutaYUnEnlacePorCombinacion) {
-    const QString r = Fichero("rojo.jpg", JpegMinimo());
+    const QString r = Fichero("rojo.jpg", JpegEntero());
     ColoresYTallas(LiteralAccess(r), LiteralAccess(Fichero("verde.jpg", GifMinimo())));
     volcado->Parametros.ArtFotos = true;
     volcado->Contadores.UltimoIdImagen = 40;
@@ -178,12 +178,14 @@ TEST_P(PasoCombinaciones, FotosDeValoresSoloLasPublicablesYUnaPortada) {
         int enlaces;                 // ps_product_attribute_image rows
         QStringList errores;         // pictures named by an ERROR line
     };
-    const QString r = Fichero("rojo.jpg", JpegMinimo());
+    const QString r = Fichero("rojo.jpg", JpegEntero());
     const QString rInvertida = QString(r).replace('/', '\\');
     const QString falta = dir.filePath("no_esta.jpg");
     const QString verdeBmp = dir.filePath("verde.bmp");
     const QString tif = Fichero("verde.tif", QByteArray("II*\0\x08\0\0\0", 8));
-    const QString a1 = Fichero("a1.png", PngMinimo());
+    const QString a1 = Fichero("a1.png", PngEntero());
+    // A JPEG cut after its header, as a file still being copied.
+    const QString cortada = Fichero("cortada.jpg", JpegEntero().chopped(6));
     const std::vector<Caso> casos = {
         {"blanks in the first slot: the value picture is the one cover",
          "'   '",
@@ -206,6 +208,13 @@ TEST_P(PasoCombinaciones, FotosDeValoresSoloLasPublicablesYUnaPortada) {
          {},
          0,
          {falta, verdeBmp}},
+        {"a JPEG cut short gets no image and no link; the cover is the good one",
+         "NULL",
+         LiteralAccess(cortada),
+         LiteralAccess(r),
+         {"11|1"},
+         3,
+         {cortada}},
         {"a TIF gets nothing; a path written with backslashes is found",
          "'  '",
          LiteralAccess(tif),

@@ -3,6 +3,7 @@
 // new-product, update and stock-only steps, and every batch it sends runs on
 // the shop's real tables, so a statement the shop refuses fails the test.
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -117,6 +118,7 @@ class PasosEnTienda : public EntornoFase {
         creaPath.clear();
         const ResultadoRemoto res = RecorreArticulos(v);
         contadores = v.Contadores;
+        publicacion = v.Publicacion;
         return res;
     }
 
@@ -143,6 +145,7 @@ class PasosEnTienda : public EntornoFase {
 
     QStringList creaPath;
     ContadoresId contadores;
+    PublicacionArticulos publicacion;  // what the loop left to confirm
 
   private:
     std::optional<QString> almacenes_;
@@ -311,6 +314,11 @@ TEST_P(PasosEnTienda, UnaCarpetaDeFotosInaccesibleConservaLasImagenesDeLaTienda)
     ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
     EXPECT_TRUE(errores.at(0).contains(QStringLiteral("CARPETA DE FOTOS ") + carpeta))
         << errores.at(0).toStdString();
+    // The pictures of the folder were not read: the product is not confirmed,
+    // so the run that reads the folder again sends its pictures.
+    EXPECT_EQ(publicacion.Confirmados(), QList<qint32>());
+    EXPECT_EQ(Uno(QStringLiteral("SELECT CAST(date_upd AS CHAR) FROM ps_product")),
+              QStringLiteral("1970-01-01 00:00:00"));
     EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER "
                                             "BY id_image")),
                  (QStringList{"1|1|1", "2|2|" + otra}));
@@ -326,10 +334,140 @@ TEST_P(PasosEnTienda, UnaCarpetaDeFotosInaccesibleConservaLasImagenesDeLaTienda)
     Prepara();
     EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
     ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_EQ(publicacion.Confirmados(), QList<qint32>{1})
+        << "the folder was read: the product's pictures are the ones it holds";
     EXPECT_EQ(Log().filter(QStringLiteral("ERROR: LA FOTO ") + f1).size(), 1);
     EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image ORDER "
                                             "BY id_image")),
                  QStringList{QStringLiteral("3|2|1")});
+}
+
+// A picture is decided on the whole file before its row is written: a JPEG
+// cut after a sound header (a file still being copied into the folder) and a
+// PNG cut in half get no image row and no cover, and an ERROR line names the
+// article and the ERP path, as a missing picture does. The next whole picture
+// is the cover.
+TEST_P(PasosEnTienda, UnaFotoCortadaNoTieneFilaNiPortadaYSeNombra) {
+    QImage img(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    struct Cortada {
+        const char* nombre;
+        const char* formato;
+    };
+    QStringList cortadas;
+    for (const Cortada& c : {Cortada{"cortada.jpg", "JPG"}, Cortada{"cortada.png", "PNG"}}) {
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&b, c.formato));
+        const QString ruta = dir.filePath(QLatin1String(c.nombre));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos.left(datos.size() / 2));
+        f.close();
+        ASSERT_NE(ClaseDeImagen(ruta), ClaseImagen::NoEsImagen) << "the header still decodes";
+        cortadas << ruta;
+    }
+    const QString buena = Foto(QStringLiteral("entera.jpg"));
+    Articulo(QStringLiteral("010504"), QStringLiteral("FOTO, FOTO2, FOTO3"),
+             "'" + QStringList{cortadas[0], cortadas[1], buena}.join("', '") + "'");
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT id_image,position,cover FROM ps_image")),
+                 QStringList{QStringLiteral("1|3|1")});
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image_shop WHERE cover=1")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang")), QStringLiteral("2"));
+    const QStringList errores = Log().filter(QStringLiteral("ERROR: LA FOTO "));
+    ASSERT_EQ(errores.size(), 2) << errores.join('\n').toStdString();
+    for (const QString& ruta : cortadas)
+        EXPECT_EQ(errores.filter(ruta + QStringLiteral(" DEL ARTÍCULO 010504")).size(), 1)
+            << ruta.toStdString();
+    ASSERT_EQ(gFotosArticulos.size(), 2);
+    EXPECT_EQ(gFotosArticulos.at(1).Origen, buena);
+    EXPECT_FILAS(creaPath, QStringList{QStringLiteral("1;")});
+    // Unlike a missing picture, one still being copied is there tomorrow:
+    // the product stays unconfirmed and the next run sends it whole.
+    EXPECT_EQ(publicacion.Confirmados(), QList<qint32>());
+
+    for (const QString& ruta : cortadas) {
+        QFile::remove(ruta);
+        ASSERT_TRUE(img.save(ruta, ruta.endsWith(QStringLiteral(".png")) ? "PNG" : "JPG"));
+    }
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QString otra = GetParam() > 0 ? QString() : QStringLiteral("0");
+    EXPECT_FILAS(FilasTienda(QStringLiteral("SELECT position,cover FROM ps_image ORDER BY "
+                                            "position")),
+                 (QStringList{"1|1", "2|" + otra, "3|" + otra}));
+    EXPECT_EQ(publicacion.Confirmados().size(), 1);
+}
+
+// Each new article's pictures are its own: a picture of the first article
+// that fails leaves the second confirmed, and one of the second the first.
+// An updated product keeps the unconfirmed date until the confirmation.
+TEST_P(PasosEnTienda, CadaArticuloNuevoTieneSusPropiasFotosYQuedaSinConfirmarHastaElFinal) {
+    const QString f1 = Foto(QStringLiteral("a.jpg")), f2 = Foto(QStringLiteral("b.jpg")),
+                  f3 = Foto(QStringLiteral("c.jpg"));
+    Articulo(QStringLiteral("010510"), QStringLiteral("FOTO"), "'" + f1 + "'");
+    Articulo(QStringLiteral("010511"), QStringLiteral("FOTO, FOTO2"), "'" + f2 + "', '" + f3 + "'");
+    Prepara();
+    ASSERT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const qint32 primero =
+        Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='010510'")).toInt();
+    const qint32 segundo =
+        Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='010511'")).toInt();
+    ASSERT_EQ(gFotosArticulos.size(), 4);
+    struct Caso {
+        const char* porque;
+        qsizetype falla;  // index in the article picture list
+        QList<qint32> confirmados;
+    };
+    for (const Caso& c : {Caso{"the first article's only picture", 1, {segundo}},
+                          Caso{"the second article's first picture", 2, {primero}},
+                          Caso{"the second article's last picture", 3, {primero}}}) {
+        SCOPED_TRACE(c.porque);
+        PublicacionArticulos p = publicacion;
+        p.FallaFoto(c.falla);
+        EXPECT_EQ(p.Confirmados(), c.confirmados);
+    }
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT CAST(date_upd AS CHAR) FROM ps_product_shop")),
+              (QStringList{"1970-01-01 00:00:00", "1970-01-01 00:00:00"}));
+
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='OTRO', FECHAMODIFICACION=NULL"));
+    gConexionTienda->Execute(
+        QStringLiteral("UPDATE ps_product SET date_upd='2024-05-01 00:00:00'"));
+    gConexionTienda->Execute(
+        QStringLiteral("UPDATE ps_product_shop SET date_upd='2024-05-01 00:00:00'"));
+    Prepara();
+    ASSERT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    for (const char* tabla : {"ps_product", "ps_product_shop"})
+        EXPECT_EQ(
+            FilasTienda(
+                QStringLiteral("SELECT CAST(date_upd AS CHAR) FROM %1").arg(QLatin1String(tabla))),
+            (QStringList{"1970-01-01 00:00:00", "1970-01-01 00:00:00"}))
+            << tabla << ": an updated product is unconfirmed until the run's last phase";
+    EXPECT_EQ(publicacion.Confirmados(), (QList<qint32>{primero, segundo}));
+}
+
+// A batch the shop ran with a statement undone leaves its articles
+// unconfirmed: the next run sends them again whole.
+TEST_P(PasosEnTienda, UnLoteConUnaSentenciaDeshechaDejaSusArticulosSinConfirmar) {
+    Articulo(QStringLiteral("010520"));
+    Articulo(QStringLiteral("010521"));
+    Prepara();
+    remoto.ejecuta = [this](const QString& f, const QString& p) {
+        const ResultadoRemoto r = EjecutaEnTienda(f, p);
+        return r == ResultadoRemoto::Ejecutado ? ResultadoRemoto::ConErrores : r;
+    };
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    EXPECT_EQ(publicacion.Confirmados(), QList<qint32>());
+    EXPECT_EQ(publicacion.Sentencias(), QStringList());
 }
 
 TEST_P(PasosEnTienda, LaDecimaFotoEsImagenDelProductoYPortadaSiEsLaUnica) {

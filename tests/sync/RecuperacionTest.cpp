@@ -24,6 +24,7 @@
 
 #include "ProgramaCatalogo.h"
 #include "support/Loopback.h"
+#include "support/ServidorWebPropio.h"
 
 namespace {
 
@@ -507,6 +508,42 @@ TEST_P(RecuperacionTrasCorte, DosEmpresasALaVezDesdeUnaCarpetaDejanCadaTiendaCom
                     .entryList({QStringLiteral("*.sql"), QStringLiteral("*.txt")}, QDir::Files)
                     .isEmpty());
     segunda.reset();
+}
+
+// The shop's web server cuts every answer of dimensiona.php after its first
+// line (as a script that died on the second picture of each part): the run ends with status 4 and
+// confirms none of the products whose pictures went unanswered; the next
+// clean run leaves the shop of a clean run alone, image files included.
+TEST_P(RecuperacionTrasCorte,
+       TrasRespuestasCortadasDeDimensionaLaSiguienteEjecucionDejaLaTiendaDeUnaLimpia) {
+    PreparaCambiadosAyer();
+    EsperaEjecucionLimpia(Ejecuta());
+    const QMap<QString, QString> esperada = Tienda();
+    ASSERT_GE(esperada.size(), 5);
+
+    PreparaCambiadosAyer();
+    const QString corte = QDir(ServidoresPrueba::entorno().raizWeb)
+                              .filePath(tienda_->nombre() + QStringLiteral("_corte.php"));
+    {
+        QFile f(corte);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'dimensiona') !== false)\n"
+            "    ob_start(function ($b) { static $n = 0; return ++$n <= 1 ? $b : ''; }, 1);\n");
+    }
+    {
+        ServidorWebPropio php({QStringLiteral("auto_prepend_file=") + corte});
+        ASSERT_TRUE(php.Escuchando());
+        const QString web = tienda_->direccionWeb();
+        PonAjuste(QStringLiteral("WWW"), php.Direccion(tienda_->nombre()));
+        const EjecucionPrograma cortada = Ejecuta();
+        PonAjuste(QStringLiteral("WWW"), web);
+        ASSERT_TRUE(cortada.termino);
+        EXPECT_EQ(cortada.estado, 4) << Log().join('\n').toStdString();
+        EXPECT_GT(SinConfirmar(), 0);
+    }
+    QFile::remove(corte);
+    CompruebaSiguienteEjecucion(esperada);
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, RecuperacionTrasCorte, ::testing::Values(0, 1),

@@ -25,6 +25,7 @@
 
 #include "core/DescargaFicheroWeb.h"
 #include "platform/db/Database.h"
+#include "support/ServidorWebPropio.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
 
@@ -619,51 +620,6 @@ TEST_F(ScriptsTienda, UnLoteDeArticulosSeEjecutaEnteroYSusFinesNoCuentan) {
                   .toLatin1(),
               QByteArray("m"));
 }
-
-bool Escucha(int puerto) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(puerto));
-    const bool si = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return si;
-}
-
-// A web server of the test's own over the test web root, one process, that
-// the test kills while a request runs, as a web server that dies.
-class ServidorWebPropio {
-  public:
-    ServidorWebPropio() : puerto_(PuertoCerrado()) {
-        proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso_.setStandardOutputFile(QProcess::nullDevice());
-        proceso_.start(QStringLiteral("php"),
-                       {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(puerto_),
-                        QStringLiteral("-t"), ServidoresPrueba::entorno().raizWeb});
-        QElapsedTimer t;
-        t.start();
-        while (!Escucha(puerto_) && t.elapsed() < 10000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ~ServidorWebPropio() { Muere(); }
-    ServidorWebPropio(const ServidorWebPropio&) = delete;
-    ServidorWebPropio& operator=(const ServidorWebPropio&) = delete;
-
-    bool Escuchando() const { return Escucha(puerto_); }
-    QString Direccion(const QString& carpeta) const {
-        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(puerto_).arg(carpeta);
-    }
-    void Muere() {
-        if (proceso_.state() == QProcess::NotRunning) return;
-        proceso_.kill();
-        proceso_.waitForFinished(10000);
-    }
-
-  private:
-    int puerto_;
-    QProcess proceso_;
-};
 
 // The web server dies while the second article runs, past the 250 statements
 // that used to be a transaction: the first article is in the shop whole, the
