@@ -79,7 +79,7 @@ function vk_limpia($huella)
     clearstatcache();
     foreach ($nombres as $nombre) {
         $ruta = __DIR__ . '/' . $nombre;
-        if (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})(?:_[0-9]{1,6})?\.(?:sql|txt)(?:\.[0-9a-f]{16}\.usado)?$/', $nombre, $m)) {
+        if (preg_match('/^(?:sentencias|creapath|imgborra|imgart|imgfam)_([0-9a-f]{32,64})(?:_[0-9]{1,6})?\.(?:sql|txt)(?:\.[0-9a-f]{16}\.(?:usado|subiendo))?$/', $nombre, $m)) {
             if (!is_file(__DIR__ . '/vkmarca_' . $m[1] . '.txt')) {
                 @unlink($ruta);
             }

@@ -839,11 +839,15 @@ TEST_F(ScriptsTienda, CadaScriptCumpleLasReglasComunes) {
         Escribe(Marca(muerto), "");
         Envejece(Marca(muerto), 2 * 86400);
         Escribe(QStringLiteral("sentencias_%1.sql").arg(muerto), "x||\r\n");
+        // (An upload the dead run never finished, under its temporary name.)
+        Escribe(QStringLiteral("imgart_%1_3.txt.0123456789abcdef.subiendo").arg(muerto), "x");
         Escribe(QStringLiteral("bdlumar.ccc"), "clave");
         const RespuestaWeb r = PideTal(s + separador + QStringLiteral("token=") + token);
         EXPECT_NE(r.Estado, 403) << qPrintable(r.Texto);
         EXPECT_FALSE(Existe(Marca(muerto)));
         EXPECT_FALSE(Existe(QStringLiteral("sentencias_%1.sql").arg(muerto)));
+        EXPECT_FALSE(
+            Existe(QStringLiteral("imgart_%1_3.txt.0123456789abcdef.subiendo").arg(muerto)));
         EXPECT_FALSE(Existe(QStringLiteral("bdlumar.ccc")));
         EXPECT_TRUE(Existe(Marca(token)));
     }
