@@ -287,7 +287,7 @@ TEST_P(FaseBorrados, LosFicherosDeLasImagenesSeBorranAntesQueSusFilas) {
             EXPECT_EQ(Lineas(servicios->RutaImgBorra), lineas);
         } else {
             EXPECT_EQ(lote, -1) << "the rows stay with their files";
-            EXPECT_EQ(FilasDe(11).size(), 13);
+            EXPECT_EQ(FilasDe(11).size(), 14);
             EXPECT_EQ(Lineas(servicios->RutaImgBorra), QStringList());
             EXPECT_EQ(Log()
                           .filter(QStringLiteral("LOTE NO ENVIADO: EJECUTANDO REMOTAMENTE "
@@ -302,7 +302,8 @@ TEST_P(FaseBorrados, LosFicherosDeLasImagenesSeBorranAntesQueSusFilas) {
              {"ps_product", "ps_product_shop", "ps_product_lang", "ps_image", "ps_image_lang",
               "ps_image_shop", "ps_category_product", "ps_specific_price", "ps_product_tag",
               "ps_product_attribute", "ps_product_attribute_combination",
-              "ps_product_attribute_shop", "ps_product_attribute_image", "ps_stock_available"})
+              "ps_product_attribute_shop", "ps_product_attribute_image", "ps_stock_available",
+              "ps_product_attachment"})
             gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
 }
