@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Consulta.h"
 #include "core/Genericas.h"
@@ -204,10 +205,14 @@ void FrmCadenaBooleanaAvanzada::PonComboEnCelda(QComboBox* combo) {
     const int columna = columna_;
     combo->setGeometry(FlexCond->visualRect(FlexCond->model()->index(fila - 1, columna)));
     const QString texto = Celda(fila, columna);
-    if (!texto.isEmpty())
-        combo->setCurrentText(texto);
+    // An entry of the list is made the current one, not only the shown text:
+    // the editable list would otherwise take its text as a choice when its
+    // drop-down takes the focus, close again and move on to the next cell.
+    const int entrada = combo->findText(texto);
+    if (entrada >= 0 || texto.isEmpty())
+        combo->setCurrentIndex(std::max(entrada, 0));
     else
-        combo->setCurrentIndex(0);
+        combo->setCurrentText(texto);
     PonCelda(fila, columna, combo->currentText());
     combo->show();
     combo->setFocus();

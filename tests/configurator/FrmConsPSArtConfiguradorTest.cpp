@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "../browse/ConduceEditor.h"
 #include "ApoyoConfigurador.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmRecuperaArtic.h"
@@ -37,6 +38,18 @@ QStringList Textos(const QVector<ui::Mensaje>& mensajes) {
     QStringList t;
     for (const ui::Mensaje& m : mensajes) t << m.texto;
     return t;
+}
+
+// Filters a list from its toolbar's filter button: in the condition editor,
+// `campo` "=" the typed `valor`, and Aplicar.
+void FiltraCon(ui::BarraHerramientas* barra, const QString& campo, const QString& valor) {
+    CuandoSeMuestre<FrmCadenaBooleanaAvanzada>([campo, valor](FrmCadenaBooleanaAvanzada* e) {
+        e->activateWindow();  // as the desktop does with a new window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        FilaCompleta(e, 1, QString(), campo, QStringLiteral("="), valor);
+        Clic(e->CmdAceptar);
+    });
+    ClicBarra(barra, QStringLiteral("FILTRO"));
 }
 
 // The texts a grid shows in one column, row by row (the add-new line left out).
@@ -331,7 +344,9 @@ TEST_F(Configurador, ElArticuloElegidoEnLaConsultaMuestraSuDescripcionYSusCatego
 
 TEST_F(Configurador, UnArticuloDesconocidoVaciaYDeshabilitaLasRejillasPeroGuardaLosFiltros) {
     Articulo(QStringLiteral("A1"));
-    w->txtFiltro2->setText(QStringLiteral("(VALOR='001')"));  // as the filter editor leaves it
+    FiltraCon(w->Toolbar2, QStringLiteral("Valor"), QStringLiteral("001"));
+    const QString filtro = w->txtFiltro2->text();
+    ASSERT_EQ(filtro, "(VALOR = '001')");
     Articulo(QStringLiteral("NO'EXISTE"));
     EXPECT_EQ(w->txtCampo[0]->text(), "");
     EXPECT_EQ(w->LblDesArt->text(), "");
@@ -340,7 +355,7 @@ TEST_F(Configurador, UnArticuloDesconocidoVaciaYDeshabilitaLasRejillasPeroGuarda
     EXPECT_FALSE(w->DataGrid1->isEnabled());
     EXPECT_FALSE(w->DataGrid2->isEnabled());
     EXPECT_FALSE(w->CmdExaminar->isEnabled());
-    EXPECT_EQ(w->txtFiltro2->text(), "(VALOR='001')");
+    EXPECT_EQ(w->txtFiltro2->text(), filtro);
     Articulo(QStringLiteral("A1"));
     EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001"}));
 }
@@ -493,25 +508,30 @@ TEST_F(Configurador, LaBarraDeLaListaDeCategoriasMueveEsaListaYRecargaLosValores
 
 TEST_F(Configurador, QuitarFiltrosEnLaListaDeValoresSoloRecargaEsaLista) {
     Articulo(QStringLiteral("A1"));
-    w->TxtFiltro->setText(QStringLiteral("(CODCATEGORIA='COL')"));
-    w->txtFiltro2->setText(QStringLiteral("(VALOR='001')"));
+    FiltraCon(w->Toolbar1, QStringLiteral("Cod. Categoria"), QStringLiteral("COL"));
+    ASSERT_EQ(w->TxtFiltro->text(), "(CODCATEGORIA = 'COL')");
+    FiltraCon(w->Toolbar2, QStringLiteral("Valor"), QStringLiteral("001"));
+    ASSERT_EQ(w->Adodc2->RecordCount(), 1);
     // Closing the filter editor reloads the list with the condition it holds.
+    const db::RecordsetPtr valores = w->Adodc2->Recordset();
     CuandoSeMuestre<FrmCadenaBooleanaAvanzada>(
         [](FrmCadenaBooleanaAvanzada*) { Pulsa(Qt::Key_Escape); });
     ClicBarra(w->Toolbar2, QStringLiteral("FILTRO"), QStringLiteral("Filtro Avanzado"));
+    ASSERT_NE(w->Adodc2->Recordset(), valores);
     ASSERT_EQ(w->Adodc2->RecordCount(), 1);
     const db::RecordsetPtr categorias = w->Adodc1->Recordset();
     ClicBarra(w->Toolbar2, QStringLiteral("FILTRO"), QStringLiteral("Quitar Filtros"));
     EXPECT_EQ(w->txtFiltro2->text(), "");
     EXPECT_EQ(w->Adodc2->RecordCount(), 2);
-    EXPECT_EQ(w->TxtFiltro->text(), "(CODCATEGORIA='COL')");
+    EXPECT_EQ(w->TxtFiltro->text(), "(CODCATEGORIA = 'COL')");
     EXPECT_EQ(w->Adodc1->Recordset(), categorias);
 }
 
 TEST_F(Configurador, CerrarElFiltroDeLaListaDeCategoriasSoloRecargaEsaLista) {
     Articulo(QStringLiteral("A1"));
+    FiltraCon(w->Toolbar1, QStringLiteral("Cod. Categoria"), QStringLiteral("TAL"));
+    ASSERT_EQ(w->TxtFiltro->text(), "(CODCATEGORIA = 'TAL')");
     const db::RecordsetPtr categorias = w->Adodc1->Recordset();
-    w->TxtFiltro->setText(QStringLiteral("(CODCATEGORIA='TAL')"));
     CuandoSeMuestre<FrmCadenaBooleanaAvanzada>(
         [](FrmCadenaBooleanaAvanzada*) { Pulsa(Qt::Key_Escape); });
     ClicBarra(w->Toolbar1, QStringLiteral("FILTRO"));

@@ -5,8 +5,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
 
+#include "../browse/ConduceEditor.h"
 #include "ApoyoConfigurador.h"
+#include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 #include "platform/ui/Retorno.h"
@@ -16,8 +19,7 @@ namespace {
 using Busqueda = EmpresaConfigurador;
 
 // Opens the look-up from a box of an opener and runs `accion` on it.
-QString Busca(bool alternativo, const QString& filtro,
-              const std::function<void(FrmRecuperaArtic*)>& accion) {
+QString Busca(bool alternativo, const std::function<void(FrmRecuperaArtic*)>& accion) {
     ui::Formulario abridor;
     auto* caja = new QLineEdit(QStringLiteral("antes"), &abridor);
     abridor.show();
@@ -25,7 +27,6 @@ QString Busca(bool alternativo, const QString& filtro,
     FrmRecuperaArtic b;
     b.Carga();
     b.DevuelveCodAlternativo = alternativo;
-    b.TxtFiltro->setText(filtro);
     CuandoSeMuestre<FrmRecuperaArtic>(accion);
     b.MuestraModal();
     abridor.Cierra();
@@ -40,16 +41,29 @@ QStringList Codigos(FrmRecuperaArtic* b) {
 }
 
 TEST_F(Busqueda, NuncaListaArticulosObsoletosConOSinFiltro) {
-    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+    Busca(false, [](FrmRecuperaArtic* b) {
         EXPECT_EQ(Codigos(b), QStringList({"A1", "A2", "A3", "A4"}));
         EXPECT_FALSE(b->Toolbar1->Boton(QStringLiteral("FILTRO"))->isChecked());
         b->Cierra();
     });
-    Busca(false, QStringLiteral("(CODGRUPO='005' OR CODGRUPO='006')"), [](FrmRecuperaArtic* b) {
+    Busca(false, [](FrmRecuperaArtic* b) {
+        // Grupo = 005 O Grupo = 006, built in the filter editor.
+        CuandoSeMuestre<FrmCadenaBooleanaAvanzada>([](FrmCadenaBooleanaAvanzada* e) {
+            e->activateWindow();  // as the desktop does with a new window
+            ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+            FilaCompleta(e, 1, QString(), QStringLiteral("Grupo"), QStringLiteral("="),
+                         QStringLiteral("005"));
+            PulsaCelda(e, 1, 3);  // the row is complete: a second one
+            FilaCompleta(e, 2, QStringLiteral("O"), QStringLiteral("Grupo"), QStringLiteral("="),
+                         QStringLiteral("006"));
+            Clic(e->CmdAceptar);
+        });
+        ClicBarra(b->Toolbar1, QStringLiteral("FILTRO"));
+        ASSERT_EQ(b->TxtFiltro->text(), "(CODGRUPO = '005' Or CODGRUPO = '006')");
         EXPECT_EQ(Codigos(b), QStringList({"A1", "A2", "A3", "A4"}));
         EXPECT_TRUE(b->Toolbar1->Boton(QStringLiteral("FILTRO"))->isChecked());
         EXPECT_EQ(b->Toolbar1->Boton(QStringLiteral("FILTRO"))->toolTip(),
-                  "(CODGRUPO='005' OR CODGRUPO='006')");
+                  "(CODGRUPO = '005' Or CODGRUPO = '006')");
         b->Cierra();
     });
 }
@@ -60,16 +74,16 @@ TEST_F(Busqueda, DevuelveElCodigoOElAlternativoCuandoSePide) {
         b->Adodc1->AvisaMovimiento();
         b->Retorna();
     };
-    EXPECT_EQ(Busca(false, QString(), segundo), "A2");
-    EXPECT_EQ(Busca(true, QString(), segundo), "8402");
+    EXPECT_EQ(Busca(false, segundo), "A2");
+    EXPECT_EQ(Busca(true, segundo), "8402");
 }
 
 TEST_F(Busqueda, CerrarSinElegirDejaLaCaja) {
-    EXPECT_EQ(Busca(false, QString(), [](FrmRecuperaArtic* b) { b->Cierra(); }), "antes");
+    EXPECT_EQ(Busca(false, [](FrmRecuperaArtic* b) { b->Cierra(); }), "antes");
 }
 
 TEST_F(Busqueda, LosPreciosConDosDecimales) {
-    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+    Busca(false, [](FrmRecuperaArtic* b) {
         EXPECT_EQ(b->DataGrid1->model()->index(0, 7).data().toString(), "10.00");
         EXPECT_EQ(b->DataGrid1->model()->index(0, 6).data().toString(), "S");
         b->Cierra();
@@ -77,7 +91,7 @@ TEST_F(Busqueda, LosPreciosConDosDecimales) {
 }
 
 TEST_F(Busqueda, LosCodigosNoSeEditanYLasDemasColumnasSi) {
-    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+    Busca(false, [](FrmRecuperaArtic* b) {
         GuardaCaptura(b, QStringLiteral("FrmRecuperaArtic"));
         // The look-up opens with the focus in its grid: typing there to
         // search changes no code.
@@ -106,7 +120,7 @@ TEST_F(Busqueda, LosCodigosNoSeEditanYLasDemasColumnasSi) {
 TEST_F(Busqueda, PegarCienMilCaracteresEnLaBusqueda) {
     const QString anterior = QGuiApplication::clipboard()->text();
     QGuiApplication::clipboard()->setText(QStringLiteral("A3") + QString(99998, u'Q'));
-    Busca(false, QString(), [](FrmRecuperaArtic* b) {
+    Busca(false, [](FrmRecuperaArtic* b) {
         EscribeEnCaja(b->Text1, QString());
         Pulsa(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(b->Text1->text(), "A3");
