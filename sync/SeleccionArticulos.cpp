@@ -21,8 +21,9 @@ qint32 MaximoTienda(const QString& sql, const QString& alias) {
 // upper-cased bytes decide besides; trailing blanks count for neither.
 QString MismaReferencia(const QString& literal) {
     return QStringLiteral("ps_product.reference=") + literal +
-           QStringLiteral(" AND CAST(UPPER(TRIM(TRAILING ' ' FROM ps_product.reference)) AS "
-                          "BINARY)=CAST(UPPER(TRIM(TRAILING ' ' FROM ") +
+           QStringLiteral(
+               " AND CAST(UPPER(TRIM(TRAILING ' ' FROM ps_product.reference)) AS "
+               "BINARY)=CAST(UPPER(TRIM(TRAILING ' ' FROM ") +
            literal + QStringLiteral(")) AS BINARY)");
 }
 
