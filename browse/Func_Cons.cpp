@@ -7,6 +7,13 @@
 
 namespace {
 
+// A typed or pasted text as a notice quotes it: a paste of any length must not
+// widen the window past the screen, so past 40 characters it is cut with "…".
+QString Cita(const QString& texto) {
+    constexpr qsizetype kLargo = 40;
+    return texto.size() <= kLargo ? texto : texto.left(kLargo - 1) + QChar(0x2026);
+}
+
 bool Editable(const ui::Rejilla& grid) {
     return grid.AllowAddNew() || grid.AllowUpdate() || grid.AllowDelete();
 }
@@ -175,7 +182,7 @@ void BuscaIncremental(ui::Rejilla& grid, ui::ControlDatos& datos, ui::EtiquetaBu
         // again for each.
         const QString queda = TextoQueQueda(*rs, etiqueta.Tag(), texto);
         grid.AvisaSinCoincidencia(QStringLiteral("Ningún registro coincide con «") +
-                                  texto.left(queda.size() + 1) + QStringLiteral("»"));
+                                  Cita(texto.left(queda.size() + 1)) + QStringLiteral("»"));
         {
             const QSignalBlocker bloqueo(&busqueda);
             busqueda.setText(queda);
@@ -223,7 +230,7 @@ QString AplicaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos, const QStr
     datos.AvisaVista();
     grid.setCol(actual);
     if (!devuelto.isEmpty())
-        grid.AvisaSinCoincidencia(QStringLiteral("Ninguna fila con «") + devuelto +
+        grid.AvisaSinCoincidencia(QStringLiteral("Ninguna fila con «") + Cita(devuelto) +
                                   QStringLiteral("» en ") + grid.Columna(actual).Caption);
     if (!barra.expresion.isEmpty()) grid.setEditActive(true);
     return QString();

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QToolButton>
 
@@ -55,6 +56,25 @@ TEST_F(ListaTeclado, BarraDeFiltroPruebaCadaCaracterEnLasFilasQueDejanLasDemasCo
         EXPECT_EQ(QApplication::focusWidget(), Filtro(l, p.columna)) << "typing goes on there";
     }
     EXPECT_EQ(l.Adodc1->Recordset()->Filter(), "DESCRIPCION LIKE 'MARC%' AND PVP1 >= 5");
+}
+
+// A long paste into the filter bar: the notice quotes what was taken back
+// cut short, so the window keeps its width.
+TEST_F(ListaTeclado, ElAvisoDeUnaPegadaLargaLaCitaCortaYLaVentanaNoCrece) {
+    FrmConsArticulos l;
+    Abre(l);
+    const int ancho = l.width();
+    const QString anterior = QGuiApplication::clipboard()->text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("MAR") + QString(500, QLatin1Char('Q')));
+    QTest::mouseClick(Filtro(l, 2), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(anterior);
+    EXPECT_EQ(Filtro(l, 2)->text(), "MAR");
+    EXPECT_EQ(l.LblAviso->text(), QStringLiteral("Ninguna fila con «MAR") +
+                                      QString(36, QLatin1Char('Q')) + QChar(0x2026) +
+                                      QStringLiteral("» en Descripción"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l.width(), ancho);
 }
 
 TEST_F(ListaTeclado, FlechasMuevenLaCeldaYTabSaleDeLaRejilla) {
