@@ -22,38 +22,9 @@
 #include "platform/text/Texto.h"
 #include "support/EstadoCompartido.h"
 #include "support/Loopback.h"
+#include "support/VariableEntorno.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
-
-namespace {
-
-// Sets an environment variable (or unsets it, for a null value) while it
-// lives.
-class VariableTemporal {
-  public:
-    VariableTemporal(const char* nombre, const char* valor)
-        : nombre_(nombre), tenia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
-        if (valor)
-            qputenv(nombre, valor);
-        else
-            qunsetenv(nombre);
-    }
-    ~VariableTemporal() {
-        if (tenia_)
-            qputenv(nombre_, antes_);
-        else
-            qunsetenv(nombre_);
-    }
-    VariableTemporal(const VariableTemporal&) = delete;
-    VariableTemporal& operator=(const VariableTemporal&) = delete;
-
-  private:
-    const char* nombre_;
-    bool tenia_;
-    QByteArray antes_;
-};
-
-}  // namespace
 
 TEST(LimitesEspera, SoloAcortanLosLimitesYLoDemasSeAvisa) {
     struct Caso {
@@ -80,16 +51,16 @@ TEST(LimitesEspera, SoloAcortanLosLimitesYLoDemasSeAvisa) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
-        const VariableTemporal peticion("VEK_LIMITE_PETICION", c.peticion);
-        const VariableTemporal ftp("VEK_LIMITE_FTP", c.ftp);
+        const VariableEntorno peticion("VEK_LIMITE_PETICION", c.peticion);
+        const VariableEntorno ftp("VEK_LIMITE_FTP", c.ftp);
         EXPECT_EQ(limites::SegundosPeticion(), c.segundosPeticion);
         EXPECT_EQ(limites::SegundosSilencioFtp(), c.segundosFtp);
         const QStringList avisos = limites::Avisos();
         EXPECT_EQ(avisos.size(), c.avisos) << avisos.join('\n').toStdString();
         for (const QString& a : avisos) EXPECT_TRUE(a.startsWith("AVISO: VEK_LIMITE_"));
     }
-    const VariableTemporal peticion("VEK_LIMITE_PETICION", "0");
-    const VariableTemporal ftp("VEK_LIMITE_FTP", "61");
+    const VariableEntorno peticion("VEK_LIMITE_PETICION", "0");
+    const VariableEntorno ftp("VEK_LIMITE_FTP", "61");
     EXPECT_EQ(limites::Avisos(),
               (QStringList{"AVISO: VEK_LIMITE_PETICION («0») no es un número de segundos de 1 a "
                            "600; se usa el límite de 600 s para cada petición al servidor web y a "
@@ -192,7 +163,7 @@ class FtpQueCallaAlBorrar {
 // (each further command would cost the limit again).
 TEST(FtpCallado, ElPrimerSilencioDetieneLaEjecucionSinVolverAEsperar) {
     EstadoCompartidoGuardado estado;
-    const VariableTemporal limite("VEK_LIMITE_FTP", "1");
+    const VariableEntorno limite("VEK_LIMITE_FTP", "1");
     FtpQueCallaAlBorrar servidor;
     ASSERT_GT(servidor.puerto(), 0);
     gServidorFtp = QStringLiteral("127.0.0.1");
@@ -231,7 +202,7 @@ TEST(FtpCallado, ElPrimerSilencioDetieneLaEjecucionSinVolverAEsperar) {
 // business.
 TEST(PeticionAgotada, SoloLosScriptsDeLaTiendaDetienenLaEjecucion) {
     EstadoCompartidoGuardado estado;
-    const VariableTemporal limite("VEK_LIMITE_PETICION", "1");
+    const VariableEntorno limite("VEK_LIMITE_PETICION", "1");
     // A server that takes the connection and never answers.
     int puerto = 0;
     const int mudo = loopback::Escucha(0, puerto);
