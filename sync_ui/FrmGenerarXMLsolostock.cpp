@@ -105,6 +105,12 @@ void FrmGenerarXMLsolostock::CmdSi_Click() {
     // painted at most every 100 ms, and at the end.
     QElapsedTimer pintado;
     pintado.start();
+    // The day's run log tells the feed's story as the synchronisation tells
+    // its own: the start, every warning and error, and what went wrong.
+    RegistroVolcado registro;
+    registro.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
+    registro.Registra(QStringLiteral("GENERANDO FICHERO XML ") + TxtDestino->text() +
+                      QStringLiteral(" PARA LA CARPETA FTP ") + carpeta);
     ultimo_ = GeneraYSubeFeed(TxtDestino->text(), carpeta, config_,
                               FrmSincronizar::CodigoEmpresa().left(6), *mFTP, [&](int p) {
                                   if (p < 100 && pintado.elapsed() < 100) return;
@@ -112,17 +118,14 @@ void FrmGenerarXMLsolostock::CmdSi_Click() {
                                   ProgressBar1->repaint();
                                   pintado.restart();
                               });
-    if (!ultimo_.Avisos.isEmpty()) {
-        // The day's run log, as the synchronisation writes its warnings.
-        RegistroVolcado registro;
-        registro.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
-        for (const QString& aviso : ultimo_.Avisos) {
-            registro.Registra(TipoLinea::Aviso, aviso);
-            qWarning().noquote() << "FrmGenerarXMLsolostock:" << aviso;
-        }
+    for (const QString& aviso : ultimo_.Avisos) {
+        registro.Registra(TipoLinea::Aviso, aviso);
+        qWarning().noquote() << "FrmGenerarXMLsolostock:" << aviso;
     }
-    if (!ultimo_.Detalle.isEmpty())
+    if (!ultimo_.Detalle.isEmpty()) {
+        registro.Registra(TipoLinea::Error, QStringLiteral("ERROR: ") + ultimo_.Detalle);
         qWarning().noquote() << "FrmGenerarXMLsolostock:" << ultimo_.Detalle;
+    }
     const AvisoFeed aviso = MensajeFeed(ultimo_, carpeta);
     ui::MsgBox(aviso.Texto, aviso.Advertencia ? ui::Icono::Exclamacion : ui::Icono::Informacion,
                ui::Botones::Ok);

@@ -118,7 +118,10 @@ TEST_P(FeedPrograma, ElFeedLlegaAlServidorYElProgramaTerminaConEstadoCero) {
               QStringList{kNombreFeedRemoto});
     EXPECT_EQ(QDir(trabajo_.filePath("HISTORICOWEB")).entryList(QDir::Files),
               (QStringList{DiaLog(), "solostocks.xml"}));
-    // The run's story ends with its closing line.
+    // The run's story starts with the feed and ends with its closing line.
+    QFile log(trabajo_.filePath("HISTORICOWEB/" + DiaLog()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(texto::DeCp1252(log.readAll()).contains("GENERANDO FICHERO XML "));
     EXPECT_TRUE(
         UltimaLineaLog().endsWith("FIN DE LA EJECUCIÓN: empresa 000001, /SOLOSTOCKS, estado 0 "
                                   "(terminada), 0 fallos anotados"))

@@ -214,7 +214,8 @@ TEST_P(FrmGenerarXMLServidores, ElFicheroLocalSoloSeSustituyeAlAcabar) {
     ASSERT_FALSE(vistos.isEmpty());
     EXPECT_EQ(vistos.count("feed anterior\r\n"), vistos.size()) << vistos.join('|').toStdString();
     EXPECT_EQ(feedprueba::LeeBytes(Local()), feedprueba::Dorado(true));
-    EXPECT_EQ(QDir(dir.filePath("HISTORICOWEB")).entryList(QDir::Files),
+    // (Beside it only the day's run log.)
+    EXPECT_EQ(QDir(dir.filePath("HISTORICOWEB")).entryList({"*.xml*"}, QDir::AllEntries),
               QStringList{"solostocks.xml"});
 }
 
