@@ -86,7 +86,7 @@ TEST(SustituyePrefijoTest, ReglasDelPrefijo) {
     }
     // In Access a backslash ends nothing: the literal closes at its quote.
     EXPECT_EQ(SustituyePrefijo(QStringLiteral("SELECT * FROM ps_t WHERE r='C:\\' AND ps_t.a=1"),
-                               QStringLiteral("tienda_"), false),
+                               QStringLiteral("tienda_"), DialectoSQL::Access),
               QStringLiteral("SELECT * FROM tienda_t WHERE r='C:\\' AND tienda_t.a=1"));
 }
 
