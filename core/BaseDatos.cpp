@@ -81,13 +81,11 @@ struct Pieza {
     QString texto;
 };
 
-// Quoted texts are read as MySQL reads them (a backslash escapes), whatever
-// the statement's dialect, so a text of a shop statement never ends early; a
-// text of an ERP statement that ends in a backslash reads as running on to
-// the next quote.
-QVector<Pieza> Piezas(const QString& s) {
+// Quoted texts are read as `dialecto` reads them: a backslash escapes in the
+// MySQL dialect only.
+QVector<Pieza> Piezas(const QString& s, DialectoSQL dialecto) {
     QVector<Pieza> r;
-    const QVector<SpanLiteral> literales = LiteralesDe(s, DialectoSQL::MySQL);
+    const QVector<SpanLiteral> literales = LiteralesDe(s, dialecto);
     int siguiente = 0;  // the next literal not yet reached
     const int n = s.size();
     for (int i = 0; i < n;) {
@@ -225,12 +223,19 @@ void OcultaValoresInsert(QVector<Pieza>& p) {
 
 }  // namespace
 
+// A failed statement may be of either dialect, and a text ending in a
+// backslash ends there for the ERP but runs on for MySQL: the values are
+// hidden as MySQL reads them, then what is left as the ERP reads it, so a
+// secret is hidden under both readings.
 QString OcultaSecretos(const QString& sentencia) {
-    QVector<Pieza> p = Piezas(sentencia);
-    OcultaValoresInsert(p);
-    OcultaComparaciones(p);
-    QString r;
-    for (const Pieza& x : p) r += x.texto;
+    QString r = sentencia;
+    for (DialectoSQL d : {DialectoSQL::MySQL, DialectoSQL::Access}) {
+        QVector<Pieza> p = Piezas(r, d);
+        OcultaValoresInsert(p);
+        OcultaComparaciones(p);
+        r.clear();
+        for (const Pieza& x : p) r += x.texto;
+    }
     return r;
 }
 
