@@ -16,7 +16,6 @@
 #include <QSet>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"

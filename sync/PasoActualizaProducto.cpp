@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"

@@ -23,7 +23,6 @@
 #include <limits>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/BusquedasArticulos.h"

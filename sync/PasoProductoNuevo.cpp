@@ -9,7 +9,6 @@
 // The article's work is kept apart (TrabajoArticulo) and reaches the batch
 // only when every step has accepted the article.
 
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "sync/FilaTienda.h"
 #include "sync/PasoArticulo.h"

@@ -33,7 +33,6 @@
 #include <QVector>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/ContenidoArticulo.h"
