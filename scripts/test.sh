@@ -35,7 +35,7 @@ shuffled_status=0
 pids=()
 names=()
 for seed in ${VEK_SEMILLAS:-11 29 47}; do
-    for program in test_platform test_core test_shell test_browse test_configurator; do
+    for program in test_platform test_core test_shell test_sync_ui test_browse test_configurator; do
         [[ -x "$BUILD/tests/$program" ]] || continue
         log="$SERVERS/$program.seed$seed.log"
         "$BUILD/tests/$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1 &

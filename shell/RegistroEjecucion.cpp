@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "shell/Ventanas.h"
-#include "sync_ui/FrmSincronizar.h"
+#include "sync/RegistroVolcado.h"
 
 namespace ejecucion {
 

@@ -37,6 +37,12 @@ QString UnaLinea(const QString& texto) {
 
 }  // namespace
 
+QString RutaLogDelDia(const QString& carpeta, const QDate& dia) {
+    return texto::Ruta(carpeta, QStringLiteral("\\HISTORICOWEB\\") +
+                                    dia.toString(QStringLiteral("yyyyMMdd")) +
+                                    QStringLiteral("VUELCOPRESTASHOP.TXT"));
+}
+
 int RegistroVolcado::LineasErrorProceso() { return gLineasErrorProceso.load(); }
 
 int RegistroVolcado::Suscribe(Oyente oyente) {

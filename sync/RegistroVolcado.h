@@ -20,6 +20,8 @@
 #include <initializer_list>
 #include <vector>
 
+class QDate;
+
 enum class TipoLinea { Estado, Aviso, Error, Peticion, Respuesta, Depuracion };
 
 class RegistroVolcado {
@@ -74,6 +76,9 @@ class RegistroVolcado {
     bool logFallido_ = false;
     int lineasError_ = 0;
 };
+
+// The day's file of a working folder: <carpeta>\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT
+QString RutaLogDelDia(const QString& carpeta, const QDate& dia);
 
 // Characters the shop keeps in one of the text fields the program writes
 // ("ps_category_lang.name" gives 128); 0 for a field without a limit of its

@@ -18,6 +18,7 @@
 #include "platform/text/Texto.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
+#include "sync/ConexionTienda.h"
 #include "sync/RegistroVolcado.h"
 #include "sync_ui/FrmSincronizar.h"
 
@@ -62,10 +63,7 @@ FrmGenerarXMLsolostock::FrmGenerarXMLsolostock(QWidget* parent) : ui::Formulario
     for (QPushButton* b : {CmdSi, CmdNo}) b->setAutoDefault(false);
     connect(CmdSi, &QPushButton::clicked, this, &FrmGenerarXMLsolostock::CmdSi_Click);
     connect(CmdNo, &QPushButton::clicked, this, &FrmGenerarXMLsolostock::CmdNo_Click);
-    AbreConexionTienda = [](const QString& cadena) {
-        gConexionTienda = std::make_shared<db::Connection>();
-        gConexionTienda->Open(cadena);
-    };
+    AbreConexionTienda = AbreConexionTiendaNueva;
 }
 
 FrmGenerarXMLsolostock::~FrmGenerarXMLsolostock() = default;
@@ -73,15 +71,11 @@ FrmGenerarXMLsolostock::~FrmGenerarXMLsolostock() = default;
 // A settings file that cannot be read or a shop that cannot be opened fails
 // the load: the opener decides (at start-up, the start-up failure).
 void FrmGenerarXMLsolostock::Load() {
-    mFTP = std::make_unique<cFTP>();
-    mFTP->SetModeActive();
-    mFTP->SetTransferBinary();
+    mFTP = NuevoFtpTienda();
     TxtUrlDestino->setText(gCarpetaTienda);
     TxtDestino->setText(
         texto::Ruta(QDir::currentPath(), QStringLiteral("\\HISTORICOWEB\\solostocks.xml")));
-    gTipoBD = QStringLiteral("MYSQL");
-    gCadenaConexion = CadenaConexionMySQL();
-    AbreConexionTienda(gCadenaConexion);
+    ConectaTienda(AbreConexionTienda);
     QString error;
     if (!LeeConfigFeed(RutaConfigFeed(QDir::currentPath(), FrmSincronizar::CodigoEmpresa()),
                        config_, error))

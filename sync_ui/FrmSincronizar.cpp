@@ -21,11 +21,11 @@
 #include "browse/FrmRecuperaArtic.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
-#include "platform/db/Database.h"
 #include "platform/text/Texto.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
 #include "platform/ui/Retorno.h"
+#include "sync/ConexionTienda.h"
 
 namespace {
 
@@ -38,23 +38,6 @@ QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto) {
 }
 
 }  // namespace
-
-QString RutaLogDelDia(const QString& carpeta, const QDate& dia) {
-    return texto::Ruta(carpeta, QStringLiteral("\\HISTORICOWEB\\") +
-                                    dia.toString(QStringLiteral("yyyyMMdd")) +
-                                    QStringLiteral("VUELCOPRESTASHOP.TXT"));
-}
-
-// Every parameter goes in as a value that reads back unchanged: a password
-// holding ";" or "}" must not end its field and add keys of its own.
-QString CadenaConexionMySQL() {
-    const auto v = &db::ConnectionStringValue;
-    return QStringLiteral("Driver={MySQL ODBC 5.1 Driver};") + QStringLiteral("Server=") +
-           v(gServidorBD) + QStringLiteral(";") + QStringLiteral("Port=") + v(gPuertoBD) +
-           QStringLiteral(";Database=") + v(gNombreBD) + QStringLiteral(";") +
-           QStringLiteral("User=") + v(gUsuarioBD) + QStringLiteral(";Password=") + v(gClaveBD) +
-           QStringLiteral(";Option=3;");
-}
 
 bool MarcadaPorDefecto(const QString& casilla) {
     static const QHash<QString, bool> kDiseno = {
@@ -144,10 +127,7 @@ FrmSincronizar::FrmSincronizar(QWidget* parent)
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     TxtArtDesde->installEventFilter(this);
     TxtArtHasta->installEventFilter(this);
-    AbreConexionTienda = [](const QString& cadena) {
-        gConexionTienda = std::make_shared<db::Connection>();
-        gConexionTienda->Open(cadena);
-    };
+    AbreConexionTienda = AbreConexionTiendaNueva;
     Volcador = [this](const ParametrosVolcado& p) {
         return ::VuelcaDatosPrestashop(servicios_, Ventana(), p);
     };
@@ -404,14 +384,10 @@ void FrmSincronizar::AvisaResultado() {
 }
 
 void FrmSincronizar::Load() {
-    web_.mFTP = std::make_unique<cFTP>();
-    web_.mFTP->SetModeActive();
-    web_.mFTP->SetTransferBinary();
+    web_.mFTP = NuevoFtpTienda();
     LstEstado->clear();
     web_.SegundosEspera = gSegundosEsperaRemota;
-    gTipoBD = QStringLiteral("MYSQL");
-    gCadenaConexion = CadenaConexionMySQL();
-    AbreConexionTienda(gCadenaConexion);
+    ConectaTienda(AbreConexionTienda);
     registro_.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
     // Boxes an unattended run answers by itself also reach the run log.
     ui::EstableceRegistroMensajes([this](const QString& t) { registro_.Registra(t); });

@@ -32,12 +32,6 @@ bool MarcadaPorDefecto(const QString& casilla);
 // A run-log line at the foot of the status list, shown and not selected.
 void AnadeLineaEstado(QListWidget* lista, const QString& linea);
 
-// The run log of the window for a given day: <carpeta>\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT
-QString RutaLogDelDia(const QString& carpeta, const QDate& dia);
-
-// The shop's MySQL ODBC connection string from the company parameters.
-QString CadenaConexionMySQL();
-
 class FrmSincronizar : public ui::Formulario {
     Q_OBJECT
   public:

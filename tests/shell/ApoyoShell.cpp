@@ -10,7 +10,7 @@
 
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
-#include "sync_ui/FrmSincronizar.h"
+#include "sync/RegistroVolcado.h"
 
 namespace {
 

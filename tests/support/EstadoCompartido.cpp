@@ -7,7 +7,7 @@
 
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
-#include "platform/ui/Mensajes.h"
+#include "platform/mensajes/Mensajes.h"
 
 // Every variable declared in core/Genericas.h. A variable added there and not
 // here makes the test "ElGuardaCubreCadaVariableCompartida" fail.

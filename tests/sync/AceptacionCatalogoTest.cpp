@@ -12,7 +12,7 @@
 
 #include "ProgramaCatalogo.h"
 #include "core/DescargaFicheroWeb.h"
-#include "shell/Ventanas.h"
+#include "shell/EstadoSalida.h"
 #include "sync/ServiciosWeb.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -33,7 +32,7 @@
 #include "ProgramaCatalogo.h"
 #include "core/DescargaFicheroWeb.h"
 #include "platform/text/Texto.h"
-#include "shell/Ventanas.h"
+#include "shell/EstadoSalida.h"
 #include "support/EmpresaPrueba.h"
 #include "support/FilaEmpresa.h"
 #include "support/Loopback.h"

@@ -1,13 +1,12 @@
-// The test program of tests/sync: some tests show windows, so a widget
-// application object (offscreen unless a platform is chosen), made before any
-// test runs and gone after the last one.
+// The test program of tests/sync: the engine's tests show no window, so a
+// console application object, made before any test runs and gone after the
+// last one.
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "support/Principal.h"
 
 int main(int argc, char** argv) {
-    PantallaVirtualSiNoHay();
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     return EjecutaPruebas(argc, argv);
 }

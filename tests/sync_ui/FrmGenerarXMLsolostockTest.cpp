@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "EntornoFeed.h"
+#include "../sync/EntornoFeed.h"
 #include "platform/ui/Mensajes.h"
 #include "support/CajasReales.h"
 #include "support/Captura.h"

@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "RemotoGrabado.h"
+#include "../sync/RemotoGrabado.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "support/CajasReales.h"

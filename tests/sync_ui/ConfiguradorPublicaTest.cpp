@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "EntornoContenido.h"
+#include "../sync/EntornoContenido.h"
 #include "configurator/FrmConsPSArtConfigurador.h"
 #include "platform/ui/Rejilla.h"
 #include "support/CajasReales.h"
