@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "platform/ui/Mensajes.h"
 
@@ -39,6 +40,9 @@ class CajasReales {
         respuestas_ = std::move(respuestas);
     }
 
+    // Called with each box as it is found on screen, before it is answered.
+    std::function<void(QMessageBox*)> AlMostrarse;
+
     QStringList textos;   // each box's text, in the order shown
     QStringList titulos;  // each box's title
     QList<QMessageBox::Icon> iconos;
@@ -51,6 +55,7 @@ class CajasReales {
         textos << caja->text();
         titulos << caja->windowTitle();
         iconos << caja->icon();
+        if (AlMostrarse) AlMostrarse(caja);
         QAbstractButton* boton = caja->defaultButton();
         if (!respuestas_.isEmpty()) boton = caja->button(respuestas_.takeFirst());
         if (!boton) boton = caja->buttons().value(0);

@@ -468,13 +468,7 @@ TEST_F(FrmSincronizarTest, UnaEjecucionQueNoTerminaBienLoDiceAntesDeCerrarLaVent
         CajasReales cajas;
         // Whether the window was still on screen when each box showed.
         QList<bool> visibleConCaja;
-        QTimer reloj;
-        QObject::connect(&reloj, &QTimer::timeout, [&] {
-            if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
-                visibleConCaja.size() < cajas.textos.size() + 1)
-                visibleConCaja << w->isVisible();
-        });
-        reloj.start(1);
+        cajas.AlMostrarse = [&](QMessageBox*) { visibleConCaja << w->isVisible(); };
         w->Volcador = [this, &c](const ParametrosVolcado&) {
             w->Registro().Registra(QStringLiteral("Una línea"));
             for (int i = 0; i < c.errores; ++i)
