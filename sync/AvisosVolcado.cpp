@@ -20,9 +20,9 @@
 #include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ bool CompruebaIdiomasTienda(ServiciosFase& servicios) {
     return conocidos;
 }
 
-void AnotaFalloEscrituraDelVolcado(VolcadoPrestashop& v) {
+void AnotaFalloEscrituraDelVolcado(EstadoVolcado& v) {
     const auto fallo = PrimerFalloEscritura();
     if (!fallo) return;
     const QString texto =

@@ -20,7 +20,7 @@ QString CategoriaOUno(const QString& categoria) {
     return categoria.isEmpty() ? QStringLiteral("1") : categoria;
 }
 
-void FilaProducto(const VolcadoPrestashop& v, qint32 id, const QString& referencia,
+void FilaProducto(const EstadoVolcado& v, qint32 id, const QString& referencia,
                   const ValoresProducto& p) {
     const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
     const FilaTienda fila =
@@ -54,7 +54,7 @@ void FilaProducto(const VolcadoPrestashop& v, qint32 id, const QString& referenc
     Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
 
-void FilaProductoTienda(const VolcadoPrestashop& v, qint32 id, const ValoresProducto& p) {
+void FilaProductoTienda(const EstadoVolcado& v, qint32 id, const ValoresProducto& p) {
     const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
     const FilaTienda fila =
         FilaTienda(QStringLiteral("ps_product_shop"))
@@ -101,7 +101,7 @@ void FilasIdioma(const ArticuloEnCurso& a, qint32 id) {
 }  // namespace
 
 void PasoProductoNuevo(ArticuloEnCurso& a) {
-    VolcadoPrestashop& v = a.volcado;
+    EstadoVolcado& v = a.volcado;
     if (v.Parametros.Tipo == QLatin1String("F")) return;
     TrabajoArticulo trabajo(v);
     const qsizetype fotos = gNumFotosArticulos;
