@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include "platform/text/Texto.h"
-#include "sync/BusquedasArticulos.h"
 #include "sync/CarpetaTrabajo.h"
 
 EstadoVolcado::EstadoVolcado(ServiciosFase& servicios, VentanaVolcado ventana)

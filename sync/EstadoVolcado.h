@@ -60,7 +60,7 @@ struct PasosArticulo {
 
 class EstadoVolcado {
   public:
-    EstadoVolcado(ServiciosFase& servicios, VentanaVolcado ventana = {});
+    explicit EstadoVolcado(ServiciosFase& servicios, VentanaVolcado ventana = {});
     ~EstadoVolcado();
     EstadoVolcado(const EstadoVolcado&) = delete;
     EstadoVolcado& operator=(const EstadoVolcado&) = delete;

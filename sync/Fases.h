@@ -130,9 +130,12 @@ ResultadoRemoto SubeFotosArticulos(EstadoVolcado& v);
 // path (1/2/3/123.jpg) padded or cut to 50 characters, where it was uploaded
 // (img/p/123.jpg) and ";".
 QString LineaImgArt(const QString& Destino);
+
 // Upload and registration of the documents the article steps listed in
 // gAdjuntos (attachments step, FaseAdjuntos.cpp); empties the path of every
 // element it handled. The statements go in one remote execution at its end.
+// It opens the shop connection again (v.ReabreConexionTienda) at its start
+// and before each listed document.
 ResultadoRemoto SubeAdjuntos(EstadoVolcado& v);
 
 // Gives the products that reached the shop whole the run's date (the last
