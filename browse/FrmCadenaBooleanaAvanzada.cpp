@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/Consulta.h"
+#include "browse/SeparadorSelect.h"
 #include "core/Genericas.h"
 #include "platform/ui/Mensajes.h"
 #include "platform/ui/Retorno.h"

@@ -2,7 +2,8 @@
 
 #include <QSignalBlocker>
 
-#include "core/Consulta.h"
+#include "browse/TerminosBusqueda.h"
+#include "core/BaseDatos.h"
 #include "core/Genericas.h"
 
 namespace {
@@ -12,6 +13,20 @@ namespace {
 QString Cita(const QString& texto) {
     constexpr qsizetype kLargo = 40;
     return texto.size() <= kLargo ? texto : texto.left(kLargo - 1) + QChar(0x2026);
+}
+
+// Opens a statement in the ERP's own syntax on gConexionLocal, untranslated
+// whatever gTipoBD says (a list opened while a synchronisation left it at
+// "MYSQL" keeps its Access meaning); editable with the helpers' dynamic,
+// optimistic defaults, else static read-only. `sentencia` is left as sent.
+// A database error takes the helpers' fatal path.
+db::RecordsetPtr AbreConsultaERP(QString& sentencia, bool editable) {
+    DialectoTemporal access(QStringLiteral("ACCESS"));
+    // Never the shop's connection, which the helpers take when given none.
+    const db::ConnectionPtr erp =
+        gConexionLocal ? gConexionLocal : std::make_shared<db::Connection>();
+    if (editable) return AbreRecordset(sentencia, db::adOpenDynamic, db::adLockOptimistic, erp);
+    return AbreRecordsetLectura(sentencia, db::adOpenStatic, db::adLockReadOnly, erp);
 }
 
 bool Editable(const ui::Rejilla& grid) {

@@ -1,7 +1,6 @@
 #include "browse/Func_Fichas.h"
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 
 QString SentenciaNavegaFicha(const QString& direccion, const QString& campoClave,

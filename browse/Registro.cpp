@@ -12,7 +12,6 @@
 #include <stdexcept>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"

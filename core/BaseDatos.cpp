@@ -4,7 +4,6 @@
 #include <QVector>
 #include <cstdio>
 
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "platform/mensajes/Mensajes.h"
@@ -59,11 +58,12 @@ db::RecordsetPtr AbreConDefectos(QString& sql, int tipoCursor, int tipoBloqueo,
         // The prefix goes in before the connection is looked at, so a missing
         // connection's box still shows the statement as it would have been sent.
         const db::ConnectionPtr elegida = conexion ? conexion : gConexionTienda;
-        // In Access a backslash is a plain character of the data.
+        // An Access statement reads its quoted texts as Access does.
         const bool esAccess = elegida && (elegida->IsAccess() ||
                                           elegida->ConnectionString().contains(
                                               QLatin1String("Jet.OLEDB"), Qt::CaseInsensitive));
-        sql = SustituyePrefijo(sql, gPrefijoTablas, !esAccess);
+        sql = SustituyePrefijo(sql, gPrefijoTablas,
+                               esAccess ? DialectoSQL::Access : DialectoSQL::MySQL);
         const db::ConnectionPtr c = ConexionODefecto(conexion);
         return c->OpenRecordset(sql, static_cast<db::CursorType>(tipoCursor),
                                 static_cast<db::LockType>(tipoBloqueo));
@@ -81,32 +81,20 @@ struct Pieza {
     QString texto;
 };
 
-QVector<Pieza> Piezas(const QString& s) {
+// Quoted texts are read as `dialecto` reads them: a backslash escapes in the
+// MySQL dialect only.
+QVector<Pieza> Piezas(const QString& s, DialectoSQL dialecto) {
     QVector<Pieza> r;
+    const QVector<SpanLiteral> literales = LiteralesDe(s, dialecto);
+    int siguiente = 0;  // the next literal not yet reached
     const int n = s.size();
     for (int i = 0; i < n;) {
         const QChar c = s[i];
         int j = i + 1;
         Pieza::Clase clase = Pieza::Signo;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        if (siguiente < literales.size() && literales[siguiente].inicio == i) {
             clase = Pieza::Literal;
-            // A backslash may escape (MySQL) or be data (Access): taking it as
-            // an escape can only make the literal longer, never show its end.
-            while (j < n) {
-                if (s[j] == QLatin1Char('\\')) {
-                    j += 2;
-                } else if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) {
-                        j += 2;
-                    } else {
-                        ++j;
-                        break;
-                    }
-                } else {
-                    ++j;
-                }
-            }
-            j = qMin(j, n);
+            j = literales[siguiente++].fin;
         } else if (c.isSpace()) {
             clase = Pieza::Blanco;
             while (j < n && s[j].isSpace()) ++j;
@@ -235,12 +223,19 @@ void OcultaValoresInsert(QVector<Pieza>& p) {
 
 }  // namespace
 
+// A failed statement may be of either dialect, and a text ending in a
+// backslash ends there for the ERP but runs on for MySQL: the values are
+// hidden as MySQL reads them, then what is left as the ERP reads it, so a
+// secret is hidden under both readings.
 QString OcultaSecretos(const QString& sentencia) {
-    QVector<Pieza> p = Piezas(sentencia);
-    OcultaValoresInsert(p);
-    OcultaComparaciones(p);
-    QString r;
-    for (const Pieza& x : p) r += x.texto;
+    QString r = sentencia;
+    for (DialectoSQL d : {DialectoSQL::MySQL, DialectoSQL::Access}) {
+        QVector<Pieza> p = Piezas(r, d);
+        OcultaValoresInsert(p);
+        OcultaComparaciones(p);
+        r.clear();
+        for (const Pieza& x : p) r += x.texto;
+    }
     return r;
 }
 
@@ -298,7 +293,7 @@ void MuestraError(const db::DbError& error, const QString& modulo) {
                ui::Icono::Critico, ui::Botones::Ok);
 }
 
-QString SustituyePrefijo(const QString& sql, const QString& prefijo, bool barraEscapa) {
+QString SustituyePrefijo(const QString& sql, const QString& prefijo, DialectoSQL dialecto) {
     // "ps_version_db" names a configuration entry, not a table, so it is kept.
     return FueraDeLiterales(
         sql,
@@ -309,7 +304,7 @@ QString SustituyePrefijo(const QString& sql, const QString& prefijo, bool barraE
             t.replace(kMarcaVersion, QLatin1String("ps_version_db"), Qt::CaseSensitive);
             return t;
         },
-        barraEscapa);
+        dialecto);
 }
 
 bool ExisteTabla(db::ConnectionPtr conexion, const QString& nombre) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/TraduceSQL.h"
 #include "platform/db/Database.h"
 
 db::RecordsetPtr AbreRecordset(QString& sql, int tipoCursor = db::adOpenDynamic,
@@ -37,9 +38,10 @@ QString OcultaSecretos(const QString& sentencia);
 void MuestraError(const db::DbError& error, const QString& modulo = QStringLiteral(" "));
 
 // "ps_" becomes the table prefix except inside "ps_version_db" (recordset
-// helpers). Quoted data is never touched; `barraEscapa` tells whether a
-// backslash escapes inside it (MySQL) or is a plain character (Access).
-QString SustituyePrefijo(const QString& sql, const QString& prefijo, bool barraEscapa = true);
+// helpers). Quoted texts, read as `dialecto` reads them, are never touched;
+// quoted names are.
+QString SustituyePrefijo(const QString& sql, const QString& prefijo,
+                         DialectoSQL dialecto = DialectoSQL::MySQL);
 
 bool ExisteTabla(db::ConnectionPtr conexion, const QString& nombre);
 bool EsTablaLocal(db::ConnectionPtr baseDatos, const QString& nombre);

@@ -96,7 +96,7 @@ QString PrefijoEnSentencia(const QString& sentencia, const QString& prefijo) {
             t.replace(QLatin1String("ps_"), prefijo, Qt::CaseSensitive);
             return t;
         },
-        true);
+        DialectoSQL::MySQL);
 }
 
 // The "||" that ends a statement stays its last text: the row limit the

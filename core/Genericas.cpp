@@ -19,6 +19,12 @@ QString gCarpetaDatos;
 QString gTipoBD;
 QString gSufijoSesion;
 
+DialectoTemporal::DialectoTemporal(const QString& dialecto) : anterior_(gTipoBD) {
+    gTipoBD = dialecto;
+}
+
+DialectoTemporal::~DialectoTemporal() { gTipoBD = anterior_; }
+
 QVector<FotoPendiente> gFotosFamilias(1);
 qint32 gNumFotosFamilias = 0;
 QVector<FotoPendiente> gFotosArticulos(1);

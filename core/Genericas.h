@@ -36,6 +36,18 @@ extern QString gCarpetaDatos;  // data folder, without a trailing separator
 extern QString gTipoBD;        // "ACCESS" or "MYSQL": dialect of what is sent next
 extern QString gSufijoSesion;  // run suffix: 14 digits
 
+// Sets gTipoBD for a scope and puts the old value back.
+class DialectoTemporal {
+  public:
+    explicit DialectoTemporal(const QString& dialecto);
+    ~DialectoTemporal();
+    DialectoTemporal(const DialectoTemporal&) = delete;
+    DialectoTemporal& operator=(const DialectoTemporal&) = delete;
+
+  private:
+    QString anterior_;
+};
+
 extern QVector<FotoPendiente> gFotosFamilias;
 extern qint32 gNumFotosFamilias;
 extern QVector<FotoPendiente> gFotosArticulos;

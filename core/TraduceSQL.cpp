@@ -155,7 +155,7 @@ void AplicaReglas(QString& s) {
 // Runs `reglas` on the text with the inside of its literals masked. "%" is
 // left visible, so a '%' literal still reads as one for the LIKE rule.
 QString ConLiteralesOcultos(const QString& sql, const std::function<void(QString&)>& reglas) {
-    const QVector<SpanLiteral> spans = LiteralesDe(sql, true);
+    const QVector<SpanLiteral> spans = LiteralesDe(sql, DialectoSQL::MySQL);
     if (spans.isEmpty()) {
         QString s = sql;
         reglas(s);
@@ -176,7 +176,7 @@ QString ConLiteralesOcultos(const QString& sql, const std::function<void(QString
 
     // The rules move literals but never split or reorder them: put each one
     // back where its masked copy now stands.
-    const QVector<SpanLiteral> nuevos = LiteralesDe(s, true);
+    const QVector<SpanLiteral> nuevos = LiteralesDe(s, DialectoSQL::MySQL);
     bool coincide = nuevos.size() == spans.size();
     for (int k = 0; coincide && k < nuevos.size(); ++k)
         coincide = s.mid(nuevos[k].inicio, ocultos[k].size()) == ocultos[k];
@@ -229,27 +229,34 @@ QDate LeeFecha(const QVariant& valor) {
 
 }  // namespace
 
-QVector<SpanLiteral> LiteralesDe(const QString& sql, bool barraEscapa) {
+QVector<SpanLiteral> CitasDe(const QString& sql, DialectoSQL dialecto) {
+    const bool mysql = dialecto == DialectoSQL::MySQL;
+    const QChar abreNombre = mysql ? QLatin1Char('`') : QLatin1Char('[');
+    const QChar cierraNombre = mysql ? QLatin1Char('`') : QLatin1Char(']');
     QVector<SpanLiteral> spans;
     const int n = sql.size();
     int i = 0;
     while (i < n) {
-        if (!EsComilla(sql[i])) {
+        const bool esNombre = sql[i] == abreNombre;
+        if (!esNombre && !EsComilla(sql[i])) {
             ++i;
             continue;
         }
-        const QChar comilla = sql[i];
+        const QChar cierre = esNombre ? cierraNombre : sql[i];
+        // A backslash escapes inside a MySQL text only; a doubled quote stays
+        // inside a text.
+        const bool barraEscapa = mysql && !esNombre;
         SpanLiteral sp;
         sp.inicio = i++;
         sp.cerrado = false;
-        for (;;) {
-            if (i >= n) break;
+        sp.nombre = esNombre;
+        while (i < n) {
             if (barraEscapa && sql[i] == QLatin1Char('\\')) {
                 i += 2;
                 continue;
             }
-            if (sql[i] == comilla) {
-                if (i + 1 < n && sql[i + 1] == comilla) {
+            if (sql[i] == cierre) {
+                if (!esNombre && i + 1 < n && sql[i + 1] == cierre) {
                     i += 2;
                     continue;
                 }
@@ -266,11 +273,18 @@ QVector<SpanLiteral> LiteralesDe(const QString& sql, bool barraEscapa) {
     return spans;
 }
 
+QVector<SpanLiteral> LiteralesDe(const QString& sql, DialectoSQL dialecto) {
+    QVector<SpanLiteral> literales;
+    for (const SpanLiteral& sp : CitasDe(sql, dialecto))
+        if (!sp.nombre) literales.append(sp);
+    return literales;
+}
+
 QString FueraDeLiterales(const QString& sql, const std::function<QString(const QString&)>& regla,
-                         bool barraEscapa) {
+                         DialectoSQL dialecto) {
     QString out;
     int desde = 0;
-    for (const SpanLiteral& sp : LiteralesDe(sql, barraEscapa)) {
+    for (const SpanLiteral& sp : LiteralesDe(sql, dialecto)) {
         out += regla(sql.mid(desde, sp.inicio - desde));
         out += sql.mid(sp.inicio, sp.fin - sp.inicio);
         desde = sp.fin;

@@ -1,7 +1,8 @@
 #pragma once
 // Access SQL to MySQL, as a text rewriter. The pure forms take the dialect;
 // the procedures the program calls read gTipoBD.
-// Quoted string literals ('...' with '' or \' inside) are left as they are.
+// Quoted string literals (MySQL's reading: '...' with '' or \' inside) are
+// left as they are.
 
 #include <QString>
 #include <QVariant>
@@ -14,19 +15,30 @@ QString& ConvierteConcat(QString& texto);
 QString FechaSQLPara(const QVariant& valor, const QString& dialecto);
 QString FechaSQL(const QVariant& valor);
 
-// Where the quoted string literals of a statement stand: each span runs from
-// its opening quote to just past its closing one (exclusive end). Both '...'
-// and "..." count; a doubled quote stays inside; with `barraEscapa` (MySQL) a
-// backslash escapes the next character, in Access it is a plain character.
-// An unclosed literal runs to the end of the text.
+// The SQL dialect a text is written in, as far as its quoted parts go. In
+// both, '...' and "..." are texts and a doubled quote stays inside.
+//  - Access (the ERP's statements): a backslash is a plain character of the
+//    text; [...] is a name, and a quote inside it opens nothing.
+//  - MySQL (the shop's statements): a backslash escapes the next character;
+//    `...` is a name, inside which a backslash is plain and a quote opens
+//    nothing (as the shop's ejecuta.php reads a batch).
+enum class DialectoSQL { Access, MySQL };
+
+// A quoted part of a statement: it runs from its opening quote or bracket to
+// just past its closing one (exclusive end); an unclosed one runs to the end
+// of the text.
 struct SpanLiteral {
     int inicio = 0;
     int fin = 0;
     bool cerrado = true;  // false: it runs to the end of the text
+    bool nombre = false;  // a quoted name ([...], `...`), not a text
 };
-QVector<SpanLiteral> LiteralesDe(const QString& sql, bool barraEscapa = true);
+// Every quoted part of `sql`, texts and names, in order.
+QVector<SpanLiteral> CitasDe(const QString& sql, DialectoSQL dialecto);
+// The quoted texts alone (a quote inside a quoted name is no text).
+QVector<SpanLiteral> LiteralesDe(const QString& sql, DialectoSQL dialecto);
 
-// Applies `regla` to every stretch of text outside the literals and puts the
-// literals back as they were.
+// Applies `regla` to every stretch of text outside the quoted texts (quoted
+// names included) and puts the texts back as they were.
 QString FueraDeLiterales(const QString& sql, const std::function<QString(const QString&)>& regla,
-                         bool barraEscapa = true);
+                         DialectoSQL dialecto);

@@ -17,7 +17,6 @@
 #include <cstdio>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/EstadoVolcado.h"

@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/Fases.h"

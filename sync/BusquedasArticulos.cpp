@@ -8,7 +8,6 @@
 #include "sync/BusquedasArticulos.h"
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
 #include "sync/SeleccionArticulos.h"

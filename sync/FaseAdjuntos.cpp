@@ -99,23 +99,23 @@ void RegistraAdjunto(EstadoVolcado& v, const QString& ruta, const QString& descr
     id = 0;
     BorraRegistrado(v, ruta, id);
     if (id == 0) id = ++ultimoId;
-    const QString literalRuta = LiteralMySQL(ruta.left(kLargoMime));
+    const ValorTienda mime = ValorTienda::Texto(ruta.left(kLargoMime));
     const QString quien = QStringLiteral("Adjunto ") + ruta;
     v.Servicios.Registro.AvisaTextos(quien, QStringLiteral("ps_attachment"),
                                      {{"file_name", NombreFichero(ruta)}});
     v.Servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_attachment_lang.name"),
                                     NombreFichero(ruta));
-    const QString nombre = LiteralMySQL(NombreFichero(ruta));
+    const ValorTienda nombre = ValorTienda::Texto(NombreFichero(ruta));
     // Both rows have always gone with two blanks before VALUES.
     FormaInsercion forma;
     forma.antesDeValues = QStringLiteral("  ");
     EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
                FilaTienda(QStringLiteral("ps_attachment"))
                        .Con(QStringLiteral("id_attachment"), id)
-                       .Con(QStringLiteral("file"), LiteralMySQL(NombreEnTienda(ruta)))
+                       .Con(QStringLiteral("file"), ValorTienda::Texto(NombreEnTienda(ruta)))
                        .Con(QStringLiteral("file_name"), nombre)
                        .Con(QStringLiteral("file_size"), QFileInfo(texto::Ruta(ruta)).size())
-                       .Con(QStringLiteral("mime"), literalRuta)
+                       .Con(QStringLiteral("mime"), mime)
                        .Insercion(forma) +
                    QStringLiteral("||"));
     for (const qint16 idioma : gIdiomas)
@@ -124,7 +124,7 @@ void RegistraAdjunto(EstadoVolcado& v, const QString& ruta, const QString& descr
                            .Con(QStringLiteral("id_attachment"), id)
                            .Con(QStringLiteral("id_lang"), idioma)
                            .Con(QStringLiteral("name"), nombre)
-                           .Con(QStringLiteral("description"), LiteralMySQL(descripcion))
+                           .Con(QStringLiteral("description"), ValorTienda::Texto(descripcion))
                            .Insercion(forma) +
                        QStringLiteral("||"));
 }

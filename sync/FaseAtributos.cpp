@@ -26,20 +26,20 @@ void Escribe(ServiciosFase& servicios, const QString& sentencia) {
 
 // The description as a literal, once warned about for every field it fills
 // (the same text goes to every language).
-QString Descripcion(ServiciosFase& servicios, db::Recordset& rs, const QString& quien,
-                    const QStringList& campos) {
+ValorTienda Descripcion(ServiciosFase& servicios, db::Recordset& rs, const QString& quien,
+                        const QStringList& campos) {
     const TextoLimpio nombre =
         NombreCatalogo(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
     if (!nombre.cambios.isEmpty())
         servicios.Registro.Avisa(quien + QStringLiteral(", campo ") + campos.join(u'/') +
                                  QStringLiteral(": ") + nombre.cambios.join(QStringLiteral("; ")));
     for (const QString& campo : campos) servicios.Registro.AvisaTexto(quien, campo, nombre.texto);
-    return LiteralMySQL(nombre.texto);
+    return ValorTienda::Texto(nombre.texto);
 }
 
 void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
-    const QString ncat = TextoValor(rs.Value(QStringLiteral("NCAT")));
-    const QString desc =
+    const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
+    const ValorTienda desc =
         Descripcion(servicios, rs,
                     QStringLiteral("Categoría de opciones ") +
                         TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))),
@@ -47,13 +47,14 @@ void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
                      QStringLiteral("ps_attribute_group_lang.public_name")});
     // These three have always been written with the table against "(".
     const FormaInsercion pegada{QString()};
-    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_group"))
-                               .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
-                               .Con(QStringLiteral("IS_COLOR_GROUP"), 0)
-                               .Con(QStringLiteral("GROUP_TYPE"), QStringLiteral("'select'"))
-                               .Con(QStringLiteral("POSITION"), ncat)
-                               .Insercion(pegada) +
-                           QStringLiteral("||"));
+    Escribe(servicios,
+            FilaTienda(QStringLiteral("ps_attribute_group"))
+                    .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                    .Con(QStringLiteral("IS_COLOR_GROUP"), 0)
+                    .Con(QStringLiteral("GROUP_TYPE"), ValorTienda::Texto(QStringLiteral("select")))
+                    .Con(QStringLiteral("POSITION"), ncat)
+                    .Insercion(pegada) +
+                QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)
         Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_group_lang"))
                                    .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
@@ -72,20 +73,21 @@ void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
 void EscribeValor(ServiciosFase& servicios, db::Recordset& rs, qint32 posicion) {
     const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
     const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
-    const QString id = QString::number(IdAtributo(ncat, nopc));
-    const QString desc = Descripcion(
+    const qint32 id = IdAtributo(ncat, nopc);
+    const ValorTienda desc = Descripcion(
         servicios, rs,
         QStringLiteral("Opción ") +
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))) + QLatin1Char('/') +
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODOPCIONAL")))),
         {QStringLiteral("ps_attribute_lang.name")});
-    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute"))
-                               .Con(QStringLiteral("ID_ATTRIBUTE"), id)
-                               .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
-                               .Con(QStringLiteral("COLOR"), QStringLiteral("'#000000'"))
-                               .Con(QStringLiteral("POSITION"), posicion)
-                               .Insercion() +
-                           QStringLiteral("||"));
+    Escribe(servicios,
+            FilaTienda(QStringLiteral("ps_attribute"))
+                    .Con(QStringLiteral("ID_ATTRIBUTE"), id)
+                    .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                    .Con(QStringLiteral("COLOR"), ValorTienda::Texto(QStringLiteral("#000000")))
+                    .Con(QStringLiteral("POSITION"), posicion)
+                    .Insercion() +
+                QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)
         Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_lang"))
                                    .Con(QStringLiteral("ID_ATTRIBUTE"), id)

@@ -16,7 +16,6 @@
 #include <QSet>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
@@ -156,19 +155,20 @@ void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Rec
                     TextoTienda(rs.Value(QStringLiteral("PsMetaDescripcionFam") + n)))},
         };
         FilaTienda fila(QStringLiteral("ps_category_lang"));
-        fila.Con(QStringLiteral("id_category"), id).Con(QStringLiteral("id_lang"), gIdiomas[i]);
+        fila.Con(QStringLiteral("id_category"), ValorTienda::NumeroEnTexto(id))
+            .Con(QStringLiteral("id_lang"), gIdiomas[i]);
         for (const auto& [columna, texto] : textos) {
             servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_category_lang.") + columna,
                                           texto);
-            fila.Con(columna, LiteralMySQL(texto));
+            fila.Con(columna, ValorTienda::Texto(texto));
         }
         EscribeSQL(Sentencias, kT, fila.Insercion() + QStringLiteral("||"));
     }
 }
 
-void EscribeCategoria(const QString& Sentencias, const QString& id, const QString& clave,
-                      qint32 id_padre, qint32 nleft, qint16 id_nivel) {
-    const QString hoy = FechaSQL(QDate::currentDate());
+void EscribeCategoria(const QString& Sentencias, qint32 id, const QString& clave, qint32 id_padre,
+                      qint32 nleft, qint16 id_nivel) {
+    const ValorTienda hoy = ValorTienda::Fecha(QDate::currentDate());
     const FilaTienda fila = FilaTienda(QStringLiteral("ps_category"))
                                 .Con(QStringLiteral("id_category"), id)
                                 .Con(QStringLiteral("id_parent"), id_padre)
@@ -180,8 +180,8 @@ void EscribeCategoria(const QString& Sentencias, const QString& id, const QStrin
                                 .Con(QStringLiteral("date_upd"), hoy)
                                 // The shop's integer column takes the code's
                                 // numeric value, so the categories sort by code.
-                                .Con(QStringLiteral("position"), LiteralMySQL(clave))
-                                .Con(QStringLiteral("vek_familia"), LiteralMySQL(clave));
+                                .Con(QStringLiteral("position"), ValorTienda::Texto(clave))
+                                .Con(QStringLiteral("vek_familia"), ValorTienda::Texto(clave));
     EscribeSQL(Sentencias, kT, fila.Insercion() + QStringLiteral("||"));
 }
 
@@ -304,7 +304,7 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
         const qint32 idCategoria = [&] {
             const DialectoTemporal mysql(QStringLiteral("MYSQL"));
             const qint32 idNueva = IdCategoriaFamilia(clave);
-            EscribeCategoria(Sentencias, QString::number(idNueva), clave, padre, ContadorNR, nivel);
+            EscribeCategoria(Sentencias, idNueva, clave, padre, ContadorNR, nivel);
             return idNueva;
         }();
         const QString id = QString::number(idCategoria);
@@ -312,16 +312,16 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
         for (int g = 1; g <= 8; ++g)
             EscribeSQL(Sentencias, kT,
                        FilaTienda(QStringLiteral("ps_category_group"))
-                               .Con(QStringLiteral("id_category"), id)
+                               .Con(QStringLiteral("id_category"), idCategoria)
                                .Con(QStringLiteral("id_group"), g)
                                .Insercion() +
                            QStringLiteral("||"));
         EscribeIdiomas(servicios, Sentencias, *rs, clave, id);
         EscribeSQL(Sentencias, kT,
                    FilaTienda(QStringLiteral("ps_category_shop"))
-                           .Con(QStringLiteral("id_category"), id)
+                           .Con(QStringLiteral("id_category"), idCategoria)
                            .Con(QStringLiteral("id_shop"), 1)
-                           .Con(QStringLiteral("position"), LiteralMySQL(clave))
+                           .Con(QStringLiteral("position"), ValorTienda::Texto(clave))
                            .Insercion() +
                        QStringLiteral("||"));
         servicios.RegistraLog(QStringLiteral("Actualizando Familia ") + clave);

@@ -2,15 +2,28 @@
 
 #include <QStringList>
 
-FilaTienda::FilaTienda(QString tabla) : tabla_(std::move(tabla)) {}
+#include "core/Genericas.h"
+#include "core/TraduceSQL.h"
 
-FilaTienda& FilaTienda::Con(const QString& columna, const QString& valor) {
-    columnas_.append({columna, valor});
-    return *this;
+ValorTienda ValorTienda::Texto(const QString& texto) { return ValorTienda(LiteralMySQL(texto)); }
+
+ValorTienda ValorTienda::Decimal(double numero) { return ValorTienda(TextoDecimal(numero)); }
+
+ValorTienda ValorTienda::NumeroEnTexto(const QString& numero) { return ValorTienda(numero); }
+
+ValorTienda ValorTienda::Fecha(const QVariant& fecha) { return ValorTienda(FechaSQL(fecha)); }
+
+ValorTienda ValorTienda::Nulo(GrafiaNulo grafia) {
+    return ValorTienda(QString::fromLatin1(grafia.texto));
 }
 
-FilaTienda& FilaTienda::Con(const QString& columna, qint64 valor) {
-    return Con(columna, QString::number(valor));
+ValorTienda ValorTienda::SqlArmado(const QString& sql) { return ValorTienda(sql); }
+
+FilaTienda::FilaTienda(QString tabla) : tabla_(std::move(tabla)) {}
+
+FilaTienda& FilaTienda::Con(const QString& columna, const ValorTienda& valor) {
+    columnas_.append({columna, valor.Escrito()});
+    return *this;
 }
 
 QStringList FilaTienda::Nombres() const {

@@ -22,7 +22,6 @@
 #include <optional>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "sync/ContenidoArticulo.h"

@@ -14,7 +14,7 @@
 
 namespace {
 
-void EscribeMarca(const QString& f, const QString& id, const QString& nombre, const QString& hoy) {
+void EscribeMarca(const QString& f, qint64 id, const ValorTienda& nombre, const ValorTienda& hoy) {
     const QString T = QStringLiteral("T");
     EscribeSQL(f, T,
                FilaTienda(QStringLiteral("ps_manufacturer"))
@@ -64,7 +64,7 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
     for (const char* t : {"ps_manufacturer", "ps_manufacturer_lang", "ps_manufacturer_shop"})
         EscribeSQL(f, QStringLiteral("T"),
                    QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
-    const QString hoy = FechaSQL(QDate::currentDate());
+    const ValorTienda hoy = ValorTienda::Fecha(QDate::currentDate());
     bool omitidas = false;
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString codigo =
@@ -86,7 +86,7 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
         for (const char* campo : {"ps_manufacturer.name", "ps_manufacturer_lang.meta_title"})
             servicios.Registro.AvisaTexto(QStringLiteral("Marca ") + codigo, QLatin1String(campo),
                                           nombre);
-        EscribeMarca(f, QString::number(id), LiteralMySQL(nombre), hoy);
+        EscribeMarca(f, id, ValorTienda::Texto(nombre), hoy);
     }
     const ResultadoRemoto r =
         EnviaLote(servicios, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));

@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
@@ -26,41 +25,44 @@ QString N(qint64 n) { return QString::number(n); }
 QString Donde(qint32 id) { return QStringLiteral("id_product='") + N(id) + QLatin1Char('\''); }
 
 void ActualizaProducto(const EstadoVolcado& v, qint32 id, const ValoresProducto& p) {
-    const QString categoria = p.categoria.isEmpty() ? QStringLiteral("1") : p.categoria;
+    const ValorTienda categoria =
+        p.categoria.isEmpty() ? ValorTienda(1) : ValorTienda::NumeroEnTexto(p.categoria);
     const FilaTienda producto =
         FilaTienda(QStringLiteral("ps_product"))
             .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
             .Con(QStringLiteral("id_manufacturer"), p.fabricante)
-            .Con(QStringLiteral("supplier_reference"), p.referenciaProveedor)
+            .Con(QStringLiteral("supplier_reference"), ValorTienda::Texto(p.referenciaProveedor))
             .Con(QStringLiteral("id_category_default"), categoria)
             .Con(QStringLiteral("price"), p.n.precio)
             .Con(QStringLiteral("on_sale"), 0)
-            .Con(QStringLiteral("date_upd"), kFechaSinConfirmar)
+            .Con(QStringLiteral("date_upd"), ValorTienda::SqlArmado(kFechaSinConfirmar))
             .Con(QStringLiteral("weight"), p.n.peso)
             .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
-            .Con(QStringLiteral("cache_has_attachments"), QStringLiteral("'1'"));
+            .Con(QStringLiteral("cache_has_attachments"), ValorTienda::Texto(QStringLiteral("1")));
     Sentencia(v, producto.Actualizacion(Donde(id)) + QStringLiteral("||"));
-    const FilaTienda tienda = FilaTienda(QStringLiteral("ps_product_shop"))
-                                  .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
-                                  .Con(QStringLiteral("id_category_default"), categoria)
-                                  .Con(QStringLiteral("price"), p.n.precio)
-                                  .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
-                                  .Con(QStringLiteral("on_sale"), 0)
-                                  .Con(QStringLiteral("date_upd"), kFechaSinConfirmar);
+    const FilaTienda tienda =
+        FilaTienda(QStringLiteral("ps_product_shop"))
+            .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
+            .Con(QStringLiteral("id_category_default"), categoria)
+            .Con(QStringLiteral("price"), p.n.precio)
+            .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
+            .Con(QStringLiteral("on_sale"), 0)
+            .Con(QStringLiteral("date_upd"), ValorTienda::SqlArmado(kFechaSinConfirmar));
     Sentencia(v, tienda.Actualizacion(Donde(id)) + QStringLiteral("||"));
 }
 
 void ActualizaIdiomas(const ArticuloEnCurso& a, qint32 id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const TextosIdioma t = LeeTextosIdioma(a, i);
-        const FilaTienda fila = FilaTienda(QStringLiteral("ps_product_lang"))
-                                    .Con(QStringLiteral("link_rewrite"), t.url)
-                                    .Con(QStringLiteral("name"), t.nombre)
-                                    .Con(QStringLiteral("meta_keywords"), t.palabras)
-                                    .Con(QStringLiteral("meta_title"), t.titulo)
-                                    .Con(QStringLiteral("meta_description"), t.metaDescripcion)
-                                    .Con(QStringLiteral("description"), t.descripcion)
-                                    .Con(QStringLiteral("description_short"), t.corta);
+        const FilaTienda fila =
+            FilaTienda(QStringLiteral("ps_product_lang"))
+                .Con(QStringLiteral("link_rewrite"), ValorTienda::Texto(t.url))
+                .Con(QStringLiteral("name"), ValorTienda::Texto(t.nombre))
+                .Con(QStringLiteral("meta_keywords"), ValorTienda::Texto(t.palabras))
+                .Con(QStringLiteral("meta_title"), ValorTienda::Texto(t.titulo))
+                .Con(QStringLiteral("meta_description"), ValorTienda::Texto(t.metaDescripcion))
+                .Con(QStringLiteral("description"), ValorTienda::Texto(t.descripcion))
+                .Con(QStringLiteral("description_short"), ValorTienda::Texto(t.corta));
         Sentencia(a.volcado, fila.Actualizacion(Donde(id) + QStringLiteral(" AND id_lang=") +
                                                 N(gIdiomas.at(i))) +
                                  QStringLiteral("||"));

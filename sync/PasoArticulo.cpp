@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
@@ -92,12 +91,13 @@ void TrabajoArticulo::Descarta() {
 }
 
 bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
-                    const QString& siVacio, QString& texto, const ColumnaNumerica& columna) {
+                    const std::optional<ValorTienda>& siVacio, ValorTienda& numero,
+                    const ColumnaNumerica& columna) {
     std::optional<NumeroERP> n;
-    if (LeeNumeroERP(valor, n) && (n || !siVacio.isEmpty())) {
+    if (LeeNumeroERP(valor, n) && (n || siVacio)) {
         const QString fuera = n ? FueraDeColumna(n->valor, columna, valor) : QString();
         if (!fuera.isEmpty()) return RechazaArticulo(a, QStringLiteral("EL CAMPO ") + campo, fuera);
-        texto = n ? n->texto : siVacio;
+        numero = n ? ValorTienda::NumeroEnTexto(n->texto) : *siVacio;
         return true;
     }
     return RechazaArticulo(
@@ -132,14 +132,14 @@ bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n) {
     const QVariant peso = ValorArticulo(a, QStringLiteral("PS_PESO"));
     const bool leidos =
         NumeroArticulo(a, QStringLiteral("CODIVA"), ValorArticulo(a, QStringLiteral("CODIVA")),
-                       QString(), n.iva, kEnteroSinSignoTienda) &&
-        NumeroArticulo(a, pvp, ValorArticulo(a, pvp), QString(), n.precio, kImporteTienda) &&
-        NumeroArticulo(a, QStringLiteral("PS_PESO"), peso, QStringLiteral("0"), n.peso,
+                       std::nullopt, n.iva, kEnteroSinSignoTienda) &&
+        NumeroArticulo(a, pvp, ValorArticulo(a, pvp), std::nullopt, n.precio, kImporteTienda) &&
+        NumeroArticulo(a, QStringLiteral("PS_PESO"), peso, ValorTienda(0), n.peso,
                        kDecimalTienda) &&
         NumeroArticulo(a, QStringLiteral("PS_CANTMINIMA"),
-                       ValorArticulo(a, QStringLiteral("PS_CANTMINIMA")), QStringLiteral("1"),
+                       ValorArticulo(a, QStringLiteral("PS_CANTMINIMA")), ValorTienda(1),
                        n.cantidadMinima, kEnteroSinSignoTienda);
-    if (leidos && n.peso.startsWith(QLatin1Char('-')))
+    if (leidos && n.peso.Escrito().startsWith(QLatin1Char('-')))
         a.volcado.Log(TipoLinea::Aviso, QStringLiteral("AVISO: EL ARTÍCULO ") + a.CodArticulo +
                                             QStringLiteral(": EL CAMPO PS_PESO ES NEGATIVO ('") +
                                             TextoValor(peso) +
@@ -186,13 +186,7 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
                                               {"meta_description", resumen},
                                               {"description", TextoConSaltos(notas)},
                                               {"description_short", TextoConSaltos(corta)}});
-    return {LiteralMySQL(url),
-            LiteralMySQL(claves),
-            LiteralMySQL(titulo),
-            LiteralMySQL(resumen),
-            LiteralMySQL(nombre),
-            LiteralMySQL(TextoConSaltos(notas)),
-            LiteralMySQL(TextoConSaltos(corta))};
+    return {url, claves, titulo, resumen, nombre, TextoConSaltos(notas), TextoConSaltos(corta)};
 }
 
 void Sentencia(const EstadoVolcado& v, const QString& texto) {
@@ -217,17 +211,17 @@ void EnlazaEtiqueta(const EstadoVolcado& v, qint32 idProducto, qint16 idioma,
                                        gConexionTienda);
         if (rs->Eof())
             EjecutaSQL(FilaTienda(tabla)
-                               .Con(QStringLiteral("id_tag"), QStringLiteral("max(id_tag) + 1"))
+                               .Con(QStringLiteral("id_tag"), ValorTienda::Sql("max(id_tag) + 1"))
                                .Con(QStringLiteral("id_lang"), idioma)
-                               .Con(QStringLiteral("name"), nombre)
+                               .Con(QStringLiteral("name"), ValorTienda::Texto(etiqueta))
                                .InsercionSelect(QStringLiteral("Select")) +
                            QStringLiteral(" from ") + tabla,
                        gConexionTienda);
         if (conocidas) conocidas->AnotaEtiqueta(idioma, etiqueta);
     }
     FilaTienda enlace(QStringLiteral("ps_product_tag"));
-    enlace.Con(QStringLiteral("id_product"), QLatin1Char('\'') + N(idProducto) + QLatin1Char('\''))
-        .Con(QStringLiteral("id_tag"), QStringLiteral("min(id_tag)"));
+    enlace.Con(QStringLiteral("id_product"), ValorTienda::Texto(N(idProducto)))
+        .Con(QStringLiteral("id_tag"), ValorTienda::Sql("min(id_tag)"));
     // The newer schema keeps the tag's language beside the link.
     if (gVersionPrestashop > 0) enlace.Con(QStringLiteral("id_lang"), idioma);
     Sentencia(v, enlace.InsercionSelect(QStringLiteral("Select")) +
@@ -268,7 +262,8 @@ namespace {
 // older one with 0.
 void EscribeImagen(const EstadoVolcado& v, qint32 img, qint32 idProducto, int k, bool portada) {
     const bool nueva = gVersionPrestashop > 0;
-    const QString cover = portada ? QStringLiteral("1") : (nueva ? QStringLiteral("Null") : "0");
+    const ValorTienda cover =
+        portada ? ValorTienda(1) : (nueva ? ValorTienda::Nulo("Null") : ValorTienda(0));
     for (const QString& fila : FilasImagen(img, idProducto, k, cover)) Sentencia(v, fila);
 }
 
@@ -278,7 +273,7 @@ void EscribeLeyendas(const ArticuloEnCurso& a, qint32 img) {
                                      .Con(QStringLiteral("id_image"), img)
                                      .Con(QStringLiteral("id_lang"), gIdiomas.at(i))
                                      .Con(QStringLiteral("legend"),
-                                          LiteralMySQL(Leyenda(TextoArticulo(
+                                          ValorTienda::Texto(Leyenda(TextoArticulo(
                                               a, QStringLiteral("PSCAMPODESCRIPCION") + N(i)))))
                                      .Insercion() +
                                  QStringLiteral("||"));
@@ -292,7 +287,7 @@ void AnotaSubida(const EstadoVolcado& v, const QString& ruta, qint32 img) {
 
 }  // namespace
 
-QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const QString& cover) {
+QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const ValorTienda& cover) {
     FilaTienda tienda(QStringLiteral("ps_image_shop"));
     tienda.Con(QStringLiteral("id_image"), img);
     if (gVersionPrestashop > 0) tienda.Con(QStringLiteral("id_product"), idProducto);
@@ -360,12 +355,13 @@ void CategoriasProducto::Enlaza(const QString& idCategoria) {
     // as default and as extra category is linked once.
     if (idCategoria.isEmpty() || escritas_.contains(idCategoria)) return;
     escritas_.insert(idCategoria);
-    Sentencia(v_, FilaTienda(QStringLiteral("ps_category_product"))
-                          .Con(QStringLiteral("id_category"), idCategoria)
-                          .Con(QStringLiteral("id_product"), idProducto_)
-                          .Con(QStringLiteral("position"), idProducto_)
-                          .Insercion() +
-                      QStringLiteral("||"));
+    Sentencia(v_,
+              FilaTienda(QStringLiteral("ps_category_product"))
+                      .Con(QStringLiteral("id_category"), ValorTienda::NumeroEnTexto(idCategoria))
+                      .Con(QStringLiteral("id_product"), idProducto_)
+                      .Con(QStringLiteral("position"), idProducto_)
+                      .Insercion() +
+                  QStringLiteral("||"));
 }
 
 void CategoriasProducto::Adicionales(const ArticuloEnCurso& a) {
@@ -402,16 +398,14 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
     if (!LeeNumerosProducto(a, p.n)) return false;
     // The brand code is the manufacturer's id: a number, or none.
     const QString columna = ColumnaFabricante();
-    if (columna.isEmpty()) {
-        p.fabricante = QStringLiteral("null");
-    } else if (!NumeroArticulo(a, columna, ValorArticulo(a, columna), QStringLiteral("null"),
-                               p.fabricante, kEnteroSinSignoTienda)) {
+    if (!columna.isEmpty() &&
+        !NumeroArticulo(a, columna, ValorArticulo(a, columna), ValorTienda::Nulo(), p.fabricante,
+                        kEnteroSinSignoTienda))
         return false;
-    }
     p.categoria =
         CategoriaPorDefecto(a.volcado.Busquedas.get(), a.CodArticulo, EmpresaDelVolcado(a.volcado));
     p.fecha = FechaSQLPara(a.volcado.Reloj().date(), QStringLiteral("MYSQL"));
-    p.referenciaProveedor = LiteralMySQL(TextoArticulo(a, QStringLiteral("codalternativo")));
+    p.referenciaProveedor = TextoArticulo(a, QStringLiteral("codalternativo"));
     return true;
 }
 

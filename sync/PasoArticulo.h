@@ -21,6 +21,7 @@
 #include "core/Ficheros.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/EstadoVolcado.h"
+#include "sync/FilaTienda.h"
 
 class TrabajoArticulo {
   public:
@@ -49,13 +50,13 @@ class TrabajoArticulo {
     bool abierto_ = true;
 };
 
-// The article row's number field `campo` as statement text. Null or blank
-// gives `siVacio`; when that is empty too, or the value is no number or one
-// the shop's `columna` cannot hold, the article is refused: an "ERROR: ..."
-// line naming article and field, and the run's outcome marked. Returns false
-// then.
+// The article row's number field `campo` as a statement value. Null or blank
+// gives `siVacio`; when there is none, or the value is no number or one the
+// shop's `columna` cannot hold, the article is refused: an "ERROR: ..." line
+// naming article and field, and the run's outcome marked. Returns false then.
 bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
-                    const QString& siVacio, QString& texto, const ColumnaNumerica& columna = {});
+                    const std::optional<ValorTienda>& siVacio, ValorTienda& numero,
+                    const ColumnaNumerica& columna = {});
 
 // An article column as text (null or missing column gives empty text).
 QString TextoArticulo(const ArticuloEnCurso& a, const QString& columna);
@@ -65,7 +66,7 @@ QString TextoConSaltos(const QString& texto);
 
 // The numbers every product row carries, checked once.
 struct NumerosProducto {
-    QString iva, precio, peso, cantidadMinima;
+    ValorTienda iva = 0, precio = 0, peso = 0, cantidadMinima = 1;
 };
 bool LeeNumerosProducto(ArticuloEnCurso& a, NumerosProducto& n);
 
@@ -79,9 +80,9 @@ QString ColumnaFabricante();
 // reaches the steps then).
 qint16 EmpresaDelVolcado(const EstadoVolcado& v);
 
-// The language rows' values of language position i, in column order after
+// The language rows' texts of language position i, in column order after
 // the ids: link_rewrite, meta_keywords, meta_title, meta_description, name,
-// description, description_short, each a literal.
+// description, description_short, each as the shop must hold it.
 struct TextosIdioma {
     QString url, palabras, titulo, metaDescripcion, nombre, descripcion, corta;
 };
@@ -96,7 +97,7 @@ void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto);
 
 // The ps_image and ps_image_shop rows of one image, each ended with "||"; the
 // newer schema also names the product in the shop row.
-QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const QString& cover);
+QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const ValorTienda& cover);
 
 // The text of photo slot k (1 is FOTO, 2 to 10 are FOTO2 to FOTO10); empty
 // when the slot holds only blanks.
@@ -136,7 +137,8 @@ void RecogeAdjuntos(ArticuloEnCurso& a, qint32 idProducto);
 // The product and shop rows' values shared by the insert and the update.
 struct ValoresProducto {
     NumerosProducto n;
-    QString fabricante, categoria, fecha, referenciaProveedor;
+    ValorTienda fabricante = ValorTienda::Nulo();
+    QString categoria, fecha, referenciaProveedor;
 };
 bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p);
 

@@ -23,7 +23,6 @@
 #include <limits>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/BusquedasArticulos.h"
@@ -167,7 +166,7 @@ class Escritor {
     }
 
     void Combinacion(qint32 numero, const QVector<const ValorConfigurado*>& elegidos) {
-        const QString id = QString::number(qint64(producto_) * 100000 + numero);
+        const qint64 id = qint64(producto_) * 100000 + numero;
         for (int i = 0; i < elegidos.size(); ++i) {
             Escribe(FilaTienda(QStringLiteral("ps_product_attribute_combination"))
                         .Con(QStringLiteral("ID_ATTRIBUTE"), elegidos[i]->atributo)
@@ -180,22 +179,23 @@ class Escritor {
             const QString imagen = Imagen(elegidos[i]->foto);
             if (!imagen.isEmpty())
                 Escribe(FilaTienda(QStringLiteral("ps_product_attribute_image"))
-                            .Con(QStringLiteral("id_image"), imagen)
+                            .Con(QStringLiteral("id_image"), ValorTienda::NumeroEnTexto(imagen))
                             .Con(QStringLiteral("id_product_attribute"), id)
                             .InsercionSelect() +
                         DeProducto());
         }
-        const QString precio =
-            TextoDecimal(Suma(elegidos, &ValorConfigurado::incremento).value_or(0));
-        const QString peso = TextoDecimal(Suma(elegidos, &ValorConfigurado::peso).value_or(0));
+        const ValorTienda precio =
+            ValorTienda::Decimal(Suma(elegidos, &ValorConfigurado::incremento).value_or(0));
+        const ValorTienda peso =
+            ValorTienda::Decimal(Suma(elegidos, &ValorConfigurado::peso).value_or(0));
         // The newer schema keeps one default per product by a unique key that
         // NULLs pass; the older one has no NULL in the column.
-        const QString defecto = numero == 1 ? QStringLiteral("1")
-                                : nueva_    ? QStringLiteral("NULL")
-                                            : QStringLiteral("0");
+        const ValorTienda defecto = numero == 1 ? ValorTienda(1)
+                                    : nueva_    ? ValorTienda::Nulo("NULL")
+                                                : ValorTienda(0);
         Escribe(FilaTienda(QStringLiteral("ps_product_attribute"))
                     .Con(QStringLiteral("ID_PRODUCT_ATTRIBUTE"), id)
-                    .Con(QStringLiteral("ID_PRODUCT"), QStringLiteral("ID_PRODUCT"))
+                    .Con(QStringLiteral("ID_PRODUCT"), ValorTienda::Sql("ID_PRODUCT"))
                     .Con(QStringLiteral("PRICE"), precio)
                     .Con(QStringLiteral("WEIGHT"), peso)
                     .Con(QStringLiteral("DEFAULT_ON"), defecto)
@@ -203,7 +203,7 @@ class Escritor {
                 DeProducto());
         FilaTienda tienda(QStringLiteral("ps_product_attribute_shop"));
         tienda.Con(QStringLiteral("ID_PRODUCT_ATTRIBUTE"), id);
-        if (nueva_) tienda.Con(QStringLiteral("ID_PRODUCT"), QStringLiteral("ID_PRODUCT"));
+        if (nueva_) tienda.Con(QStringLiteral("ID_PRODUCT"), ValorTienda::Sql("ID_PRODUCT"));
         tienda.Con(QStringLiteral("ID_SHOP"), 1)
             .Con(QStringLiteral("PRICE"), precio)
             .Con(QStringLiteral("WEIGHT"), peso)
@@ -233,9 +233,9 @@ class Escritor {
         imagenes_.insert(ruta, id);
         // One cover per product: the first picture written, which is a slot
         // photo when the article has one.
-        const QString cover = coverPendiente_ ? QStringLiteral("1")
-                              : nueva_        ? QStringLiteral("null")
-                                              : QStringLiteral("0");
+        const ValorTienda cover = coverPendiente_ ? ValorTienda(1)
+                                  : nueva_        ? ValorTienda::Nulo()
+                                                  : ValorTienda(0);
         coverPendiente_ = false;
         // Position 11: after the article's own ten photo slots.
         for (const QString& fila : FilasImagen(imagen, producto_, 11, cover)) Escribe(fila);
@@ -243,9 +243,9 @@ class Escritor {
             const QString nombre = TextoValor(QuitaNulo(
                 a_.seleccion.Value(QStringLiteral("PSCAMPODESCRIPCION") + QString::number(j))));
             Escribe(FilaTienda(QStringLiteral("ps_image_lang"))
-                        .Con(QStringLiteral("id_image"), id)
+                        .Con(QStringLiteral("id_image"), imagen)
                         .Con(QStringLiteral("id_lang"), gIdiomas[j])
-                        .Con(QStringLiteral("legend"), LiteralMySQL(Leyenda(nombre)))
+                        .Con(QStringLiteral("legend"), ValorTienda::Texto(Leyenda(nombre)))
                         .Insercion() +
                     QStringLiteral("||"));
         }

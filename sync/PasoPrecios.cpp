@@ -17,7 +17,6 @@
 #include <limits>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/BusquedasArticulos.h"
@@ -27,7 +26,7 @@
 
 namespace {
 
-const QString kSinFecha = QStringLiteral("'0000-00-00 00:00:00'");
+const QString kSinFecha = QStringLiteral("0000-00-00 00:00:00");
 
 struct FilaPrecio {
     int grupo = 0;
@@ -35,10 +34,8 @@ struct FilaPrecio {
     double reduccion = 0;
     bool porcentaje = false;
     bool oferta = false;
-    QString desde = kSinFecha, hasta = kSinFecha;  // quoted shop dates
+    QString desde = kSinFecha, hasta = kSinFecha;  // shop dates
 };
-
-QString Numero(double d) { return TextoDecimal(d); }
 
 QString SentenciaFila(const FilaPrecio& f, qint32 id, qint32 producto, bool conReductionTax) {
     FilaTienda fila(QStringLiteral("ps_specific_price"));
@@ -48,12 +45,15 @@ QString SentenciaFila(const FilaPrecio& f, qint32 id, qint32 producto, bool conR
         .Con(QStringLiteral("ID_CURRENCY"), 0)
         .Con(QStringLiteral("ID_COUNTRY"), 0)
         .Con(QStringLiteral("ID_GROUP"), f.grupo)
-        .Con(QStringLiteral("PRICE"), Numero(f.precio))
+        .Con(QStringLiteral("PRICE"), ValorTienda::Decimal(f.precio))
         .Con(QStringLiteral("FROM_QUANTITY"), 1)
-        .Con(QStringLiteral("REDUCTION"), Numero(f.reduccion))
+        .Con(QStringLiteral("REDUCTION"), ValorTienda::Decimal(f.reduccion))
         .Con(QStringLiteral("REDUCTION_TYPE"),
-             f.porcentaje ? QStringLiteral("'percentage'") : QStringLiteral("'amount'"));
-    if (f.oferta) fila.Con(QStringLiteral("`from`"), f.desde).Con(QStringLiteral("`to`"), f.hasta);
+             ValorTienda::Texto(f.porcentaje ? QStringLiteral("percentage")
+                                             : QStringLiteral("amount")));
+    if (f.oferta)
+        fila.Con(QStringLiteral("`from`"), ValorTienda::Texto(f.desde))
+            .Con(QStringLiteral("`to`"), ValorTienda::Texto(f.hasta));
     if (conReductionTax) fila.Con(QStringLiteral("reduction_tax"), 0);
     return fila.Insercion() + QStringLiteral("||");
 }
@@ -75,7 +75,7 @@ bool PrecioLista(ArticuloEnCurso& a, int k, std::optional<double>& precio) {
     return Numero(a, campo, a.seleccion.Value(campo), precio, kImporteTienda);
 }
 
-// A shop date of an offer bound: 'yyyy-MM-dd HH:mm:ss'. An end date without
+// A shop date of an offer bound: yyyy-MM-dd HH:mm:ss. An end date without
 // time of day takes the whole day, so the last day of the offer is still in it.
 bool FechaOferta(ArticuloEnCurso& a, const QString& campo, const QVariant& valor, bool fin,
                  QString& fecha, QDateTime& leida) {
@@ -90,14 +90,13 @@ bool FechaOferta(ArticuloEnCurso& a, const QString& campo, const QVariant& valor
             a, campo,
             QStringLiteral("NO ES UNA FECHA ('") + TextoValor(valor) + QStringLiteral("')"));
     if (fin && d.time() == QTime(0, 0)) d.setTime(QTime(23, 59, 59));
-    fecha =
-        QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+    fecha = d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return true;
 }
 
 struct Oferta {
     std::optional<double> dto[4], pvpdef, precio, tarifa;
-    QString desde, hasta;   // as the shop statement writes them
+    QString desde, hasta;   // as the shop holds them
     QDateTime inicio, fin;  // as the ERP holds them, for the warnings
 };
 

@@ -9,36 +9,35 @@
 // The article's work is kept apart (TrabajoArticulo) and reaches the batch
 // only when every step has accepted the article.
 
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 #include "sync/FilaTienda.h"
 #include "sync/PasoArticulo.h"
 
 namespace {
 
-QString CategoriaOUno(const QString& categoria) {
-    return categoria.isEmpty() ? QStringLiteral("1") : categoria;
+ValorTienda CategoriaOUno(const QString& categoria) {
+    return categoria.isEmpty() ? ValorTienda(1) : ValorTienda::NumeroEnTexto(categoria);
 }
 
 void FilaProducto(const EstadoVolcado& v, qint32 id, const QString& referencia,
                   const ValoresProducto& p) {
-    const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
+    const ValorTienda cero(0), uno(1);
     const FilaTienda fila =
         FilaTienda(QStringLiteral("ps_product"))
             .Con(QStringLiteral("id_product"), id)
-            .Con(QStringLiteral("id_supplier"), QStringLiteral("null"))
+            .Con(QStringLiteral("id_supplier"), ValorTienda::Nulo())
             .Con(QStringLiteral("id_manufacturer"), p.fabricante)
             .Con(QStringLiteral("id_tax_rules_group"), p.n.iva)
             .Con(QStringLiteral("id_category_default"), CategoriaOUno(p.categoria))
             .Con(QStringLiteral("on_sale"), cero)
-            .Con(QStringLiteral("ean13"), QStringLiteral("null"))
+            .Con(QStringLiteral("ean13"), ValorTienda::Nulo())
             .Con(QStringLiteral("ecotax"), cero)
             .Con(QStringLiteral("quantity"), cero)
             .Con(QStringLiteral("price"), p.n.precio)
             .Con(QStringLiteral("wholesale_price"), cero)
-            .Con(QStringLiteral("reference"), LiteralMySQL(referencia))
-            .Con(QStringLiteral("supplier_reference"), p.referenciaProveedor)
-            .Con(QStringLiteral("location"), QStringLiteral("NULL"))
+            .Con(QStringLiteral("reference"), ValorTienda::Texto(referencia))
+            .Con(QStringLiteral("supplier_reference"), ValorTienda::Texto(p.referenciaProveedor))
+            .Con(QStringLiteral("location"), ValorTienda::Nulo("NULL"))
             .Con(QStringLiteral("weight"), p.n.peso)
             .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima)
             .Con(QStringLiteral("out_of_stock"), uno)
@@ -48,14 +47,14 @@ void FilaProducto(const EstadoVolcado& v, qint32 id, const QString& referencia,
             .Con(QStringLiteral("text_fields"), cero)
             .Con(QStringLiteral("active"), uno)
             .Con(QStringLiteral("indexed"), cero)
-            .Con(QStringLiteral("date_add"), p.fecha)
-            .Con(QStringLiteral("date_upd"), kFechaSinConfirmar)
-            .Con(QStringLiteral("cache_has_attachments"), QStringLiteral("'1'"));
+            .Con(QStringLiteral("date_add"), ValorTienda::SqlArmado(p.fecha))
+            .Con(QStringLiteral("date_upd"), ValorTienda::SqlArmado(kFechaSinConfirmar))
+            .Con(QStringLiteral("cache_has_attachments"), ValorTienda::Texto(QStringLiteral("1")));
     Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
 
 void FilaProductoTienda(const EstadoVolcado& v, qint32 id, const ValoresProducto& p) {
-    const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
+    const ValorTienda cero(0), uno(1);
     const FilaTienda fila =
         FilaTienda(QStringLiteral("ps_product_shop"))
             .Con(QStringLiteral("id_product"), id)
@@ -71,8 +70,8 @@ void FilaProductoTienda(const EstadoVolcado& v, qint32 id, const ValoresProducto
             .Con(QStringLiteral("text_fields"), cero)
             .Con(QStringLiteral("active"), uno)
             .Con(QStringLiteral("indexed"), cero)
-            .Con(QStringLiteral("date_add"), p.fecha)
-            .Con(QStringLiteral("date_upd"), kFechaSinConfirmar)
+            .Con(QStringLiteral("date_add"), ValorTienda::SqlArmado(p.fecha))
+            .Con(QStringLiteral("date_upd"), ValorTienda::SqlArmado(kFechaSinConfirmar))
             .Con(QStringLiteral("minimal_quantity"), p.n.cantidadMinima);
     Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
@@ -80,20 +79,20 @@ void FilaProductoTienda(const EstadoVolcado& v, qint32 id, const ValoresProducto
 void FilasIdioma(const ArticuloEnCurso& a, qint32 id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const TextosIdioma t = LeeTextosIdioma(a, i);
-        // The new row's description keeps the blank the shop has always had
-        // after it; an update writes it without.
-        QString descripcion = t.descripcion;
-        descripcion.insert(descripcion.size() - 1, QLatin1Char(' '));
-        const FilaTienda fila = FilaTienda(QStringLiteral("ps_product_lang"))
-                                    .Con(QStringLiteral("id_product"), id)
-                                    .Con(QStringLiteral("id_lang"), gIdiomas.at(i))
-                                    .Con(QStringLiteral("link_rewrite"), t.url)
-                                    .Con(QStringLiteral("meta_keywords"), t.palabras)
-                                    .Con(QStringLiteral("meta_title"), t.titulo)
-                                    .Con(QStringLiteral("meta_description"), t.metaDescripcion)
-                                    .Con(QStringLiteral("name"), t.nombre)
-                                    .Con(QStringLiteral("description"), descripcion)
-                                    .Con(QStringLiteral("description_short"), t.corta);
+        // The new row's description ends with a blank; an update writes it
+        // without.
+        const ValorTienda descripcion = ValorTienda::Texto(t.descripcion + QLatin1Char(' '));
+        const FilaTienda fila =
+            FilaTienda(QStringLiteral("ps_product_lang"))
+                .Con(QStringLiteral("id_product"), id)
+                .Con(QStringLiteral("id_lang"), gIdiomas.at(i))
+                .Con(QStringLiteral("link_rewrite"), ValorTienda::Texto(t.url))
+                .Con(QStringLiteral("meta_keywords"), ValorTienda::Texto(t.palabras))
+                .Con(QStringLiteral("meta_title"), ValorTienda::Texto(t.titulo))
+                .Con(QStringLiteral("meta_description"), ValorTienda::Texto(t.metaDescripcion))
+                .Con(QStringLiteral("name"), ValorTienda::Texto(t.nombre))
+                .Con(QStringLiteral("description"), descripcion)
+                .Con(QStringLiteral("description_short"), ValorTienda::Texto(t.corta));
         Sentencia(a.volcado, fila.Insercion() + QStringLiteral("||"));
     }
 }

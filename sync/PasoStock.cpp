@@ -33,7 +33,6 @@
 #include <QVector>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "sync/ContenidoArticulo.h"
@@ -136,9 +135,10 @@ bool LeeConfiguraciones(ArticuloEnCurso& a, QVector<Configuracion>& configuracio
 }
 
 // The stock row of a product (combination 0) or of one of its combinations.
-FilaTienda FilaStock(const QString& producto, const QString& combinacion, const QString& cantidad) {
+FilaTienda FilaStock(const QString& producto, const ValorTienda& combinacion,
+                     const ValorTienda& cantidad) {
     return FilaTienda(QStringLiteral("ps_stock_available"))
-        .Con(QStringLiteral("id_product"), producto)
+        .Con(QStringLiteral("id_product"), ValorTienda::NumeroEnTexto(producto))
         .Con(QStringLiteral("id_product_attribute"), combinacion)
         .Con(QStringLiteral("id_shop"), 1)
         .Con(QStringLiteral("id_shop_group"), 0)
@@ -149,7 +149,8 @@ FilaTienda FilaStock(const QString& producto, const QString& combinacion, const 
 
 // A row for every combination of the product, with `cantidad`.
 QString SentenciaCombinaciones(const QString& producto, double cantidad) {
-    return FilaStock(producto, QStringLiteral("id_product_attribute"), TextoDecimal(cantidad))
+    return FilaStock(producto, ValorTienda::Sql("id_product_attribute"),
+                     ValorTienda::Decimal(cantidad))
                .InsercionSelect() +
            QStringLiteral(" FROM ps_product_attribute WHERE id_product=") + producto +
            QStringLiteral("||");
@@ -158,9 +159,10 @@ QString SentenciaCombinaciones(const QString& producto, double cantidad) {
 // The product's own row: the sum of its combinations' rows, or `cantidad` when
 // it has none.
 QString SentenciaProducto(const QString& producto, double cantidad) {
-    return FilaStock(producto, QStringLiteral("0"),
-                     QStringLiteral("IF(COUNT(*)=0,") + TextoDecimal(cantidad) +
-                         QStringLiteral(",SUM(quantity))"))
+    return FilaStock(
+               producto, 0,
+               ValorTienda::SqlArmado(QStringLiteral("IF(COUNT(*)=0,") + TextoDecimal(cantidad) +
+                                      QStringLiteral(",SUM(quantity))")))
                .InsercionSelect() +
            QStringLiteral(" FROM ps_stock_available WHERE id_product=") + producto +
            QStringLiteral(" AND id_product_attribute<>0||");
@@ -168,8 +170,8 @@ QString SentenciaProducto(const QString& producto, double cantidad) {
 
 QString SentenciaConfiguracion(qint32 producto, const Configuracion& c) {
     const QString p = QString::number(producto);
-    QString s = FilaStock(p, QStringLiteral("ps_product_attribute.id_product_attribute"),
-                          TextoDecimal(c.cantidad))
+    QString s = FilaStock(p, ValorTienda::Sql("ps_product_attribute.id_product_attribute"),
+                          ValorTienda::Decimal(c.cantidad))
                     .InsercionSelect() +
                 QStringLiteral(
                     " FROM ps_product_attribute WHERE "

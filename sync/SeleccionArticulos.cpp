@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Genericas.h"
 
 namespace {

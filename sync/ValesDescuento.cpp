@@ -18,14 +18,15 @@ namespace {
 
 // The shop's date columns take no Null: a voucher without a start is valid
 // from today, one without an end never expires.
-QString Fecha(const QVariant& v, const QDate& siFalta) {
+ValorTienda Fecha(const QVariant& v, const QDate& siFalta) {
     const QVariant f = QuitaNulo(v);
-    return FechaSQL(EsVacio(f) ? QVariant(siFalta) : f);
+    return ValorTienda::Fecha(EsVacio(f) ? QVariant(siFalta) : f);
 }
 
-QString Numero(const QVariant& v, const QString& siFalta) {
+// A number field checked by CampoNoNumerico, or `siFalta` when it is empty.
+ValorTienda Numero(const QVariant& v, qint32 siFalta) {
     const QVariant n = QuitaNulo(v);
-    return EsVacio(n) ? siFalta : TextoValor(n);
+    return EsVacio(n) ? ValorTienda(siFalta) : ValorTienda::NumeroEnTexto(TextoValor(n));
 }
 
 // A number field of the ERP that holds something else (text in a column the
@@ -57,13 +58,13 @@ void AvisaTextosVale(RegistroVolcado& registro, db::Recordset& rs) {
 
 void EscribeVale(const QString& f, db::Recordset& rs, qint32 id) {
     const QString tipo = TextoValor(QuitaNulo(rs.Value(QStringLiteral("TIPODTO"))));
-    const QString valor = Numero(rs.Value(QStringLiteral("Valor")), QStringLiteral("0"));
-    const QString desc =
-        LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
-    const QString hoy = FechaSQL(QDate::currentDate());
+    const ValorTienda valor = Numero(rs.Value(QStringLiteral("Valor")), 0);
+    const ValorTienda desc =
+        ValorTienda::Texto(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
+    const ValorTienda hoy = ValorTienda::Fecha(QDate::currentDate());
     const bool porcentaje = tipo == QLatin1String("D");
     const bool importe = tipo == QLatin1String("I");
-    const QString cero = QStringLiteral("0"), uno = QStringLiteral("1");
+    const ValorTienda cero(0), uno(1);
     const FilaTienda fila =
         FilaTienda(QStringLiteral("ps_cart_rule"))
             .Con(QStringLiteral("id_cart_rule"), id)
@@ -74,12 +75,12 @@ void EscribeVale(const QString& f, db::Recordset& rs, qint32 id) {
                  Fecha(rs.Value(QStringLiteral("fechahasta")), QDate(2099, 12, 31)))
             .Con(QStringLiteral("description"), desc)
             // A voucher whose number of uses is not set can be used once.
-            .Con(QStringLiteral("quantity"), Numero(rs.Value(QStringLiteral("nusos")), uno))
+            .Con(QStringLiteral("quantity"), Numero(rs.Value(QStringLiteral("nusos")), 1))
             .Con(QStringLiteral("quantity_per_user"), uno)
             .Con(QStringLiteral("priority"), uno)
             .Con(QStringLiteral("partial_use"), uno)
             .Con(QStringLiteral("code"),
-                 LiteralMySQL(TextoValor(QuitaNulo(rs.Value(QStringLiteral("CodVale"))))))
+                 ValorTienda::Texto(TextoValor(QuitaNulo(rs.Value(QStringLiteral("CodVale"))))))
             .Con(QStringLiteral("minimum_amount"), porcentaje ? cero : valor)
             .Con(QStringLiteral("minimum_amount_tax"), uno)
             .Con(QStringLiteral("minimum_amount_currency"), uno)

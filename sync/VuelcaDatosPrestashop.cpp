@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/db/LimitesEspera.h"

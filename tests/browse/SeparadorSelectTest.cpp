@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Consulta.h"
+#include "browse/SeparadorSelect.h"
 #include "support/Impresion.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Consulta.h"
+#include "browse/TerminosBusqueda.h"
 #include "core/Genericas.h"
 #include "support/Impresion.h"
 

@@ -86,7 +86,7 @@ TEST(SustituyePrefijoTest, ReglasDelPrefijo) {
     }
     // In Access a backslash ends nothing: the literal closes at its quote.
     EXPECT_EQ(SustituyePrefijo(QStringLiteral("SELECT * FROM ps_t WHERE r='C:\\' AND ps_t.a=1"),
-                               QStringLiteral("tienda_"), false),
+                               QStringLiteral("tienda_"), DialectoSQL::Access),
               QStringLiteral("SELECT * FROM tienda_t WHERE r='C:\\' AND tienda_t.a=1"));
 }
 
@@ -183,6 +183,9 @@ TEST(OcultaSecretosTest, LasClavesNuncaSalenEnClaro) {
         {"a comparison and a backslash that may escape",
          "SELECT * FROM ps_employee WHERE passwd <> 'a\\' OR 1=1' AND id=2",
          "SELECT * FROM ps_employee WHERE passwd <> '****' AND id=2"},
+        {"an ERP text ending in a backslash ends there, before the secret",
+         "UPDATE M_EMPRESA SET RUTA='C:\\',PASS_BD='s3cret' WHERE CODEMPRESA='1'",
+         "UPDATE M_EMPRESA SET RUTA='C:\\',PASS_BD='****' WHERE CODEMPRESA='1'"},
         {"compared with LIKE as with =, in any case",
          "SELECT * FROM USUARIOS WHERE PASSWORD LIKE 'ab%' OR pass_ftp like 'x' AND CODIGO='1'",
          "SELECT * FROM USUARIOS WHERE PASSWORD LIKE '****' OR pass_ftp like '****' AND "

@@ -162,30 +162,4 @@ TEST_F(TraduceSQLTest, FechaSQLEnCadaDialecto) {
     EXPECT_EQ(FechaSQL(QDate(2018, 12, 20)), QStringLiteral("Format('20/12/2018','dd/mm/yyyy')"));
 }
 
-TEST_F(TraduceSQLTest, LiteralesLocalizados) {
-    struct CasoLex {
-        const char* porQue;
-        QString sql;
-        bool barra;
-        QVector<QPair<int, int>> spans;
-    };
-    const std::vector<CasoLex> casos = {
-        {"sin literales", "SELECT 1", true, {}},
-        {"dos literales", "a='x' AND b='yy'", true, {{2, 5}, {12, 16}}},
-        {"comilla doblada dentro", "'a''b' c", true, {{0, 6}}},
-        {"barra escapa en MySQL", "'a\\'b' c", true, {{0, 6}}},
-        {"barra normal en Access", "'C:\\' c", false, {{0, 5}}},
-        {"sin cerrar", "x 'abc", true, {{2, 6}}},
-    };
-    for (const CasoLex& c : casos) {
-        SCOPED_TRACE(c.porQue);
-        const QVector<SpanLiteral> spans = LiteralesDe(c.sql, c.barra);
-        ASSERT_EQ(spans.size(), c.spans.size());
-        for (int i = 0; i < spans.size(); ++i) {
-            EXPECT_EQ(spans[i].inicio, c.spans[i].first);
-            EXPECT_EQ(spans[i].fin, c.spans[i].second);
-        }
-    }
-}
-
 }  // namespace

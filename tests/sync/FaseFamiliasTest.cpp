@@ -6,7 +6,7 @@
 
 #include "EntornoFase.h"
 #include "core/BaseDatos.h"
-#include "core/Consulta.h"
+#include "core/Genericas.h"
 
 namespace {
 

@@ -1200,11 +1200,11 @@ INSTANTIATE_TEST_SUITE_P(Niveles, FotosConPhpPropio, ::testing::Values(0, 1), Ni
 // unconfirmed; the other product is confirmed.
 TEST_P(FotosConPhpPropio, UnaFotoQueLaTiendaBorraPierdeSusFilasYLaSiguienteEsPortada) {
     gVersionPrestashop = static_cast<qint16>(GetParam());
-    const QString otra = GetParam() > 0 ? QStringLiteral("Null") : QStringLiteral("0");
+    const ValorTienda otra = GetParam() > 0 ? ValorTienda::Nulo("Null") : ValorTienda(0);
     // Product 50: images 120 (the cover, undecodable) and 121; product 51: 122.
     for (const auto& [img, prod, pos, cover] :
-         {std::tuple{120, 50, 1, QStringLiteral("1")}, std::tuple{121, 50, 2, otra},
-          std::tuple{122, 51, 1, QStringLiteral("1")}}) {
+         {std::tuple{120, 50, 1, ValorTienda(1)}, std::tuple{121, 50, 2, otra},
+          std::tuple{122, 51, 1, ValorTienda(1)}}) {
         for (QString fila : FilasImagen(img, prod, pos, cover)) {
             fila.chop(2);
             gConexionTienda->Execute(fila);

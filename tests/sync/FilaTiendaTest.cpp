@@ -1,10 +1,50 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QLatin1String>
 #include <functional>
+#include <limits>
+#include <type_traits>
 
+#include "core/Genericas.h"
+#include "support/EstadoCompartido.h"
 #include "sync/FilaTienda.h"
 
 namespace {
+
+// A column's value is a ValorTienda and nothing else that holds text: a text
+// given where a value is expected must not compile, so no ERP text reaches a
+// statement unescaped by a forgotten call.
+template <typename V>
+concept ValorDeCon = requires(FilaTienda fila, V valor) {
+    fila.Con(QString(), valor);
+};
+template <typename V>
+concept SqlDe = requires(V sql) {
+    ValorTienda::Sql(sql);
+};
+
+static_assert(!std::is_constructible_v<ValorTienda, QString>);
+static_assert(!std::is_convertible_v<QString, ValorTienda>);
+static_assert(!std::is_constructible_v<ValorTienda, const QString&>);
+static_assert(!std::is_constructible_v<ValorTienda, QLatin1String>);
+static_assert(!std::is_constructible_v<ValorTienda, const char*>);
+static_assert(!std::is_constructible_v<ValorTienda, QChar>);
+static_assert(!std::is_constructible_v<ValorTienda, char>);
+static_assert(!std::is_constructible_v<ValorTienda, bool>);
+static_assert(!std::is_constructible_v<ValorTienda, double>);
+static_assert(!ValorDeCon<QString>);
+static_assert(!ValorDeCon<const QString&>);
+static_assert(!ValorDeCon<QLatin1String>);
+static_assert(!ValorDeCon<const char*>);
+static_assert(!ValorDeCon<double>);
+static_assert(ValorDeCon<ValorTienda>);
+static_assert(ValorDeCon<int>);
+static_assert(ValorDeCon<qint64>);
+// Raw SQL is written in the program: from a string literal only.
+static_assert(SqlDe<const char (&)[6]>);
+static_assert(!SqlDe<QString>);
+static_assert(!SqlDe<const char*>);
 
 struct CasoFila {
     const char* motivo;
@@ -21,13 +61,13 @@ FilaTienda Imagen() {
         .Con(QStringLiteral("id_image"), 7)
         .Con(QStringLiteral("id_product"), 3)
         .Con(QStringLiteral("position"), 1)
-        .Con(QStringLiteral("cover"), QStringLiteral("1"));
+        .Con(QStringLiteral("cover"), ValorTienda(1));
 }
 
 FilaTienda Textos() {
     return FilaTienda(QStringLiteral("ps_product_lang"))
-        .Con(QStringLiteral("name"), QStringLiteral("'O''Neill, 2 m'"))
-        .Con(QStringLiteral("description"), QStringLiteral("null"));
+        .Con(QStringLiteral("name"), ValorTienda::Texto(QStringLiteral("O'Neill, 2 m")))
+        .Con(QStringLiteral("description"), ValorTienda::Nulo());
 }
 
 }  // namespace
@@ -88,11 +128,70 @@ TEST(FilaTienda, CadaColumnaLlevaSuValorEnInsercionYActualizacion) {
 }
 
 TEST(FilaTienda, InsercionSelectConLaPalabraComoSeEscribio) {
-    const FilaTienda etiqueta = FilaTienda(QStringLiteral("ps_product_tag"))
-                                    .Con(QStringLiteral("id_product"), QStringLiteral("'12'"))
-                                    .Con(QStringLiteral("id_tag"), QStringLiteral("min(id_tag)"));
+    const FilaTienda etiqueta =
+        FilaTienda(QStringLiteral("ps_product_tag"))
+            .Con(QStringLiteral("id_product"), ValorTienda::Texto(QStringLiteral("12")))
+            .Con(QStringLiteral("id_tag"), ValorTienda::Sql("min(id_tag)"));
     EXPECT_EQ(etiqueta.InsercionSelect(QStringLiteral("Select")) +
                   QStringLiteral(" FROM ps_tag WHERE id_lang=1"),
               QStringLiteral("INSERT INTO ps_product_tag (id_product,id_tag) Select "
                              "'12',min(id_tag) FROM ps_tag WHERE id_lang=1"));
+}
+
+// Each form of a value, as the statements write it.
+TEST(FilaTienda, CadaFormaDeValorSeEscribeComoLaSentenciaLaEspera) {
+    EstadoCompartidoGuardado estado;
+    gTipoBD = QStringLiteral("MYSQL");
+    const struct {
+        const char* motivo;
+        ValorTienda valor;
+        const char* escrito;
+    } casos[] = {
+        {"un entero", 7, "7"},
+        {"un entero negativo", -1, "-1"},
+        {"un entero de 16 bits", qint16(3), "3"},
+        {"un entero de más de 32 bits", qint64(4294967295LL), "4294967295"},
+        {"el mayor entero sin signo", std::numeric_limits<quint64>::max(), "18446744073709551615"},
+        {"un texto entre comillas", ValorTienda::Texto(QStringLiteral("Martillo")), "'Martillo'"},
+        {"la comilla de un texto se dobla", ValorTienda::Texto(QStringLiteral("O'Neill")),
+         "'O''Neill'"},
+        {"la barra de un texto se dobla", ValorTienda::Texto(QStringLiteral("C:\\fotos")),
+         "'C:\\\\fotos'"},
+        {"dos barras verticales no cierran la sentencia",
+         ValorTienda::Texto(QStringLiteral("a||b")), "'a|\\|b'"},
+        {"el carácter nulo de un texto", ValorTienda::Texto(QString(QChar(0))), "'\\0'"},
+        {"un texto vacío", ValorTienda::Texto(QString()), "''"},
+        {"un texto que parece SQL sigue siendo texto",
+         ValorTienda::Texto(QStringLiteral("1); DELETE FROM ps_product; --")),
+         "'1); DELETE FROM ps_product; --'"},
+        {"un decimal", ValorTienda::Decimal(12.5), "12.5"},
+        {"un decimal sin ceros a la derecha", ValorTienda::Decimal(0.1 + 0.2), "0.3"},
+        {"un decimal entero", ValorTienda::Decimal(-2.0), "-2"},
+        {"un decimal grande sin exponente", ValorTienda::Decimal(1e20), "100000000000000000000"},
+        {"un número ya escrito", ValorTienda::NumeroEnTexto(QStringLiteral("12.50")), "12.50"},
+        {"una fecha", ValorTienda::Fecha(QDate(2018, 12, 20)), "CAST('2018/12/20' AS DATE)"},
+        {"nulo", ValorTienda::Nulo(), "null"},
+        {"nulo en mayúsculas", ValorTienda::Nulo("NULL"), "NULL"},
+        {"nulo con mayúscula inicial", ValorTienda::Nulo("Null"), "Null"},
+        {"una columna", ValorTienda::Sql("ID_PRODUCT"), "ID_PRODUCT"},
+        {"una función", ValorTienda::Sql("max(id_tag) + 1"), "max(id_tag) + 1"},
+        {"una expresión armada",
+         ValorTienda::SqlArmado(QStringLiteral("IF(COUNT(*)=0,3,SUM(quantity))")),
+         "IF(COUNT(*)=0,3,SUM(quantity))"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        EXPECT_EQ(c.valor.Escrito(), QString::fromUtf8(c.escrito));
+        EXPECT_EQ(FilaTienda(QStringLiteral("t")).Con(QStringLiteral("c"), c.valor).Insercion(),
+                  QStringLiteral("INSERT INTO t (c) VALUES (") + QString::fromUtf8(c.escrito) +
+                      QLatin1Char(')'));
+    }
+}
+
+// A date follows the dialect of the statement being written.
+TEST(FilaTienda, UnaFechaSigueElDialecto) {
+    EstadoCompartidoGuardado estado;
+    gTipoBD = QStringLiteral("ACCESS");
+    EXPECT_EQ(ValorTienda::Fecha(QDate(2018, 12, 20)).Escrito(),
+              QStringLiteral("Format('20/12/2018','dd/mm/yyyy')"));
 }

@@ -25,6 +25,7 @@
 
 #include "core/DescargaFicheroWeb.h"
 #include "platform/db/Database.h"
+#include "support/CasosComillas.h"
 #include "support/ServidorWebPropio.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
@@ -954,6 +955,35 @@ TEST_F(ScriptsTienda, DimensionaBorraLoQueNoEsUnaImagen) {
     EXPECT_TRUE(Existe(QStringLiteral("img/c/5.jpg")));
     EXPECT_FALSE(Existe(QStringLiteral("img/c/6.jpg")));
     EXPECT_FALSE(Existe(QStringLiteral("img/c/6-small_default.jpg")));
+}
+
+// The MySQL rows of the quote rules' table, each a batch of one statement:
+// the program counts it whole (1) exactly when no quoted part is left open,
+// else cut short (-1).
+TEST(CuentaSentencias, LeeLasComillasComoLaTablaDeReglas) {
+    for (const CasoComillas& c : CasosComillas()) {
+        if (c.dialecto != DialectoSQL::MySQL) continue;
+        SCOPED_TRACE(std::string(c.porque) + " | " + c.texto.toStdString());
+        EXPECT_EQ(CuentaSentencias(c.texto.toLatin1() + "||\r\n"), c.abierta ? -1 : 1);
+    }
+}
+
+// ejecuta.php reads the same rows as the program counts them: a batch it
+// takes whole runs its one statement, one left open runs nothing.
+TEST_F(ScriptsTienda, EjecutaLeeLasComillasComoLaTablaDeReglas) {
+    for (const CasoComillas& c : CasosComillas()) {
+        if (c.dialecto != DialectoSQL::MySQL) continue;
+        SCOPED_TRACE(std::string(c.porque) + " | " + c.texto.toStdString());
+        const QByteArray fichero = c.texto.toLatin1() + "||\r\n";
+        ASSERT_EQ(CuentaSentencias(fichero), c.abierta ? -1 : 1);
+        Escribe(Trabajo(QStringLiteral("sentencias.sql")), fichero);
+        const QString r = Pide(QStringLiteral("ejecuta.php"));
+        if (c.abierta)
+            EXPECT_TRUE(r.startsWith(QStringLiteral("ERROR fichero de sentencias incompleto")))
+                << qPrintable(r);
+        else
+            EXPECT_TRUE(r.endsWith(QStringLiteral(" de 1"))) << qPrintable(r);
+    }
 }
 
 }  // namespace

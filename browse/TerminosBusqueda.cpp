@@ -1,53 +1,13 @@
-#include "core/Consulta.h"
+#include "browse/TerminosBusqueda.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
 
-#include "core/BaseDatos.h"
 #include "core/Genericas.h"
 
 namespace {
-
-// The first place of a keyword outside quoted literals ('...', "...") and
-// [bracketed names]: a condition such as DESCRIPCION <> 'x order by y' holds
-// no clause of the statement.
-int BuscaFuera(const QString& texto, const QString& clave) {
-    QChar cierre;  // the character that ends the literal we are in, if any
-    for (int i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (!cierre.isNull()) {
-            if (c == cierre) cierre = QChar();  // a doubled quote reopens at once
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            cierre = c;
-        } else if (c == QLatin1Char('[')) {
-            cierre = QLatin1Char(']');
-        } else if (QStringView(texto).mid(i).startsWith(clave, Qt::CaseInsensitive)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int Busca(const QString& texto, const char* patron) {
-    return BuscaFuera(texto, QLatin1String(patron));
-}
-
-// The text from `desde` up to `hasta` (exclusive; -1: the end). A range that
-// runs backwards (keywords in an order no list writes) gives "".
-QString Tramo(const QString& texto, int desde, int hasta) {
-    if (hasta < 0) return texto.mid(desde);
-    if (hasta < desde) return QString();
-    return texto.mid(desde, hasta - desde);
-}
-
-// The nearer of two keyword positions that occur (-1 when neither does).
-int Primero(int a, int b) {
-    if (a < 0) return b;
-    if (b < 0) return a;
-    return std::min(a, b);
-}
 
 bool FueraDeFilas(db::Recordset& rs) { return rs.Eof() || rs.Bof(); }
 
@@ -80,55 +40,6 @@ bool Encuentra(db::Recordset& rs, const QString& criterio, long saltar = 0,
 }
 
 }  // namespace
-
-QString ParteSelect(const QString& sentencia) {
-    if (Busca(sentencia, "SELECT ") < 0) return QString();
-    return Tramo(sentencia, 7, Busca(sentencia, " FROM "));
-}
-
-QString ParteFrom(const QString& sentencia) {
-    const int desde = Busca(sentencia, " FROM ");
-    if (desde < 0) return QString();
-    const int donde = Busca(sentencia, " WHERE ");
-    const int fin = donde >= 0
-                        ? donde
-                        : Primero(Busca(sentencia, " GROUP BY "), Busca(sentencia, " ORDER BY "));
-    return Tramo(sentencia, desde + 6, fin);
-}
-
-QString ParteWhere(const QString& sentencia) {
-    const int donde = Busca(sentencia, " WHERE ");
-    if (donde < 0) return QString();
-    return Tramo(sentencia, donde + 7,
-                 Primero(Busca(sentencia, " GROUP BY "), Busca(sentencia, " ORDER BY ")));
-}
-
-QString ParteOrderBy(const QString& sentencia) {
-    const int orden = Busca(sentencia, " ORDER BY ");
-    if (orden < 0) return QString();
-    const int grupo = Busca(sentencia, " GROUP BY ");
-    return Tramo(sentencia, orden + 10, grupo > orden ? grupo : -1);
-}
-
-QString ParteGroupBy(const QString& sentencia) {
-    const int grupo = Busca(sentencia, " GROUP BY ");
-    if (grupo < 0) return QString();
-    const int orden = Busca(sentencia, " ORDER BY ");
-    return Tramo(sentencia, grupo + 10, orden > grupo ? orden : -1);
-}
-
-QString ExpresionCampo(QString& sentencia, const QString& alias) {
-    for (const char* op : {"/", "+", "-", "*"}) {
-        const QString o = QLatin1String(op);
-        sentencia.replace(QLatin1Char(' ') + o, o);
-        sentencia.replace(o + QLatin1Char(' '), o);
-    }
-    const int p = BuscaFuera(sentencia, QStringLiteral(" AS ") + alias);
-    if (p < 0) return alias;
-    int i = p - 1;
-    while (i >= 0 && sentencia[i] != QLatin1Char(',') && sentencia[i] != QLatin1Char(' ')) --i;
-    return sentencia.mid(i + 1, p - i);
-}
 
 ClaseCampo ClaseDeTipo(int tipoAdo, bool fechaHoraEsFecha) {
     switch (tipoAdo) {
@@ -313,19 +224,4 @@ EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QS
             break;
     }
     return BuscaTexto(rs, campo, texto, marca);
-}
-
-DialectoTemporal::DialectoTemporal(const QString& dialecto) : anterior_(gTipoBD) {
-    gTipoBD = dialecto;
-}
-
-DialectoTemporal::~DialectoTemporal() { gTipoBD = anterior_; }
-
-db::RecordsetPtr AbreConsultaERP(QString& sentencia, bool editable) {
-    DialectoTemporal access(QStringLiteral("ACCESS"));
-    // Never the shop's connection, which the helpers take when given none.
-    const db::ConnectionPtr erp =
-        gConexionLocal ? gConexionLocal : std::make_shared<db::Connection>();
-    if (editable) return AbreRecordset(sentencia, db::adOpenDynamic, db::adLockOptimistic, erp);
-    return AbreRecordsetLectura(sentencia, db::adOpenStatic, db::adLockReadOnly, erp);
 }

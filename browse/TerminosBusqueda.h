@@ -1,32 +1,16 @@
 #pragma once
-// The text and recordset work behind the list windows, free of widgets:
-//  - the SELECT splitter (the filter editor reads a column's expression
-//    with it); keywords inside quoted texts and [names] are not clauses;
+// The search work behind the list windows, free of widgets:
 //  - the terms the grid's filter bar, find previous/next and the type-ahead
 //    write, each value an escaped literal of the ERP dialect or a checked
 //    number or date;
 //  - find and type-ahead on a recordset: they move its cursor and say what
 //    to do with the search box.
-//
-// Keyword searches are plain text searches, case-insensitive, first
-// occurrence; clause parts come back exactly as written between keywords.
 
 #include <QString>
 #include <QVector>
 #include <functional>
 
 #include "platform/db/Database.h"
-
-// --- SELECT splitter -------------------------------------------------------
-QString ParteSelect(const QString& sentencia);
-QString ParteFrom(const QString& sentencia);
-QString ParteWhere(const QString& sentencia);
-QString ParteGroupBy(const QString& sentencia);
-QString ParteOrderBy(const QString& sentencia);
-// The expression written before " AS alias" (followed by the blank before
-// AS), or the alias itself when the statement gives it no expression. Blanks
-// around / + - * are removed from `sentencia` first, so pass a copy.
-QString ExpresionCampo(QString& sentencia, const QString& alias);
 
 // --- field classes ---------------------------------------------------------
 enum class ClaseCampo { Numero, Fecha, Texto };
@@ -76,23 +60,3 @@ enum class EfectoTecla { Ninguno, QuitaUltimo };
 // keystroke must be taken back. The cursor stays where it was when nothing
 // matches.
 EfectoTecla BuscaIncrementalEn(db::Recordset& rs, const QString& campo, const QString& texto);
-
-// --- opening a list on the ERP ----------------------------------------------
-// Opens a statement in the ERP's own syntax on gConexionLocal, untranslated
-// whatever gTipoBD says (a list opened while a synchronisation left it at
-// "MYSQL" keeps its Access meaning); editable with the helpers' dynamic,
-// optimistic defaults, else static read-only. `sentencia` is left as sent.
-// A database error takes the helpers' fatal path.
-db::RecordsetPtr AbreConsultaERP(QString& sentencia, bool editable);
-
-// Sets gTipoBD for a scope and puts the old value back.
-class DialectoTemporal {
-  public:
-    explicit DialectoTemporal(const QString& dialecto);
-    ~DialectoTemporal();
-    DialectoTemporal(const DialectoTemporal&) = delete;
-    DialectoTemporal& operator=(const DialectoTemporal&) = delete;
-
-  private:
-    QString anterior_;
-};
