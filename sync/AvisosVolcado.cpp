@@ -19,9 +19,9 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ bool CompruebaIdiomasTienda(ServiciosFase& servicios) {
     return conocidos;
 }
 
-void AnotaFalloEscrituraDelVolcado(VolcadoPrestashop& v) {
+void AnotaFalloEscrituraDelVolcado(EstadoVolcado& v) {
     const auto fallo = PrimerFalloEscritura();
     if (!fallo) return;
     const QString texto =

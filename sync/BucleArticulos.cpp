@@ -40,7 +40,7 @@ qint64 CuentaCombinaciones(const QString& cod) {
 // The combination ids of a new or updated product must fit the shop's column;
 // otherwise the article is left out with a clear line rather than given ids
 // that would be cut or collide with another product's.
-bool CombinacionesCaben(VolcadoPrestashop& v, const QString& cod, qint64 idProducto) {
+bool CombinacionesCaben(EstadoVolcado& v, const QString& cod, qint64 idProducto) {
     if (IdCombinacionCabe(idProducto, 99999)) return true;
     const qint64 n = CuentaCombinaciones(cod);
     if (n == 0 || IdCombinacionCabe(idProducto, n)) return true;
@@ -96,7 +96,7 @@ class BusquedasLote {
     QHash<QString, int> lugar_;
 };
 
-void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod,
+void Despacha(EstadoVolcado& v, db::Recordset& seleccion, const QString& cod,
               BusquedasLote& busquedas) {
     auto producto = busquedas.Producto(seleccion, cod);
     const bool hay = !producto->Eof();
@@ -127,7 +127,7 @@ void Despacha(VolcadoPrestashop& v, db::Recordset& seleccion, const QString& cod
     }
 }
 
-void Lote(VolcadoPrestashop& v, long q) {
+void Lote(EstadoVolcado& v, long q) {
     ServicioRemoto& r = v.Remoto;
     r.AbrirFTP();
     // A batch of articles that all needed nothing has no file: nothing is sent.
@@ -154,7 +154,7 @@ void Lote(VolcadoPrestashop& v, long q) {
 
 // After each article: progress (the window is called at most every 100 ms),
 // the move, and a batch when its time has come.
-void Cola(VolcadoPrestashop& v, db::Recordset& rs) {
+void Cola(EstadoVolcado& v, db::Recordset& rs) {
     const double n = rs.RecordCount();
     const long p = rs.AbsolutePosition();
     rs.MoveNext();
@@ -178,7 +178,7 @@ QString ProcesoLoteArticulos(long posicion) {
            QString::number(posicion) + QLatin1Char(')');
 }
 
-ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v) {
+ResultadoRemoto RecorreArticulos(EstadoVolcado& v) {
     v.Contadores = LeeContadoresId();
 
     const QString codigo = v.Ventana.CodigoEmpresa.left(6);

@@ -18,7 +18,7 @@
 #include <limits>
 #include <optional>
 
-#include "sync/VuelcaDatosPrestashop.h"
+#include "sync/EstadoVolcado.h"
 
 // The five price-list rows and the offers of OFERTAS; raises
 // Contadores.UltimoIdPrecio for each row it writes. It first removes the

@@ -22,9 +22,9 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ QString NombreEnTienda(const QString& ruta) {
 // The shop's `mime` column holds 128 characters.
 constexpr int kLargoMime = 128;
 
-void RefrescaTienda(VolcadoPrestashop& v) {
-    if (v.Fases.ReabreConexionTienda) v.Fases.ReabreConexionTienda();
+void RefrescaTienda(EstadoVolcado& v) {
+    if (v.ReabreConexionTienda) v.ReabreConexionTienda();
 }
 
 qint32 UltimoIdAdjunto() {
@@ -66,7 +66,7 @@ qint32 UltimoIdAdjunto() {
 // is shorter than the column: a path of the column's length or longer was
 // cut, and would find a longer one that begins with it.
 // Every row found goes; the first id is kept.
-void BorraRegistrado(VolcadoPrestashop& v, const QString& ruta, qint32& id) {
+void BorraRegistrado(EstadoVolcado& v, const QString& ruta, qint32& id) {
     QString condicion = QStringLiteral("file=") + LiteralMySQL(NombreEnTienda(ruta));
     if (ruta.size() < kLargoMime)
         condicion += QStringLiteral(" OR (mime=") + LiteralMySQL(ruta) +
@@ -94,7 +94,7 @@ void BorraRegistrado(VolcadoPrestashop& v, const QString& ruta, qint32& id) {
 
 // The rows of one document; its id is the one the shop already gave it, or
 // the next free one.
-void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& descripcion,
+void RegistraAdjunto(EstadoVolcado& v, const QString& ruta, const QString& descripcion,
                      qint32& ultimoId, qint32& id) {
     id = 0;
     BorraRegistrado(v, ruta, id);
@@ -134,7 +134,7 @@ void RegistraAdjunto(VolcadoPrestashop& v, const QString& ruta, const QString& d
 // document missing on this machine is left out with its links: rows naming a
 // file that never reaches the shop would offer customers a broken download.
 // `productos` gets the products that name the document.
-QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId, QList<qint32>& productos) {
+QString PasadaAdjuntos(EstadoVolcado& v, qint32& ultimoId, QList<qint32>& productos) {
     QString actual;
     bool existe = false;
     qint32 id = 0;
@@ -175,7 +175,7 @@ QString PasadaAdjuntos(VolcadoPrestashop& v, qint32& ultimoId, QList<qint32>& pr
     return existe ? actual : QString();
 }
 
-void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta, const QList<qint32>& productos) {
+void SubeAdjunto(EstadoVolcado& v, const QString& ruta, const QList<qint32>& productos) {
     const QString nombre = NombreEnTienda(ruta);
     v.Log(QStringLiteral("Subiendo adjunto ") + ruta);
     v.Remoto.BorrarFicheroWeb(QStringLiteral("download/") + nombre);
@@ -190,7 +190,7 @@ void SubeAdjunto(VolcadoPrestashop& v, const QString& ruta, const QList<qint32>&
 
 }  // namespace
 
-ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v) {
+ResultadoRemoto SubeAdjuntos(EstadoVolcado& v) {
     RefrescaTienda(v);
     v.Log(QStringLiteral("SUBIENDO FICHEROS ADJUNTOS..."));
     v.Remoto.AbrirFTP();

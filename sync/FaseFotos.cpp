@@ -7,10 +7,10 @@
 // PNG or GIF is not uploaded and is treated as a missing picture (logged, the run with errors).
 
 #include "core/Genericas.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/SubidaImagenes.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ static QString Titulo(const QString& texto, int trabajos) {
     return texto + QStringLiteral(" (%1 dimensionados a la vez)").arg(trabajos);
 }
 
-ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v) {
+ResultadoRemoto SubeFotosFamilias(EstadoVolcado& v) {
     const int trabajos = TrabajosImagenes(v);
     v.Log(Titulo(QStringLiteral("SUBIENDO FOTOS FAMILIAS..."), trabajos));
     v.Remoto.AbrirFTP();
@@ -55,7 +55,7 @@ ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v) {
     return v.Resultado();
 }
 
-ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v) {
+ResultadoRemoto SubeFotosArticulos(EstadoVolcado& v) {
     const int trabajos = TrabajosImagenes(v);
     v.Remoto.AbrirFTP();
     v.Log(Titulo(QStringLiteral("SUBIENDO FOTOS ARTICULOS..."), trabajos));

@@ -1,10 +1,7 @@
 #pragma once
-// Every phase of the dump (the frame, VuelcaDatosPrestashop.h, calls them in
-// this order): the configurator refresh, the shop's category column and
-// version, the manufacturers, the discount vouchers, the removal of products
-// that left the ERP, attribute groups and attributes, the category tree with
-// its family-to-category map, the article loop, the family pictures, the
-// attachments and the article pictures.
+// The phases of the dump. The frame (sync/VuelcaDatosPrestashop.cpp) calls
+// them through FasesVolcado; the order and the gates are the frame's, told in
+// docs/architecture.md ("The dump").
 //
 // Every catalogue-structure step writes its statements with "ps_" names into the statements file
 // (servicios.RutaSentencias) through EscribeSQL and hands each batch to
@@ -23,7 +20,7 @@
 #include "sync/RegistroVolcado.h"
 #include "sync/ServicioRemoto.h"
 
-class VolcadoPrestashop;
+class EstadoVolcado;
 struct ParametrosVolcado;
 
 // One batch: servicios.Remoto.EjecutaPHP on the file, then the local file deleted whatever
@@ -113,17 +110,34 @@ void CompruebaColumnaFamiliaTienda();
 QString LeeVersionTiendaBD();
 // The shop's PS_ALLOW_HTML_IFRAME: whether descriptions may hold iframes.
 bool LeePermiteIframesBD();
+// The shop connection closed and opened again: with its own connection
+// string (Refresca) or with gCadenaConexion (Reabre). One that cannot be
+// opened ends the program as every other database failure does.
+void RefrescaConexionTiendaBD();
+void ReabreConexionTiendaBD();
 
 // Steps of the dump between the flush and the search index (BucleArticulos.cpp):
 // counters, selection, loop with dispatch through v.Pasos, and the batches.
-ResultadoRemoto RecorreArticulos(VolcadoPrestashop& v);
+ResultadoRemoto RecorreArticulos(EstadoVolcado& v);
 
 // Upload phases of the pictures the earlier phases listed in gFotosFamilias
 // (family-picture step) and gFotosArticulos (article-picture step). Their
 // failures are noted in the run's outcome, which they return.
-ResultadoRemoto SubeFotosFamilias(VolcadoPrestashop& v);
-ResultadoRemoto SubeFotosArticulos(VolcadoPrestashop& v);
+ResultadoRemoto SubeFotosFamilias(EstadoVolcado& v);
+ResultadoRemoto SubeFotosArticulos(EstadoVolcado& v);
+
+// The "imgart.txt" line of an uploaded picture ("123.jpg"): "img/p/", its final
+// path (1/2/3/123.jpg) padded or cut to 50 characters, where it was uploaded
+// (img/p/123.jpg) and ";".
+QString LineaImgArt(const QString& Destino);
+
 // Upload and registration of the documents the article steps listed in
 // gAdjuntos (attachments step, FaseAdjuntos.cpp); empties the path of every
 // element it handled. The statements go in one remote execution at its end.
-ResultadoRemoto SubeAdjuntos(VolcadoPrestashop& v);
+// It opens the shop connection again (v.ReabreConexionTienda) at its start
+// and before each listed document.
+ResultadoRemoto SubeAdjuntos(EstadoVolcado& v);
+
+// Gives the products that reached the shop whole the run's date (the last
+// step of a dump).
+ResultadoRemoto ConfirmaArticulosPublicados(EstadoVolcado& v);

@@ -24,7 +24,7 @@ QString N(qint64 n) { return QString::number(n); }
 // Every row of the product: the shop id is not part of the condition.
 QString Donde(qint32 id) { return QStringLiteral("id_product='") + N(id) + QLatin1Char('\''); }
 
-void ActualizaProducto(const VolcadoPrestashop& v, qint32 id, const ValoresProducto& p) {
+void ActualizaProducto(const EstadoVolcado& v, qint32 id, const ValoresProducto& p) {
     const ValorTienda categoria =
         p.categoria.isEmpty() ? ValorTienda(1) : ValorTienda::NumeroEnTexto(p.categoria);
     const FilaTienda producto =
@@ -71,7 +71,7 @@ void ActualizaIdiomas(const ArticuloEnCurso& a, qint32 id) {
 
 // The files of an old image on the server: flat, every generated size, and
 // its own file in its folder.
-void ListaBorrado(const VolcadoPrestashop& v, const QString& n) {
+void ListaBorrado(const EstadoVolcado& v, const QString& n) {
     const QString d = CadenaDirImage(n);
     for (const QString& linea : {QStringLiteral("img/p/") + n + QStringLiteral(".jpg;"),
                                  QStringLiteral("img/p/") + d + '/' + n + QStringLiteral("-*.jpg;"),
@@ -125,7 +125,7 @@ void ReescribeFotos(ArticuloEnCurso& a, qint32 id) {
 }  // namespace
 
 void PasoActualizaProducto(ArticuloEnCurso& a) {
-    VolcadoPrestashop& v = a.volcado;
+    EstadoVolcado& v = a.volcado;
     TrabajoArticulo trabajo(v);
     const qsizetype fotos = gNumFotosArticulos;
     const qint32 id =

@@ -36,7 +36,7 @@ QString N(qint64 n) { return QString::number(n); }
 
 }  // namespace
 
-TrabajoArticulo::TrabajoArticulo(VolcadoPrestashop& v)
+TrabajoArticulo::TrabajoArticulo(EstadoVolcado& v)
     : v_(v),
       sentencias_(v.RutaSentencias),
       creaPath_(v.RutaCreaPath),
@@ -153,7 +153,7 @@ QString ColumnaFabricante() {
                                               : QStringLiteral("GRUPO") + gGrupoMarcas;
 }
 
-qint16 EmpresaDelVolcado(const VolcadoPrestashop& v) {
+qint16 EmpresaDelVolcado(const EstadoVolcado& v) {
     return NumeroEmpresa(v.Ventana.CodigoEmpresa.left(6)).value_or(0);
 }
 
@@ -189,7 +189,7 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
     return {url, claves, titulo, resumen, nombre, TextoConSaltos(notas), TextoConSaltos(corta)};
 }
 
-void Sentencia(const VolcadoPrestashop& v, const QString& texto) {
+void Sentencia(const EstadoVolcado& v, const QString& texto) {
     EscribeSQL(v.RutaSentencias, QStringLiteral("T"), texto);
 }
 
@@ -199,7 +199,7 @@ namespace {
 // and never found again by its full name.
 constexpr int kLargoEtiqueta = 32;
 
-void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma,
+void EnlazaEtiqueta(const EstadoVolcado& v, qint32 idProducto, qint16 idioma,
                     const QString& etiqueta) {
     const QString nombre = LiteralMySQL(etiqueta);
     const QString tabla = gPrefijoTablas + QStringLiteral("tag");
@@ -232,7 +232,7 @@ void EnlazaEtiqueta(const VolcadoPrestashop& v, qint32 idProducto, qint16 idioma
 }  // namespace
 
 void EscribeEtiquetas(ArticuloEnCurso& a, qint32 idProducto) {
-    const VolcadoPrestashop& v = a.volcado;
+    const EstadoVolcado& v = a.volcado;
     Sentencia(v, QStringLiteral("DELETE FROM ps_product_tag where id_product='") + N(idProducto) +
                      QStringLiteral("'||"));
     for (int i = 0; i < gIdiomas.size(); ++i) {
@@ -260,7 +260,7 @@ namespace {
 // Exactly one cover per product: the first picture written. The newer schema
 // marks the others with Null (its unique key allows one 1 per product), the
 // older one with 0.
-void EscribeImagen(const VolcadoPrestashop& v, qint32 img, qint32 idProducto, int k, bool portada) {
+void EscribeImagen(const EstadoVolcado& v, qint32 img, qint32 idProducto, int k, bool portada) {
     const bool nueva = gVersionPrestashop > 0;
     const ValorTienda cover =
         portada ? ValorTienda(1) : (nueva ? ValorTienda::Nulo("Null") : ValorTienda(0));
@@ -279,7 +279,7 @@ void EscribeLeyendas(const ArticuloEnCurso& a, qint32 img) {
                                  QStringLiteral("||"));
 }
 
-void AnotaSubida(const VolcadoPrestashop& v, const QString& ruta, qint32 img) {
+void AnotaSubida(const EstadoVolcado& v, const QString& ruta, qint32 img) {
     gFotosArticulos.append({ruta, N(img) + QStringLiteral(".jpg")});
     ++gNumFotosArticulos;
     EscribeFichero(v.RutaCreaPath, QStringLiteral("T"), CadenaDirImage(N(img)) + ';');
@@ -337,7 +337,7 @@ bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta) {
 }
 
 void EscribeFotos(ArticuloEnCurso& a, qint32 idProducto) {
-    VolcadoPrestashop& v = a.volcado;
+    EstadoVolcado& v = a.volcado;
     if (!v.Parametros.ArtFotos) return;
     for (int k = 1; k <= 10; ++k) {
         const QString ruta = FotoDeHueco(a, k);
@@ -410,7 +410,7 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
 }
 
 bool EscribeContenido(ArticuloEnCurso& a, qint32 idProducto, bool actualizando) {
-    const VolcadoPrestashop& v = a.volcado;
+    const EstadoVolcado& v = a.volcado;
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     if (!EscribePreciosEspecificos(a, idProducto, v.RutaSentencias)) return false;
     if (!EscribeCombinaciones(a, idProducto, actualizando, v.RutaSentencias)) return false;
@@ -420,7 +420,7 @@ bool EscribeContenido(ArticuloEnCurso& a, qint32 idProducto, bool actualizando) 
 }
 
 void PasoSoloStock(ArticuloEnCurso& a) {
-    VolcadoPrestashop& v = a.volcado;
+    EstadoVolcado& v = a.volcado;
     TrabajoArticulo trabajo(v);
     v.Log(QStringLiteral("Actualizando STOCK articulo ") + a.CodArticulo + QStringLiteral(" / ") +
           TextoArticulo(a, QStringLiteral("codalternativo")));

@@ -20,14 +20,14 @@
 
 #include "core/Ficheros.h"
 #include "sync/ContenidoArticulo.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/FilaTienda.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 class TrabajoArticulo {
   public:
     // Points the run's statement, folder-list and removal-list paths at the
     // article's own (kept in memory) until Confirma or Descarta.
-    explicit TrabajoArticulo(VolcadoPrestashop& v);
+    explicit TrabajoArticulo(EstadoVolcado& v);
     ~TrabajoArticulo();  // an article neither confirmed nor dropped is dropped
     TrabajoArticulo(const TrabajoArticulo&) = delete;
     TrabajoArticulo& operator=(const TrabajoArticulo&) = delete;
@@ -40,7 +40,7 @@ class TrabajoArticulo {
   private:
     void Restaura();
 
-    VolcadoPrestashop& v_;
+    EstadoVolcado& v_;
     QString sentencias_, creaPath_, imgBorra_;           // the batch's files
     QString sentenciasArt_, creaPathArt_, imgBorraArt_;  // the article's
     FicheroEnMemoria memSentencias_, memCreaPath_, memImgBorra_;
@@ -78,7 +78,7 @@ QString ColumnaFabricante();
 
 // The company number of the run (0 when the code is no number: the loop never
 // reaches the steps then).
-qint16 EmpresaDelVolcado(const VolcadoPrestashop& v);
+qint16 EmpresaDelVolcado(const EstadoVolcado& v);
 
 // The language rows' texts of language position i, in column order after
 // the ids: link_rewrite, meta_keywords, meta_title, meta_description, name,
@@ -89,7 +89,7 @@ struct TextosIdioma {
 TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i);
 
 // Where each step writes: the article's statements file.
-void Sentencia(const VolcadoPrestashop& v, const QString& texto);
+void Sentencia(const EstadoVolcado& v, const QString& texto);
 
 // Tag links: the delete, then one link per tag; a tag the shop lacks is
 // created on the shop connection at once.
@@ -119,14 +119,14 @@ void EscribeFotos(ArticuloEnCurso& a, qint32 idProducto);
 // Category links of one product, each category once.
 class CategoriasProducto {
   public:
-    CategoriasProducto(const VolcadoPrestashop& v, qint32 idProducto)
+    CategoriasProducto(const EstadoVolcado& v, qint32 idProducto)
         : v_(v), idProducto_(idProducto) {}
     void Enlaza(const QString& idCategoria);
     // Favourite (home, 2) and the extra families of FAMALT.
     void Adicionales(const ArticuloEnCurso& a);
 
   private:
-    const VolcadoPrestashop& v_;
+    const EstadoVolcado& v_;
     qint32 idProducto_;
     QSet<QString> escritas_;
 };

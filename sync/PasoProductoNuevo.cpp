@@ -19,7 +19,7 @@ ValorTienda CategoriaOUno(const QString& categoria) {
     return categoria.isEmpty() ? ValorTienda(1) : ValorTienda::NumeroEnTexto(categoria);
 }
 
-void FilaProducto(const VolcadoPrestashop& v, qint32 id, const QString& referencia,
+void FilaProducto(const EstadoVolcado& v, qint32 id, const QString& referencia,
                   const ValoresProducto& p) {
     const ValorTienda cero(0), uno(1);
     const FilaTienda fila =
@@ -53,7 +53,7 @@ void FilaProducto(const VolcadoPrestashop& v, qint32 id, const QString& referenc
     Sentencia(v, fila.Insercion() + QStringLiteral("||"));
 }
 
-void FilaProductoTienda(const VolcadoPrestashop& v, qint32 id, const ValoresProducto& p) {
+void FilaProductoTienda(const EstadoVolcado& v, qint32 id, const ValoresProducto& p) {
     const ValorTienda cero(0), uno(1);
     const FilaTienda fila =
         FilaTienda(QStringLiteral("ps_product_shop"))
@@ -100,7 +100,7 @@ void FilasIdioma(const ArticuloEnCurso& a, qint32 id) {
 }  // namespace
 
 void PasoProductoNuevo(ArticuloEnCurso& a) {
-    VolcadoPrestashop& v = a.volcado;
+    EstadoVolcado& v = a.volcado;
     if (v.Parametros.Tipo == QLatin1String("F")) return;
     TrabajoArticulo trabajo(v);
     const qsizetype fotos = gNumFotosArticulos;

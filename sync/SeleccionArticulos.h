@@ -13,7 +13,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "sync/VuelcaDatosPrestashop.h"
+#include "sync/EstadoVolcado.h"
 
 // The publishing letters "S,X" as the Access list 'S','X'.
 QString ListaLetrasActivoWeb(const QString& letras);

@@ -9,8 +9,8 @@
 
 #include "core/Ficheros.h"
 #include "platform/text/Texto.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/PublicacionArticulos.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void Falla(const ListaFotos& l, qsizetype desde, qsizetype hasta) {
 // by mistake) must never be served from the shop's picture folders.
 // True when the picture was refused; its list line then goes only where the
 // list keeps failed pictures (`listada`).
-bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i,
+bool RechazaNoImagen(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i,
                      bool& listada) {
     if (ClaseDeImagen(f.Origen) != ClaseImagen::NoEsImagen) return false;
     Falla(l, i, i);
@@ -37,7 +37,7 @@ bool RechazaNoImagen(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendie
 }
 
 // Whether the picture got its line in the list.
-bool SubeFoto(VolcadoPrestashop& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
+bool SubeFoto(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
     v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
     bool listada = false;
     if (RechazaNoImagen(v, l, f, i, listada)) return listada;
@@ -73,7 +73,7 @@ QSet<QString> RutasNombradas(const QString& linea) {
 // for a free request, or being resized.
 class PartesEnCurso {
   public:
-    PartesEnCurso(VolcadoPrestashop& v, const ListaFotos& l, int trabajos)
+    PartesEnCurso(EstadoVolcado& v, const ListaFotos& l, int trabajos)
         : v_(v), l_(l), trabajos_(trabajos) {}
 
     // A picture that got its line in the list being written.
@@ -227,7 +227,7 @@ class PartesEnCurso {
         }
     }
 
-    VolcadoPrestashop& v_;
+    EstadoVolcado& v_;
     const ListaFotos& l_;
     const int trabajos_;
     int partes_ = 0;
@@ -241,7 +241,7 @@ class PartesEnCurso {
 
 }  // namespace
 
-int TrabajosImagenes(VolcadoPrestashop& v) {
+int TrabajosImagenes(EstadoVolcado& v) {
     const char* nombre = "VEK_TRABAJOS_IMAGENES";
     if (!qEnvironmentVariableIsSet(nombre)) return kTrabajosImagenes;
     bool ok = false;
@@ -253,7 +253,7 @@ int TrabajosImagenes(VolcadoPrestashop& v) {
     return kTrabajosImagenes;
 }
 
-void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l, int trabajos) {
+void SubeFotos(EstadoVolcado& v, const ListaFotos& l, int trabajos) {
     PartesEnCurso partes(v, l, trabajos);
     // The list holds an empty element at index 0; the phases append after it.
     const qsizetype ultimo = l.fotos.size() - 1;

@@ -21,7 +21,7 @@
 
 #include "core/Genericas.h"
 
-class VolcadoPrestashop;
+class EstadoVolcado;
 class PublicacionArticulos;
 
 // One picture list of an upload phase.
@@ -51,8 +51,8 @@ constexpr int kTrabajosImagenes = 4;
 
 // The number of resize requests that run at once: VEK_TRABAJOS_IMAGENES (1 to
 // 32), else kTrabajosImagenes. A value out of range is said in the run's log.
-int TrabajosImagenes(VolcadoPrestashop& v);
+int TrabajosImagenes(EstadoVolcado& v);
 
 // Uploads the list's pictures and has the shop place and resize them, in parts
 // resized side by side by `trabajos` requests at a time.
-void SubeFotos(VolcadoPrestashop& v, const ListaFotos& l, int trabajos);
+void SubeFotos(EstadoVolcado& v, const ListaFotos& l, int trabajos);

@@ -34,10 +34,6 @@ void ReabreTienda(const QString& cadena) {
 
 }  // namespace
 
-QString RutaTrabajo(const QString& carpeta, const QString& nombre) {
-    return texto::Ruta(carpeta, QStringLiteral("\\") + nombre);
-}
-
 void CompruebaColumnaFamiliaTienda() {
     QString tabla = QStringLiteral("ps_category");
     tabla.replace(QStringLiteral("ps_"), gPrefijoTablas);
@@ -70,74 +66,24 @@ bool LeePermiteIframesBD() {
            QLatin1String("1");
 }
 
-FasesVolcado FasesVolcado::De(ServiciosFase& servicios) {
-    FasesVolcado f;
-    ServiciosFase* w = &servicios;
-    f.CargaDatosConfigurador = [w] { ::CargaDatosConfigurador(*w); };
-    f.RecreaTablaArtic = [] { ::RecreaTablaArtic(); };
-    f.CompruebaColumnaFamilia = [] { CompruebaColumnaFamiliaTienda(); };
-    f.LeeVersionTienda = [] { return LeeVersionTiendaBD(); };
-    f.LeePermiteIframes = [] { return LeePermiteIframesBD(); };
-    f.CompruebaIdiomas = [w] { return CompruebaIdiomasTienda(*w); };
-    f.ActualizaMarcas = [w] { return ::ActualizaMarcas(*w); };
-    f.SincronizaValesDescuento = [w] { return ::SincronizaValesDescuento(*w); };
-    f.BorraArticulosNoEstan = [w](const QString& empresa, const QString& tipo, bool a, bool t,
-                                  const AvanceFase& avance) {
-        return ::BorraArticulosNoEstan(*w, empresa, tipo, a, t, avance);
-    };
-    f.AvisaIdiomasSinTextos = [w](const ParametrosVolcado& p) { ::AvisaIdiomasSinTextos(*w, p); };
-    f.CargaAtributos = [w](const QString& tipo) { return ::CargaAtributos(*w, tipo); };
-    f.RefrescaConexionTienda = [] { ReabreTienda(gConexionTienda->ConnectionString()); };
-    f.CargaFamilias = [w](const QString& empresa, const QString& tipo, bool todos, bool fotos) {
-        return ::CargaFamilias(*w, empresa, tipo, todos, fotos);
-    };
-    f.ReabreConexionTienda = [] { ReabreTienda(gCadenaConexion); };
-    f.RecorreArticulos = [](VolcadoPrestashop& v) { return ::RecorreArticulos(v); };
-    f.FotosFamilias = [](VolcadoPrestashop& v) { return SubeFotosFamilias(v); };
-    f.SubeAdjuntos = [](VolcadoPrestashop& v) { return ::SubeAdjuntos(v); };
-    f.FotosArticulos = [](VolcadoPrestashop& v) { return SubeFotosArticulos(v); };
-    f.ConfirmaArticulos = [](VolcadoPrestashop& v) { return ConfirmaArticulosPublicados(v); };
-    return f;
-}
+void RefrescaConexionTiendaBD() { ReabreTienda(gConexionTienda->ConnectionString()); }
+
+void ReabreConexionTiendaBD() { ReabreTienda(gCadenaConexion); }
 
 VolcadoPrestashop::VolcadoPrestashop(ServiciosFase& servicios, VentanaVolcado ventana,
                                      FasesVolcado fases)
-    : Carpeta(QDir::currentPath()),
-      Servicios(servicios),
-      Remoto(servicios.Remoto),
-      Ventana(std::move(ventana)),
-      Fases(std::move(fases)) {}
-
-VolcadoPrestashop::~VolcadoPrestashop() = default;
-
-QString VolcadoPrestashop::CarpetaDeTrabajo() const {
-    return trabajo_ ? trabajo_->Ruta() : Carpeta;
+    : Estado(servicios, std::move(ventana)), Fases(std::move(fases)) {
+    // The attachments phase reopens the shop connection as the frame's step does.
+    Estado.ReabreConexionTienda = [this] { Fases.ReabreConexionTienda(Estado); };
 }
-
-void VolcadoPrestashop::Log(const QString& texto) { Servicios.RegistraLog(texto); }
-
-void VolcadoPrestashop::Log(TipoLinea tipo, const QString& texto) {
-    Servicios.RegistraLog(tipo, texto);
-}
-
-void VolcadoPrestashop::Avanza(std::optional<double> porcentaje) {
-    if (!Ventana.Avance) return;
-    const bool final = porcentaje && *porcentaje >= 100.0;
-    if (!final && refresco_.isValid() && refresco_.elapsed() < kRefrescoMs) return;
-    Ventana.Avance(porcentaje);
-    refresco_.start();
-}
-
-void VolcadoPrestashop::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(resultado_, r); }
 
 ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) {
-    Parametros = parametros;
-    Publicacion = {};
-    resultado_ = ResultadoRemoto::Ejecutado;
+    EstadoVolcado& v = Estado;
+    v.Empieza(parametros);
     baseSinConfirmar_ = false;
     OlvidaFalloEscritura();
-    if (gModoConfigurador) Fases.CargaDatosConfigurador();
-    Fases.RecreaTablaArtic();
+    if (gModoConfigurador) Fases.CargaDatosConfigurador(v);
+    Fases.RecreaTablaArtic(v);
     // The run writes the shop's statements in its dialect; a step that reads
     // the ERP sets the ERP's for that query only. The program gets its own
     // back when the run ends.
@@ -147,52 +93,53 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     // other runs: nothing is sent, the run ends.
     // Texts of a language the shop lacks would be rows of no language: the
     // run sends nothing.
-    if (!trabajoBloqueado_ && Fases.CompruebaIdiomas && !Fases.CompruebaIdiomas()) {
-        Anota(ResultadoRemoto::NoEjecutado);
+    if (!trabajoBloqueado_ && !Fases.CompruebaIdiomas(v)) {
+        v.Anota(ResultadoRemoto::NoEjecutado);
     } else if (!trabajoBloqueado_ && CompruebaColumnaYVersion()) {
-        if (Parametros.Tipo == QLatin1String("V"))
-            Anota(Fases.SincronizaValesDescuento());
+        if (v.Parametros.Tipo == QLatin1String("V"))
+            v.Anota(Fases.SincronizaValesDescuento(v));
         else
             Volcado();
     }
     Cierre();
-    return resultado_;
+    return v.Resultado();
 }
 
 // Set-up: work files emptied, picture lists reset, FTP opened, scripts
 // uploaded, cache cleared.
 void VolcadoPrestashop::Preparacion() {
-    if (Ventana.HabilitaPestanas) Ventana.HabilitaPestanas(false);
-    Log(kAsteriscos);
-    Log(QStringLiteral("INICIO VUELCO DATOS A PRESTASHOP "));
-    Log(kAsteriscos);
+    EstadoVolcado& v = Estado;
+    if (v.Ventana.HabilitaPestanas) v.Ventana.HabilitaPestanas(false);
+    v.Log(kAsteriscos);
+    v.Log(QStringLiteral("INICIO VUELCO DATOS A PRESTASHOP "));
+    v.Log(kAsteriscos);
 
     // The run's work files live in a folder of its own: runs of other
     // companies from the same working folder never see them.
-    trabajo_ = std::make_unique<CarpetaTrabajo>(Carpeta, Ventana.CodigoEmpresa.left(6));
-    trabajoBloqueado_ = !trabajo_->Valida();
+    v.Trabajo = std::make_unique<CarpetaTrabajo>(v.Carpeta, v.CodigoEmpresa());
+    trabajoBloqueado_ = !v.Trabajo->Valida();
     if (trabajoBloqueado_) {
-        Log(TipoLinea::Error, QStringLiteral("ERROR: NO SE PUEDE CREAR LA CARPETA DE TRABAJO EN ") +
-                                  Carpeta + QStringLiteral(" (") + trabajo_->Error() +
-                                  QStringLiteral(")"));
-        Anota(ResultadoRemoto::NoEjecutado);
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: NO SE PUEDE CREAR LA CARPETA DE TRABAJO EN ") + v.Carpeta +
+                  QStringLiteral(" (") + v.Trabajo->Error() + QStringLiteral(")"));
+        v.Anota(ResultadoRemoto::NoEjecutado);
         // As a work file that takes no line: the close says it on standard
         // error too, for the scheduler.
         AnotaFalloEscritura(
-            RutaTrabajo(Carpeta, QStringLiteral("vektrabajo_") + Ventana.CodigoEmpresa.left(6) +
-                                     QStringLiteral("_XXXXXX")),
-            trabajo_->Error());
-        trabajo_.reset();
+            RutaTrabajo(v.Carpeta, QStringLiteral("vektrabajo_") + v.CodigoEmpresa() +
+                                       QStringLiteral("_XXXXXX")),
+            v.Trabajo->Error());
+        v.Trabajo.reset();
     }
-    for (const QString& aviso : limites::Avisos()) Log(TipoLinea::Aviso, aviso);
-    const QString carpeta = CarpetaDeTrabajo();
-    RutaSentencias = RutaTrabajo(carpeta, QStringLiteral("sentencias.sql"));
-    RutaImgBorra = RutaTrabajo(carpeta, QStringLiteral("imgborra.txt"));
-    RutaImgArt = RutaTrabajo(carpeta, QStringLiteral("imgart.txt"));
-    RutaImgFam = RutaTrabajo(carpeta, QStringLiteral("imgfam.txt"));
-    RutaCreaPath = RutaTrabajo(carpeta, QStringLiteral("creapath.txt"));
-    Servicios.RutaSentencias = RutaSentencias;
-    Servicios.RutaImgBorra = RutaImgBorra;
+    for (const QString& aviso : limites::Avisos()) v.Log(TipoLinea::Aviso, aviso);
+    const QString carpeta = v.CarpetaDeTrabajo();
+    v.RutaSentencias = RutaTrabajo(carpeta, QStringLiteral("sentencias.sql"));
+    v.RutaImgBorra = RutaTrabajo(carpeta, QStringLiteral("imgborra.txt"));
+    v.RutaImgArt = RutaTrabajo(carpeta, QStringLiteral("imgart.txt"));
+    v.RutaImgFam = RutaTrabajo(carpeta, QStringLiteral("imgfam.txt"));
+    v.RutaCreaPath = RutaTrabajo(carpeta, QStringLiteral("creapath.txt"));
+    v.Servicios.RutaSentencias = v.RutaSentencias;
+    v.Servicios.RutaImgBorra = v.RutaImgBorra;
 
     gFotosFamilias = QVector<FotoPendiente>(1);
     gNumFotosFamilias = 0;
@@ -201,96 +148,96 @@ void VolcadoPrestashop::Preparacion() {
     gAdjuntos = QVector<AdjuntoPendiente>(1);
     gNumAdjuntos = 0;
 
-    Remoto.AbrirFTP();
+    v.Remoto.AbrirFTP();
     // The run goes on without the scripts, but what it sends may meet old
     // copies of them, or none.
-    if (!SubirFicherosScripts(Remoto, Servicios.Registro)) Anota(ResultadoRemoto::NoEjecutado);
-    BorraCachePrestashop(Remoto, Servicios.Registro);
-    if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(true);
+    if (!SubirFicherosScripts(v.Remoto, v.Servicios.Registro))
+        v.Anota(ResultadoRemoto::NoEjecutado);
+    BorraCachePrestashop(v.Remoto, v.Servicios.Registro);
+    if (v.Ventana.MuestraProgreso) v.Ventana.MuestraProgreso(true);
 }
 
 // Category column and shop version, then the manufacturers; false when the
 // shop did not confirm them.
 bool VolcadoPrestashop::CompruebaColumnaYVersion() {
-    Fases.CompruebaColumnaFamilia();
-    VersionTienda = Fases.LeeVersionTienda();
-    Servicios.PermiteIframes = Fases.LeePermiteIframes && Fases.LeePermiteIframes();
+    EstadoVolcado& v = Estado;
+    Fases.CompruebaColumnaFamilia(v);
+    v.VersionTienda = Fases.LeeVersionTienda(v);
+    v.Servicios.PermiteIframes = Fases.LeePermiteIframes(v);
     return gGrupoMarcas.isEmpty() ||
-           AnotaBase(Fases.ActualizaMarcas(), QStringLiteral("las marcas"));
+           AnotaBase(Fases.ActualizaMarcas(v), QStringLiteral("las marcas"));
 }
 
 bool VolcadoPrestashop::AnotaBase(ResultadoRemoto r, const QString& que) {
-    Anota(r);
+    Estado.Anota(r);
     if (r != ResultadoRemoto::NoEjecutado) return true;
     baseSinConfirmar_ = true;
     // A run the remote side stopped has said why already.
-    if (Remoto.Detenida().isEmpty())
-        Log(TipoLinea::Error, QStringLiteral("EJECUCIÓN DETENIDA: la tienda no ha confirmado ") +
-                                  que + QStringLiteral(". No se envía ningún artículo"));
+    if (Estado.Remoto.Detenida().isEmpty())
+        Estado.Log(TipoLinea::Error,
+                   QStringLiteral("EJECUCIÓN DETENIDA: la tienda no ha confirmado ") + que +
+                       QStringLiteral(". No se envía ningún artículo"));
     return false;
 }
 
 // From the removals to the article pictures, every kind of run but the
 // vouchers.
 void VolcadoPrestashop::Volcado() {
-    const QString& tipo = Parametros.Tipo;
-    const bool esA = tipo == QLatin1String("A"), esT = tipo == QLatin1String("T");
-    const bool esF = tipo == QLatin1String("F"), esS = tipo == QLatin1String("S");
+    EstadoVolcado& v = Estado;
+    const ParametrosVolcado& p = v.Parametros;
+    const bool esF = p.Tipo == QLatin1String("F"), esS = p.Tipo == QLatin1String("S");
 
-    const bool eliminarArtic = esA && Parametros.EliminarArticNoEstan;
-    const bool eliminarTodos = esT && Parametros.TodosArticulosNoEstan;
-    if (eliminarArtic || eliminarTodos)
-        Anota(Fases.BorraArticulosNoEstan(Ventana.CodigoEmpresa.left(6), tipo, eliminarArtic,
-                                          eliminarTodos,
-                                          [this](std::optional<double> p) { Avanza(p); }));
+    if (p.EliminaArticulosDelRango() || p.EliminaTodosLosArticulos())
+        v.Anota(Fases.BorraArticulosNoEstan(v));
 
-    if (Fases.AvisaIdiomasSinTextos) Fases.AvisaIdiomasSinTextos(Parametros);
-    if (!AnotaBase(Fases.CargaAtributos(tipo), QStringLiteral("los atributos"))) return;
-    Fases.RefrescaConexionTienda();
+    Fases.AvisaIdiomasSinTextos(v);
+    if (!AnotaBase(Fases.CargaAtributos(v), QStringLiteral("los atributos"))) return;
+    Fases.RefrescaConexionTienda(v);
 
-    const bool todosFam = esT && Parametros.TodosFam;
-    if ((esF || todosFam) && !AnotaBase(Fases.CargaFamilias(Ventana.CodigoEmpresa.left(6), tipo,
-                                                            todosFam, Parametros.FamFotos),
-                                        QStringLiteral("las familias")))
+    if ((esF || p.TodasLasFamilias()) &&
+        !AnotaBase(Fases.CargaFamilias(v), QStringLiteral("las familias")))
         return;
 
     ActualizaContenido();
     if (baseSinConfirmar_) return;
-    Anota(Fases.RecorreArticulos(*this));
+    v.Anota(Fases.RecorreArticulos(v));
 
-    if (!esS && Parametros.RegenerarIndices) IndicesBusqueda();
+    if (!esS && p.RegenerarIndices) IndicesBusqueda();
     if (!esS) EliminaFotosAntiguas();
-    if (Parametros.FamFotos) Anota(Fases.FotosFamilias(*this));
+    if (p.FamFotos) v.Anota(Fases.FotosFamilias(v));
     SentenciasFinales();
-    if (Parametros.Adjuntos) Anota(Fases.SubeAdjuntos(*this));
-    if (Parametros.ArtFotos) Anota(Fases.FotosArticulos(*this));
-    if (Fases.ConfirmaArticulos) Anota(Fases.ConfirmaArticulos(*this));
+    if (p.Adjuntos) v.Anota(Fases.SubeAdjuntos(v));
+    if (p.ArtFotos) v.Anota(Fases.FotosArticulos(v));
+    v.Anota(Fases.ConfirmaArticulos(v));
 }
 
 // Flush: what the removal, attribute and category steps left in the file.
 void VolcadoPrestashop::ActualizaContenido() {
-    Log(QStringLiteral("ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB..."));
+    EstadoVolcado& v = Estado;
+    v.Log(QStringLiteral("ACTUALIZANDO CONTENIDO CARGADO EN SERVIDOR WEB..."));
     // No statements (the usual stock run): nothing is sent.
-    if (QFile::exists(RutaSentencias))
-        AnotaBase(Remoto.EjecutaPHP(
-                      RutaSentencias,
+    if (QFile::exists(v.RutaSentencias))
+        AnotaBase(v.Remoto.EjecutaPHP(
+                      v.RutaSentencias,
                       QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")),
                   QStringLiteral("las familias"));
-    BorraSiExiste(RutaSentencias);
-    Fases.ReabreConexionTienda();
+    BorraSiExiste(v.RutaSentencias);
+    Fases.ReabreConexionTienda(v);
 }
 
 // Search index.
 void VolcadoPrestashop::IndicesBusqueda() {
-    Log(QStringLiteral("REGENERANDO INDICES DE BÚSQUEDA..."));
+    EstadoVolcado& v = Estado;
+    v.Log(QStringLiteral("REGENERANDO INDICES DE BÚSQUEDA..."));
     // The replies are ignored. A request the shop did not answer within the
     // request limit would cost it again for each of the others: they are
     // skipped, and the run goes on.
     for (int i = 0; i < 11; ++i) {
         const QString url = i == 0 ? gIndices1 : gIndices2;
-        const RespuestaWeb r = Remoto.PidePagina(url);
+        const RespuestaWeb r = v.Remoto.PidePagina(url);
         if (r.Agotada) {
-            Log(TipoLinea::Aviso,
+            v.Log(
+                TipoLinea::Aviso,
                 QStringLiteral("AVISO: la regeneración del índice de búsqueda no ha respondido (") +
                     UrlParaLog(url) +
                     QStringLiteral("); no se piden las %1 restantes").arg(10 - i));
@@ -301,64 +248,67 @@ void VolcadoPrestashop::IndicesBusqueda() {
 
 // Replaced pictures: the list of pictures to delete and borraimg.php.
 void VolcadoPrestashop::EliminaFotosAntiguas() {
-    Log(QStringLiteral("ELIMINANDO FOTOS ANTIGUAS..."));
-    Remoto.AbrirFTP();
-    Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
+    EstadoVolcado& v = Estado;
+    v.Log(QStringLiteral("ELIMINANDO FOTOS ANTIGUAS..."));
+    v.Remoto.AbrirFTP();
+    v.Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
     // No list written is the usual case: nothing to upload. A list that did
     // not arrive leaves replaced pictures on the server.
-    if (QFile::exists(RutaImgBorra) &&
-        !Remoto.SubirFicheroWeb(RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda)) {
-        Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
-        Anota(ResultadoRemoto::NoEjecutado);
-        Remoto.AbrirFTP();
+    if (QFile::exists(v.RutaImgBorra) &&
+        !v.Remoto.SubirFicheroWeb(v.RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda)) {
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
+        v.Anota(ResultadoRemoto::NoEjecutado);
+        v.Remoto.AbrirFTP();
     }
     const QString url = gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto;
-    const RespuestaWeb r = Remoto.PidePagina(url);
+    const RespuestaWeb r = v.Remoto.PidePagina(url);
     // Without an answer nothing says the pictures went: that is no success.
     if (!r.Correcta) {
-        Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE borraimg.php ") + r.Error);
-        Anota(ResultadoRemoto::NoEjecutado);
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE borraimg.php ") + r.Error);
+        v.Anota(ResultadoRemoto::NoEjecutado);
     }
     if (r.Texto.contains(QStringLiteral("Error al ejecutar consulta:"))) {
-        Log(TipoLinea::Error, QStringLiteral("ERRORES Eliminando Artículos"));
-        Anota(ResultadoRemoto::ConErrores);
+        v.Log(TipoLinea::Error, QStringLiteral("ERRORES Eliminando Artículos"));
+        v.Anota(ResultadoRemoto::ConErrores);
     }
 }
 
 // Final statements. The company's own file goes as people wrote it: "ps_" untouched.
 void VolcadoPrestashop::SentenciasFinales() {
-    const QString codigo = Ventana.CodigoEmpresa.left(6);
+    EstadoVolcado& v = Estado;
+    const QString codigo = v.CodigoEmpresa();
     const QString ruta = texto::BuscaSinMayusculas(texto::Ruta(
-        Carpeta, QStringLiteral("\\PHPSHOP\\") + codigo + QStringLiteral("finalizar.sql")));
+        v.Carpeta, QStringLiteral("\\PHPSHOP\\") + codigo + QStringLiteral("finalizar.sql")));
     if (!codigo.isEmpty() && QFile::exists(ruta))
-        Anota(Remoto.EjecutaPHP(
+        v.Anota(v.Remoto.EjecutaPHP(
             ruta, QStringLiteral("EJECUTANDO REMOTAMENTE Sentencias final de proceso")));
-    BorraCachePrestashop(Remoto, Servicios.Registro);
+    BorraCachePrestashop(v.Remoto, v.Servicios.Registro);
 }
 
 // Close.
 void VolcadoPrestashop::Cierre() {
-    BorraCachePrestashop(Remoto, Servicios.Registro);
-    Log(kAsteriscos);
-    Log(QStringLiteral("FIN VUELCO DATOS A PRESTASHOP "));
-    Log(kAsteriscos);
+    EstadoVolcado& v = Estado;
+    BorraCachePrestashop(v.Remoto, v.Servicios.Registro);
+    v.Log(kAsteriscos);
+    v.Log(QStringLiteral("FIN VUELCO DATOS A PRESTASHOP "));
+    v.Log(kAsteriscos);
     // A line break as its own text: in the file, the stamp alone on a line and
     // an empty line after it.
-    Log(QStringLiteral("\r\n"));
-    Log(QStringLiteral("\r\n"));
+    v.Log(QStringLiteral("\r\n"));
+    v.Log(QStringLiteral("\r\n"));
     // A run that stopped sending left part of its work undone, whether or
     // not a batch noticed.
-    if (!Remoto.Detenida().isEmpty()) Anota(ResultadoRemoto::NoEjecutado);
-    Remoto.CierraFTP();
-    AnotaFalloEscrituraDelVolcado(*this);
+    if (!v.Remoto.Detenida().isEmpty()) v.Anota(ResultadoRemoto::NoEjecutado);
+    v.Remoto.CierraFTP();
+    AnotaFalloEscrituraDelVolcado(v);
     // The work files go with the run's folder.
-    trabajo_.reset();
-    if (Ventana.MuestraProgreso) Ventana.MuestraProgreso(false);
-    if (Ventana.HabilitaPestanas) Ventana.HabilitaPestanas(true);
-    if (Ventana.Cierra) Ventana.Cierra();
+    v.Trabajo.reset();
+    if (v.Ventana.MuestraProgreso) v.Ventana.MuestraProgreso(false);
+    if (v.Ventana.HabilitaPestanas) v.Ventana.HabilitaPestanas(true);
+    if (v.Ventana.Cierra) v.Ventana.Cierra();
 }
 
-ResultadoRemoto ConfirmaArticulosPublicados(VolcadoPrestashop& v) {
+ResultadoRemoto ConfirmaArticulosPublicados(EstadoVolcado& v) {
     // A run that stopped sending confirms nothing: the next one redoes it.
     if (!v.Remoto.Detenida().isEmpty()) return v.Resultado();
     const QStringList sentencias = v.Publicacion.Sentencias();
@@ -374,6 +324,6 @@ ResultadoRemoto ConfirmaArticulosPublicados(VolcadoPrestashop& v) {
 
 ResultadoRemoto VuelcaDatosPrestashop(ServiciosFase& servicios, const VentanaVolcado& ventana,
                                       const ParametrosVolcado& parametros) {
-    VolcadoPrestashop v(servicios, ventana, FasesVolcado::De(servicios));
+    VolcadoPrestashop v(servicios, ventana);
     return v.Ejecuta(parametros);
 }

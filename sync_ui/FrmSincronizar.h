@@ -15,7 +15,7 @@
 #include "sync/ImagenesObsoletas.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
-#include "sync/VuelcaDatosPrestashop.h"
+#include "sync/Volcado.h"
 
 class QCheckBox;
 class QLabel;

@@ -7,7 +7,7 @@
 #include <QDir>
 
 #include "EntornoFase.h"
-#include "sync/VuelcaDatosPrestashop.h"
+#include "sync/EstadoVolcado.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class AdjuntosTienda : public EntornoFase {
             gAdjuntos.append(
                 {QStringLiteral("A%1").arg(producto), producto, ruta, QStringLiteral("Ficha")});
         }
-        VolcadoPrestashop v(*servicios, VentanaVolcado(), FasesVolcado());
+        EstadoVolcado v(*servicios);
         v.RutaSentencias = servicios->RutaSentencias;
         return SubeAdjuntos(v);
     }

@@ -7,7 +7,7 @@
 #include "EntornoFase.h"
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
-#include "sync/VuelcaDatosPrestashop.h"
+#include "sync/EstadoVolcado.h"
 
 namespace {
 

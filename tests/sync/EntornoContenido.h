@@ -43,7 +43,7 @@ class EntornoContenido : public EntornoFase {
         registro.Suscribe([this](TipoLinea, const QString& linea) {
             log << linea.mid(linea.indexOf(QStringLiteral("] ")) + 2);
         });
-        volcado = std::make_unique<VolcadoPrestashop>(*servicios, VentanaVolcado(), FasesVolcado());
+        volcado = std::make_unique<EstadoVolcado>(*servicios);
         volcado->Carpeta = dir.path();
         volcado->RutaSentencias = servicios->RutaSentencias;
         volcado->RutaCreaPath = dir.filePath(QStringLiteral("creapath.txt"));
@@ -115,7 +115,7 @@ class EntornoContenido : public EntornoFase {
 
     bool HayFichero() const { return QFile::exists(volcado->RutaSentencias); }
 
-    std::unique_ptr<VolcadoPrestashop> volcado;
+    std::unique_ptr<EstadoVolcado> volcado;
     QStringList log;
 
   private:

@@ -11,7 +11,6 @@
 #include "RemotoGrabado.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
-#include "sync/Fases.h"
 #include "sync/ImagenesObsoletas.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/VuelcaDatosPrestashop.h"
@@ -41,19 +40,22 @@ class EscrituraFallida : public ::testing::Test {
         };
         ServiciosFase servicios(registro, remoto);
         FasesVolcado f;
-        f.RecreaTablaArtic = [] {};
-        f.CompruebaColumnaFamilia = [] {};
-        f.LeeVersionTienda = [] { return QStringLiteral("1.6.1.24"); };
-        f.CargaAtributos = [&servicios](const QString&) {
+        f.RecreaTablaArtic = [](EstadoVolcado&) {};
+        f.CompruebaIdiomas = [](EstadoVolcado&) { return true; };
+        f.CompruebaColumnaFamilia = [](EstadoVolcado&) {};
+        f.LeeVersionTienda = [](EstadoVolcado&) { return QStringLiteral("1.6.1.24"); };
+        f.LeePermiteIframes = [](EstadoVolcado&) { return false; };
+        f.AvisaIdiomasSinTextos = [](EstadoVolcado&) {};
+        f.CargaAtributos = [&servicios](EstadoVolcado&) {
             EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
                        QStringLiteral("DELETE FROM ps_attribute||"));
             return EnviaLote(servicios, servicios.RutaSentencias, QStringLiteral("ATRIBUTOS"));
         };
-        f.RefrescaConexionTienda = [] {};
-        f.ReabreConexionTienda = [] {};
-        f.RecorreArticulos = [](VolcadoPrestashop&) { return ResultadoRemoto::Ejecutado; };
+        f.RefrescaConexionTienda = [](EstadoVolcado&) {};
+        f.ReabreConexionTienda = [](EstadoVolcado&) {};
+        f.RecorreArticulos = [](EstadoVolcado&) { return ResultadoRemoto::Ejecutado; };
         VolcadoPrestashop v(servicios, VentanaVolcado(), f);
-        v.Carpeta = carpeta;
+        v.Estado.Carpeta = carpeta;
         ParametrosVolcado p;
         p.Tipo = QStringLiteral("A");
         p.RegenerarIndices = false;

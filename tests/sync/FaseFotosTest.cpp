@@ -30,9 +30,9 @@
 #include "support/ServidorWebPropio.h"
 #include "support/Servidores.h"
 #include "support/VariableEntorno.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/PasoArticulo.h"
 #include "sync/ServiciosWeb.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ class FaseFotos : public ::testing::Test {
         return {origen, QStringLiteral("%1.jpg").arg(id)};
     }
 
-    ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(VolcadoPrestashop&)) {
+    ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(EstadoVolcado&)) {
         RemotoGrabado r;
         return Ejecuta(fase, r);
     }
-    ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(VolcadoPrestashop&), RemotoGrabado& r) {
+    ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(EstadoVolcado&), RemotoGrabado& r) {
         RegistroVolcado registro;
         r.Escucha(registro);
         r.sube = [this](const QString& local, const QString& nombre, const QString& carpeta) {
@@ -93,7 +93,7 @@ class FaseFotos : public ::testing::Test {
         };
         primeraLista_ = listas.size();
         ServiciosFase servicios(registro, r);
-        VolcadoPrestashop v(servicios, VentanaVolcado(), FasesVolcado());
+        EstadoVolcado v(servicios);
         v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
@@ -342,7 +342,7 @@ TEST_F(FaseFotos, SoloSeSubenImagenesPorSuContenido) {
 TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) {
     struct Caso {
         const char* porque;
-        ResultadoRemoto (*fase)(VolcadoPrestashop&);
+        ResultadoRemoto (*fase)(EstadoVolcado&);
         QString respuesta;
         ResultadoRemoto esperado;
         QStringList lineas;  // error lines logged, in order
@@ -695,10 +695,9 @@ class FaseAdjuntos : public FaseFotos {
             for (QString s : sentencias) EjecutaSQL(s.chopped(2), gConexionTienda);
             return resultadoLote;
         };
-        FasesVolcado fases;
-        fases.ReabreConexionTienda = [this] { ++reaperturas; };
         ServiciosFase servicios(registro, r);
-        VolcadoPrestashop v(servicios, VentanaVolcado(), fases);
+        EstadoVolcado v(servicios);
+        v.ReabreConexionTienda = [this] { ++reaperturas; };
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
         v.Publicacion.CierraLote(true);
@@ -1016,7 +1015,7 @@ TEST_P(FotosEnTienda, CadaTamanoDeCadaFotoSalvoLaParteQueFalla) {
     web.AbrirFTP();
     ASSERT_TRUE(web.AnunciaEjecucion());
     ServiciosFase fase(registro, web);
-    VolcadoPrestashop v(fase, VentanaVolcado(), FasesVolcado());
+    EstadoVolcado v(fase);
     v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
     v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
     EXPECT_EQ(SubeFotosFamilias(v), ResultadoRemoto::Ejecutado) << Log().join('\n').toStdString();
@@ -1105,7 +1104,7 @@ class FotosConPhpPropio : public FotosEnTienda {
         web.AbrirFTP();
         EXPECT_TRUE(web.AnunciaEjecucion());
         ServiciosFase fase(registro, web);
-        VolcadoPrestashop v(fase, VentanaVolcado(), FasesVolcado());
+        EstadoVolcado v(fase);
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         for (const Producto& p : productos)

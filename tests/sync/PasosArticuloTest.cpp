@@ -19,10 +19,10 @@
 #include "support/EmpresaPrueba.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/EntornoFase.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/PasoArticulo.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
-#include "sync/VuelcaDatosPrestashop.h"
 
 // Failures print the rows as text.
 // Failures print rows as text: gtest's container printer would show bytes.
@@ -107,7 +107,7 @@ class PasosEnTienda : public EntornoFase {
         };
         VentanaVolcado ventana;
         ventana.CodigoEmpresa = QStringLiteral("000001");
-        VolcadoPrestashop v(*servicios, ventana, FasesVolcado());
+        EstadoVolcado v(*servicios, ventana);
         v.Carpeta = dir.path();
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         v.RutaCreaPath = dir.filePath(QStringLiteral("creapath.txt"));
@@ -783,7 +783,7 @@ TEST_P(PasosEnTienda, EtiquetasYDocumentosRepetidosComoLosVeLaTiendaSeEnlazanUna
         EXPECT_EQ(Recorre(tipo), ResultadoRemoto::Ejecutado);
         VentanaVolcado ventana;
         ventana.CodigoEmpresa = QStringLiteral("000001");
-        VolcadoPrestashop v(*servicios, ventana, FasesVolcado());
+        EstadoVolcado v(*servicios, ventana);
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         EXPECT_EQ(SubeAdjuntos(v), ResultadoRemoto::Ejecutado);
         ASSERT_EQ(ErroresDeLotes(), QStringList());
@@ -835,7 +835,7 @@ TEST_P(PasosEnTienda, UnDocumentoCompartidoSeRegistraUnaVezConElNombreQueSubio) 
         Recorre(QStringLiteral("T"));
         VentanaVolcado ventana;
         ventana.CodigoEmpresa = QStringLiteral("000001");
-        VolcadoPrestashop v(*servicios, ventana, FasesVolcado());
+        EstadoVolcado v(*servicios, ventana);
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         remoto.pasos.clear();
         EXPECT_EQ(SubeAdjuntos(v), ResultadoRemoto::Ejecutado);

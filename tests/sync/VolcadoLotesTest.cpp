@@ -19,6 +19,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "support/Servidores.h"
+#include "sync/Fases.h"
 #include "sync/SeleccionArticulos.h"
 
 namespace {
@@ -112,7 +113,7 @@ class VolcadoLotes : public ::testing::Test {
             return ResultadoRemoto::Ejecutado;
         };
         ServiciosFase servicios(registro, r);
-        VolcadoPrestashop v(servicios, ventana, FasesVolcado());
+        EstadoVolcado v(servicios, ventana);
         v.Carpeta = dir.path();
         v.RutaSentencias = dir.filePath("sentencias.sql");
         v.RutaCreaPath = dir.filePath("creapath.txt");

@@ -58,57 +58,77 @@ struct Grabadora : RemotoGrabado {
         v.CodigoEmpresa = QStringLiteral("000007 EMPRESA DE PRUEBA");
         return v;
     }
+    // Every phase recorded; the language checks pass silently.
     FasesVolcado fases() {
         FasesVolcado f;
-        f.CargaDatosConfigurador = [this] { anota("CargaDatosConfigurador"); };
-        f.RecreaTablaArtic = [this] { anota("RecreaTablaArtic"); };
-        f.CompruebaColumnaFamilia = [this] { anota("CompruebaColumnaFamilia"); };
-        f.LeeVersionTienda = [this] {
+        f.CargaDatosConfigurador = [this](EstadoVolcado&) { anota("CargaDatosConfigurador"); };
+        f.RecreaTablaArtic = [this](EstadoVolcado&) { anota("RecreaTablaArtic"); };
+        f.CompruebaIdiomas = [](EstadoVolcado&) { return true; };
+        f.CompruebaColumnaFamilia = [this](EstadoVolcado&) { anota("CompruebaColumnaFamilia"); };
+        f.LeeVersionTienda = [this](EstadoVolcado&) {
             anota("LeeVersionTienda");
             return QStringLiteral("1.6.1.24");
         };
-        f.ActualizaMarcas = [this] {
+        f.LeePermiteIframes = [](EstadoVolcado&) { return false; };
+        f.ActualizaMarcas = [this](EstadoVolcado&) {
             anota("ActualizaMarcas");
             return ResultadoRemoto::Ejecutado;
         };
-        f.SincronizaValesDescuento = [this] {
+        f.SincronizaValesDescuento = [this](EstadoVolcado&) {
             anota("Vales");
             return ResultadoRemoto::Ejecutado;
         };
-        f.BorraArticulosNoEstan = [this](const QString& e, const QString& t, bool a, bool b,
-                                         const AvanceFase&) {
-            anota(QString("BorraArticulosNoEstan %1 %2 %3 %4").arg(e, t).arg(a).arg(b));
+        f.BorraArticulosNoEstan = [this](EstadoVolcado& v) {
+            const ParametrosVolcado& p = v.Parametros;
+            anota(QString("BorraArticulosNoEstan %1 %2 %3 %4")
+                      .arg(v.CodigoEmpresa(), p.Tipo)
+                      .arg(p.EliminaArticulosDelRango())
+                      .arg(p.EliminaTodosLosArticulos()));
             return ResultadoRemoto::Ejecutado;
         };
-        f.CargaAtributos = [this](const QString& t) {
+        f.AvisaIdiomasSinTextos = [](EstadoVolcado&) {};
+        f.CargaAtributos = [this](EstadoVolcado& v) {
+            const QString& t = v.Parametros.Tipo;
             anota("CargaAtributos " + t);
             if (t == "A" || t == "T") deja();
             return ResultadoRemoto::Ejecutado;
         };
-        f.RefrescaConexionTienda = [this] { anota("RefrescaConexion"); };
-        f.CargaFamilias = [this](const QString& e, const QString& t, bool todos, bool fotos) {
-            anota(QString("CargaFamilias %1 %2 %3 %4").arg(e, t).arg(todos).arg(fotos));
+        f.RefrescaConexionTienda = [this](EstadoVolcado&) { anota("RefrescaConexion"); };
+        f.CargaFamilias = [this](EstadoVolcado& v) {
+            anota(Familias(v));
             deja();
             return ResultadoRemoto::Ejecutado;
         };
-        f.ReabreConexionTienda = [this] { anota("ReabreConexion"); };
-        f.RecorreArticulos = [this](VolcadoPrestashop&) {
+        f.ReabreConexionTienda = [this](EstadoVolcado&) { anota("ReabreConexion"); };
+        f.RecorreArticulos = [this](EstadoVolcado&) {
             anota("Articulos");
             return ResultadoRemoto::Ejecutado;
         };
-        f.FotosFamilias = [this](VolcadoPrestashop&) {
+        f.FotosFamilias = [this](EstadoVolcado&) {
             anota("FotosFamilias");
             return ResultadoRemoto::Ejecutado;
         };
-        f.SubeAdjuntos = [this](VolcadoPrestashop&) {
+        f.SubeAdjuntos = [this](EstadoVolcado&) {
             anota("Adjuntos");
             return ResultadoRemoto::Ejecutado;
         };
-        f.FotosArticulos = [this](VolcadoPrestashop&) {
+        f.FotosArticulos = [this](EstadoVolcado&) {
             anota("FotosArticulos");
             return ResultadoRemoto::Ejecutado;
         };
+        f.ConfirmaArticulos = [this](EstadoVolcado&) {
+            anota("Confirma");
+            return ResultadoRemoto::Ejecutado;
+        };
         return f;
+    }
+    // The category tree's step as the recording names it: company, kind, and
+    // the families and pictures boxes it was given.
+    static QString Familias(const EstadoVolcado& v) {
+        return QString("CargaFamilias %1 %2 %3 %4")
+            .arg(v.CodigoEmpresa(), v.Parametros.Tipo)
+            .arg(v.Parametros.TodasLasFamilias())
+            .arg(v.Parametros.FamFotos);
     }
 };
 
@@ -133,7 +153,7 @@ class VolcadoPasos : public ::testing::Test {
     }
     ResultadoRemoto corre(const ParametrosVolcado& p) {
         VolcadoPrestashop v(servicios, g.ventana(), g.fases());
-        v.Carpeta = dir.path();
+        v.Estado.Carpeta = dir.path();
         return v.Ejecuta(p);
     }
     // Steps that are not log lines, in order.
@@ -217,14 +237,14 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
               {"BorraArticulosNoEstan 000007 T 0 1", "CargaAtributos T", "RefrescaConexion",
                "CargaFamilias 000007 T 1 1", kFlush, "ReabreConexion", "Articulos"},
               fotosSinLista,
-              {"FotosFamilias", kBorraCache, "Adjuntos", "FotosArticulos"},
+              {"FotosFamilias", kBorraCache, "Adjuntos", "FotosArticulos", "Confirma"},
               kCierre})},
         {"range run: removal box unticked by design, no tree, no family pictures",
          {"A", "0001", "0003", false, true, true, true},
          Une({kPreparacion,
               {"CargaAtributos A", "RefrescaConexion", kFlush, "ReabreConexion", "Articulos"},
               fotosSinLista,
-              {kBorraCache, "Adjuntos", "FotosArticulos"},
+              {kBorraCache, "Adjuntos", "FotosArticulos", "Confirma"},
               kCierre})},
         {"families only: tree and family pictures, no article uploads",
          {"F", "", "", true, false, false, false},
@@ -232,13 +252,14 @@ TEST_F(VolcadoPasos, CadaTipoRecorreSusPasosEnOrden) {
               {"CargaAtributos F", "RefrescaConexion", "CargaFamilias 000007 F 0 1", kFlush,
                "ReabreConexion", "Articulos"},
               fotosSinLista,
-              {"FotosFamilias", kBorraCache},
+              {"FotosFamilias", kBorraCache, "Confirma"},
               kCierre})},
         {"stock: no removal, no tree, no search index, no picture removal; no statements to "
          "flush",
          {"S", "", "", false, false, false, true},
          Une({kPreparacion,
-              {"CargaAtributos S", "RefrescaConexion", "ReabreConexion", "Articulos", kBorraCache},
+              {"CargaAtributos S", "RefrescaConexion", "ReabreConexion", "Articulos", kBorraCache,
+               "Confirma"},
               kCierre})},
         {"vouchers: straight from the version read to the close",
          {"V", "", "", true, true, true, true},
@@ -323,18 +344,18 @@ TEST_F(VolcadoPasos, LaPreparacionDaALaEjecucionSuCarpetaDeTrabajoYVaciaLasLista
     gNumFotosArticulos = 4;
     gNumAdjuntos = 3;
     VolcadoPrestashop v(servicios, g.ventana(), g.fases());
-    v.Carpeta = dir.path();
-    v.Fases.RecreaTablaArtic = [&] {
+    v.Estado.Carpeta = dir.path();
+    v.Fases.RecreaTablaArtic = [&](EstadoVolcado&) {
         // What a previous run left must be gone once the set-up is done.
     };
     QString propia;
-    v.Fases.CompruebaColumnaFamilia = [&] {
-        propia = v.CarpetaDeTrabajo();
+    v.Fases.CompruebaColumnaFamilia = [&](EstadoVolcado& e) {
+        propia = e.CarpetaDeTrabajo();
         EXPECT_TRUE(QFileInfo(propia).isDir());
         EXPECT_EQ(QFileInfo(propia).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
         EXPECT_TRUE(QFileInfo(propia).fileName().startsWith("vektrabajo_000007_"));
         for (const QString& r :
-             {v.RutaSentencias, v.RutaImgBorra, v.RutaImgFam, v.RutaImgArt, v.RutaCreaPath}) {
+             {e.RutaSentencias, e.RutaImgBorra, e.RutaImgFam, e.RutaImgArt, e.RutaCreaPath}) {
             EXPECT_EQ(QFileInfo(r).absolutePath(), propia);
             EXPECT_FALSE(QFile::exists(r)) << r.toStdString();
         }
@@ -345,9 +366,9 @@ TEST_F(VolcadoPasos, LaPreparacionDaALaEjecucionSuCarpetaDeTrabajoYVaciaLasLista
         EXPECT_EQ(gTipoBD, "MYSQL");
     };
     v.Ejecuta({"V", "", "", false, false, false, false});
-    EXPECT_EQ(QFileInfo(v.RutaSentencias).fileName(), "sentencias.sql");
-    EXPECT_EQ(servicios.RutaSentencias, v.RutaSentencias);
-    EXPECT_EQ(servicios.RutaImgBorra, v.RutaImgBorra);
+    EXPECT_EQ(QFileInfo(v.Estado.RutaSentencias).fileName(), "sentencias.sql");
+    EXPECT_EQ(servicios.RutaSentencias, v.Estado.RutaSentencias);
+    EXPECT_EQ(servicios.RutaImgBorra, v.Estado.RutaImgBorra);
     ASSERT_FALSE(propia.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(propia)) << "the run's folder goes at the close";
     for (const char* f :
@@ -390,7 +411,7 @@ TEST_F(VolcadoPasos, SinCarpetaDeTrabajoPropiaNoSeEnviaNada) {
     // A file in the working folder's place: no folder can be made in it.
     escribe("no_es_carpeta");
     VolcadoPrestashop v(servicios, g.ventana(), g.fases());
-    v.Carpeta = dir.filePath("no_es_carpeta");
+    v.Estado.Carpeta = dir.filePath("no_es_carpeta");
     EXPECT_EQ(v.Ejecuta({"T", "", "", true, true, true, true}), ResultadoRemoto::NoEjecutado);
     EXPECT_EQ(pasos(), Une({kInicio, kCierre}));
     const QStringList errores = logs().filter("ERROR: NO SE PUEDE CREAR LA CARPETA DE TRABAJO EN " +
@@ -493,8 +514,8 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
         g.subidasFallan = c.subidasFallan;
         g.respuestas = {{url, c.respuesta}};
         VolcadoPrestashop v(servicios, g.ventana(), g.fases());
-        v.Carpeta = dir.path();
-        v.Fases.RecorreArticulos = [&](VolcadoPrestashop& vv) {
+        v.Estado.Carpeta = dir.path();
+        v.Fases.RecorreArticulos = [&](EstadoVolcado& vv) {
             if (c.lista) {
                 QFile lista(vv.RutaImgBorra);
                 EXPECT_TRUE(lista.open(QIODevice::WriteOnly));
@@ -516,7 +537,7 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
 
 TEST_F(VolcadoPasos, ScriptsQueNoLlegaronALaTiendaHacenFallarLaEjecucion) {
     VolcadoPrestashop v(servicios, g.ventana(), g.fases());
-    v.Carpeta = dir.path();
+    v.Estado.Carpeta = dir.path();
     g.fallan = QStringList{"dimensiona.php"};
     EXPECT_EQ(v.Ejecuta({"S", "", "", false, false, false, true}), ResultadoRemoto::NoEjecutado);
     // The run still went through to its end.
@@ -541,11 +562,9 @@ TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         VolcadoPrestashop v(servicios, g.ventana(), g.fases());
-        v.Carpeta = dir.path();
-        v.Fases.CargaFamilias = [&](const QString&, const QString&, bool, bool) {
-            return c.familias;
-        };
-        v.Fases.RecorreArticulos = [&](VolcadoPrestashop&) { return c.articulos; };
+        v.Estado.Carpeta = dir.path();
+        v.Fases.CargaFamilias = [&](EstadoVolcado&) { return c.familias; };
+        v.Fases.RecorreArticulos = [&](EstadoVolcado&) { return c.articulos; };
         EXPECT_EQ(v.Ejecuta({"T", "", "", false, false, false, false}), c.esperado);
     }
 }
@@ -588,7 +607,7 @@ TEST_F(VolcadoPasos, SinConfirmarMarcasAtributosOFamiliasNoSeEnviaNingunArticulo
         {"families run with refused statements: the articles go", "CargaFamilias",
          ResultadoRemoto::ConErrores,
          antes + QStringList{kFlush, "ReabreConexion", "Articulos"} + fotosSinLista +
-             QStringList{"FotosFamilias", kBorraCache, "Adjuntos", "FotosArticulos"},
+             QStringList{"FotosFamilias", kBorraCache, "Adjuntos", "FotosArticulos", "Confirma"},
          ""},
     };
     gGrupoMarcas = "1";
@@ -597,17 +616,17 @@ TEST_F(VolcadoPasos, SinConfirmarMarcasAtributosOFamiliasNoSeEnviaNingunArticulo
         g.pasos.clear();
         const QString falla = QString::fromLatin1(c.falla);
         FasesVolcado f = g.fases();
-        f.ActualizaMarcas = [&] {
+        f.ActualizaMarcas = [&](EstadoVolcado&) {
             g.anota("ActualizaMarcas");
             return falla == "ActualizaMarcas" ? c.resultado : ResultadoRemoto::Ejecutado;
         };
-        f.CargaAtributos = [&](const QString& t) {
-            g.anota("CargaAtributos " + t);
+        f.CargaAtributos = [&](EstadoVolcado& v) {
+            g.anota("CargaAtributos " + v.Parametros.Tipo);
             g.deja();
             return falla == "CargaAtributos" ? c.resultado : ResultadoRemoto::Ejecutado;
         };
-        f.CargaFamilias = [&](const QString& e, const QString& t, bool todos, bool fotos) {
-            g.anota(QString("CargaFamilias %1 %2 %3 %4").arg(e, t).arg(todos).arg(fotos));
+        f.CargaFamilias = [&](EstadoVolcado& v) {
+            g.anota(Grabadora::Familias(v));
             return falla == "CargaFamilias" ? c.resultado : ResultadoRemoto::Ejecutado;
         };
         g.ejecuta = [&](const QString& fichero, const QString& proceso) {
@@ -615,7 +634,7 @@ TEST_F(VolcadoPasos, SinConfirmarMarcasAtributosOFamiliasNoSeEnviaNingunArticulo
             return falla == "flush" ? c.resultado : ResultadoRemoto::Ejecutado;
         };
         VolcadoPrestashop v(servicios, g.ventana(), f);
-        v.Carpeta = dir.path();
+        v.Estado.Carpeta = dir.path();
         EXPECT_EQ(v.Ejecuta({"T", "", "", true, true, true, true}), c.resultado);
         EXPECT_EQ(pasos(), Une({kPreparacion, c.hasta, kCierre}))
             << "got:\n"
@@ -636,7 +655,7 @@ TEST(VolcadoAvance, LaVentanaSeLlamaComoMuchoCada100MsYSiempreAlFinal) {
     std::vector<std::optional<double>> llamadas;
     VentanaVolcado ventana;
     ventana.Avance = [&](std::optional<double> p) { llamadas.push_back(p); };
-    VolcadoPrestashop v(servicios, ventana, FasesVolcado());
+    EstadoVolcado v(servicios, ventana);
     const int n = 2000;
     for (int i = 1; i <= n; ++i) v.Avanza(i * 100.0 / n);
     ASSERT_FALSE(llamadas.empty());
@@ -655,12 +674,12 @@ TEST_F(VolcadoPasos, UnIdiomaQueLaTiendaNoTieneNoDejaEnviarNada) {
         SCOPED_TRACE(tipo);
         g.pasos.clear();
         FasesVolcado f = g.fases();
-        f.CompruebaIdiomas = [this] {
+        f.CompruebaIdiomas = [this](EstadoVolcado&) {
             g.anota("CompruebaIdiomas");
             return false;
         };
         VolcadoPrestashop v(servicios, g.ventana(), f);
-        v.Carpeta = dir.path();
+        v.Estado.Carpeta = dir.path();
         ParametrosVolcado p;
         p.Tipo = QString::fromLatin1(tipo);
         p.TodosFam = true;
@@ -668,4 +687,21 @@ TEST_F(VolcadoPasos, UnIdiomaQueLaTiendaNoTieneNoDejaEnviarNada) {
         EXPECT_EQ(v.Ejecuta(p), ResultadoRemoto::NoEjecutado);
         EXPECT_EQ(pasos(), Une({kInicio, {"CompruebaIdiomas"}, kCierre}));
     }
+}
+
+// The attachments phase reopens the shop connection through the frame's own
+// step: a run that replaces that step replaces it there too.
+TEST_F(VolcadoPasos, LosAdjuntosReabrenLaConexionConElPasoDelMarco) {
+    VolcadoPrestashop v(servicios, g.ventana(), g.fases());
+    v.Estado.Carpeta = dir.path();
+    v.Fases.SubeAdjuntos = [this](EstadoVolcado& e) {
+        g.anota("Adjuntos");
+        e.ReabreConexionTienda();
+        return ResultadoRemoto::Ejecutado;
+    };
+    v.Ejecuta({"S", "", "", false, false, true, true});
+    const QStringList p = pasos();
+    const int i = p.indexOf("Adjuntos");
+    ASSERT_GE(i, 0) << p.join("\n").toStdString();
+    EXPECT_EQ(p.value(i + 1), "ReabreConexion");
 }
