@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/mensajes/EstadoSalida.h"
 #include "platform/ui/Formulario.h"
 
 enum class Ventana { Sincronizar, GenerarXML, Configurador };
@@ -16,20 +17,6 @@ std::unique_ptr<ui::Formulario> CreaVentana(Ventana ventana);
 
 // Tests: replace how the windows are made (nullptr restores the real ones).
 void InstalaFabricaVentanas(FabricaVentanas fabrica);
-
-// Exit status of an unattended job, so a scheduler can tell a run that needs
-// a look (and whether trying again makes sense) from one that went well.
-enum EstadoSalida : int {
-    kSalidaCorrecta = 0,         // the job ended and everything it sent was applied
-    kSalidaFallo = 1,            // start-up, database or settings failure, or an unexpected error
-    kSalidaLineaIncorrecta = 2,  // the command line names nothing to run: no display to choose
-                                 // the company or show the window, or a switch whose company
-                                 // code is not six characters after its ":"; nothing done
-    kSalidaConErrores = 3,       // it ran, but the shop refused some statements or a list
-    kSalidaNoEjecutado = 4,      // a batch or an upload never reached the shop, or the shop's
-                                 // web, FTP or database server stopped answering: try again
-    kSalidaEmpresaOcupada = 5,   // another run of the same company is going on: nothing done
-};
 
 // What the job of a window that has closed leaves as the exit status: the
 // outcome of the synchronisation window's dump or of the feed window's upload
