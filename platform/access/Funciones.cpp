@@ -138,7 +138,9 @@ QDateTime FechaArgumento(sqlite3_context* ctx, sqlite3_value* v) {
     return f;
 }
 
-#define FUNCION(nombre) void nombre(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+#define FUNCION(nombre)                                          \
+    void nombre(sqlite3_context* ctx, [[maybe_unused]] int argc, \
+                [[maybe_unused]] sqlite3_value** argv)
 #define SI_NULO_DEVUELVE_NULO(i)  \
     if (Nulo(argv[i])) {          \
         sqlite3_result_null(ctx); \
