@@ -11,7 +11,9 @@ header('Content-Type: text/html; charset=utf-8');
 header('Cache-Control: no-store');
 
 // Each script is uploaded and run on its own, so it carries the helpers it
-// needs; the copies of vk_* helpers in the other scripts are kept identical.
+// needs. The vk_* helpers that several scripts share are written once, in
+// tienda/comun/, and scripts/genera-tienda.py copies them into each script
+// of PHPSHOP/: change them there and run it.
 // The hash that names the run's files (SHA-256 of its token) when the
 // request carries the token of a run in progress: one that left its marker
 // "vkmarca_<hash>.txt" in this folder and renewed it within the last day
@@ -55,7 +57,8 @@ function vk_titular($marca)
 // of $huella (the program runs one company once at a time, so such a run was
 // killed), markers no request renewed for a day (a run of another company
 // may be slow, never that slow), work files of runs without a marker, and
-// the credentials file that earlier versions of the program uploaded.
+// any credentials file bdlumar.ccc (no run uploads one: the scripts read the
+// shop's own settings).
 function vk_limpia($huella)
 {
     $limite = time() - 86400;

@@ -27,7 +27,9 @@ header('Content-Type: text/html; charset=utf-8');
 header('Cache-Control: no-store');
 
 // Each script is uploaded and run on its own, so it carries the helpers it
-// needs; the copies of vk_* helpers in the other scripts are kept identical.
+// needs. The vk_* helpers that several scripts share are written once, in
+// tienda/comun/, and scripts/genera-tienda.py copies them into each script
+// of PHPSHOP/: change them there and run it.
 // The hash that names the run's files (SHA-256 of its token) when the
 // request carries the token of a run in progress: one that left its marker
 // "vkmarca_<hash>.txt" in this folder and renewed it within the last day
@@ -71,7 +73,8 @@ function vk_titular($marca)
 // of $huella (the program runs one company once at a time, so such a run was
 // killed), markers no request renewed for a day (a run of another company
 // may be slow, never that slow), work files of runs without a marker, and
-// the credentials file that earlier versions of the program uploaded.
+// any credentials file bdlumar.ccc (no run uploads one: the scripts read the
+// shop's own settings).
 function vk_limpia($huella)
 {
     $limite = time() - 86400;
@@ -118,6 +121,9 @@ function vk_toma($fichero)
     return $texto === false ? null : $texto;
 }
 
+// The shop's database settings, every _DB_*_ constant that
+// config/settings.inc.php defines, read as text (the file is never run);
+// the server is localhost and the prefix ps_ where it does not say.
 function vk_config()
 {
     $cfg = array('_DB_SERVER_' => 'localhost', '_DB_PREFIX_' => 'ps_');
@@ -134,6 +140,9 @@ function vk_config()
     return $cfg;
 }
 
+// A UTF-8 connection to the shop database without SQL modes, or null; the
+// server may be "host:port" or "host:/socket/path", as the shop's settings
+// write it.
 function vk_conecta($servidor, $usuario, $clave, $nombre)
 {
     $puerto = null;

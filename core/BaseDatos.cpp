@@ -43,8 +43,9 @@ void InformaConsola(const db::DbError& error, const QString& sql) {
     InformaConsola(error, sql);
     if (conCajaError) MuestraError(error);
     ui::MsgBox(sql + QLatin1Char('\r') + kAvisoCierre, ui::Icono::Informacion, ui::Botones::Ok);
-    ui::TerminaPrograma(error.number == db::kErrorSinRespuesta ? kSalidaBaseSinRespuesta
-                                                               : kSalidaFalloBaseDatos);
+    // A shop database that stopped answering ends as a batch that never
+    // reached the shop: trying again later makes sense.
+    ui::TerminaPrograma(error.number == db::kErrorSinRespuesta ? kSalidaNoEjecutado : kSalidaFallo);
 }
 
 db::DbError ErrorDe(const std::exception& e) {

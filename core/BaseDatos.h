@@ -22,12 +22,6 @@ db::RecordsetPtr AbreRecordset(const QString& sql, db::ConnectionPtr conexion);
 db::RecordsetPtr AbreRecordsetLectura(const QString& sql, db::ConnectionPtr conexion);
 void EjecutaSQL(const QString& sql, db::ConnectionPtr conexion);
 
-// The exit status of a program that a database failure ended: 1, or 4 when
-// the shop's database stopped answering (the same status as a batch that
-// never reached the shop: trying again later makes sense).
-constexpr int kSalidaFalloBaseDatos = 1;
-constexpr int kSalidaBaseSinRespuesta = 4;
-
 // A statement (or a database's error text) as it may be shown or logged: the
 // value given to a secret column (a company's database and FTP passwords, a
 // user's password) is "****", in assignments, comparisons and INSERT value

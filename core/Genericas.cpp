@@ -289,7 +289,7 @@ QString NumeroAleatorio(int digitos) {
     const int n = std::clamp(digitos, 0, 18);
     qint64 potencia = 1;
     for (int i = 0; i < n; ++i) potencia *= 10;
-    // Halves go to even, as the integer conversion of the draw always did.
+    // Halves go to even in the integer conversion of the draw.
     const auto entero = static_cast<qint64>(std::nearbyint(static_cast<double>(r) * 1e9));
     return RellenaCeros(QVariant(entero % potencia), QVariant(n));
 }

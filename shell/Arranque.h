@@ -7,6 +7,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "platform/mensajes/EstadoSalida.h"
+
 // What the user is told when start-up fails, above the cause on a line of
 // its own.
 inline constexpr const char* kFallaArranque =
@@ -44,9 +46,9 @@ bool CodigoEmpresaValido(const QString& codigoEmpresa);
 
 // The start-up failure: the cause goes to standard error and to the day's
 // run log as an ERROR line, the user sees the fixed message with the cause
-// below it (an error box), and the program ends at once with `estado`: 1, or
-// 4 when the shop was not reached.
-[[noreturn]] void FallaArranque(const QString& causa, int estado = 1);
+// below it (an error box), and the program ends at once with `estado`:
+// kSalidaFallo, or kSalidaNoEjecutado when the shop was not reached.
+[[noreturn]] void FallaArranque(const QString& causa, int estado = kSalidaFallo);
 
 // The box's text: the fixed message, a line break, the cause.
 QString TextoFallaArranque(const QString& causa);

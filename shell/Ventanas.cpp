@@ -1,12 +1,8 @@
 #include "shell/Ventanas.h"
 
 #include "configurator/FrmConsPSArtConfigurador.h"
-#include "core/BaseDatos.h"
 #include "sync_ui/FrmGenerarXMLsolostock.h"
 #include "sync_ui/FrmSincronizar.h"
-
-static_assert(kSalidaBaseSinRespuesta == kSalidaNoEjecutado,
-              "a shop database that stops answering ends as a batch that never arrived");
 
 namespace {
 

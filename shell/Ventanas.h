@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/mensajes/EstadoSalida.h"
 #include "platform/ui/Formulario.h"
 #include "shell/EstadoSalida.h"
 

@@ -170,7 +170,7 @@ QString PasadaAdjuntos(EstadoVolcado& v, qint32& ultimoId, QList<qint32>& produc
     }
     if (!actual.isEmpty() && !existe) {
         v.Anota(ResultadoRemoto::ConErrores);
-        for (const qint32 id : productos) v.Publicacion.FallaProducto(id);
+        for (const qint32 producto : productos) v.Publicacion.FallaProducto(producto);
     }
     return existe ? actual : QString();
 }

@@ -82,8 +82,8 @@ class ValorTienda {
     QString sql_;
 };
 
-// How an INSERT is spaced. The shop accepts any spacing; each statement keeps
-// the one it has always been sent with.
+// How an INSERT is spaced. The shop accepts any spacing; each statement has
+// one fixed spacing, so its text is the same in every batch.
 struct FormaInsercion {
     QString trasTabla = QStringLiteral(" ");      // between the table name and "("
     QString entreColumnas = QStringLiteral(",");  // between two column names
@@ -101,7 +101,7 @@ class FilaTienda {
     QString Insercion(const FormaInsercion& forma = {}) const;
     // "INSERT INTO tabla (a,b) SELECT x,y": the values are read by a query
     // whose FROM part the caller appends. `select` is the keyword as the
-    // statement has always been written.
+    // statement's fixed text spells it.
     QString InsercionSelect(const QString& select = QStringLiteral("SELECT")) const;
     // "UPDATE tabla SET a=x,b=y", then " WHERE condicion" when one is given.
     QString Actualizacion(const QString& condicion = {}) const;

@@ -76,9 +76,8 @@ bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error) {
 
 namespace {
 
-// Files "<feed>.XXXXXX" beside the feed: earlier versions wrote the feed
-// under such a name, and a run killed on the way left it there. No run makes
-// them any more.
+// Files "<feed>.XXXXXX" beside the feed: no run writes one, so such a file
+// is a leftover and goes.
 void RetiraFeedsAntiguos(const QString& ruta) {
     const QFileInfo feed(ruta);
     // Six random letters and digits; six small letters alone are more

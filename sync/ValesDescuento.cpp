@@ -103,8 +103,8 @@ void EscribeVale(const QString& f, db::Recordset& rs, qint32 id) {
             .Con(QStringLiteral("active"), uno)
             .Con(QStringLiteral("date_add"), hoy)
             .Con(QStringLiteral("date_upd"), hoy);
-    // This row has always been written with the table against "(" and a
-    // blank after each comma of its columns.
+    // This row's fixed spacing: the table against "(" and a blank after each
+    // comma of its columns.
     EscribeSQL(f, QStringLiteral("T"),
                fila.Insercion({QString(), QStringLiteral(", ")}) + QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)

@@ -16,32 +16,36 @@
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/text/Texto.h"
-#include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
 #include "sync/ConexionTienda.h"
 #include "sync/RegistroVolcado.h"
 #include "sync_ui/FrmSincronizar.h"
 
-using ui::Control;
-
 FrmGenerarXMLsolostock::FrmGenerarXMLsolostock(QWidget* parent) : ui::Formulario(parent) {
     setObjectName(QStringLiteral("FrmGenerarXMLsolostock"));
     setWindowTitle(QStringLiteral("Generación de fichero XML para SOLOSOTCK"));
-    Label2 = Control<QLabel>(this, "Label2",
-                             QStringLiteral("Va a generarse un fichero .XML para solostocks. "
-                                            "IMPORTANTE que la  tienda prestashop esté "
-                                            "correctamente sincronizada "));
+    Label2 = new QLabel(QStringLiteral("Va a generarse un fichero .XML para solostocks. "
+                                       "IMPORTANTE que la  tienda prestashop esté "
+                                       "correctamente sincronizada "),
+                        this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
-    Label1 = Control<QLabel>(this, "Label1", QStringLiteral("Ruta Destino:"));
-    TxtDestino = Control<QLineEdit>(this, "TxtDestino");
-    Label3 = Control<QLabel>(this, "Label3", QStringLiteral("Carpeta FTP Destino:"));
-    TxtUrlDestino = Control<QLineEdit>(this, "TxtUrlDestino");
+    Label1 = new QLabel(QStringLiteral("Ruta Destino:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    TxtDestino = new QLineEdit(this);
+    TxtDestino->setObjectName(QStringLiteral("TxtDestino"));
+    Label3 = new QLabel(QStringLiteral("Carpeta FTP Destino:"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    TxtUrlDestino = new QLineEdit(this);
+    TxtUrlDestino->setObjectName(QStringLiteral("TxtUrlDestino"));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    CmdSi = Control<QPushButton>(this, "CmdSi", QStringLiteral("Generar"));
-    CmdNo = Control<QPushButton>(this, "CmdNo", QStringLiteral("Cancelar"));
+    CmdSi = new QPushButton(QStringLiteral("Generar"), this);
+    CmdSi->setObjectName(QStringLiteral("CmdSi"));
+    CmdNo = new QPushButton(QStringLiteral("Cancelar"), this);
+    CmdNo->setObjectName(QStringLiteral("CmdNo"));
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(Label2);

@@ -22,17 +22,15 @@
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/text/Texto.h"
-#include "platform/ui/Controles.h"
 #include "platform/ui/Mensajes.h"
 #include "platform/ui/Retorno.h"
 #include "sync/ConexionTienda.h"
 
 namespace {
 
-using ui::Control;
-
 QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* c = Control<QCheckBox>(padre, nombre, texto);
+    auto* c = new QCheckBox(texto, padre);
+    c->setObjectName(QLatin1String(nombre));
     c->setChecked(MarcadaPorDefecto(QLatin1String(nombre)));
     return c;
 }
@@ -155,23 +153,27 @@ void FrmSincronizar::CreaPestanaArticulos() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
     auto* rango = new QHBoxLayout;
-    Label1 = Control<QLabel>(pagina, "Label1", QStringLiteral("Artículo Desde:"));
-    TxtArtDesde = Control<QLineEdit>(pagina, "TxtArtDesde");
-    Label2 = Control<QLabel>(pagina, "Label2", QStringLiteral("Artículo Hasta:"));
-    TxtArtHasta = Control<QLineEdit>(pagina, "TxtArtHasta");
+    Label1 = new QLabel(QStringLiteral("Artículo Desde:"), pagina);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    TxtArtDesde = new QLineEdit(pagina);
+    TxtArtDesde->setObjectName(QStringLiteral("TxtArtDesde"));
+    Label2 = new QLabel(QStringLiteral("Artículo Hasta:"), pagina);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    TxtArtHasta = new QLineEdit(pagina);
+    TxtArtHasta->setObjectName(QStringLiteral("TxtArtHasta"));
     Label1->setBuddy(TxtArtDesde);
     Label2->setBuddy(TxtArtHasta);
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(TxtArtDesde),
                        static_cast<QWidget*>(Label2), static_cast<QWidget*>(TxtArtHasta)})
         rango->addWidget(w);
     l->addLayout(rango);
-    Label5 = Control<QLabel>(
-        pagina, "Label5",
-        QStringLiteral(
-            "Se sincronizarán todos los artículos en el rango de selección Desde/Hasta"));
+    Label5 = new QLabel(
+        QStringLiteral("Se sincronizarán todos los artículos en el rango de selección Desde/Hasta"),
+        pagina);
+    Label5->setObjectName(QStringLiteral("Label5"));
     l->addWidget(Label5);
-    CmdSincronizarArticulos = Control<QPushButton>(pagina, "CmdSincronizarArticulos",
-                                                   QStringLiteral("Sincronizar artículos"));
+    CmdSincronizarArticulos = new QPushButton(QStringLiteral("Sincronizar artículos"), pagina);
+    CmdSincronizarArticulos->setObjectName(QStringLiteral("CmdSincronizarArticulos"));
     l->addWidget(CmdSincronizarArticulos);
     ChkArtFotos = Casilla(pagina, "ChkArtFotos", QStringLiteral("Subir fotos"));
     ChkAdjuntos = Casilla(pagina, "ChkAdjuntos", QStringLiteral("Subir Adjuntos"));
@@ -187,10 +189,10 @@ void FrmSincronizar::CreaPestanaArticulos() {
 void FrmSincronizar::CreaPestanaFamilias() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
-    Label4 =
-        Control<QLabel>(pagina, "Label4", QStringLiteral("Se sincronizarán todas las familias"));
-    CmdSincronizarFamilias = Control<QPushButton>(pagina, "CmdSincronizarFamilias",
-                                                  QStringLiteral("Sincronizar sólo familias"));
+    Label4 = new QLabel(QStringLiteral("Se sincronizarán todas las familias"), pagina);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    CmdSincronizarFamilias = new QPushButton(QStringLiteral("Sincronizar sólo familias"), pagina);
+    CmdSincronizarFamilias->setObjectName(QStringLiteral("CmdSincronizarFamilias"));
     ChkFamFotos = Casilla(pagina, "ChkFamFotos", QStringLiteral("Subir fotos"));
     l->addWidget(Label4);
     l->addWidget(CmdSincronizarFamilias);
@@ -202,13 +204,14 @@ void FrmSincronizar::CreaPestanaFamilias() {
 void FrmSincronizar::CreaPestanaTodos() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
-    Label3 = Control<QLabel>(
-        pagina, "Label3",
+    Label3 = new QLabel(
         QStringLiteral("Se sincronizarán familias y sólo los artículos que hayan tenido cambios "
-                       "desde la última actualización"));
+                       "desde la última actualización"),
+        pagina);
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
-    CmdSincronizaTodo = Control<QPushButton>(pagina, "CmdSincronizaTodo",
-                                             QStringLiteral("Sincronizar todos los cambios"));
+    CmdSincronizaTodo = new QPushButton(QStringLiteral("Sincronizar todos los cambios"), pagina);
+    CmdSincronizaTodo->setObjectName(QStringLiteral("CmdSincronizaTodo"));
     ChkTodosFam = Casilla(
         pagina, "ChkTodosFam",
         QStringLiteral(
@@ -231,12 +234,13 @@ void FrmSincronizar::CreaPestanaTodos() {
 void FrmSincronizar::CreaPestanaMasAcciones() {
     auto* pagina = new QWidget;
     auto* l = new QVBoxLayout(pagina);
-    CmdBorrarImagenesObsoletas =
-        Control<QPushButton>(pagina, "CmdBorrarImagenesObsoletas",
-                             QStringLiteral("Borrar imágenes no usadas para ganar espacio WEB."));
-    CmdValesDto = Control<QPushButton>(pagina, "CmdValesDto",
-                                       QStringLiteral("Actualizar Vales de Descuento"));
-    CmdStock = Control<QPushButton>(pagina, "CmdStock", QStringLiteral("Actualizar STOCK"));
+    CmdBorrarImagenesObsoletas = new QPushButton(
+        QStringLiteral("Borrar imágenes no usadas para ganar espacio WEB."), pagina);
+    CmdBorrarImagenesObsoletas->setObjectName(QStringLiteral("CmdBorrarImagenesObsoletas"));
+    CmdValesDto = new QPushButton(QStringLiteral("Actualizar Vales de Descuento"), pagina);
+    CmdValesDto->setObjectName(QStringLiteral("CmdValesDto"));
+    CmdStock = new QPushButton(QStringLiteral("Actualizar STOCK"), pagina);
+    CmdStock->setObjectName(QStringLiteral("CmdStock"));
     for (QPushButton* b : {CmdBorrarImagenesObsoletas, CmdValesDto, CmdStock}) l->addWidget(b);
     l->addStretch();
     SSTab1->addTab(pagina, QStringLiteral("Más acciones"));

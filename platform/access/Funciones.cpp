@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QVariant>
 #include <cmath>
+#include <optional>
 
 #include "platform/access/Access.h"
 #include "platform/access/Interno.h"
@@ -119,7 +120,27 @@ void Error(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_error(ctx, b.constData(), int(b.size()));
 }
 
-#define FUNCION(nombre) void nombre(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// The number an argument holds, or none once the call's result is the type
+// error every conversion gives for a value that is not a number.
+std::optional<double> NumeroArgumento(sqlite3_context* ctx, sqlite3_value* v) {
+    double d;
+    if (Numero(v, d)) return d;
+    Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(v)));
+    return std::nullopt;
+}
+
+// The date an argument holds, or an invalid one once the call's result is the
+// type error for a value that is not a date.
+QDateTime FechaArgumento(sqlite3_context* ctx, sqlite3_value* v) {
+    const QDateTime f = Fecha(v);
+    if (!f.isValid())
+        Error(ctx, QStringLiteral("No coinciden los tipos: \"%1\" no es una fecha.").arg(Texto(v)));
+    return f;
+}
+
+#define FUNCION(nombre)                                          \
+    void nombre(sqlite3_context* ctx, [[maybe_unused]] int argc, \
+                [[maybe_unused]] sqlite3_value** argv)
 #define SI_NULO_DEVUELVE_NULO(i)  \
     if (Nulo(argv[i])) {          \
         sqlite3_result_null(ctx); \
@@ -201,14 +222,11 @@ FUNCION(FnCstr) {
 // CLng/CInt round halves to even, as VBA does.
 FUNCION(FnClng) {
     SI_NULO_DEVUELVE_NULO(0);
-    double d;
-    if (!Numero(argv[0], d))
-        return Error(
-            ctx,
-            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
-    // Past the 64-bit range the cast is undefined (it gave the lowest number):
-    // Jet answers such a value with an overflow.
-    const double r = std::nearbyint(d);
+    const std::optional<double> d = NumeroArgumento(ctx, argv[0]);
+    if (!d) return;
+    // Past the 64-bit range the cast is undefined: Jet answers such a value
+    // with an overflow.
+    const double r = std::nearbyint(*d);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
         return Error(
             ctx,
@@ -218,12 +236,9 @@ FUNCION(FnClng) {
 
 FUNCION(FnCdbl) {
     SI_NULO_DEVUELVE_NULO(0);
-    double d;
-    if (!Numero(argv[0], d))
-        return Error(
-            ctx,
-            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
-    sqlite3_result_double(ctx, d);
+    const std::optional<double> d = NumeroArgumento(ctx, argv[0]);
+    if (!d) return;
+    sqlite3_result_double(ctx, *d);
 }
 
 FUNCION(FnCbool) {
@@ -244,42 +259,30 @@ FUNCION(FnCbool) {
 
 FUNCION(FnCdate) {
     SI_NULO_DEVUELVE_NULO(0);
-    const QDateTime f = Fecha(argv[0]);
-    if (!f.isValid())
-        return Error(
-            ctx,
-            QStringLiteral("No coinciden los tipos: \"%1\" no es una fecha.").arg(Texto(argv[0])));
+    const QDateTime f = FechaArgumento(ctx, argv[0]);
+    if (!f.isValid()) return;
     Devuelve(ctx, TextoFecha(f));
 }
 
 FUNCION(FnInt) {
     SI_NULO_DEVUELVE_NULO(0);
-    double d;
-    if (!Numero(argv[0], d))
-        return Error(
-            ctx,
-            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
-    DevuelveNumero(ctx, std::floor(d));
+    const std::optional<double> d = NumeroArgumento(ctx, argv[0]);
+    if (!d) return;
+    DevuelveNumero(ctx, std::floor(*d));
 }
 
 FUNCION(FnFix) {
     SI_NULO_DEVUELVE_NULO(0);
-    double d;
-    if (!Numero(argv[0], d))
-        return Error(
-            ctx,
-            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
-    DevuelveNumero(ctx, std::trunc(d));
+    const std::optional<double> d = NumeroArgumento(ctx, argv[0]);
+    if (!d) return;
+    DevuelveNumero(ctx, std::trunc(*d));
 }
 
 FUNCION(FnCeiling) {
     SI_NULO_DEVUELVE_NULO(0);
-    double d;
-    if (!Numero(argv[0], d))
-        return Error(
-            ctx,
-            QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(Texto(argv[0])));
-    DevuelveNumero(ctx, std::ceil(d));
+    const std::optional<double> d = NumeroArgumento(ctx, argv[0]);
+    if (!d) return;
+    DevuelveNumero(ctx, std::ceil(*d));
 }
 
 FUNCION(FnMod) {
@@ -311,11 +314,8 @@ FUNCION(FnTime) {
 template <int (*Parte)(const QDateTime&)>
 FUNCION(FnParte) {
     SI_NULO_DEVUELVE_NULO(0);
-    const QDateTime f = Fecha(argv[0]);
-    if (!f.isValid())
-        return Error(
-            ctx,
-            QStringLiteral("No coinciden los tipos: \"%1\" no es una fecha.").arg(Texto(argv[0])));
+    const QDateTime f = FechaArgumento(ctx, argv[0]);
+    if (!f.isValid()) return;
     sqlite3_result_int(ctx, Parte(f));
 }
 

@@ -610,17 +610,18 @@ QVector<QPair<int, bool>> LeeOrden(const QString& texto, const Datos& d) {
 // Rebuilds the view from every live row: filter first, then a stable sort.
 void Recordset::Reconstruye() {
     Impl& r = *d;
-    const Datos& d = *r.datos;
+    const Datos& datos = *r.datos;
     Predicado p;
-    if (!r.filtro.isEmpty()) p = Criterio(r.filtro, d).Lee();
-    const auto claves = LeeOrden(r.criterioOrden, d);
+    if (!r.filtro.isEmpty()) p = Criterio(r.filtro, datos).Lee();
+    const auto claves = LeeOrden(r.criterioOrden, datos);
     r.orden.clear();
-    for (int i = 0; i < d.filas(); ++i)
-        if (!d.borrada[i] && (!p || p(d, i))) r.orden.append(i);
+    for (int i = 0; i < datos.filas(); ++i)
+        if (!datos.borrada[i] && (!p || p(datos, i))) r.orden.append(i);
     if (!claves.isEmpty())
         std::stable_sort(r.orden.begin(), r.orden.end(), [&](int a, int b) {
             for (const auto& [col, desc] : claves) {
-                const int c = Compara(d.valor(a, col), d.valor(b, col), d.cols[col].tipo);
+                const int c =
+                    Compara(datos.valor(a, col), datos.valor(b, col), datos.cols[col].tipo);
                 if (c != 0) return desc ? c > 0 : c < 0;
             }
             return false;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/mensajes/EstadoSalida.h"
+
 namespace ui {
 
 enum class Icono { Ninguno, Critico, Exclamacion, Informacion, Pregunta };
@@ -62,7 +64,7 @@ void EstableceRegistroMensajes(std::function<void(const QString&)> registro);
 
 // Ends the process at once, without closing any window, with a non-zero status
 // unless one is given. Tests install a hook that throws instead of exiting.
-[[noreturn]] void TerminaPrograma(int estado = 1);
+[[noreturn]] void TerminaPrograma(int estado = kSalidaFallo);
 using ManejadorFin = std::function<void(int)>;  // must not return (throw)
 void InstalaManejadorFin(ManejadorFin manejador);
 

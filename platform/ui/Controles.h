@@ -18,18 +18,8 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QVariant>
-#include <utility>
 
 namespace ui {
-
-// A control of `padre` under `nombre`, the name tests and the record helpers
-// find it by; `args` go to its constructor before the parent (a caption).
-template <class W, class... A>
-W* Control(QWidget* padre, const char* nombre, A&&... args) {
-    auto* w = new W(std::forward<A>(args)..., padre);
-    w->setObjectName(QLatin1String(nombre));
-    return w;
-}
 
 // The Tag of any control (a dynamic property; empty when none).
 QString TagDe(const QObject* control);

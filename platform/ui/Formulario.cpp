@@ -150,7 +150,7 @@ void Formulario::ActivaDesdeBucle() {
             throw;
         } catch (const std::exception& error) {
             MsgBox(QString::fromUtf8(error.what()), Icono::Critico);
-            TerminaPrograma(1);
+            TerminaPrograma(kSalidaFallo);
         }
     }
 }

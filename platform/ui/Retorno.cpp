@@ -141,8 +141,8 @@ void PonValorControl(QWidget* control, const QVariant& valor) {
                       (valor.typeId() == QMetaType::Bool ? valor.toBool() : valor.toDouble() != 0));
     } else if (auto* f = qobject_cast<SelectorFecha*>(control)) {
         PonFecha(f, valor);
-    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
-        PonCombo(c, valor);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        PonCombo(combo, valor);
     } else if (auto* t = qobject_cast<QLineEdit*>(control)) {
         t->setText(Texto(valor));
     } else if (auto* l = qobject_cast<QLabel*>(control)) {

@@ -18,6 +18,7 @@
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmConsUsuarios.h"
 #include "browse/FrmFichaUsuarios.h"
+#include "platform/mensajes/EstadoSalida.h"
 #include "platform/ui/Retorno.h"
 #include "support/Apoyo.h"
 #include "support/CajasReales.h"
@@ -218,7 +219,7 @@ TEST_F(Usuarios, GuardarConLaBaseBloqueadaNoEnsenaLaClave) {
         estado = fin.estado;
     }
     const QString error = QString::fromStdString(testing::internal::GetCapturedStderr());
-    EXPECT_EQ(estado, 1);
+    EXPECT_EQ(estado, kSalidaFallo);
     ASSERT_FALSE(cajas->textos.isEmpty());
     EXPECT_TRUE(cajas->textos.last().contains("'****'")) << cajas->textos.last().toStdString();
     EXPECT_TRUE(cajas->textos.last().contains("'LUIS'")) << "only the secret is hidden";

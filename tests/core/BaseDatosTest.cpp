@@ -136,7 +136,7 @@ TEST_F(BaseDatosTest, RecordsetFallidoMuestraDosCajasYTermina) {
         AbreRecordset(sql, db::adOpenDynamic, db::adLockOptimistic, erp_);
         FAIL() << "AbreRecordset volvió";
     } catch (const FinPedido& f) {
-        EXPECT_EQ(f.estado, 1);
+        EXPECT_EQ(f.estado, kSalidaFallo);
     }
     EXPECT_EQ(sql, enviado);
     ASSERT_EQ(cajas_.size(), 2);
@@ -245,7 +245,7 @@ TEST_F(BaseDatosTest, ElProcesoTerminaDeVerdad) {
             auto c = AbreEmpresa(fichero);
             AbreRecordset(QStringLiteral("SELECT * FROM NOEXISTE"), c);
         },
-        ::testing::ExitedWithCode(1), "SELECT \\* FROM NOEXISTE\nEL PROGRAMA SE CERRAR");
+        ::testing::ExitedWithCode(kSalidaFallo), "SELECT \\* FROM NOEXISTE\nEL PROGRAMA SE CERRAR");
 }
 
 TEST_F(BaseDatosTest, EjecutaSQLCuentaFilasYDejaLaVariableTraducida) {

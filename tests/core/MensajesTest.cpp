@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <utility>
+#include <vector>
 
+#include "platform/mensajes/EstadoSalida.h"
 #include "platform/ui/Mensajes.h"
 #include "support/EstadoCompartido.h"
 
@@ -86,6 +89,15 @@ TEST_F(MensajesTest, TerminaProgramaAcabaElProcesoConSuEstado) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ui::TerminaPrograma(), ::testing::ExitedWithCode(1), "");
     EXPECT_EXIT(ui::TerminaPrograma(4), ::testing::ExitedWithCode(4), "");
+}
+
+// A scheduler reads the numbers, as the README's table gives them.
+TEST(EstadosSalida, CadaEstadoConservaElNumeroQueLeeElProgramador) {
+    const std::vector<std::pair<EstadoSalida, int>> casos = {
+        {kSalidaCorrecta, 0},   {kSalidaFallo, 1},       {kSalidaLineaIncorrecta, 2},
+        {kSalidaConErrores, 3}, {kSalidaNoEjecutado, 4}, {kSalidaEmpresaOcupada, 5},
+    };
+    for (const auto& [estado, numero] : casos) EXPECT_EQ(static_cast<int>(estado), numero);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "BaseTemporal.h"
 
@@ -163,6 +165,32 @@ TEST(Robustez, ArgumentosFueraDeRango) {
             EXPECT_THROW(b.Valor(sql), db::DbException);
         } else {
             EXPECT_EQ(b.Valor(sql).toString(), QString::fromUtf8(c.esperado));
+        }
+    }
+}
+
+// A value a conversion cannot take is named in the error, in the same words
+// by every number and every date function.
+TEST(Robustez, UnArgumentoQueNoEsNumeroNiFechaDiceCualEs) {
+    BaseTemporal b;
+    b.Ejecuta({"CREATE TABLE T (A TEXT(20))", "INSERT INTO T (A) VALUES ('x1')"});
+    const QString numero = QStringLiteral("No coinciden los tipos: \"x1\" no es un número.");
+    const QString fecha = QStringLiteral("No coinciden los tipos: \"x1\" no es una fecha.");
+    const std::vector<std::pair<const char*, QString>> casos = {
+        {"CLNG", numero},    {"CINT", numero},  {"CDBL", numero},   {"CSNG", numero},
+        {"CCUR", numero},    {"INT", numero},   {"FIX", numero},    {"FLOOR", numero},
+        {"CEILING", numero}, {"CEIL", numero},  {"CDATE", fecha},   {"DATEVALUE", fecha},
+        {"YEAR", fecha},     {"MONTH", fecha},  {"DAY", fecha},     {"HOUR", fecha},
+        {"MINUTE", fecha},   {"SECOND", fecha}, {"WEEKDAY", fecha},
+    };
+    for (const auto& [funcion, mensaje] : casos) {
+        SCOPED_TRACE(funcion);
+        try {
+            b.Valor(QStringLiteral("SELECT %1(A) FROM T").arg(QLatin1String(funcion)));
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbException& e) {
+            EXPECT_TRUE(e.error().description.contains(mensaje))
+                << e.error().description.toStdString();
         }
     }
 }
@@ -327,7 +355,7 @@ TEST(Robustez, ConexionCerradaConRecordsetVivo) {
                                     db::adLockOptimistic);
     b.con().Close();
     // The rows already read stay readable; every write says the connection
-    // is closed (it used to reach the closed handle and report "out of memory").
+    // is closed, never reaching the closed handle ("out of memory").
     EXPECT_EQ(rs->Value(1).toString(), QStringLiteral("a"));
     const std::vector<std::pair<const char*, std::function<void()>>> pasos = {
         {"Update",

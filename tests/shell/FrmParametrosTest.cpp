@@ -348,7 +348,7 @@ TEST_F(PantallaParametros, GuardarConLaBaseBloqueadaNoEnsenaLasClaves) {
     testing::internal::CaptureStderr();
     const int estado = EstadoFin([this] { Acepta(); });
     const QString error = QString::fromStdString(testing::internal::GetCapturedStderr());
-    EXPECT_EQ(estado, 1);
+    EXPECT_EQ(estado, kSalidaFallo);
     ASSERT_FALSE(cajas->textos.isEmpty());
     const QString cajasYError = cajas->textos.join('\n') + error;
     EXPECT_TRUE(cajas->textos.last().contains("PASS_BD='****'"))

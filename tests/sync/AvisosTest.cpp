@@ -143,8 +143,7 @@ TEST(RegistroSinEscribir, UnRegistroQueNoAdmiteLineasFallaYSigueEnLaSalidaDeErro
     };
     const std::vector<Caso> casos = {
         {"a full disk", QStringLiteral("/dev/full"), true},
-        // As it always was: a day's folder nobody made keeps the lines in the
-        // status list only.
+        // A day's folder nobody made keeps the lines in the status list only.
         {"no log folder", dir.filePath(QStringLiteral("HISTORICOWEB/log.txt")), false},
     };
     for (const Caso& c : casos) {

@@ -742,7 +742,7 @@ TEST_P(EjecucionCompleta, UnaEjecucionProgramadaPublicaElCatalogoYTerminaConEsta
     const Ejecucion e = Ejecuta();
     ASSERT_TRUE(e.termino) << "the program waited for somebody";
     const QStringList log = Log();
-    EXPECT_EQ(e.estado, 0) << e.error.toStdString() << Lista(log).toStdString();
+    EXPECT_EQ(e.estado, kSalidaCorrecta) << e.error.toStdString() << Lista(log).toStdString();
     CompruebaOrdenDelLog(log);
     for (const char* fallo :
          {"ERRORES EJECUTANDO SENTENCIAS", "ERROR AL CONECTAR A LA BASE DE DATOS",
@@ -770,7 +770,7 @@ TEST_P(EjecucionCompleta, UnaEjecucionProgramadaPublicaElCatalogoYTerminaConEsta
     // category's id.
     const Ejecucion otra = Ejecuta();
     ASSERT_TRUE(otra.termino);
-    EXPECT_EQ(otra.estado, 0) << otra.error.toStdString();
+    EXPECT_EQ(otra.estado, kSalidaCorrecta) << otra.error.toStdString();
     EXPECT_EQ(
         ValorShop(
             QStringLiteral(
@@ -924,8 +924,8 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         {"a work file's name taken in the working folder and no HISTORICOWEB folder: the run's "
          "work files are its own, it goes on",
          [&] {
-             // A folder that cannot be removed, where earlier versions wrote
-             // their batch file (also for root).
+             // A folder that cannot be removed, under the batch file's name
+             // in the working folder (also for root).
              return QDir(trabajo_.filePath(QStringLiteral("HISTORICOWEB"))).removeRecursively() &&
                     QDir().mkpath(trabajo_.filePath(QStringLiteral("sentencias.sql/dentro")));
          },

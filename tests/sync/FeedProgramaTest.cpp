@@ -17,6 +17,7 @@
 
 #include "EntornoFeed.h"
 #include "ProgramaCatalogo.h"
+#include "platform/mensajes/EstadoSalida.h"
 #include "platform/text/Texto.h"
 #include "support/BloqueoMuerto.h"
 #include "support/FilaEmpresa.h"
@@ -105,7 +106,7 @@ class FeedPrograma : public ::testing::TestWithParam<int> {
 TEST_P(FeedPrograma, ElFeedLlegaAlServidorYElProgramaTerminaConEstadoCero) {
     const Salida s = Ejecuta();
     ASSERT_TRUE(s.termino) << "the program waited for somebody";
-    EXPECT_EQ(s.estado, 0) << s.error.toStdString();
+    EXPECT_EQ(s.estado, kSalidaCorrecta) << s.error.toStdString();
     const QByteArray feed = feedprueba::LeeBytes(remoto_);
     EXPECT_TRUE(feed.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(feed.count("\r\n"), feed.count('\n')) << "every line ends in CR LF";
@@ -153,7 +154,7 @@ TEST_P(FeedPrograma, ConOtraEjecucionDeLaEmpresaEnCursoTerminaConEstadoCinco) {
     ASSERT_TRUE(enCurso.tryLock(0));
     const Salida s = Ejecuta();
     ASSERT_TRUE(s.termino) << "the program waited for the other run";
-    EXPECT_EQ(s.estado, 5) << s.error.toStdString();
+    EXPECT_EQ(s.estado, kSalidaEmpresaOcupada) << s.error.toStdString();
     EXPECT_TRUE(s.error.contains("La empresa " + kEmpresa)) << s.error.toStdString();
     EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
     // Nothing but the day's log, which says why nothing was done.
@@ -179,7 +180,7 @@ TEST_P(FeedPrograma, UnaConfiguracionErroneaTerminaConEstadoUnoSinTocarElFeedAnt
             trabajo_.filePath("PHPSHOP/" + kEmpresa + "solostocks_config.txt"), lineas));
         const Salida s = Ejecuta();
         ASSERT_TRUE(s.termino) << "the program waited for somebody";
-        EXPECT_EQ(s.estado, 1) << s.error.toStdString();
+        EXPECT_EQ(s.estado, kSalidaFallo) << s.error.toStdString();
         EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
         EXPECT_EQ(feedprueba::LeeBytes(local), "feed local anterior\r\n");
         EXPECT_EQ(QDir(trabajo_.filePath("HISTORICOWEB")).entryList({"solostocks*"}, QDir::Files),
@@ -194,7 +195,7 @@ TEST_P(FeedPrograma, UnaCarpetaRemotaQueNoSePuedeAbrirTerminaConEstadoCuatro) {
                      "UPDATE M_EMPRESA SET Carpeta_tienda='no_existe_" + kEmpresa + "/'");
     const Salida s = Ejecuta();
     ASSERT_TRUE(s.termino) << "the program waited for somebody";
-    EXPECT_EQ(s.estado, 4) << s.error.toStdString();
+    EXPECT_EQ(s.estado, kSalidaNoEjecutado) << s.error.toStdString();
     EXPECT_TRUE(s.error.contains("no_existe_" + kEmpresa)) << s.error.toStdString();
     const QString raiz = ServidoresPrueba::entorno().raizWeb;
     EXPECT_FALSE(QFile::exists(raiz + "/" + kNombreFeedRemoto));
@@ -209,7 +210,7 @@ TEST_P(FeedPrograma, UnPrecioQueLaTiendaRechazaQuedaFueraYTerminaConEstadoTres) 
                      "UPDATE M_ARTIC SET PVP3=-5 WHERE CODARTICULO='F002'");
     const Salida s = Ejecuta();
     ASSERT_TRUE(s.termino) << "the program waited for somebody";
-    EXPECT_EQ(s.estado, 3) << s.error.toStdString();
+    EXPECT_EQ(s.estado, kSalidaConErrores) << s.error.toStdString();
     const QString feed = QString::fromUtf8(feedprueba::LeeBytes(remoto_));
     EXPECT_TRUE(feed.contains("GUANTES")) << feed.toStdString();
     EXPECT_FALSE(feed.contains("MANGUERA"));
@@ -232,7 +233,7 @@ TEST_P(FeedPrograma, UnaCarpetaDeFotosIlegibleTerminaConEstadoTresYElFeedAnterio
         "UPDATE M_ARTIC SET FOTO='" + bucle + "/taladro.jpg' WHERE CODARTICULO='F001'");
     const Salida s = Ejecuta();
     ASSERT_TRUE(s.termino) << "the program waited for somebody";
-    EXPECT_EQ(s.estado, 3) << s.error.toStdString();
+    EXPECT_EQ(s.estado, kSalidaConErrores) << s.error.toStdString();
     EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
     const QStringList log = LineasLogDelDia(trabajo_.path());
     EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QString& l) {
@@ -241,8 +242,8 @@ TEST_P(FeedPrograma, UnaCarpetaDeFotosIlegibleTerminaConEstadoTresYElFeedAnterio
 }
 
 // What runs killed on the way left beside the local feed goes when the next
-// run starts: the files earlier versions wrote and the work folders of runs
-// whose process is gone. A folder of a run that goes on stays.
+// run starts: "<feed>.XXXXXX" files (no run writes one) and the work folders
+// of runs whose process is gone. A folder of a run that goes on stays.
 TEST_P(FeedPrograma, LoQueDejaronEjecucionesMatadasSeRetiraAlEmpezar) {
     const QString historico = trabajo_.filePath("HISTORICOWEB");
     ASSERT_TRUE(feedprueba::EscribeConfig(historico + "/solostocks.xml.Ab12Cd", {"a medias"}));
@@ -258,7 +259,7 @@ TEST_P(FeedPrograma, LoQueDejaronEjecucionesMatadasSeRetiraAlEmpezar) {
 
     const Salida s = Ejecuta();
     ASSERT_TRUE(s.termino) << "the program waited for somebody";
-    EXPECT_EQ(s.estado, 0) << s.error.toStdString();
+    EXPECT_EQ(s.estado, kSalidaCorrecta) << s.error.toStdString();
     EXPECT_EQ(QDir(historico).entryList({"solostocks*"}, QDir::Files),
               (QStringList{"solostocks.xml", "solostocks.xml.backup"}));
     EXPECT_EQ(QDir(historico).entryList({"vektrabajo_*"}, QDir::Dirs),

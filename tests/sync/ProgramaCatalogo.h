@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "platform/mensajes/EstadoSalida.h"
 #include "platform/text/Texto.h"
 #include "support/EmpresaPrueba.h"
 #include "support/FilaEmpresa.h"
@@ -168,7 +169,8 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
         const QStringList log = Log();
         const QString todo = log.join(QStringLiteral("\n  "));
         ASSERT_TRUE(e.termino) << "the program waited for somebody";
-        EXPECT_EQ(e.estado, 0) << e.error.toStdString() << "\n  " << todo.toStdString();
+        EXPECT_EQ(e.estado, kSalidaCorrecta)
+            << e.error.toStdString() << "\n  " << todo.toStdString();
         for (const QString& l : log)
             EXPECT_FALSE(l.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive))
                 << l.toStdString();

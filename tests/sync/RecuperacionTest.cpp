@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "ProgramaCatalogo.h"
+#include "platform/mensajes/EstadoSalida.h"
 #include "support/Loopback.h"
 #include "support/ServidorWebPropio.h"
 
@@ -229,7 +230,7 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
                                      const QString& modo = QStringLiteral("/PRESTASHOP")) {
         const EjecucionPrograma siguiente = Ejecuta(modo);
         ASSERT_TRUE(siguiente.termino);
-        EXPECT_EQ(siguiente.estado, 0) << siguiente.error.toStdString();
+        EXPECT_EQ(siguiente.estado, kSalidaCorrecta) << siguiente.error.toStdString();
         const QMap<QString, QString> tienda = Tienda();
         EXPECT_EQ(tienda.keys(), esperada.keys());
         for (auto it = esperada.cbegin(); it != esperada.cend(); ++it)
@@ -433,7 +434,7 @@ TEST_P(RecuperacionTrasCorte, TrasPerderUnServidorLaSiguienteEjecucionDejaLaTien
         entornoExtra_.clear();
         // The run saw the server go and said so; the shop is not yet the one
         // of a clean run, or the row would test nothing.
-        EXPECT_EQ(estado, 4) << Log().join('\n').toStdString();
+        EXPECT_EQ(estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
         EXPECT_TRUE(Tienda() != esperada) << "the shop already equals a clean run's";
         PonAjuste(QStringLiteral("WWW"), web);
         PonAjuste(QStringLiteral("Puerto_Ftp"), QString::number(s.ftpPuerto));
@@ -539,7 +540,7 @@ TEST_P(RecuperacionTrasCorte,
         const EjecucionPrograma cortada = Ejecuta();
         PonAjuste(QStringLiteral("WWW"), web);
         ASSERT_TRUE(cortada.termino);
-        EXPECT_EQ(cortada.estado, 4) << Log().join('\n').toStdString();
+        EXPECT_EQ(cortada.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
         EXPECT_GT(SinConfirmar(), 0);
     }
     QFile::remove(corte);

@@ -622,10 +622,10 @@ TEST_F(ScriptsTienda, UnLoteDeArticulosSeEjecutaEnteroYSusFinesNoCuentan) {
               QByteArray("m"));
 }
 
-// The web server dies while the second article runs, past the 250 statements
-// that used to be a transaction: the first article is in the shop whole, the
-// second and third not at all, so the next run finds them missing and sends
-// them again.
+// The web server dies while the second article runs, past its 300th
+// statement (an article is never split, however long): the first article is
+// in the shop whole, the second and third not at all, so the next run finds
+// them missing and sends them again.
 TEST_F(ScriptsTienda, UnServidorQueMuereAMitadDelLoteNoDejaMedioArticulo) {
     const QString bd = tienda->baseDatos();
     EjecutaMySQL(bd, QStringLiteral("DELETE FROM ps_manufacturer"));
@@ -707,7 +707,7 @@ TEST_F(ScriptsTienda, SinTokenDeUnaEjecucionEnCursoNingunScriptHaceNada) {
     Escribe(Trabajo(QStringLiteral("sentencias.sql")), borra);
     Escribe(Trabajo(QStringLiteral("imgborra.txt")), "img/c/1.jpg;\r\n");
     Escribe(Trabajo(QStringLiteral("creapath.txt")), "7/7/7;\r\n");
-    Escribe(QStringLiteral("sentencias.sql"), borra);  // the names earlier versions used
+    Escribe(QStringLiteral("sentencias.sql"), borra);  // work files named without a hash
     Escribe(QStringLiteral("imgborra.txt"), "img/c/1.jpg;\r\n");
     for (const QString& t : {viejo, ajeno}) {
         Escribe(TrabajoDe(t, QStringLiteral("sentencias.sql")), borra);
@@ -835,7 +835,7 @@ TEST_F(ScriptsTienda, CadaScriptCumpleLasReglasComunes) {
 
         // A marker younger than a day still stands for its run.
         Envejece(Marca(token), 23 * 3600);
-        // Files a dead run or an earlier version left go at the next request.
+        // Files a dead run left, or no run writes, go at the next request.
         const QString muerto = NuevoToken();
         Escribe(Marca(muerto), "");
         Envejece(Marca(muerto), 2 * 86400);

@@ -334,8 +334,8 @@ TEST_F(VolcadoPasos, ConfiguradorYMarcasSoloCuandoLaEmpresaLosTiene) {
 
 // The run's work files live in a folder of its own in the working folder,
 // named after the company, which goes at the close; files of the same names
-// in the working folder (another run's, an earlier version's) are neither
-// used nor touched.
+// in the working folder (another run's, anyone's) are neither used nor
+// touched.
 TEST_F(VolcadoPasos, LaPreparacionDaALaEjecucionSuCarpetaDeTrabajoYVaciaLasListas) {
     for (const char* f :
          {"sentencias.sql", "imgborra.txt", "imgfam.txt", "imgart.txt", "creapath.txt"})
