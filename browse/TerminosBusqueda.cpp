@@ -119,7 +119,8 @@ QString CriterioBusqueda(bool siguiente, const QString& campo, int tipoAdo, cons
             return campo + (siguiente ? QStringLiteral(" >= ") : QStringLiteral(" <= ")) + n;
         }
         case ClaseCampo::Fecha: {
-            // Dates take the opposite operators from numbers, as the lists always did.
+            // Dates take the opposite operators from numbers: "next" finds a date on or
+            // before the typed one.
             const QString f = FechaTecleada(texto);
             if (f.isEmpty()) return QString();
             return campo + (siguiente ? QStringLiteral(" <= ") : QStringLiteral(" >= ")) + f;

@@ -8,7 +8,6 @@
 
 #include "platform/mensajes/EstadoSalida.h"
 #include "platform/ui/Formulario.h"
-#include "shell/EstadoSalida.h"
 
 enum class Ventana { Sincronizar, GenerarXML, Configurador };
 

@@ -12,7 +12,7 @@
 
 #include "ProgramaCatalogo.h"
 #include "core/DescargaFicheroWeb.h"
-#include "shell/EstadoSalida.h"
+#include "platform/mensajes/EstadoSalida.h"
 #include "sync/ServiciosWeb.h"
 
 namespace {

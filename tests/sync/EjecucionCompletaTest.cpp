@@ -31,8 +31,8 @@
 
 #include "ProgramaCatalogo.h"
 #include "core/DescargaFicheroWeb.h"
+#include "platform/mensajes/EstadoSalida.h"
 #include "platform/text/Texto.h"
-#include "shell/EstadoSalida.h"
 #include "support/EmpresaPrueba.h"
 #include "support/FilaEmpresa.h"
 #include "support/Loopback.h"
