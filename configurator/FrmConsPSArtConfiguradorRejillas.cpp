@@ -238,8 +238,7 @@ bool FrmConsPSArtConfigurador::CompruebaCategoria(int columna, QVariant& valor) 
     // The row is the window's article's; a new row keeps a description typed
     // before its code.
     PonCelda(DataGrid1, kCatArticulo, Articulo());
-    if (DataGrid1->AddNewMode() == 0 || EsVacio(Celda(DataGrid1, kCatDescripcion)))
-        PonCelda(DataGrid1, kCatDescripcion, *descripcion);
+    PonPorDefecto(DataGrid1, kCatDescripcion, *descripcion);
     PonCelda(DataGrid1, kCatCodigo, codigo);  // the values below are read by this code
     if (ui::MsgBox(QStringLiteral("Desea recuperar todos los valores de la categoria "
                                   "seleccionada?"),
@@ -261,15 +260,11 @@ bool FrmConsPSArtConfigurador::CompruebaCodigoValor(QVariant& valor) {
         ui::MsgBox(QStringLiteral("Valor no valido"), ui::Icono::Exclamacion);
         return false;
     }
-    const bool nueva = DataGrid2->AddNewMode() > 0;
-    const auto pon = [this, nueva](int columna, const QVariant& v) {
-        if (!nueva || EsVacio(Celda(DataGrid2, columna))) PonCelda(DataGrid2, columna, v);
-    };
     PonCelda(DataGrid2, kValArticulo, Articulo());
     PonCelda(DataGrid2, kValCategoria, CategoriaActual());
-    pon(kValId, SiguienteIdValor(gConexionLocal));
-    pon(kValSecuencia, 0);
-    for (int c = kValIncPvp; c <= kValPeso; ++c) pon(c, 0);
+    PonPorDefecto(DataGrid2, kValId, SiguienteIdValor(gConexionLocal));
+    PonPorDefecto(DataGrid2, kValSecuencia, 0);
+    for (int c = kValIncPvp; c <= kValPeso; ++c) PonPorDefecto(DataGrid2, c, 0);
     return true;
 }
 
