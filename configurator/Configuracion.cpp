@@ -173,6 +173,11 @@ bool ArticuloConCategoria(const db::ConnectionPtr& erp, const QString& articulo,
                         L(articulo) + QStringLiteral(" AND CODCATEGORIA=") + L(categoria));
 }
 
+bool ArticuloConIdValor(const db::ConnectionPtr& erp, const QString& articulo, qint64 id) {
+    return HayFilas(erp, QStringLiteral("SELECT ID FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+                             L(articulo) + QStringLiteral(" AND ID=") + QString::number(id));
+}
+
 bool IdsDeValoresChocan(const db::ConnectionPtr& erp, const QString& origen, const QString& destino,
                         const QString& categoria) {
     return HayFilas(erp, QStringLiteral("SELECT V.ID FROM PS_CONF_ART_VAL V, PS_CONF_ART_VAL D "
