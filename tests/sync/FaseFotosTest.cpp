@@ -57,7 +57,7 @@ class FaseFotos : public ::testing::Test {
         if (existe) {
             QFile f(origen);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(JpegMinimo());
+            f.write(JpegEntero());
         }
         return {origen, QStringLiteral("%1.jpg").arg(id)};
     }
@@ -298,8 +298,8 @@ TEST_F(FaseFotos, SoloSeSubenImagenesPorSuContenido) {
         bool sube;
     };
     const std::vector<Caso> casos = {
-        {"a JPEG", JpegMinimo(), true},
-        {"a PNG", PngMinimo(), true},
+        {"a JPEG", JpegEntero(), true},
+        {"a PNG", PngEntero(), true},
         {"a GIF of either version", GifMinimo("GIF87a"), true},
         {"a GIF's first bytes followed by text", "GIF89a<script>alert(1)</script>", false},
         {"a company database named as a picture", "SQLite format 3\0", false},
