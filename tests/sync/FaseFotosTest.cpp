@@ -67,9 +67,18 @@ class FaseFotos : public ::testing::Test {
         return Ejecuta(fase, r);
     }
     ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(EstadoVolcado&), RemotoGrabado& r) {
+        return Ejecuta(std::vector{fase}, r);
+    }
+    // The phases one after another in one run, as the frame calls them.
+    ResultadoRemoto Ejecuta(const std::vector<ResultadoRemoto (*)(EstadoVolcado&)>& fases,
+                            RemotoGrabado& r) {
         RegistroVolcado registro;
         r.Escucha(registro);
         r.sube = [this](const QString& local, const QString& nombre, const QString& carpeta) {
+            if (alSubir) alSubir(nombre);
+            if (QFile f(local);
+                !nombre.endsWith(QStringLiteral(".txt")) && f.open(QIODevice::ReadOnly))
+                recibidos[nombre] = f.readAll();
             const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
             // What the shop would receive of a list: its lines at this moment.
             if (sube && nombre.endsWith(QStringLiteral(".txt"))) {
@@ -94,12 +103,17 @@ class FaseFotos : public ::testing::Test {
         primeraLista_ = listas.size();
         ServiciosFase servicios(registro, r);
         EstadoVolcado v(servicios);
+        v.Carpeta = dir.path();
         v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
         v.Publicacion.CierraLote(true);
-        const ResultadoRemoto res = fase(v);
+        for (const Producto& p : perdidos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        v.Publicacion.PierdeLote();
+        ResultadoRemoto res = ResultadoRemoto::Ejecutado;
+        for (auto fase : fases) res = PeorResultado(res, fase(v));
         confirmados = v.Publicacion.Confirmados();
+        sentencias = v.Publicacion.Sentencias();
         pasos << r.pasos;
         EXPECT_FALSE(QFile::exists(v.RutaImgFam) || QFile::exists(v.RutaImgArt))
             << "a list stayed behind";
@@ -144,7 +158,13 @@ class FaseFotos : public ::testing::Test {
         qsizetype desde, hasta;
     };
     QList<Producto> productos;
+    // Products of a batch that never ran.
+    QList<Producto> perdidos;
     QList<qint32> confirmados;
+    QStringList sentencias;  // the run's confirmation statements
+    // Called as each file is uploaded, before the shop reads it.
+    std::function<void(const QString& nombre)> alSubir;
+    QMap<QString, QByteArray> recibidos;  // what the shop received of each picture
 
     QTemporaryDir dir;
     QStringList pasos;
@@ -611,6 +631,118 @@ TEST_F(FaseFotos, SoloQuedanSinConfirmarLosProductosDeLasFotosQueFallan) {
         EXPECT_EQ(confirmados, c.confirmados);
     }
     productos.clear();
+}
+
+// A picture is judged again when it is uploaded, and the bytes judged are
+// the bytes uploaded. One cut since its rows were written (a new version
+// being copied over it) is not uploaded nor listed: an ERROR line names it,
+// its product stays unconfirmed and its image rows go at the end of the run.
+// One cut while it travels reaches the shop as it was judged, whole. A
+// family picture follows the same rule.
+TEST_F(FaseFotos, LaFotoSeJuzgaAlSubirlaYSeSubenLosBytesJuzgados) {
+    const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+    for (auto fase : {&SubeFotosFamilias, &SubeFotosArticulos}) {
+        const bool familias = fase == &SubeFotosFamilias;
+        SCOPED_TRACE(familias ? "family pictures" : "article pictures");
+        auto& lista = familias ? gFotosFamilias : gFotosArticulos;
+        (familias ? gFotosArticulos : gFotosFamilias) = QVector<FotoPendiente>(1);
+        const QString carpeta = familias ? QStringLiteral("img/c/") : QStringLiteral("img/p/");
+
+        // Cut since the rows were written.
+        pasos.clear();
+        listas.clear();
+        subidas.clear();
+        lista = {FotoPendiente(), Foto(30), Foto(31)};
+        {
+            QFile f(lista[1].Origen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(JpegEntero().chopped(6));
+        }
+        productos =
+            familias ? QList<Producto>{} : QList<Producto>{{7, fecha, 1, 1}, {8, fecha, 2, 2}};
+        EXPECT_EQ(Ejecuta(fase), ResultadoRemoto::ConErrores);
+        EXPECT_EQ(Filtra(QStringLiteral("Subir 30.jpg")), QStringList());
+        EXPECT_EQ(Filtra(QStringLiteral("log ERROR")),
+                  QStringList{QStringLiteral("log ERROR: LA FOTO ") + lista[1].Origen +
+                              QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). "
+                                             "NO SE SUBE")})
+            << pasos.join('\n').toStdString();
+        ASSERT_EQ(listas.size(), 1);
+        EXPECT_EQ(listas[0], QStringList{familias ? QStringLiteral("img/c/31.jpg;")
+                                                  : LineaImgArt(QStringLiteral("31.jpg"))});
+        if (!familias) {
+            EXPECT_EQ(confirmados, QList<qint32>{8});
+            EXPECT_TRUE(
+                sentencias.contains(QStringLiteral("DELETE FROM ps_image WHERE id_image=30||")))
+                << sentencias.join('\n').toStdString();
+        }
+
+        // Cut while it travels: the shop gets the bytes judged.
+        pasos.clear();
+        listas.clear();
+        subidas.clear();
+        recibidos.clear();
+        lista = {FotoPendiente(), Foto(30)};
+        const QString origen = lista[1].Origen;
+        alSubir = [&](const QString& nombre) {
+            if (nombre != QLatin1String("30.jpg")) return;
+            QFile f(origen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(JpegEntero().left(40));
+        };
+        productos = familias ? QList<Producto>{} : QList<Producto>{{7, fecha, 1, 1}};
+        EXPECT_EQ(Ejecuta(fase), ResultadoRemoto::Ejecutado) << pasos.join('\n').toStdString();
+        alSubir = nullptr;
+        EXPECT_EQ(Filtra(QStringLiteral("Subir 30.jpg")),
+                  QStringList{QStringLiteral("Subir 30.jpg -> /tienda/") + carpeta});
+        EXPECT_EQ(recibidos.value(QStringLiteral("30.jpg")), JpegEntero());
+        if (!familias) {
+            EXPECT_EQ(confirmados, QList<qint32>{7});
+        }
+        // The copy that travelled is gone with the phase.
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("subida_*")}), QStringList());
+    }
+    productos.clear();
+}
+
+// The pictures of a batch that never ran (lost, refused whole) are not
+// uploaded: no image row names them. The others go as always.
+TEST_F(FaseFotos, LasFotosDeUnLoteQueNoLlegoNoSeSuben) {
+    const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id = 1; id <= 4; ++id) gFotosArticulos.append(Foto(id));
+    productos = {{1, fecha, 1, 2}};
+    perdidos = {{2, fecha, 3, 4}};
+    EXPECT_EQ(Ejecuta(&SubeFotosArticulos), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
+              (QStringList{"Subir 1.jpg -> /tienda/img/p/", "Subir 2.jpg -> /tienda/img/p/",
+                           "Subir imgart_1.txt -> /tienda/"}));
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0], (QStringList{LineaImgArt("1.jpg"), LineaImgArt("2.jpg")}));
+    EXPECT_EQ(Filtra(QStringLiteral("log No se suben 2 fotos de artículos cuyo lote no llegó a la "
+                                    "tienda"))
+                  .size(),
+              1);
+    EXPECT_EQ(confirmados, QList<qint32>{1});
+    productos.clear();
+    perdidos.clear();
+}
+
+// VEK_TRABAJOS_IMAGENES out of range is said once per run, though both
+// picture phases read it; the next run says it again.
+TEST_F(FaseFotos, ElAvisoDeTrabajosFueraDeRangoSeDiceUnaVezPorEjecucion) {
+    const VariableEntorno trabajos("VEK_TRABAJOS_IMAGENES", "muchos");
+    for (int ejecucion = 1; ejecucion <= 2; ++ejecucion) {
+        SCOPED_TRACE(ejecucion);
+        pasos.clear();
+        gFotosFamilias = {FotoPendiente(), Foto(3)};
+        gFotosArticulos = {FotoPendiente(), Foto(4)};
+        RemotoGrabado r;
+        Ejecuta({&SubeFotosFamilias, &SubeFotosArticulos}, r);
+        EXPECT_EQ(Filtra(QStringLiteral("log AVISO: VEK_TRABAJOS_IMAGENES")).size(), 1)
+            << pasos.join('\n').toStdString();
+        EXPECT_EQ(Filtra(QStringLiteral("log SUBIENDO FOTOS ")).size(), 2);
+    }
 }
 
 // VEK_TRABAJOS_IMAGENES out of its range (0, 33, a word) is said in the log
