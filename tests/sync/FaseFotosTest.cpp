@@ -833,6 +833,8 @@ class FaseAdjuntos : public FaseFotos {
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
         v.Publicacion.CierraLote(true);
+        for (const Producto& p : perdidos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        v.Publicacion.PierdeLote();
         const ResultadoRemoto res = SubeAdjuntos(v);
         confirmados = v.Publicacion.Confirmados();
         pasos << r.pasos;
@@ -881,6 +883,28 @@ TEST_F(FaseAdjuntos, UnLoteDeDocumentosConUnaSentenciaDeshechaDejaSinConfirmarSu
         EXPECT_EQ(confirmados, esperados);
     }
     productos.clear();
+}
+
+// The products of a batch that never ran do not exist as the run wrote
+// them: their documents are neither uploaded nor linked; a document another
+// product names goes for that one alone.
+TEST_F(FaseAdjuntos, LosDocumentosDeUnLoteQueNoLlegoNiSeSubenNiSeEnlazan) {
+    const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+    productos = {{40, fecha, 1, 0}};
+    perdidos = {{41, fecha, 1, 0}, {42, fecha, 1, 0}};
+    const QString a = Documento(QStringLiteral("a.pdf")), b = Documento(QStringLiteral("b.pdf"));
+    Pide(a, 40);
+    Pide(a, 41);
+    Pide(b, 42);
+    EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
+              QStringList{"Subir " + Sha(a) + " -> /tienda/download/"});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT file_name FROM ps_attachment")), QStringList{"a.pdf"});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT id_product FROM ps_product_attachment")),
+              QStringList{"40"});
+    EXPECT_EQ(confirmados, QList<qint32>{40});
+    productos.clear();
+    perdidos.clear();
 }
 
 TEST_F(FaseAdjuntos, CadaDocumentoUnaVezConSuIdYUnEnlacePorProducto) {
