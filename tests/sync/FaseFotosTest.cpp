@@ -1252,9 +1252,12 @@ class FotosConPhpPropio : public FotosEnTienda {
         ApuntaParametrosATienda(*tienda);
         gSitioWeb = php.Direccion(tienda->nombre());
         gSufijoFoto = QStringLiteral("_default");
-        for (const char* s : {"dimensiona.php", "ejecuta.php"})
+        for (const char* s : {"dimensiona.php", "ejecuta.php"}) {
+            const QString destino = QDir(tienda->carpeta()).filePath(QLatin1String(s));
+            QFile::remove(destino);  // a second call in one test
             EXPECT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + QLatin1String(s),
-                                    QDir(tienda->carpeta()).filePath(QLatin1String(s))));
+                                    destino));
+        }
         ServiciosWeb web(registro);
         web.SegundosEspera = 0;
         web.AbrirFTP();
@@ -1350,63 +1353,92 @@ TEST_P(FotosConPhpPropio, UnaPeticionDeDimensionadoSinRespuestaDetieneLaEjecucio
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FotosConPhpPropio, ::testing::Values(0, 1), NivelTienda);
 
-// The shop deletes a listed file GD cannot decode: the run removes that
-// image's rows (the image, its shop and legend rows, its combination links)
-// and the product's next picture becomes its cover. The product stays
+// A picture that never becomes a file of the shop loses its rows at the end
+// of the run (the image, its shop and legend rows, its combination links) and
+// the product's next picture becomes its cover: one the shop deletes because
+// GD cannot decode it, and one cut since its rows were written (a new version
+// being copied over it), which is not uploaded at all. The product stays
 // unconfirmed; the other product is confirmed.
-TEST_P(FotosConPhpPropio, UnaFotoQueLaTiendaBorraPierdeSusFilasYLaSiguienteEsPortada) {
+TEST_P(FotosConPhpPropio, UnaFotoQueNoLlegaALaTiendaPierdeSusFilasYLaSiguienteEsPortada) {
     gVersionPrestashop = static_cast<qint16>(GetParam());
     const ValorTienda otra = GetParam() > 0 ? ValorTienda::Nulo("Null") : ValorTienda(0);
-    // Product 50: images 120 (the cover, undecodable) and 121; product 51: 122.
-    for (const auto& [img, prod, pos, cover] :
-         {std::tuple{120, 50, 1, ValorTienda(1)}, std::tuple{121, 50, 2, otra},
-          std::tuple{122, 51, 1, ValorTienda(1)}}) {
-        for (QString fila : FilasImagen(img, prod, pos, cover)) {
-            fila.chop(2);
-            gConexionTienda->Execute(fila);
+    struct Caso {
+        const char* porque;
+        bool cortada;  // else undecodable
+        const char* linea;
+    };
+    const Caso casos[] = {
+        {"undecodable: the shop deletes it", false, "(borrado)"},
+        {"cut since its rows were written: never uploaded", true,
+         "ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE SUBE"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        for (const char* tabla : {"ps_image", "ps_image_shop", "ps_image_lang",
+                                  "ps_product_attribute_image", "ps_product", "ps_product_shop"})
+            gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        // Product 50: images 120 (the cover, which fails) and 121; product 51: 122.
+        for (const auto& [img, prod, pos, cover] :
+             {std::tuple{120, 50, 1, ValorTienda(1)}, std::tuple{121, 50, 2, otra},
+              std::tuple{122, 51, 1, ValorTienda(1)}}) {
+            for (QString fila : FilasImagen(img, prod, pos, cover)) {
+                fila.chop(2);
+                gConexionTienda->Execute(fila);
+            }
+            for (int idioma : {1, 2})
+                gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_image_lang (id_image,"
+                                                        "id_lang,legend) VALUES (%1,%2,'x')")
+                                             .arg(img)
+                                             .arg(idioma));
         }
-        for (int idioma : {1, 2})
-            gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,"
-                                                    "legend) VALUES (%1,%2,'x')")
-                                         .arg(img)
-                                         .arg(idioma));
-    }
-    gConexionTienda->Execute(
-        QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,id_image) "
-                       "VALUES (5000,120)"));
-    for (int prod : {50, 51}) {
-        gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product (id_product,reference,"
-                                                "date_upd) VALUES (%1,'R%1',%2)")
-                                     .arg(prod)
-                                     .arg(kFechaSinConfirmar));
-        gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product_shop (id_product,id_shop,"
-                                                "date_upd) VALUES (%1,1,%2)")
-                                     .arg(prod)
-                                     .arg(kFechaSinConfirmar));
-    }
-    gFotosArticulos = QVector<FotoPendiente>(1);
-    for (int id : {120, 121, 122}) gFotosArticulos.append(Foto(id, 200, 150, id != 120));
-    ASSERT_TRUE(ImagenEntera(gFotosArticulos[1].Origen))
-        << "whole as a file: only a decoder finds it wrong";
+        gConexionTienda->Execute(
+            QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,"
+                           "id_image) VALUES (5000,120)"));
+        for (int prod : {50, 51}) {
+            gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product (id_product,"
+                                                    "reference,date_upd) VALUES (%1,'R%1',%2)")
+                                         .arg(prod)
+                                         .arg(kFechaSinConfirmar));
+            gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product_shop (id_product,"
+                                                    "id_shop,date_upd) VALUES (%1,1,%2)")
+                                         .arg(prod)
+                                         .arg(kFechaSinConfirmar));
+        }
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        for (int id : {120, 121, 122})
+            gFotosArticulos.append(Foto(id, 200, 150, c.cortada || id != 120));
+        const QString origen = gFotosArticulos[1].Origen;
+        if (c.cortada) {
+            QFile f(origen);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(f.size() / 2));
+        } else {
+            ASSERT_TRUE(ImagenEntera(origen)) << "whole as a file: only a decoder finds it wrong";
+        }
+        const qsizetype antes = Log().size();
+        EXPECT_EQ(SubeYConfirma({}, {{50, 1, 2}, {51, 3, 3}}, ResultadoRemoto::ConErrores),
+                  QList<qint32>{51});
+        const QStringList log = Log().mid(antes);
+        EXPECT_EQ(log.filter(QStringLiteral("Error al ejecutar")), QStringList());
+        EXPECT_EQ(log.filter(QString::fromUtf8(c.linea)).size(), 1) << log.join('\n').toStdString();
 
-    EXPECT_EQ(SubeYConfirma({}, {{50, 1, 2}, {51, 3, 3}}, ResultadoRemoto::ConErrores),
-              QList<qint32>{51});
-    EXPECT_EQ(Log().filter(QStringLiteral("Error al ejecutar")), QStringList());
-
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,id_product,cover FROM ps_image ORDER BY "
-                                         "id_image")),
-              (QStringList{"121|50|1", "122|51|1"}));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,cover FROM ps_image_shop ORDER BY "
-                                         "id_image")),
-              (QStringList{"121|1", "122|1"}));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang WHERE id_image=120")),
-              QStringList{"0"});
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_product_attribute_image")),
-              QStringList{"0"});
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_product,CAST(date_upd AS CHAR) FROM "
-                                         "ps_product ORDER BY 1")),
-              (QStringList{"50|1970-01-01 00:00:00", "51|2026-12-15 10:00:00"}));
-    EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/1/2/0/120.jpg")));
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,id_product,cover FROM ps_image "
+                                             "ORDER BY id_image")),
+                  (QStringList{"121|50|1", "122|51|1"}));
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,cover FROM ps_image_shop ORDER BY "
+                                             "id_image")),
+                  (QStringList{"121|1", "122|1"}));
+        EXPECT_EQ(
+            FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang WHERE id_image=120")),
+            QStringList{"0"});
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_product_attribute_image")),
+                  QStringList{"0"});
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_product,CAST(date_upd AS CHAR) FROM "
+                                             "ps_product ORDER BY 1")),
+                  (QStringList{"50|1970-01-01 00:00:00", "51|2026-12-15 10:00:00"}));
+        EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/1/2/0/120.jpg")));
+        EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/120.jpg")));
+    }
 }
 
 // dimensiona.php places JPEG, PNG and GIF pictures only: a BMP or a WebP that
