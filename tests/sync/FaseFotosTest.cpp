@@ -1172,6 +1172,7 @@ TEST_P(FotosEnTienda, CadaTamanoDeCadaFotoSalvoLaParteQueFalla) {
     ASSERT_TRUE(web.AnunciaEjecucion());
     ServiciosFase fase(registro, web);
     EstadoVolcado v(fase);
+    v.Carpeta = dir.path();
     v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
     v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
     EXPECT_EQ(SubeFotosFamilias(v), ResultadoRemoto::Ejecutado) << Log().join('\n').toStdString();
@@ -1264,6 +1265,7 @@ class FotosConPhpPropio : public FotosEnTienda {
         EXPECT_TRUE(web.AnunciaEjecucion());
         ServiciosFase fase(registro, web);
         EstadoVolcado v(fase);
+        v.Carpeta = dir.path();
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         for (const Producto& p : productos)

@@ -326,6 +326,28 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
         return tienda;
     }
 
+    // "/PRESTASHOP" through a web server of the test's own whose PHP runs
+    // `php` before each script of the shop.
+    EjecucionPrograma EjecutaConPhpAntepuesto(const QByteArray& php) {
+        const QString antes = QDir(ServidoresPrueba::entorno().raizWeb)
+                                  .filePath(tienda_->nombre() + QStringLiteral("_antes.php"));
+        QFile f(antes);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(php);
+        f.close();
+        EjecucionPrograma e;
+        {
+            ServidorWebPropio servidor({QStringLiteral("auto_prepend_file=") + antes});
+            EXPECT_TRUE(servidor.Escuchando());
+            const QString web = tienda_->direccionWeb();
+            PonAjuste(QStringLiteral("WWW"), servidor.Direccion(tienda_->nombre()));
+            e = Ejecuta();
+            PonAjuste(QStringLiteral("WWW"), web);
+        }
+        QFile::remove(antes);
+        return e;
+    }
+
     // The files below img/p/ that no image row names (the picture and its
     // sizes are named "<id>.jpg" and "<id>-<size>.jpg").
     QStringList FicherosSinImagen() const {
@@ -554,27 +576,12 @@ TEST_P(RecuperacionTrasCorte,
     ASSERT_GE(esperada.size(), 5);
 
     PreparaCambiadosAyer();
-    const QString corte = QDir(ServidoresPrueba::entorno().raizWeb)
-                              .filePath(tienda_->nombre() + QStringLiteral("_corte.php"));
-    {
-        QFile f(corte);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'dimensiona') !== false)\n"
-            "    ob_start(function ($b) { static $n = 0; return ++$n <= 1 ? $b : ''; }, 1);\n");
-    }
-    {
-        ServidorWebPropio php({QStringLiteral("auto_prepend_file=") + corte});
-        ASSERT_TRUE(php.Escuchando());
-        const QString web = tienda_->direccionWeb();
-        PonAjuste(QStringLiteral("WWW"), php.Direccion(tienda_->nombre()));
-        const EjecucionPrograma cortada = Ejecuta();
-        PonAjuste(QStringLiteral("WWW"), web);
-        ASSERT_TRUE(cortada.termino);
-        EXPECT_EQ(cortada.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
-        EXPECT_GT(SinConfirmar(), 0);
-    }
-    QFile::remove(corte);
+    const EjecucionPrograma cortada = EjecutaConPhpAntepuesto(
+        "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'dimensiona') !== false)\n"
+        "    ob_start(function ($b) { static $n = 0; return ++$n <= 1 ? $b : ''; }, 1);\n");
+    ASSERT_TRUE(cortada.termino);
+    EXPECT_EQ(cortada.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
+    EXPECT_GT(SinConfirmar(), 0);
     CompruebaSiguienteEjecucion(esperada);
 }
 
@@ -605,28 +612,13 @@ TEST_P(RecuperacionTrasCorte, TrasUnLotePerdidoLaSiguienteEjecucionDejaLaTiendaD
     ASSERT_EQ(FicherosSinImagen(), QStringList());
 
     prepara();
-    const QString perdido = QDir(ServidoresPrueba::entorno().raizWeb)
-                                .filePath(tienda_->nombre() + QStringLiteral("_perdido.php"));
-    {
-        QFile f(perdido);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'ejecuta') !== false)\n"
-            "    foreach (glob(dirname($_SERVER['SCRIPT_FILENAME']) . '/sentencias_*.sql') as $f)\n"
-            "        if (strpos((string)@file_get_contents($f), \"'100100001'\") !== false) {\n"
-            "            http_response_code(500); exit; }\n");
-    }
-    {
-        ServidorWebPropio php({QStringLiteral("auto_prepend_file=") + perdido});
-        ASSERT_TRUE(php.Escuchando());
-        const QString web = tienda_->direccionWeb();
-        PonAjuste(QStringLiteral("WWW"), php.Direccion(tienda_->nombre()));
-        const EjecucionPrograma lote = Ejecuta();
-        PonAjuste(QStringLiteral("WWW"), web);
-        ASSERT_TRUE(lote.termino);
-        EXPECT_EQ(lote.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
-    }
-    QFile::remove(perdido);
+    const EjecucionPrograma lote = EjecutaConPhpAntepuesto(
+        "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'ejecuta') !== false)\n"
+        "    foreach (glob(dirname($_SERVER['SCRIPT_FILENAME']) . '/sentencias_*.sql') as $f)\n"
+        "        if (strpos((string)@file_get_contents($f), \"'100100001'\") !== false) {\n"
+        "            http_response_code(500); exit; }\n");
+    ASSERT_TRUE(lote.termino);
+    EXPECT_EQ(lote.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
     // The second batch reached the shop; nothing of the first did.
     EXPECT_GT(Cuenta(QStringLiteral("ps_product")), 0);
     EXPECT_LT(Cuenta(QStringLiteral("ps_product")), esperada.size());
