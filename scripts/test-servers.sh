@@ -6,7 +6,12 @@
 #            prefix ps_, installation rows loaded);
 #   FTP      (pyftpdlib) rooted at DIR/web, one user with write access, and a
 #            second one whose sessions start in DIR/web/inicio2;
-#   PHP      built-in web server serving DIR/web, mysqli pointed at our socket.
+#   PHP      built-in web server serving DIR/web, mysqli pointed at our socket,
+#            scripts never served from a compiled cache (tests replace them).
+#
+# The FTP and PHP servers take a port the system hands them (port 0) and say
+# which; MariaDB is given a free port and started again on another one when a
+# process took that port first. No port is ever picked, freed and hoped for.
 #
 #   scripts/test-servers.sh start DIR   -> writes DIR/env.sh (source it)
 #   scripts/test-servers.sh stop DIR    -> stops what start started, by pid
@@ -34,7 +39,8 @@ die() { echo "test-servers: $*" >&2; exit 1; }
 usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
 
 # N distinct free TCP ports on 127.0.0.1. Sockets stay open until all are
-# picked so the kernel never hands out the same port twice.
+# picked so the kernel never hands out the same port twice; once they close,
+# another process may take a port first (the caller starts again then).
 free_ports() {
     "$PYTHON" - "$1" <<'PY'
 import socket, sys
@@ -113,6 +119,52 @@ load_shop() {   # database version-file version-string
     } | mysql_root "$db"
 }
 
+# Starts MariaDB on a free port, again on another one when a process took the
+# port between its choice and the server's bind, and waits until it answers.
+start_mariadb() {
+    local attempt i
+    for ((attempt = 1; attempt <= 5; attempt++)); do
+        read -r mysql_port <<<"$(free_ports 1)"
+        : >"$DIR/log/mariadb.err"
+        setsid "$MARIADBD" --no-defaults --user="$(id -un)" --datadir="$DATADIR" \
+            --socket="$SOCK" --port="$mysql_port" --bind-address=127.0.0.1 \
+            --pid-file="$DIR/run/mariadbd.own.pid" --log-error="$DIR/log/mariadb.err" \
+            --skip-name-resolve --skip-log-bin --character-set-server=utf8mb4 \
+            --innodb-flush-log-at-trx-commit=2 --innodb-doublewrite=0 \
+            --innodb-buffer-pool-size=256M --innodb-file-per-table=0 \
+            --max-connections=300 --sync-frm=0 >/dev/null 2>&1 &
+        echo $! >"$DIR/run/mariadb.pid"
+        for ((i = 0; i < 600; i++)); do
+            [[ -S "$SOCK" ]] && mysql_root -e 'SELECT 1' >/dev/null 2>&1 && return 0
+            # Just started by us, so the pid cannot have been recycled: whether
+            # it is alive is all that matters (its command line may still be
+            # changing while setsid execs the server, and reads empty then).
+            kill -0 "$(cat "$DIR/run/mariadb.pid")" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$(cat "$DIR/run/mariadb.pid")" 2>/dev/null; then
+            die "mariadbd did not answer (see $DIR/log/mariadb.err)"
+        fi
+        grep -q "Address already in use" "$DIR/log/mariadb.err" \
+            || die "mariadbd ended at start (see $DIR/log/mariadb.err)"
+        echo "test-servers: port $mysql_port was taken before mariadbd bound it; trying another" >&2
+    done
+    die "mariadbd found no free port in $attempt tries (see $DIR/log/mariadb.err)"
+}
+
+# The port a server says it took: the first match of a Perl pattern in its
+# file (the server's log, or a file holding the port), waiting up to 30 s.
+announced_port() {   # name pattern file
+    local i port
+    for ((i = 0; i < 300; i++)); do
+        port="$(grep -oP -m1 "$2" "$3" 2>/dev/null || true)"
+        [[ -n "$port" ]] && { echo "$port"; return 0; }
+        ours "$(cat "$DIR/run/$1.pid")" || die "$1 ended at start (see $DIR/log)"
+        sleep 0.1
+    done
+    die "$1 did not say which port it took (see $DIR/log)"
+}
+
 do_start() {
     command -v mariadb-install-db >/dev/null || die "mariadb-install-db missing (run scripts/setup.sh)"
     command -v php >/dev/null || die "php missing (run scripts/setup.sh)"
@@ -128,7 +180,6 @@ do_start() {
     trap '[[ ${STARTED:-0} == 1 ]] || do_stop' EXIT
 
     local mysql_port ftp_port http_port
-    read -r mysql_port ftp_port http_port <<<"$(free_ports 3)"
 
     # A Unix socket path may not pass 107 bytes; a deep DIR gets one in /tmp.
     SOCK="$DIR/run/mysql.sock"
@@ -157,16 +208,9 @@ do_start() {
         --datadir="$DATADIR" >"$DIR/log/mariadb-install.log" 2>&1 \
         || die "mariadb-install-db failed (see $DIR/log/mariadb-install.log)"
 
-    setsid "$MARIADBD" --no-defaults --user="$(id -un)" --datadir="$DATADIR" \
-        --socket="$SOCK" --port="$mysql_port" --bind-address=127.0.0.1 \
-        --pid-file="$DIR/run/mariadbd.own.pid" --log-error="$DIR/log/mariadb.err" \
-        --skip-name-resolve --skip-log-bin --character-set-server=utf8mb4 \
-        --innodb-flush-log-at-trx-commit=2 --innodb-doublewrite=0 \
-        --innodb-buffer-pool-size=256M --innodb-file-per-table=0 \
-        --max-connections=300 --sync-frm=0 >/dev/null 2>&1 &
-    echo $! >"$DIR/run/mariadb.pid"
-
-    (cd "$DIR" && exec setsid "$PYTHON" "$ROOT/tests/servers/servidor_ftp.py" --port "$ftp_port" \
+    rm -f "$DIR/run/ftp.port"
+    (cd "$DIR" && exec setsid "$PYTHON" "$ROOT/tests/servers/servidor_ftp.py" --port 0 \
+        --port-file "$DIR/run/ftp.port" \
         --root "$DIR/web" --user "$FTP_USER" --password-file "$DIR/run/ftp.secret" \
         --user2 "$FTP_USER2" --password2-file "$DIR/run/ftp2.secret" --home2 "$FTP_HOME2" \
         --log "$DIR/log/ftp.log") >"$DIR/log/ftp.out" 2>&1 &
@@ -177,21 +221,15 @@ do_start() {
     local php_workers
     php_workers="$(nproc 2>/dev/null || echo 4)"
     ((php_workers >= 4)) || php_workers=4
-    PHP_CLI_SERVER_WORKERS="$php_workers" setsid php -S "127.0.0.1:$http_port" -t "$DIR/web" \
+    PHP_CLI_SERVER_WORKERS="$php_workers" setsid php -S "127.0.0.1:0" -t "$DIR/web" \
         -d "mysqli.default_socket=$SOCK" -d "pdo_mysql.default_socket=$SOCK" \
-        -d display_errors=stderr >"$DIR/log/php.log" 2>&1 &
+        -d opcache.enable=0 -d display_errors=stderr >"$DIR/log/php.log" 2>&1 &
     echo $! >"$DIR/run/php.pid"
 
-    local i
-    for ((i = 0; i < 300; i++)); do
-        [[ -S "$SOCK" ]] && mysql_root -e 'SELECT 1' >/dev/null 2>&1 && break
-        # Just started by us, so the pid cannot have been recycled: whether it
-        # is alive is all that matters (its command line may still be changing
-        # while setsid execs the server, and reads empty for that instant).
-        kill -0 "$(cat "$DIR/run/mariadb.pid")" 2>/dev/null || die "mariadbd ended at start (see $DIR/log/mariadb.err)"
-        sleep 0.1
-    done
-    mysql_root -e 'SELECT 1' >/dev/null 2>&1 || die "mariadbd did not answer (see $DIR/log/mariadb.err)"
+    start_mariadb
+
+    http_port="$(announced_port php 'Development Server \(http://127\.0\.0\.1:\K[0-9]+' "$DIR/log/php.log")"
+    ftp_port="$(announced_port ftp "^[0-9]+$" "$DIR/run/ftp.port")"
 
     mysql_root <<SQL
 CREATE USER '$DB_USER'@'127.0.0.1' IDENTIFIED BY '$db_password';

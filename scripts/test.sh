@@ -47,7 +47,11 @@ for i in "${!pids[@]}"; do
     if ! wait "${pids[$i]}"; then
         shuffled_status=1
         echo "test: shuffled run failed: ${names[$i]}" >&2
-        tail -n 60 "$SERVERS/${names[$i]%% *}.seed${names[$i]##* }.log" >&2
+        log="$SERVERS/${names[$i]%% *}.seed${names[$i]##* }.log"
+        # Each failure with the lines that explain it (the log goes with
+        # the servers' folder), then the summary.
+        grep -E -A15 ': Failure$|^\[  FAILED  \]' "$log" | head -n 200 >&2
+        tail -n 15 "$log" >&2
     fi
 done
 ((shuffled_status == 0)) && echo "test: shuffled runs passed (${#pids[@]} runs)"

@@ -43,7 +43,10 @@ class Manejador(FTPHandler):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--port", type=int, required=True,
+                   help="0: a free port the system hands out (see --port-file)")
+    p.add_argument("--port-file",
+                   help="file the port taken is written to once the server listens")
     p.add_argument("--root", required=True)
     p.add_argument("--user", required=True)
     p.add_argument("--password-file", required=True,
@@ -82,6 +85,11 @@ def main():
     handler.permit_foreign_addresses = False
     server = ThreadedFTPServer(("127.0.0.1", a.port), handler)
     server.max_cons = 64
+    if a.port_file:
+        # Written whole under another name first: a reader never sees half.
+        with open(a.port_file + ".tmp", "w", encoding="utf-8") as f:
+            f.write("%d\n" % server.address[1])
+        os.replace(a.port_file + ".tmp", a.port_file)
     server.serve_forever(handle_exit=True)
 
 

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -522,20 +524,42 @@ TEST_F(Arranque, AlArrancarSeBorranLasTablasDeTrabajoDeInstanciasQueYaNoSeEjecut
 
 namespace {
 
+// The start draws its work table's suffix from the second it runs in (and
+// two random digits). Gives `porSegundo` the hundred suffixes of each second
+// from now on, one second at a time, until the seconds done reach `margen`
+// seconds past the present: on a busy machine preparing them may itself
+// take seconds. False when the machine cannot get that far ahead.
+bool SufijosDeLosProximosSegundos(int margen,
+                                  const std::function<bool(const QStringList&)>& porSegundo) {
+    QDateTime hasta = QDateTime::currentDateTime();  // the first second not done
+    for (int vuelta = 0; vuelta < 300; ++vuelta) {
+        if (hasta.addSecs(-1) > QDateTime::currentDateTime().addSecs(margen)) return true;
+        QStringList sufijos;
+        for (int d = 0; d < 100; ++d)
+            sufijos << hasta.toString(QStringLiteral("yyMMddHHmmss")) +
+                           QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+        if (!porSegundo(sufijos)) return false;
+        hasta = hasta.addSecs(1);
+    }
+    return false;
+}
+
 // A killed instance that drew the same suffix in the same second as the next
 // start left a table of this instance's own name: the start takes it over
 // instead of ending on "table already exists". Every suffix of the next
 // seconds is taken by such a table here.
 TEST_F(Arranque, UnaTablaDeTrabajoConElMismoSufijoDeUnaInstanciaMuertaNoImpideArrancar) {
     const QString fichero = FicheroEmpresa(QStringLiteral("000002"));
-    const QDateTime ahora = QDateTime::currentDateTime();
     QStringList sentencias;
-    for (int segundo = 0; segundo < 5; ++segundo)
-        for (int d = 0; d < 100; ++d)
-            sentencias << QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1%2 (CODART nvarchar(20))")
-                              .arg(ahora.addSecs(segundo).toString(QStringLiteral("yyMMddHHmmss")))
-                              .arg(d, 2, 10, QLatin1Char('0'));
-    EjecutaEnFichero(fichero, sentencias);
+    ASSERT_TRUE(SufijosDeLosProximosSegundos(5, [&](const QStringList& sufijos) {
+        QStringList segundo;
+        for (const QString& sufijo : sufijos)
+            segundo << QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1 (CODART nvarchar(20))")
+                           .arg(sufijo);
+        EjecutaEnFichero(fichero, segundo);
+        sentencias << segundo;
+        return true;
+    }));
 
     FrmPrincipal principal;
     EligeSegundaEmpresa();
@@ -559,20 +583,20 @@ namespace {
 // message on standard error) and every live table stays.
 TEST_F(Arranque, SinSufijoLibreElArranqueTerminaSinTocarLasTablasVivas) {
     const QString fichero = FicheroEmpresa(QStringLiteral("000002"));
-    const QDateTime ahora = QDateTime::currentDateTime();
-    QStringList sentencias, vivas;
+    QStringList vivas;
     std::vector<std::unique_ptr<BloqueoTablaTrabajo>> bloqueos;
-    for (int segundo = 0; segundo < 5; ++segundo)
-        for (int d = 0; d < 100; ++d) {
-            const QString sufijo = ahora.addSecs(segundo).toString(QStringLiteral("yyMMddHHmmss")) +
-                                   QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(SufijosDeLosProximosSegundos(5, [&](const QStringList& sufijos) {
+        QStringList sentencias;
+        for (const QString& sufijo : sufijos) {
             sentencias << QStringLiteral("CREATE TABLE WVEKLUMAR_ARTIC%1 (CODART nvarchar(20))")
                               .arg(sufijo);
             vivas << QStringLiteral("WVEKLUMAR_ARTIC") + sufijo;
             bloqueos.push_back(std::make_unique<BloqueoTablaTrabajo>());
-            ASSERT_TRUE(bloqueos.back()->Toma(Datos(), QStringLiteral("000002"), sufijo));
+            if (!bloqueos.back()->Toma(Datos(), QStringLiteral("000002"), sufijo)) return false;
         }
-    EjecutaEnFichero(fichero, sentencias);
+        EjecutaEnFichero(fichero, sentencias);
+        return true;
+    }));
 
     FrmPrincipal principal;
     EligeSegundaEmpresa();

@@ -207,6 +207,33 @@ TEST(InstalacionNueva, LaHerramientaYElProgramaInstaladosPublicanUnaEmpresaNueva
                           "share/veklumar/esquema_erp.sql", "share/veklumar/demo/empresa_demo.sql",
                           "share/doc/veklumar/company.md", "share/doc/veklumar/unattended.md"})
         EXPECT_TRUE(QFileInfo::exists(prefijo + u'/' + QString::fromLatin1(f))) << f;
+    // Every page README's install table names, each with its own text: two
+    // pages of one name would leave only the one installed last.
+    const struct {
+        const char* instalada;
+        const char* fuente;
+    } paginas[] = {
+        {"README.md", "README.md"},
+        {"data.md", "data/README.md"},
+        {"company.md", "docs/company.md"},
+        {"unattended.md", "docs/unattended.md"},
+        {"behaviour.md", "docs/behaviour.md"},
+    };
+    QFile leeme(QStringLiteral(VEK_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(leeme.open(QIODevice::ReadOnly));
+    QString fila;  // README's install table row of the documentation folder
+    for (const QString& l : QString::fromUtf8(leeme.readAll()).split('\n'))
+        if (l.startsWith(QStringLiteral("| `share/doc/veklumar/`"))) fila = l;
+    for (const auto& p : paginas) {
+        SCOPED_TRACE(p.instalada);
+        EXPECT_TRUE(fila.contains('`' + QLatin1String(p.instalada) + '`')) << fila.toStdString();
+        QFile instalada(prefijo + QStringLiteral("/share/doc/veklumar/") +
+                        QLatin1String(p.instalada));
+        QFile fuente(QStringLiteral(VEK_SOURCE_DIR "/") + QLatin1String(p.fuente));
+        ASSERT_TRUE(instalada.open(QIODevice::ReadOnly)) << "not installed";
+        ASSERT_TRUE(fuente.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(instalada.readAll() == fuente.readAll()) << "it holds another page's text";
+    }
 
     TiendaPrueba tienda(1);
     const ServidoresPrueba& s = ServidoresPrueba::entorno();

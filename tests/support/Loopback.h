@@ -34,6 +34,25 @@ inline int Escucha(int puerto, int& tomado) {
     return s;
 }
 
+// A socket bound to a free port (the port goes to `tomado`) that never
+// listens: while it is open the system gives that port to no other socket,
+// yet Escucha(tomado) may open and close listening sockets on it, as a server
+// that goes away and comes back on its own port. -1 when none can be had.
+inline int Reserva(int& tomado) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int si = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    sockaddr_in a = Direccion(0);
+    socklen_t largo = sizeof a;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) != 0) {
+        ::close(s);
+        return -1;
+    }
+    tomado = ntohs(a.sin_port);
+    return s;
+}
+
 // A socket connected to `puerto`, or -1.
 inline int Conecta(int puerto) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -387,6 +387,10 @@ void ApuntaParametrosATienda(const TiendaPrueba& tienda) {
 }
 
 int PuertoCerrado() {
+    // The socket stays bound, never listening, until the test program ends:
+    // a connection to the port is refused, and the system hands the port to
+    // no other socket meanwhile (one closed at once could go to a server
+    // another test starts, which would then answer).
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -396,6 +400,6 @@ int PuertoCerrado() {
     if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
         ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
         puerto = ntohs(a.sin_port);
-    ::close(s);
+    if (puerto == 0) ::close(s);
     return puerto;
 }

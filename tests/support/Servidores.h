@@ -94,7 +94,8 @@ void EjecutaMySQL(const QString& baseDatos, const QString& sql);
 // Rows of `tabla` (full name, prefix included) in `baseDatos`.
 int CuentaFilas(const QString& baseDatos, const QString& tabla);
 
-// A loopback port nothing listens on: one the system hands out, closed again.
+// A loopback port nothing listens on and nothing else can take while the test
+// program runs: a connection to it is refused.
 int PuertoCerrado();
 
 // A name no other test of any running test program uses: <raiz>_<pid>_<n>.

@@ -85,6 +85,32 @@ TEST_P(AdjuntosTienda, UnaRutaCortadaNoEncuentraOtroDocumento) {
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 }
 
+// Two paths that differ only in an accent: the shop compares `mime` without
+// accents, so a row stored by its name is never looked for by its path, or
+// the second run would give both products one row and one file. Each product
+// keeps its own document, with the same id, run after run.
+TEST_P(AdjuntosTienda, UnaRutaQueSoloDifiereEnUnAcentoEsOtroDocumento) {
+    const QString acento = Documento(QStringLiteral("docs/caf\u00e9.pdf"));
+    const QString llana = Documento(QStringLiteral("docs/cafe.pdf"));
+    ASSERT_NE(Sha(acento), Sha(llana));
+    ASSERT_EQ(FilasTienda(QStringLiteral("SELECT '%1'='%2'").arg(acento, llana)), QStringList{"1"})
+        << "the shop tells the two paths apart: this test proves nothing here";
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        remoto.pasos.clear();
+        EXPECT_EQ(Corre({{acento, 1}, {llana, 2}}), ResultadoRemoto::Ejecutado);
+        EXPECT_EQ(Servidos(), (QStringList{"1|1|" + Sha(acento), "2|2|" + Sha(llana)}));
+        // Each document's own file goes up under its own name.
+        for (const QString& ruta : {acento, llana})
+            EXPECT_EQ(remoto.pasos.filter(QStringLiteral("Subir ") + Sha(ruta)).size(), 1)
+                << remoto.pasos.join('\n').toStdString();
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_attachment,mime FROM ps_attachment "
+                                             "ORDER BY 1")),
+                  (QStringList{"1|" + acento, "2|" + llana}));
+    }
+    EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
+}
+
 // Rows the shop already holds for a document, and which of them it finds.
 TEST_P(AdjuntosTienda, FilasAnterioresQueSeEncuentran) {
     const QString corta = Documento(QStringLiteral("manual.pdf"));

@@ -36,6 +36,7 @@
 #include "support/EmpresaPrueba.h"
 #include "support/FilaEmpresa.h"
 #include "support/Loopback.h"
+#include "support/RecursoExclusivo.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
 
@@ -806,9 +807,14 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         // table; the next case's run, starting, drops it.
         bool tablaQueda = false;
         QStringList ausentes = {};  // log lines (beginnings) the run must not leave
+        // A file in the shop folder that the fault the case injects writes
+        // when it strikes: without it the run met no fault and its outcome
+        // says nothing ("" = the log lines show the fault).
+        QString huella = {};
     };
     const QString web = tienda_->direccionWeb();
     std::unique_ptr<ServidorFalso> falso;
+    std::unique_ptr<RecursoExclusivo> puertoFijo;  // held while `falso` holds a fixed port
     auto pon = [&](const QString& columna, const QString& valor) {
         EjecutaEnEmpresa(empresa_, QStringLiteral("UPDATE M_EMPRESA SET %1=%2")
                                        .arg(columna, valor.isNull() ? QStringLiteral("NULL")
@@ -986,6 +992,7 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
                         "foreach (glob(__DIR__ . '/sentencias_*.sql') ?: array() as $f) {\n"
                         "    if (strpos((string)file_get_contents($f), 'INSERT INTO "
                         "ps_category_lang') !== false) {\n"
+                        "        touch(__DIR__ . '/lote_rechazado.txt');\n"
                         "        http_response_code(500);\n"
                         "        echo 'Internal Server Error';\n"
                         "        exit;\n"
@@ -1001,9 +1008,13 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          60,
          false,
          {"Actualizando y modificando articulos",
-          "EJECUTANDO REMOTAMENTE Actualización de artículos"}},
+          "EJECUTANDO REMOTAMENTE Actualización de artículos"},
+         QStringLiteral("lote_rechazado.txt")},
         {"an empty database port is the usual 3306",
          [&] {
+             // Any test of this machine may want the port.
+             puertoFijo = std::make_unique<RecursoExclusivo>("puerto-3306",
+                                                             RecursoExclusivo::Alcance::Maquina);
              falso = std::make_unique<ServidorFalso>(ServidorFalso::Modo::Reenvia, 3306,
                                                      ServidoresPrueba::entorno().mysqlPuerto);
              return falso->puerto() == 3306 && pon("Puerto_Bd", QStringLiteral(""));
@@ -1039,14 +1050,21 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         }
         const QMap<QString, int> antes = FilasProducto(kIdRetirado, kImagenesRetirado);
         const int fabricantes = Cuenta(QStringLiteral("ps_manufacturer"));
+        const QString huella = c.huella.isEmpty() ? QString() : tienda_->carpeta() + '/' + c.huella;
+        if (!huella.isEmpty()) QFile::remove(huella);
         const Ejecucion e = Ejecuta();
         falso.reset();
+        puertoFijo.reset();
         DeshazSoloLectura();
         for (const QDate& d : {QDate::currentDate(), QDate::currentDate().addDays(1)})
             if (QFileInfo(RutaLogDelDia(d)).isSymLink()) QFile::remove(RutaLogDelDia(d));
         ASSERT_TRUE(e.termino) << "the program waited for somebody";
         EXPECT_LT(e.segundos, c.segundos);
         const QStringList log = Log();
+        if (!huella.isEmpty()) {
+            ASSERT_TRUE(QFile::exists(huella))
+                << "the injected fault never struck" << Lista(log).toStdString();
+        }
         EXPECT_EQ(e.estado, c.estado) << e.error.toStdString() << Lista(log).toStdString();
         for (const QString& l : c.lineas)
             EXPECT_TRUE(std::any_of(log.begin(), log.end(),

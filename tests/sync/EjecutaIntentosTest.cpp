@@ -15,6 +15,7 @@
 
 #include "core/DescargaFicheroWeb.h"
 #include "platform/db/Database.h"
+#include "support/RecursoExclusivo.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
 
@@ -68,6 +69,10 @@ class EjecutaIntentos : public ::testing::Test {
             fichero += LineaFinArticulo();
         }
         Escribe(QStringLiteral("sentencias_%1.sql").arg(Huella()), fichero);
+        // The wait is the server's, for every session: one test at a time
+        // changes it and puts it back.
+        const RecursoExclusivo global("innodb_lock_wait_timeout",
+                                      RecursoExclusivo::Alcance::Servidores);
         const qlonglong espera =
             ValorMySQL(bd, QStringLiteral("SELECT @@GLOBAL.innodb_lock_wait_timeout")).toLongLong();
         EjecutaMySQL(bd, QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1"));

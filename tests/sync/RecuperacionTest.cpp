@@ -53,7 +53,10 @@ class RelevoCortable {
     RelevoCortable(int destino, Decision decide) : estado_(std::make_shared<Estado>()) {
         estado_->destino = destino;
         estado_->decide = std::move(decide);
-        escucha_ = Escucha(0);
+        // The port stays the relay's while it is cut: nothing else can
+        // take it before the server comes back.
+        reserva_ = loopback::Reserva(puerto_);
+        escucha_ = reserva_ >= 0 ? Escucha(puerto_) : -1;
         hilo_ = std::thread([this] { Atiende(); });
     }
     ~RelevoCortable() {
@@ -64,6 +67,7 @@ class RelevoCortable {
         // outlive the relay.
         while (estado_->relevando > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (escucha_ >= 0) ::close(escucha_);
+        if (reserva_ >= 0) ::close(reserva_);
     }
     RelevoCortable(const RelevoCortable&) = delete;
     RelevoCortable& operator=(const RelevoCortable&) = delete;
@@ -150,7 +154,7 @@ class RelevoCortable {
     }
 
     std::shared_ptr<Estado> estado_;
-    int escucha_ = -1, puerto_ = 0;
+    int escucha_ = -1, reserva_ = -1, puerto_ = 0;
     std::atomic<bool> abierto_{false}, fin_{false};
     std::thread hilo_;
 };

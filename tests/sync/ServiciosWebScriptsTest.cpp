@@ -26,6 +26,7 @@
 #include "core/DescargaFicheroWeb.h"
 #include "platform/db/Database.h"
 #include "support/CasosComillas.h"
+#include "support/RecursoExclusivo.h"
 #include "support/ServidorWebPropio.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
@@ -59,6 +60,9 @@ class CerrojoFabricante950 {
     }
 
   private:
+    // The wait is the server's, for every session: one test at a time
+    // changes it and puts it back.
+    RecursoExclusivo global_{"innodb_lock_wait_timeout", RecursoExclusivo::Alcance::Servidores};
     QString bd_;
     qlonglong espera_ = 50;
     db::Connection otra_;
