@@ -15,7 +15,6 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
-#include "platform/db/LimitesEspera.h"
 #include "platform/text/Texto.h"
 #include "sync/RegistroVolcado.h"
 
@@ -292,7 +291,7 @@ void ServiciosWeb::AbrirFTP() {
 void ServiciosWeb::FtpCallado() {
     const QString motivo =
         QStringLiteral("el servidor ftp ") + gServidorFtp +
-        QStringLiteral(" no responde (%1 s sin respuesta)").arg(limites::SegundosSilencioFtp());
+        QStringLiteral(" no responde (%1 s sin respuesta)").arg(mFTP->SegundosSinRespuesta());
     registro_.Registra(TipoLinea::Depuracion,
                        QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
     registro_.Registra(TipoLinea::Error, QStringLiteral("ERROR: ") + motivo);
