@@ -109,7 +109,8 @@ QString NombreTrabajoRemoto(const QString& nombre, const QString& token);
 // random hexadecimal digits and ".subiendo". Scripts, work files and the
 // run's marker are uploaded under it and renamed into place once whole, so
 // the shop never holds half a file under a name in use, and a failed upload
-// leaves the former file as it was. No shop script takes such a name for a
+// leaves the former file as it was (on a server that renames nothing they
+// are stored under their own names instead). No shop script takes such a name for a
 // work file (their names end in ".sql" or ".txt"), and the web server does
 // not run it as a script.
 QString NombreSubiendo(const QString& nombre);
