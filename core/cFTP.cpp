@@ -75,6 +75,7 @@ struct cFTP::Peticion {
     qint64 movidos = 0;
     qint64 avisados = 0;
     bool falloLocal = false;
+    QElapsedTimer senal;              // since the server's last reply or the last data moved
     QElapsedTimer* pasada = nullptr;  // since the session's last full pass of the event loop
     cFTP* ftp = nullptr;
 };
@@ -99,6 +100,7 @@ void Cede(cFTP::Peticion& p) {
 
 size_t LeeBloque(char* buf, size_t tam, size_t n, void* ud) {
     auto* p = static_cast<cFTP::Peticion*>(ud);
+    p->senal.start();
     const size_t cabe = tam * n;
     if (!p->porBloques) {
         const qint64 leidos = p->origen->read(buf, static_cast<qint64>(cabe));
@@ -134,6 +136,7 @@ size_t LeeBloque(char* buf, size_t tam, size_t n, void* ud) {
 
 size_t EscribeBloque(char* datos, size_t tam, size_t n, void* ud) {
     auto* p = static_cast<cFTP::Peticion*>(ud);
+    p->senal.start();
     const qint64 len = static_cast<qint64>(tam * n);
     if (p->texto) {
         p->texto->append(datos, len);
@@ -159,13 +162,15 @@ size_t EscribeBloque(char* datos, size_t tam, size_t n, void* ud) {
 struct Respuesta {
     QStringList lineas;
     bool completa = false;
-    bool otras = false;  // a reply other than 421 came
+    bool otras = false;              // a reply other than 421 came
+    QElapsedTimer* senal = nullptr;  // restarted by every line of the server
 };
 
 size_t Descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
 
 size_t GuardaRespuesta(char* datos, size_t tam, size_t n, void* ud) {
     auto* r = static_cast<Respuesta*>(ud);
+    if (r->senal) r->senal->start();
     const QString linea = QString::fromUtf8(datos, static_cast<qsizetype>(tam * n)).trimmed();
     static const QRegularExpression fin(QStringLiteral("^\\d{3}( |$)"));
     // With no body requested libcurl also passes made-up header lines
@@ -273,6 +278,7 @@ bool cFTP::Realiza(Peticion& p, const QString& etiqueta, bool& cerradaInactiva) 
     curl_easy_reset(c);  // keeps the open control connection
     char errbuf[CURL_ERROR_SIZE] = {0};
     Respuesta respuesta;
+    respuesta.senal = &p.senal;
     const QByteArray url = p.url.toUtf8(), usuario = mUsuario.toUtf8(), clave = mClave.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
@@ -330,12 +336,14 @@ bool cFTP::Realiza(Peticion& p, const QString& etiqueta, bool& cerradaInactiva) 
     } else {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Descarta);
     }
+    p.senal.start();
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(ordenes);
     curl_slist_free_all(antes);
     mInactiva.start();
     mUltimaRespuesta = respuesta.lineas.join('\n');
     mSinRespuesta = false;
+    mSegundosSinRespuesta = 0;
     if (rc == CURLE_OK) return true;
     SetLastErrorMessage(rc, etiqueta,
                         errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
@@ -349,6 +357,11 @@ bool cFTP::Realiza(Peticion& p, const QString& etiqueta, bool& cerradaInactiva) 
         // Whatever the server does later, the session is in no known state:
         // it is closed, and the commands that follow fail at once.
         mSinRespuesta = callado;
+        // The silence that ran out, as long as it lasted: a wait with a
+        // shorter limit of its own (the greeting) is not named by the
+        // longer one.
+        mSegundosSinRespuesta =
+            callado ? std::max<int>(1, static_cast<int>(p.senal.elapsed() / 1000)) : 0;
         if (mSinRespuesta)
             Abandona();
         else

@@ -36,15 +36,19 @@ class cFTP : public QObject {
     // connection) rather than a refusal. The session is then closed, as it is
     // when the connection broke under a command.
     bool SinRespuesta() const { return mSinRespuesta; }
+    // When SinRespuesta: the whole seconds the server had been silent when
+    // the client gave up (the greeting and the session check wait at most
+    // 30 s whatever longer limit is in force; a shorter one shortens them).
+    int SegundosSinRespuesta() const { return mSegundosSinRespuesta; }
     // The server's own reply when the last failure was its refusal ("421 Too
     // many connections", "530 Login incorrect"); empty otherwise.
     QString Rechazo() const;
 
     // Puerto 0 takes the protocol's default port (21). Logs in and enters the
-    // account's initial folder; false when the server cannot be reached (30 s
-    // at most to connect, the silence limit to be greeted) or refuses the user, and at once,
-    // without connecting, when the server, user or password holds a control
-    // character.
+    // account's initial folder; false when the server cannot be reached or
+    // greets nobody (30 s at most for both, less with a shorter silence
+    // limit) or refuses the user, and at once, without connecting, when the
+    // server, user or password holds a control character.
     bool OpenConnection(const QString& sServer, qint32 Puerto, const QString& sUser,
                         const QString& sPassword);
     void CloseConnection();
@@ -55,8 +59,9 @@ class cFTP : public QObject {
     // Whether the open session was opened for this server, port and account.
     bool MismaCuenta(const QString& sServer, qint32 Puerto, const QString& sUser,
                      const QString& sPassword) const;
-    // Whether the server still answers on the open session (a NOOP); a
-    // session that does not is closed.
+    // Whether the server still answers on the open session (a NOOP, awaited
+    // 30 s at most, less with a shorter silence limit); a session that does
+    // not is closed.
     bool SigueAbierta();
     // The next command acts in the account's initial folder again, as in a
     // session just opened.
@@ -130,6 +135,7 @@ class cFTP : public QObject {
     QString mUltimoError;
     QString mUltimaRespuesta;  // the server's last reply, for error texts
     bool mSinRespuesta = false;
+    int mSegundosSinRespuesta = 0;
     QElapsedTimer mPasadaEventos;  // since the last full pass of the event loop
     QElapsedTimer mInactiva;       // since the session's last command ended; invalid without one
     std::unique_ptr<cDirList> mLista;

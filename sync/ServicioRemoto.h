@@ -61,6 +61,12 @@ class ServicioRemoto {
     // Why the run stopped sending (a server that stopped answering, a work
     // file that could not be written); empty while it goes on.
     virtual QString Detenida() const { return QString(); }
+    // Stops the run's sending for `motivo` (logged once): nothing more
+    // reaches the shop. Only the first reason counts.
+    virtual void DetieneEnvios(const QString& motivo) { (void)motivo; }
+    // The server's own reply when the last upload failed because it refused
+    // the file ("553 Could not create file."); empty otherwise.
+    virtual QString RechazoSubida() const { return QString(); }
 
     // The page's text; empty when the request failed.
     QString LeePagina(const QString& url);

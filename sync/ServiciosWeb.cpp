@@ -15,7 +15,6 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
-#include "platform/db/LimitesEspera.h"
 #include "platform/text/Texto.h"
 #include "sync/RegistroVolcado.h"
 
@@ -113,11 +112,23 @@ QString NombreTrabajoRemoto(const QString& nombre, const QString& token) {
     return carpeta + base.left(punto) + '_' + HuellaToken(token) + base.mid(punto);
 }
 
+namespace {
+
+// 64 random bits as 16 hexadecimal digits.
+QString Azar16() {
+    return QStringLiteral("%1%2")
+        .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+        .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
 QString NombreSubiendo(const QString& nombre) {
-    const QString azar = QStringLiteral("%1%2")
-                             .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
-                             .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    return nombre + QLatin1Char('.') + azar + QStringLiteral(".subiendo");
+    return nombre + QLatin1Char('.') + Azar16() + QStringLiteral(".subiendo");
+}
+
+QString NombreApartado(const QString& nombre) {
+    return nombre + QLatin1Char('.') + Azar16() + QStringLiteral(".anterior");
 }
 
 QString UrlConToken(const QString& url, const QString& token) {
@@ -292,7 +303,7 @@ void ServiciosWeb::AbrirFTP() {
 void ServiciosWeb::FtpCallado() {
     const QString motivo =
         QStringLiteral("el servidor ftp ") + gServidorFtp +
-        QStringLiteral(" no responde (%1 s sin respuesta)").arg(limites::SegundosSilencioFtp());
+        QStringLiteral(" no responde (%1 s sin respuesta)").arg(mFTP->SegundosSinRespuesta());
     registro_.Registra(TipoLinea::Depuracion,
                        QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
     registro_.Registra(TipoLinea::Error, QStringLiteral("ERROR: ") + motivo);
@@ -307,6 +318,7 @@ void ServiciosWeb::CierraFTP() {
 bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& NombreFDestino,
                                    const QString& CarpetaDestino) {
     if (const auto fallo = PrimerFalloEscritura()) Detiene(MotivoFalloEscritura(*fallo));
+    rechazoSubida_.clear();
     bool subido = false;
     try {
         if (mFTP && detenida_.isEmpty()) {
@@ -347,10 +359,19 @@ bool ServiciosWeb::Sube(const QString& local, const QString& remoto) {
     else if (!subido && !mFTP->GetLastErrorMessage().isEmpty())
         registro_.Registra(TipoLinea::Depuracion,
                            QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
+    if (!subido) rechazoSubida_ = mFTP->Rechazo();
     return subido;
 }
 
+bool ServiciosWeb::Renombra(const QString& de, const QString& a) {
+    if (mFTP->RenameFTPFile(de, a)) return true;
+    if (mFTP->SinRespuesta()) FtpCallado();
+    return false;
+}
+
 bool ServiciosWeb::SubePorNombreTemporal(const QString& local, const QString& remoto) {
+    // A server that renames nothing gets each file under its own name.
+    if (sinRenombrar_) return Sube(local, remoto);
     const QString temporal = NombreSubiendo(remoto);
     if (!Sube(local, temporal)) {
         // What a broken transfer left under the temporary name goes; the
@@ -358,20 +379,37 @@ bool ServiciosWeb::SubePorNombreTemporal(const QString& local, const QString& re
         if (detenida_.isEmpty() && mFTP->Conectado()) mFTP->DeleteFTPFile(temporal);
         return false;
     }
-    if (mFTP->RenameFTPFile(temporal, remoto)) return true;
-    // Some servers refuse to rename over an existing file.
-    if (!mFTP->SinRespuesta()) {
-        mFTP->DeleteFTPFile(remoto);
-        if (!mFTP->SinRespuesta() && mFTP->RenameFTPFile(temporal, remoto)) return true;
+    if (Renombra(temporal, remoto)) return true;
+    if (!detenida_.isEmpty()) return false;
+    const QString negativa =
+        mFTP->Rechazo().isEmpty() ? mFTP->GetLastErrorMessage() : mFTP->Rechazo();
+    // Some servers refuse to rename onto an existing name: the file in use is
+    // moved aside, never deleted, and comes back if the new one still cannot
+    // take its name. The shop is without it only between two renames.
+    const QString apartado = NombreApartado(remoto);
+    if (Renombra(remoto, apartado)) {
+        if (Renombra(temporal, remoto)) {
+            mFTP->DeleteFTPFile(apartado);
+            if (mFTP->SinRespuesta()) FtpCallado();
+            return true;
+        }
+        if (!detenida_.isEmpty() || !Renombra(apartado, remoto)) return false;
     }
+    if (!detenida_.isEmpty()) return false;
+    // A server that renames nothing (an account without that right): the
+    // file is stored under its own name, as are the run's later files. A
+    // transfer cut half-way then leaves half a file under that name.
+    sinRenombrar_ = true;
+    registro_.Avisa(QStringLiteral("el servidor ftp ") + gServidorFtp +
+                    QStringLiteral(" no deja renombrar ficheros (") + negativa +
+                    QStringLiteral("): los ficheros de la tienda se suben directamente con su "
+                                   "nombre, y una subida cortada deja el fichero a medias"));
+    mFTP->DeleteFTPFile(temporal);
     if (mFTP->SinRespuesta()) {
         FtpCallado();
         return false;
     }
-    registro_.Registra(TipoLinea::Depuracion,
-                       QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
-    mFTP->DeleteFTPFile(temporal);
-    return false;
+    return Sube(local, remoto);
 }
 
 void ServiciosWeb::BorrarFicheroWeb(const QString& Fichero) {
@@ -559,6 +597,8 @@ Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
 }  // namespace
 
 void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
+    // A run that stopped sending asks the shop for nothing: the stop said why.
+    if (!remoto.Detenida().isEmpty()) return;
     registro.Registra(TipoLinea::Peticion, QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
     const QString url = gSitioWeb + QStringLiteral("borracache.php");
     const RespuestaWeb r = remoto.PidePagina(url);
@@ -570,14 +610,25 @@ void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
 
 bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
     // Each script replaces the shop's copy only once it is there whole: a
-    // failed upload leaves the shop the copy it had.
+    // failed upload leaves the shop the copy it had. Without every script of
+    // this version, and the marker that lets them act, each batch of the run
+    // would fail for that one cause: the run stops at the first.
     for (const QString& nombre : kScripts) {
         if (!remoto.SubirFicheroWeb(RutaPhpShop(nombre), nombre, gCarpetaTienda)) {
-            registro.Registra(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + nombre);
+            const QString rechazo = remoto.RechazoSubida();
+            registro.Registra(
+                TipoLinea::Error,
+                QStringLiteral("ERROR SUBIENDO FICHERO ") + nombre +
+                    (rechazo.isEmpty() ? QString()
+                                       : QStringLiteral(": el servidor ftp responde ") + rechazo));
+            remoto.DetieneEnvios(QStringLiteral("la tienda no tiene el script ") + nombre +
+                                 QStringLiteral(" de esta versión") + EntreParentesis(rechazo));
             return false;
         }
     }
-    return remoto.AnunciaEjecucion();
+    if (remoto.AnunciaEjecucion()) return true;
+    remoto.DetieneEnvios(QStringLiteral("la tienda no tiene la marca de esta ejecución"));
+    return false;
 }
 
 QString UrlParaLog(const QString& url) {

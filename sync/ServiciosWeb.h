@@ -26,7 +26,8 @@ class RegistroVolcado;
 // database settings.
 //
 // Files for the shop folder go up under a temporary name (NombreSubiendo)
-// and are renamed into place.
+// and are renamed into place; a file in use is never deleted before its
+// replacement is there (see SubePorNombreTemporal).
 //
 // A run stops sending (its later batches are not executed, nothing more is
 // uploaded or deleted) once the shop folder cannot be entered, the FTP server
@@ -57,12 +58,20 @@ class ServiciosWeb : public ServicioRemoto {
 
     const QString& Token() const { return token_; }
     QString Detenida() const override { return detenida_; }
+    void DetieneEnvios(const QString& motivo) override { Detiene(motivo); }
+    QString RechazoSubida() const override { return rechazoSubida_; }
 
   private:
     // One upload; a silent server stops the run.
     bool Sube(const QString& local, const QString& remoto);
-    // Into the shop folder: under NombreSubiendo, then renamed into place.
+    // Into the shop folder: under NombreSubiendo, then renamed into place;
+    // on a server that refuses to rename onto an existing name, the file in
+    // place moved aside first (NombreApartado) and removed once the new one
+    // is in place; on one that renames nothing, stored under its own name
+    // (said once in the log, with the server's reply).
     bool SubePorNombreTemporal(const QString& local, const QString& remoto);
+    // One rename; a silent server stops the run.
+    bool Renombra(const QString& de, const QString& a);
     void Detiene(const QString& motivo);
     // The FTP server stayed silent past its limit: logged, naming the
     // server, and the run stops.
@@ -73,6 +82,8 @@ class ServiciosWeb : public ServicioRemoto {
     QString token_;
     bool marcaSubida_ = false;
     QString detenida_;
+    bool sinRenombrar_ = false;  // the server renames nothing: files go under their own name
+    QString rechazoSubida_;      // the server's reply to the last upload it refused
     std::unique_ptr<PeticionesWeb> paginas_;
     std::vector<PeticionesWeb::Terminada> rechazadas_;  // asked for after the run stopped
     int ultimaRechazada_ = 0;                           // numbered -1, -2, ...
@@ -98,10 +109,17 @@ QString NombreTrabajoRemoto(const QString& nombre, const QString& token);
 // random hexadecimal digits and ".subiendo". Scripts, work files and the
 // run's marker are uploaded under it and renamed into place once whole, so
 // the shop never holds half a file under a name in use, and a failed upload
-// leaves the former file as it was. No shop script takes such a name for a
+// leaves the former file as it was (on a server that renames nothing they
+// are stored under their own names instead). No shop script takes such a name for a
 // work file (their names end in ".sql" or ".txt"), and the web server does
 // not run it as a script.
 QString NombreSubiendo(const QString& nombre);
+
+// The name a file in use of the shop folder takes for the moment its
+// replacement is renamed into place, on a server that refuses to rename onto
+// an existing name: `nombre`, a dot, 16 random hexadecimal digits and
+// ".anterior". Neither run as a script nor taken as a work file.
+QString NombreApartado(const QString& nombre);
 
 // The address with the run's token added, when it requests one of the shop
 // scripts at gSitioWeb; any other address is unchanged.
@@ -128,11 +146,13 @@ QByteArray LineaFinArticulo();
 ResultadoRemoto EjecutaSentenciasRemotas(ServicioRemoto& remoto, RegistroVolcado& registro,
                                          const QString& FicheroSentencias, const QString& Proceso);
 
-// Uploads the six shop-side scripts of PHPSHOP in order; the first failure
-// stops the rest and is logged.
+// Uploads the six shop-side scripts of PHPSHOP in order, then announces the
+// run; the first failure is logged with the FTP server's reply, if it gave
+// one, and stops the run's sending (DetieneEnvios).
 bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro);
 
-// Requests borracache.php; a request without an answer is logged.
+// Requests borracache.php; a request without an answer is logged. A run
+// that stopped sending requests nothing and logs nothing.
 void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro);
 
 // An address for the log: the password of a protected site masked.

@@ -91,11 +91,14 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     Preparacion();
     // Without a work folder of its own the run would share its files with
     // other runs: nothing is sent, the run ends.
+    // Nor without this version's scripts on the shop: every batch would
+    // fail for that one cause.
     // Texts of a language the shop lacks would be rows of no language: the
     // run sends nothing.
-    if (!trabajoBloqueado_ && !Fases.CompruebaIdiomas(v)) {
+    const bool sinEnvio = trabajoBloqueado_ || sinScripts_;
+    if (!sinEnvio && !Fases.CompruebaIdiomas(v)) {
         v.Anota(ResultadoRemoto::NoEjecutado);
-    } else if (!trabajoBloqueado_ && CompruebaColumnaYVersion()) {
+    } else if (!sinEnvio && CompruebaColumnaYVersion()) {
         if (v.Parametros.Tipo == QLatin1String("V"))
             v.Anota(Fases.SincronizaValesDescuento(v));
         else
@@ -149,10 +152,8 @@ void VolcadoPrestashop::Preparacion() {
     gNumAdjuntos = 0;
 
     v.Remoto.AbrirFTP();
-    // The run goes on without the scripts, but what it sends may meet old
-    // copies of them, or none.
-    if (!SubirFicherosScripts(v.Remoto, v.Servicios.Registro))
-        v.Anota(ResultadoRemoto::NoEjecutado);
+    sinScripts_ = !SubirFicherosScripts(v.Remoto, v.Servicios.Registro);
+    if (sinScripts_) v.Anota(ResultadoRemoto::NoEjecutado);
     BorraCachePrestashop(v.Remoto, v.Servicios.Registro);
     if (v.Ventana.MuestraProgreso) v.Ventana.MuestraProgreso(true);
 }

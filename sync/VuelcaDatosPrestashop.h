@@ -101,4 +101,5 @@ class VolcadoPrestashop {
 
     bool baseSinConfirmar_ = false;  // the articles would build on what the shop lacks
     bool trabajoBloqueado_ = false;  // the run has no work folder of its own
+    bool sinScripts_ = false;        // the shop lacks this version's scripts
 };

@@ -554,6 +554,54 @@ TEST_F(FtpPrueba, UnaSesionQueElServidorCerroPorInactividadSeReabreEnLaSiguiente
     }
 }
 
+// A session the server closes after it has answered something of the
+// command (the folder, the transfer's set-up, the session check) is no idle
+// session it dropped: the command may have been carried out, so it is neither
+// opened again nor tried once more; it fails, and the caller decides.
+TEST_F(FtpPrueba, UnaSesionQueElServidorCierraTrasResponderOtrasOrdenesNoSeReabre) {
+    const auto& e = ServidoresPrueba::entorno();
+    struct Caso {
+        const char* porque;
+        QByteArray corte;  // the command under which the connection breaks
+        int reposoMs;      // idle time before it: past cFTP::kInactividadMs a NOOP goes first
+        std::function<bool()> orden;
+        QByteArray queda;  // sub/caso.bin afterwards
+    };
+    QString origen = Local(QStringLiteral("caso.bin"), Bytes(700));
+    const std::vector<Caso> casos = {
+        {"an upload, after the server answered the transfer's set-up", "STOR ", 0,
+         [&] {
+             QString o = origen, r = QStringLiteral("caso.bin");
+             return ftp.FTPUploadFile(o, r);
+         },
+         "<missing>"},
+        {"a deletion, after the server answered the session check", "DELE ", 600,
+         [&] { return ftp.DeleteFTPFile(QStringLiteral("caso.bin")); }, "previo"},
+    };
+    const VariableEntorno limite("VEK_LIMITE_FTP", "5");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QFile::remove(QDir(raiz).filePath(QStringLiteral("sub/caso.bin")));
+        if (c.queda == "previo") {
+            QFile f(QDir(raiz).filePath(QStringLiteral("sub/caso.bin")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("previo") == 6);
+        }
+        RelevoFtp relevo(e.ftpPuerto, RelevoFtp::Modo::CortaUnaVez, 0, c.corte);
+        ASSERT_TRUE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), relevo.puerto(), e.ftpUsuario,
+                                       e.ftpClave))
+            << qPrintable(ftp.GetLastErrorMessage());
+        ASSERT_TRUE(ftp.SetFTPDirectory(QStringLiteral("/") + carpeta + QStringLiteral("/sub")));
+        relevo.Arma();
+        Reposa(c.reposoMs);
+        EXPECT_FALSE(c.orden()) << "tried again on a new session";
+        EXPECT_EQ(relevo.cerradas(), 1) << "the connection never broke under the command";
+        EXPECT_EQ(relevo.sesiones(), 1) << "a new session was opened";
+        EXPECT_FALSE(ftp.SinRespuesta());
+        EXPECT_FALSE(ftp.Conectado());
+        EXPECT_EQ(Remoto(QStringLiteral("sub/caso.bin")), c.queda);
+    }
+}
+
 // A server that refuses the session in its own words ("421 Too many
 // connections") answered: the failure is its refusal, never silence.
 TEST_F(FtpPrueba, UnRechazoConCuatroVeintiunoNoEsSilencio) {
@@ -567,59 +615,130 @@ TEST_F(FtpPrueba, UnRechazoConCuatroVeintiunoNoEsSilencio) {
         << qPrintable(ftp.GetLastErrorMessage());
 }
 
+namespace {
+
+// A fake FTP server on loopback that stops answering at a chosen point: it
+// never greets, or it logs the client in (USER, PASS, PWD) and answers
+// nothing after. The connections stay open until the server goes.
+class ServidorQueCalla {
+  public:
+    enum class Desde { Saludo, TrasEntrar };
+
+    explicit ServidorQueCalla(Desde desde) : desde_(desde) {
+        escucha_ = loopback::Escucha(0, puerto_);
+        hilo_ = std::thread([this] { Atiende(); });
+    }
+    ~ServidorQueCalla() {
+        fin_ = true;
+        hilo_.join();
+        if (escucha_ >= 0) ::close(escucha_);
+    }
+    ServidorQueCalla(const ServidorQueCalla&) = delete;
+    ServidorQueCalla& operator=(const ServidorQueCalla&) = delete;
+    int puerto() const { return puerto_; }
+    bool escuchando() const { return escucha_ >= 0; }
+
+  private:
+    void Atiende() {
+        std::vector<int> abiertas;
+        while (!fin_) {
+            pollfd p{escucha_, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            const int c = ::accept(escucha_, nullptr, nullptr);
+            if (c < 0) continue;
+            abiertas.push_back(c);
+            if (desde_ == Desde::Saludo) continue;
+            Conversa(c);
+        }
+        for (int c : abiertas) ::close(c);
+    }
+    void Conversa(int c) {
+        auto envia = [c](const char* t) { ::send(c, t, strlen(t), MSG_NOSIGNAL); };
+        envia("220 ready\r\n");
+        QByteArray recibido;
+        char b[512];
+        bool mudo = false;
+        while (!fin_ && !mudo) {
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 10) <= 0) continue;
+            const ssize_t n = ::recv(c, b, sizeof b, 0);
+            if (n <= 0) break;
+            recibido.append(b, n);
+            qsizetype fin_linea;
+            while (!mudo && (fin_linea = recibido.indexOf("\r\n")) >= 0) {
+                const QByteArray orden = recibido.left(fin_linea).toUpper();
+                recibido.remove(0, fin_linea + 2);
+                if (orden.startsWith("USER"))
+                    envia("331 password\r\n");
+                else if (orden.startsWith("PASS"))
+                    envia("230 in\r\n");
+                else if (orden.startsWith("PWD"))
+                    envia("257 \"/\" is the current directory\r\n");
+                else
+                    mudo = true;  // every later command goes unanswered
+            }
+        }
+    }
+
+    Desde desde_;
+    int escucha_ = -1, puerto_ = 0;
+    std::atomic<bool> fin_{false};
+    std::thread hilo_;
+};
+
+}  // namespace
+
 // The silence limit also caps a command's own wait for its reply: a server
 // that logs the client in and then never answers a command fails that
 // command after the limit, as silence, and closes the session.
 TEST_F(FtpPrueba, ElLimiteDeSilencioAcotaLaEsperaDeLaRespuestaAUnaOrden) {
     const VariableEntorno limite("VEK_LIMITE_FTP", "1");
-    int puerto = 0;
-    const int escucha = loopback::Escucha(0, puerto);
-    ASSERT_GE(escucha, 0);
-    std::atomic<bool> fin{false};
-    std::thread servidor([&] {
-        std::vector<int> abiertas;
-        while (!fin) {
-            pollfd p{escucha, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            const int c = ::accept(escucha, nullptr, nullptr);
-            if (c < 0) continue;
-            abiertas.push_back(c);
-            auto envia = [c](const char* t) { ::send(c, t, strlen(t), MSG_NOSIGNAL); };
-            envia("220 ready\r\n");
-            QByteArray recibido;
-            char b[512];
-            bool mudo = false;
-            while (!fin && !mudo) {
-                pollfd q{c, POLLIN, 0};
-                if (::poll(&q, 1, 10) <= 0) continue;
-                const ssize_t n = ::recv(c, b, sizeof b, 0);
-                if (n <= 0) break;
-                recibido.append(b, n);
-                qsizetype fin_linea;
-                while (!mudo && (fin_linea = recibido.indexOf("\r\n")) >= 0) {
-                    const QByteArray orden = recibido.left(fin_linea).toUpper();
-                    recibido.remove(0, fin_linea + 2);
-                    if (orden.startsWith("USER"))
-                        envia("331 password\r\n");
-                    else if (orden.startsWith("PASS"))
-                        envia("230 in\r\n");
-                    else if (orden.startsWith("PWD"))
-                        envia("257 \"/\" is the current directory\r\n");
-                    else
-                        mudo = true;  // every later command goes unanswered
-                }
-            }
-        }
-        for (int c : abiertas) ::close(c);
-    });
-    ASSERT_TRUE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), puerto, QStringLiteral("u"),
-                                   QStringLiteral("c")))
+    ServidorQueCalla servidor(ServidorQueCalla::Desde::TrasEntrar);
+    ASSERT_TRUE(servidor.escuchando());
+    ASSERT_TRUE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                                   QStringLiteral("u"), QStringLiteral("c")))
         << qPrintable(ftp.GetLastErrorMessage());
     EXPECT_FALSE(ftp.SetFTPDirectory(QStringLiteral("sub")));
     EXPECT_TRUE(ftp.SinRespuesta()) << qPrintable(ftp.GetLastErrorMessage());
     EXPECT_TRUE(ftp.Rechazo().isEmpty());
     EXPECT_FALSE(ftp.Conectado());
-    fin = true;
-    servidor.join();
-    ::close(escucha);
+}
+
+// The greeting and the check that a kept session still answers (a NOOP) have
+// waits of their own, shorter than the silence limit's default: a shorter
+// silence limit shortens them too, and the client says how long it waited.
+// 1 s against their own 30 s: the bound of 15 s tells one from the other
+// with room for a loaded machine.
+TEST_F(FtpPrueba, ElLimiteDeSilencioAcotaElSaludoYLaComprobacionDeLaSesion) {
+    const VariableEntorno limite("VEK_LIMITE_FTP", "1");
+    struct Caso {
+        const char* porque;
+        ServidorQueCalla::Desde desde;
+        bool entra;  // the session opens; the check that follows meets the silence
+    };
+    const std::vector<Caso> casos = {
+        {"a server that accepts the connection and never greets", ServidorQueCalla::Desde::Saludo,
+         false},
+        {"a server that logs the client in and then answers nothing, not even a NOOP",
+         ServidorQueCalla::Desde::TrasEntrar, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        ServidorQueCalla servidor(c.desde);
+        ASSERT_TRUE(servidor.escuchando());
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(ftp.OpenConnection(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                                     QStringLiteral("u"), QStringLiteral("c")),
+                  c.entra)
+            << qPrintable(ftp.GetLastErrorMessage());
+        if (c.entra) {
+            reloj.start();
+            EXPECT_FALSE(ftp.SigueAbierta());
+        }
+        EXPECT_LT(reloj.elapsed(), 15000) << "the wait kept its own 30 s";
+        EXPECT_TRUE(ftp.SinRespuesta()) << qPrintable(ftp.GetLastErrorMessage());
+        EXPECT_EQ(ftp.SegundosSinRespuesta(), 1);
+        EXPECT_FALSE(ftp.Conectado());
+    }
 }

@@ -4,7 +4,13 @@ sessions in a folder of its own below the root (PWD answers "/<folder>"), as
 hosting accounts often do, so "/x" and "x" name different folders for it. Active mode (the client's default) and
 passive mode both work. One thread per connection: with many clients at once
 (tests run side by side), the single-loop server lets active-mode data
-connections time out."""
+connections time out.
+
+A test may start a server of its own (--port 0: the port the system gives is
+printed as "puerto N" once the server listens) for an account with fewer
+rights, as hosting companies hand them out: --renombrado sin-reemplazar
+refuses to rename onto an existing name, --renombrado nada refuses every
+rename, --escritura nada refuses to store any file."""
 import argparse
 import errno
 import logging
@@ -41,6 +47,26 @@ class Manejador(FTPHandler):
             self.fs.cwd = "/" + carpeta
 
 
+class ManejadorRestringido(Manejador):
+    """The refusals of --renombrado and --escritura, each in the words such
+    servers use."""
+    renombra_sobre_existente = True
+    guarda = True
+
+    def ftp_RNTO(self, path):
+        if not self.renombra_sobre_existente and self._rnfr and self.fs.lexists(path):
+            self._rnfr = None
+            self.respond("553 Rename failed: the destination file exists.")
+            return None
+        return super().ftp_RNTO(path)
+
+    def ftp_STOR(self, file, mode="w"):
+        if not self.guarda:
+            self.respond("553 Could not create file.")
+            return None
+        return super().ftp_STOR(file, mode)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True,
@@ -55,6 +81,8 @@ def main():
     p.add_argument("--password2-file")
     p.add_argument("--home2", help="folder below the root where --user2 logs in")
     p.add_argument("--log")
+    p.add_argument("--renombrado", choices=["todo", "sin-reemplazar", "nada"], default="todo")
+    p.add_argument("--escritura", choices=["todo", "nada"], default="todo")
     a = p.parse_args()
 
     with open(a.password_file, encoding="utf-8") as f:
@@ -65,8 +93,13 @@ def main():
     auth = DummyAuthorizer()
     # e l r a d f m w M T: every right a client that uploads, renames and
     # deletes files and folders needs.
-    auth.add_user(a.user, password, a.root, perm="elradfmwMT")
+    auth.add_user(a.user, password, a.root,
+                  perm="elradfmwMT" if a.renombrado != "nada" else "elradmwMT")
     handler = Manejador
+    if a.renombrado != "todo" or a.escritura != "todo":
+        handler = ManejadorRestringido
+        handler.renombra_sobre_existente = a.renombrado == "todo"
+        handler.guarda = a.escritura == "todo"
     if a.user2:
         with open(a.password2_file, encoding="utf-8") as f:
             auth.add_user(a.user2, f.read().strip(), a.root, perm="elradfmwMT")
@@ -90,6 +123,7 @@ def main():
         with open(a.port_file + ".tmp", "w", encoding="utf-8") as f:
             f.write("%d\n" % server.address[1])
         os.replace(a.port_file + ".tmp", a.port_file)
+    print("puerto", server.address[1], flush=True)
     server.serve_forever(handle_exit=True)
 
 

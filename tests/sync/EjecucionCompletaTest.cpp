@@ -37,6 +37,7 @@
 #include "support/FilaEmpresa.h"
 #include "support/Loopback.h"
 #include "support/RecursoExclusivo.h"
+#include "support/ServidorFtpPropio.h"
 #include "support/Servidores.h"
 #include "sync/ServiciosWeb.h"
 
@@ -1085,6 +1086,66 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
     }
     EjecutaMySQL(tienda_->baseDatos(),
                  QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(usuarioPc));
+}
+
+// An FTP account that may write and delete but not rename, as some hosting
+// companies hand them out: every run publishes, the shop never loses its
+// scripts, and each run says once that it stores files under their names.
+TEST_P(EjecucionCompleta, UnaCuentaFtpSinDerechoARenombrarPublicaEnCadaEjecucion) {
+    ServidorFtpPropio servidor(ServidorFtpPropio::Cuenta::SinRenombrar);
+    ASSERT_GT(servidor.puerto(), 0) << "the test's own FTP server did not start";
+    EjecutaEnEmpresa(empresa_,
+                     QStringLiteral("UPDATE M_EMPRESA SET Puerto_Ftp='%1'").arg(servidor.puerto()));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez == 1 ? "the first run" : "the next run");
+        const Ejecucion e = Ejecuta();
+        ASSERT_TRUE(e.termino) << "the program waited for somebody";
+        const QStringList log = Log();
+        EXPECT_EQ(e.estado, kSalidaCorrecta) << e.error.toStdString() << Lista(log).toStdString();
+        EXPECT_EQ(log.filter(QStringLiteral("AVISO: el servidor ftp 127.0.0.1 no deja renombrar "
+                                            "ficheros (550 Not enough privileges.)"))
+                      .size(),
+                  1)
+            << Lista(log).toStdString();
+        CompruebaServidor();
+        EXPECT_TRUE(QDir(tienda_->carpeta())
+                        .entryList({QStringLiteral("*.subiendo"), QStringLiteral("*.anterior")})
+                        .isEmpty());
+        QFile::remove(RutaLogDelDia(QDate::currentDate()));
+    }
+    CompruebaRetirado();
+}
+
+// An FTP account that stores nothing: the run names the server's reply at the
+// first script and stops there, one cause, one error; the shop keeps the
+// scripts it had and gets no batch.
+TEST_P(EjecucionCompleta, UnaCuentaFtpQueNoGuardaNadaSeDetieneEnElPrimerScript) {
+    ServidorFtpPropio servidor(ServidorFtpPropio::Cuenta::SinEscritura);
+    ASSERT_GT(servidor.puerto(), 0) << "the test's own FTP server did not start";
+    EjecutaEnEmpresa(empresa_,
+                     QStringLiteral("UPDATE M_EMPRESA SET Puerto_Ftp='%1'").arg(servidor.puerto()));
+    for (const QString& s : kScripts) EscribeFichero(tienda_->carpeta() + '/' + s, "viejo");
+    const int fabricantes = Cuenta(QStringLiteral("ps_manufacturer"));
+    const Ejecucion e = Ejecuta();
+    ASSERT_TRUE(e.termino) << "the program waited for somebody";
+    const QStringList log = Log();
+    EXPECT_EQ(e.estado, kSalidaNoEjecutado) << e.error.toStdString() << Lista(log).toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("553 Could not create file.")).size(), 2)
+        << "the error and the stop, once each" << Lista(log).toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("ERROR SUBIENDO FICHERO ejecuta.php: el servidor ftp "
+                                        "responde 553 Could not create file."))
+                  .size(),
+              1)
+        << Lista(log).toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("ERROR SUBIENDO FICHERO")).size(), 1)
+        << "the run went on to other scripts or files" << Lista(log).toStdString();
+    for (const char* despues : {"LOTE", "BORRANDO CACHÉ", "CARGANDO"})
+        EXPECT_EQ(log.filter(QString::fromUtf8(despues)), QStringList())
+            << "the run went on after the stop" << Lista(log).toStdString();
+    for (const QString& s : kScripts)
+        EXPECT_EQ(LeeTexto(tienda_->carpeta() + '/' + s), QStringLiteral("viejo"))
+            << s.toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("ps_manufacturer")), fabricantes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, EjecucionCompleta, ::testing::Values(0, 1),

@@ -197,6 +197,52 @@ TEST(FtpCallado, ElPrimerSilencioDetieneLaEjecucionSinVolverAEsperar) {
     EXPECT_EQ(texto.count(QStringLiteral("EJECUCIÓN DETENIDA")), 1) << texto.toStdString();
 }
 
+// A server that takes the connection and never greets is named with the
+// seconds it was waited for: the greeting waits 30 s at most, whatever longer
+// silence limit is in force, and a shorter limit shortens it. (The row at the
+// default limit waits its 30 s.)
+TEST(FtpCallado, UnServidorQueNoSaludaSeNombraConLosSegundosQueSeLeEspero) {
+    struct Caso {
+        const char* porque;
+        const char* limite;  // VEK_LIMITE_FTP (null: unset, 60 s)
+        const char* segundos;
+    };
+    const std::vector<Caso> casos = {
+        {"the default limit: the greeting's own 30 s, not the limit's 60", nullptr, "30"},
+        {"a shorter limit shortens the greeting's wait", "1", "1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EstadoCompartidoGuardado estado;
+        const VariableEntorno limite("VEK_LIMITE_FTP", c.limite);
+        // The kernel completes the connection from the listen queue; nobody
+        // ever accepts it or writes a byte.
+        int puerto = 0;
+        const int mudo = loopback::Escucha(0, puerto);
+        ASSERT_GE(mudo, 0);
+        const auto cierra = qScopeGuard([mudo] { ::close(mudo); });
+        gServidorFtp = QStringLiteral("127.0.0.1");
+        gPuertoFtp = QString::number(puerto);
+        gUsuarioFtp = QStringLiteral("usuario");
+        gClaveFtp = QStringLiteral("clave");
+        RegistroVolcado registro;
+        QStringList lineas;
+        registro.Suscribe([&](TipoLinea t, const QString& l) {
+            if (t == TipoLinea::Error) lineas << l.mid(22);
+        });
+        ServiciosWeb web(registro);
+        web.AbrirFTP();
+        EXPECT_EQ(lineas, (QStringList{QStringLiteral("ERROR: el servidor ftp 127.0.0.1 no "
+                                                      "responde (%1 s sin respuesta)")
+                                           .arg(QLatin1String(c.segundos)),
+                                       QStringLiteral("EJECUCIÓN DETENIDA: el servidor ftp "
+                                                      "127.0.0.1 no responde (%1 s sin "
+                                                      "respuesta). No se envía nada más a la "
+                                                      "tienda")
+                                           .arg(QLatin1String(c.segundos))}));
+    }
+}
+
 // Only the shop's own scripts stop a run when they do not answer within the
 // request limit; any other address (the search index) is its caller's
 // business.

@@ -23,6 +23,7 @@
 #include "platform/mensajes/Mensajes.h"
 #include "platform/text/Texto.h"
 #include "support/EstadoCompartido.h"
+#include "support/ServidorFtpPropio.h"
 #include "support/Servidores.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
@@ -290,16 +291,13 @@ TEST_F(ServiciosPrueba, UnaPeticionFallidaAlScriptSeRegistraYElLoteNoSeEjecuta) 
                   ResultadoRemoto::NoEjecutado);
         BorraCachePrestashop(*web, registro);
         const QStringList lineas = LineasLog();
-        ASSERT_EQ(lineas.size(), 7) << qPrintable(Log());
+        ASSERT_EQ(lineas.size(), 5) << qPrintable(Log());
         EXPECT_TRUE(lineas[2].startsWith(
             QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + c.nombrado))
             << qPrintable(lineas[2]);
         EXPECT_TRUE(lineas[3].startsWith(QStringLiteral("EJECUCIÓN DETENIDA: ")));
-        EXPECT_EQ(lineas[4], QStringLiteral("LOTE NO ENVIADO (ejecución detenida): Q"));
-        EXPECT_EQ(lineas[5], QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
-        EXPECT_TRUE(lineas[6].startsWith(
-            QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
-            c.sitio.left(7)));
+        EXPECT_EQ(lineas[4], QStringLiteral("LOTE NO ENVIADO (ejecución detenida): Q"))
+            << "the cache is not asked for either";
         EXPECT_FALSE(Log().contains(QStringLiteral("Secreta-5521")));
     }
 }
@@ -401,7 +399,122 @@ TEST_F(ServiciosPrueba, LosScriptsSeSubenEnOrdenYElPrimerFalloDetieneElResto) {
     EXPECT_TRUE(QDir(tienda->carpeta()).entryList({"*.subiendo"}, QDir::Files).isEmpty());
     EXPECT_EQ(LineasLog(), (QStringList{"Error subiendo fichero " +
                                             Local(QStringLiteral("PHPSHOP/creapath.php")),
-                                        "ERROR SUBIENDO FICHERO creapath.php"}));
+                                        "ERROR SUBIENDO FICHERO creapath.php",
+                                        "EJECUCIÓN DETENIDA: la tienda no tiene el script "
+                                        "creapath.php de esta versión. No se envía nada más a "
+                                        "la tienda"}));
+}
+
+// FTP accounts with fewer rights, as hosting companies hand them out. The
+// shop never loses a working script: on a server that refuses to rename onto
+// an existing name the script in place is moved aside (never deleted) while
+// the new one takes its name; on one that renames nothing each file is
+// stored under its own name, said once in the log with the server's reply.
+// Two runs in a row each replace the scripts and run their batch.
+class CuentasFtp : public ServiciosPrueba,
+                   public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(CuentasFtp, LosScriptsSeSustituyenSinQueLaTiendaSeQuedeSinEllos) {
+    const auto [nivel, cuenta] = GetParam();
+    Prepara(nivel);
+    if (IsSkipped()) return;
+    struct Caso {
+        const char* porque;
+        ServidorFtpPropio::Cuenta cuenta;
+        QStringList avisos;  // once per run
+    };
+    const std::vector<Caso> casos = {
+        {"a server that renames over an existing file", ServidorFtpPropio::Cuenta::Completa, {}},
+        {"a server that refuses to rename onto an existing name",
+         ServidorFtpPropio::Cuenta::RenombraSinReemplazar,
+         {}},
+        {"a server that refuses every rename",
+         ServidorFtpPropio::Cuenta::SinRenombrar,
+         {"AVISO: el servidor ftp 127.0.0.1 no deja renombrar ficheros (550 Not enough "
+          "privileges.): los ficheros de la tienda se suben directamente con su nombre, y una "
+          "subida cortada deja el fichero a medias"}},
+    };
+    const Caso& c = casos[static_cast<size_t>(cuenta)];
+    SCOPED_TRACE(c.porque);
+    ServidorFtpPropio servidor(c.cuenta);
+    ASSERT_GT(servidor.puerto(), 0) << "the test's own FTP server did not start";
+    gPuertoFtp = QString::number(servidor.puerto());
+    for (const QString& s : kScripts) Escribe(EnTienda(s), "viejo");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez == 1 ? "the first run" : "the next run");
+        registro.RutaLog.clear();
+        QStringList lineas;
+        const int oyente = registro.Suscribe([&](TipoLinea t, const QString& l) {
+            if (t == TipoLinea::Aviso || t == TipoLinea::Error) lineas << l.mid(22);
+        });
+        web = std::make_unique<ServiciosWeb>(registro);
+        web->SegundosEspera = 0;
+        web->AbrirFTP();
+        EXPECT_TRUE(SubirFicherosScripts(*web, registro));
+        for (const QString& s : kScripts) {
+            SCOPED_TRACE(qPrintable(s));
+            EXPECT_EQ(Lee(EnTienda(s)), Lee(Local(QStringLiteral("PHPSHOP/") + s)));
+        }
+        const QString id = QString::number(900 + vez);
+        Escribe(Local(QStringLiteral("lote.sql")),
+                "INSERT INTO ps_manufacturer (id_manufacturer, name, date_add, date_upd, active) "
+                "VALUES (" +
+                    id.toLatin1() + ", 'vk', NOW(), NOW(), 1)||\r\n");
+        EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("lote.sql")), QStringLiteral("P")),
+                  ResultadoRemoto::Ejecutado);
+        web->CierraFTP();
+        registro.Retira(oyente);
+        EXPECT_EQ(lineas, c.avisos);
+        EXPECT_EQ(ValorMySQL(tienda->baseDatos(),
+                             "SELECT name FROM ps_manufacturer WHERE id_manufacturer = " + id)
+                      .toString(),
+                  QStringLiteral("vk"));
+        EXPECT_EQ(
+            QDir(tienda->carpeta())
+                .entryList({"*.subiendo", "*.anterior", "sentencias*", "vkmarca*"}, QDir::Files),
+            QStringList());
+        // What the next run meets: the scripts of an earlier version.
+        for (const QString& s : kScripts) Escribe(EnTienda(s), "viejo");
+    }
+}
+
+std::string NombreCuenta(const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
+    static const char* const cuentas[] = {"RenombraSobreOtro", "RenombraSinReemplazar",
+                                          "SinRenombrar"};
+    return std::string(std::get<0>(i.param) == 0 ? "PrestaShop1600" : "PrestaShop1610") + "_" +
+           cuentas[std::get<1>(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(NivelesTienda, CuentasFtp,
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Values(0, 1, 2)),
+                         NombreCuenta);
+
+// A server that stores nothing: the first script names the server's reply and
+// stops the run there; the shop keeps every script it had, and no batch is
+// sent to meet them.
+TEST_P(EjecucionRemota, UnScriptQueNoSePuedeColocarNombraLaRespuestaYDetieneLaEjecucion) {
+    Prepara(GetParam());
+    if (IsSkipped()) return;
+    ServidorFtpPropio servidor(ServidorFtpPropio::Cuenta::SinEscritura);
+    ASSERT_GT(servidor.puerto(), 0) << "the test's own FTP server did not start";
+    gPuertoFtp = QString::number(servidor.puerto());
+    for (const QString& s : kScripts) Escribe(EnTienda(s), "viejo");
+    Escribe(Local(QStringLiteral("lote.sql")), "DELETE FROM ps_manufacturer||\r\n");
+    web->AbrirFTP();
+    EXPECT_FALSE(SubirFicherosScripts(*web, registro));
+    EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("lote.sql")), QStringLiteral("P")),
+              ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(LineasLog(),
+              (QStringList{"Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
+                           "ERROR SUBIENDO FICHERO ejecuta.php: el servidor ftp responde 553 Could "
+                           "not create file.",
+                           "EJECUCIÓN DETENIDA: la tienda no tiene el script ejecuta.php de esta "
+                           "versión (553 Could not create file.). No se envía nada más a la tienda",
+                           "LOTE NO ENVIADO (ejecución detenida): P"}));
+    for (const QString& s : kScripts) {
+        SCOPED_TRACE(qPrintable(s));
+        EXPECT_EQ(Lee(EnTienda(s)), "viejo");
+    }
 }
 
 // A run that has stopped sending changes nothing more on the server: the

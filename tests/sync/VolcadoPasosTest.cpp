@@ -23,13 +23,11 @@ namespace {
 struct Grabadora : RemotoGrabado {
     QHash<QString, QString> respuestas;  // page replies by URL; "<sin respuesta>": none
     QStringList fallan;                  // names whose upload fails
-    bool subidasFallan = false;
 
     Grabadora() {
         // The shop-side scripts are taken as there: the recorder has no PHPSHOP.
         sube = [this](const QString& l, const QString& n, const QString&) {
-            return !subidasFallan && !fallan.contains(n) &&
-                   (QFile::exists(l) || n.endsWith(QStringLiteral(".php")));
+            return !fallan.contains(n) && (QFile::exists(l) || n.endsWith(QStringLiteral(".php")));
         };
         responde = [this](const QString& u) {
             const QString r = respuestas.value(u);
@@ -511,7 +509,8 @@ TEST_F(VolcadoPasos, FallosDeLaEliminacionDeFotosSeRegistranYCuentan) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         g.pasos.clear();
-        g.subidasFallan = c.subidasFallan;
+        // The list's upload fails; the scripts are in place.
+        g.fallan = c.subidasFallan ? QStringList{"imgborra.txt"} : QStringList{};
         g.respuestas = {{url, c.respuesta}};
         VolcadoPrestashop v(servicios, g.ventana(), g.fases());
         v.Estado.Carpeta = dir.path();
@@ -544,6 +543,11 @@ TEST_F(VolcadoPasos, ScriptsQueNoLlegaronALaTiendaHacenFallarLaEjecucion) {
     EXPECT_TRUE(pasos().endsWith(kCierre.last()));
     EXPECT_TRUE(logs().contains("ERROR SUBIENDO FICHERO dimensiona.php"));
     EXPECT_FALSE(pasos().contains("Subir borraimg.php -> /tienda/")) << "the first failure stops";
+    // Every batch would meet an earlier version of the scripts, or none: the
+    // run goes from the set-up to the close.
+    for (const char* fase : {"CompruebaColumnaFamilia", "CargaAtributos S", "Articulos"})
+        EXPECT_FALSE(pasos().contains(QLatin1String(fase))) << fase << " ran without the scripts";
+    EXPECT_EQ(pasos().filter("EjecutaPHP"), QStringList()) << "a batch was sent without them";
 }
 
 TEST_F(VolcadoPasos, ElResultadoEsElPeorDeLosLotes) {
