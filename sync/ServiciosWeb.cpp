@@ -580,6 +580,14 @@ bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
     return remoto.AnunciaEjecucion();
 }
 
+QStringList ScriptsQueFaltan(const QString& carpeta) {
+    QStringList faltan;
+    for (const QString& nombre : kScripts)
+        if (!QFileInfo(texto::Ruta(carpeta, QStringLiteral("\\PHPSHOP\\") + nombre)).isFile())
+            faltan << nombre;
+    return faltan;
+}
+
 QString UrlParaLog(const QString& url) {
     QUrl u(url);
     if (!u.isValid() || u.password().isEmpty()) return url;

@@ -6,6 +6,7 @@
 // scripts and the cache clean-up.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "sync/ServicioRemoto.h"
@@ -131,6 +132,10 @@ ResultadoRemoto EjecutaSentenciasRemotas(ServicioRemoto& remoto, RegistroVolcado
 // Uploads the six shop-side scripts of PHPSHOP in order; the first failure
 // stops the rest and is logged.
 bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro);
+
+// The shop-side scripts, in upload order, that the PHPSHOP folder of the
+// working folder `carpeta` lacks (all six when it has no such folder).
+QStringList ScriptsQueFaltan(const QString& carpeta);
 
 // Requests borracache.php; a request without an answer is logged.
 void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro);
