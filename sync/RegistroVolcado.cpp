@@ -91,6 +91,13 @@ void RegistroVolcado::EscribeEnFichero(const QString& linea) {
         return;
     }
     const QString ruta = texto::Ruta(RutaLog);
+    // The run's first failure is this file: another log object of the run
+    // (the closing line's) found it refusing lines and said so already.
+    if (const auto fallo = PrimerFalloEscritura(); fallo && fallo->ruta == ruta) {
+        logFallido_ = true;
+        AErrores(linea);
+        return;
+    }
     if (!QFileInfo(ruta).absoluteDir().exists()) return;
     if (EscribeFichero(ruta, QStringLiteral("TC"), linea)) return;
     logFallido_ = true;

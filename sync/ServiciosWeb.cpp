@@ -432,8 +432,10 @@ std::vector<PeticionesWeb::Terminada> ServiciosWeb::PaginasTerminadas(int espera
 
 ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) {
     if (const auto fallo = PrimerFalloEscritura()) Detiene(MotivoFalloEscritura(*fallo));
+    // What a stopped run leaves unsent is the stop's consequence: the stop
+    // is the one failure, said and counted once.
     if (!detenida_.isEmpty()) {
-        registro_.Registra(TipoLinea::Error,
+        registro_.Registra(TipoLinea::Estado,
                            QStringLiteral("LOTE NO ENVIADO (ejecución detenida): ") + Proceso);
         return ResultadoRemoto::NoEjecutado;
     }
@@ -559,6 +561,8 @@ Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
 }  // namespace
 
 void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
+    // A stopped run asks the shop for nothing more, its cache included.
+    if (!remoto.Detenida().isEmpty()) return;
     registro.Registra(TipoLinea::Peticion, QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
     const QString url = gSitioWeb + QStringLiteral("borracache.php");
     const RespuestaWeb r = remoto.PidePagina(url);

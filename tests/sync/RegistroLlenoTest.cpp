@@ -13,18 +13,22 @@ namespace {
 
 class RegistroLleno : public ProgramaCatalogo {
   protected:
-    // The program under `unshare --mount`, with a tmpfs of `bytes` mounted
-    // on the working folder's HISTORICOWEB; false when this machine cannot
-    // make one (no mount namespaces, not root).
-    bool EjecutaConLogLleno(int bytes, EjecucionPrograma& e) {
+    // The program under `unshare --mount`, with a tmpfs of one page mounted
+    // on the working folder's HISTORICOWEB, whose day's log leaves `libres`
+    // bytes free; false when this machine cannot make one (no mount
+    // namespaces, not root).
+    bool EjecutaConLogLleno(int libres, EjecucionPrograma& e) {
         QProcess proceso;
         PreparaProceso(proceso);
         proceso.start(QStringLiteral("unshare"),
                       {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("mount -t tmpfs -o size=%1 tmpfs HISTORICOWEB || exit 97; "
+                       QStringLiteral("mount -t tmpfs -o size=4096 tmpfs HISTORICOWEB || exit 97; "
+                                      "head -c %1 /dev/zero | tr '\\0' x > \"HISTORICOWEB/$2\"; "
                                       "exec \"$0\" \"$1\"")
-                           .arg(bytes),
-                       programa_, QStringLiteral("/PRESTASHOP:") + kEmpresa});
+                           .arg(4096 - libres),
+                       programa_, QStringLiteral("/PRESTASHOP:") + kEmpresa,
+                       QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                           QStringLiteral("VUELCOPRESTASHOP.TXT")});
         e.termino = proceso.waitForFinished(180000);
         if (!e.termino) proceso.kill(), proceso.waitForFinished();
         e.estado = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
@@ -35,13 +39,23 @@ class RegistroLleno : public ProgramaCatalogo {
 
 TEST_P(RegistroLleno, UnDiscoLlenoSeNombraUnaVezYLaEjecucionSeDetiene) {
     EjecucionPrograma e;
-    if (!EjecutaConLogLleno(4096, e)) GTEST_SKIP() << "no tmpfs in a mount namespace here";
+    if (!EjecutaConLogLleno(1000, e)) GTEST_SKIP() << "no tmpfs in a mount namespace here";
     ASSERT_TRUE(e.termino) << "the program waited for somebody";
     const std::string todo = e.error.toStdString();
     EXPECT_EQ(e.estado, kSalidaNoEjecutado) << todo;
-    EXPECT_EQ(e.error.count(QStringLiteral("No space left on device")), 1) << todo;
-    EXPECT_FALSE(e.error.contains(QStringLiteral("Unknown error"))) << todo;
+    // Said once, with the system's reason, then the stop that names it; the
+    // log's lines go on on standard error.
     EXPECT_EQ(e.error.count(QStringLiteral("no se puede escribir el registro del día")), 1) << todo;
+    EXPECT_TRUE(
+        e.error.contains(QStringLiteral("VUELCOPRESTASHOP.TXT (No space left on device); "
+                                        "sus líneas siguen aquí")))
+        << todo;
+    EXPECT_EQ(e.error.count(QStringLiteral("EJECUCIÓN DETENIDA: no se puede escribir el fichero")),
+              1)
+        << todo;
+    EXPECT_FALSE(e.error.contains(QStringLiteral("Unknown error"))) << todo;
+    EXPECT_FALSE(e.error.contains(QStringLiteral("BORRANDO CACHÉ")))
+        << "a stopped run asks nothing";
     const QRegularExpression cierre(
         QStringLiteral("FIN DE LA EJECUCIÓN: empresa 000001, /PRESTASHOP, estado 4 .*, 1 fallo "
                        "anotado\\n?$"));

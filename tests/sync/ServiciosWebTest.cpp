@@ -288,18 +288,17 @@ TEST_F(ServiciosPrueba, UnaPeticionFallidaAlScriptSeRegistraYElLoteNoSeEjecuta) 
         // Later batches build on this one: none of them is sent.
         EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("Q")),
                   ResultadoRemoto::NoEjecutado);
+        // Nor is the cache asked for: the stop is the one failure.
+        const int errores = registro.LineasError();
         BorraCachePrestashop(*web, registro);
+        EXPECT_EQ(registro.LineasError(), errores);
         const QStringList lineas = LineasLog();
-        ASSERT_EQ(lineas.size(), 7) << qPrintable(Log());
+        ASSERT_EQ(lineas.size(), 5) << qPrintable(Log());
         EXPECT_TRUE(lineas[2].startsWith(
             QStringLiteral("ERROR EJECUTANDO SENTENCIAS: sin respuesta de ") + c.nombrado))
             << qPrintable(lineas[2]);
         EXPECT_TRUE(lineas[3].startsWith(QStringLiteral("EJECUCIÓN DETENIDA: ")));
         EXPECT_EQ(lineas[4], QStringLiteral("LOTE NO ENVIADO (ejecución detenida): Q"));
-        EXPECT_EQ(lineas[5], QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
-        EXPECT_TRUE(lineas[6].startsWith(
-            QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
-            c.sitio.left(7)));
         EXPECT_FALSE(Log().contains(QStringLiteral("Secreta-5521")));
     }
 }
