@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -25,8 +27,14 @@ std::optional<FalloEscritura>& Fallo() {
     return fallo;
 }
 
-bool Falla(const QFile& f) {
-    AnotaFalloEscritura(f.fileName(), f.errorString());
+// The system's reason: Qt leaves "Unknown error" when a write that a full
+// disk cut short fails on its second part; errno still holds it then.
+bool Falla(const QFile& f, int error = 0) {
+    const bool sinMotivo =
+        f.error() == QFileDevice::NoError || f.errorString() == QStringLiteral("Unknown error");
+    AnotaFalloEscritura(f.fileName(), sinMotivo && error != 0
+                                          ? QString::fromLocal8Bit(std::strerror(error))
+                                          : f.errorString());
     return false;
 }
 
@@ -50,7 +58,8 @@ bool EscribeLinea(const QString& linea) {
     }
     QByteArray bytes = texto::ACp1252(linea);
     bytes.append("\r\n");
-    if (f->write(bytes) != bytes.size() || !f->flush()) return Falla(*f);
+    errno = 0;
+    if (f->write(bytes) != bytes.size() || !f->flush()) return Falla(*f, errno);
     return true;
 }
 
@@ -58,9 +67,10 @@ bool EscribeLinea(const QString& linea) {
 bool CierraRanura() {
     auto& r = Ranura();
     if (!r) return true;
+    errno = 0;
     r->close();
     const bool bien = r->error() == QFileDevice::NoError;
-    if (!bien) Falla(*r);
+    if (!bien) Falla(*r, errno);
     r.reset();
     return bien;
 }

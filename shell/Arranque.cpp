@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/db/Database.h"
 #include "platform/text/Texto.h"
 #include "platform/ui/Mensajes.h"
 #include "shell/RegistroEjecucion.h"
 #include "shell/Ventanas.h"
 #include "sync/ConfigFeed.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -50,8 +52,8 @@ QString CarpetaDatosInicial() {
 }
 
 QString CadenaConexionJet(const QString& ruta) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ruta +
-           QStringLiteral(";Persist Security Info=False");
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+           db::ConnectionStringValue(ruta) + QStringLiteral(";Persist Security Info=False");
 }
 
 QString RutaBDLocal(const QString& carpetaDatos) {
@@ -65,6 +67,23 @@ QString RutaBDEmpresa(const QString& carpetaDatos, const QString& codigoEmpresa)
 
 QString RutaConfigSoloStocks(const QString& codigoEmpresa) {
     return RutaConfigFeed(QDir::currentPath(), codigoEmpresa);
+}
+
+QString MotivoSinScripts(const QString& carpeta) {
+    const QStringList faltan = ScriptsQueFaltan(carpeta);
+    if (faltan.isEmpty()) return QString();
+    const QString phpshop = QDir(carpeta).filePath(QStringLiteral("PHPSHOP"));
+    const QString copia = QStringLiteral(
+        "; cópielos de share/veklumar/PHPSHOP/ de la instalación o de PHPSHOP/ del código");
+    if (!QFileInfo(phpshop).isDir())
+        return QStringLiteral(
+                   "la carpeta de trabajo %1 no tiene la carpeta PHPSHOP con los "
+                   "scripts de la tienda (%2)")
+                   .arg(QDir::toNativeSeparators(carpeta), faltan.join(QStringLiteral(", "))) +
+               copia;
+    return QStringLiteral("a la carpeta %1 le faltan scripts de la tienda: %2")
+               .arg(QDir::toNativeSeparators(phpshop), faltan.join(QStringLiteral(", "))) +
+           copia;
 }
 
 bool CodigoEmpresaValido(const QString& codigoEmpresa) {

@@ -31,6 +31,8 @@ QLocale LocaleConPuntoDecimal(const QLocale& sistema);
 // PATH_CONNECT when it is not empty, else the current directory; unchanged.
 QString CarpetaDatosInicial();
 
+// The company databases' connection string; a path holding ";", "{", "}"
+// or "=" goes as written, braced.
 QString CadenaConexionJet(const QString& ruta);
 
 // Paths in the data folder, found whatever the case of ".mdb" on disk.
@@ -39,6 +41,11 @@ QString RutaBDEmpresa(const QString& carpetaDatos, const QString& codigoEmpresa)
 
 // The feed settings file of a company, under the current directory.
 QString RutaConfigSoloStocks(const QString& codigoEmpresa);
+
+// Why the working folder `carpeta` cannot hold a synchronisation: its
+// PHPSHOP folder, or scripts of it, are missing (the message names the
+// folder and what it must hold); empty when it can.
+QString MotivoSinScripts(const QString& carpeta);
 
 // A company code that cannot name a file of the data folder: it holds a path
 // separator or a character a file name cannot carry.

@@ -1,5 +1,6 @@
 #include "shell/FrmPrincipal.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -159,15 +160,22 @@ void FrmPrincipal::ConstruyeBotones() {
             [this] { Accion([this] { CmdInfoProgramacion_Click(); }); });
 }
 
-// A button's error that nothing handled: its message and the end of the
-// program, the convention for unhandled errors.
+// A button's error that nothing handled (a shop database that refuses the
+// password as the synchronisation window opens, an error inside a run): its
+// cause on standard error and as an ERROR line of the day's log, which the
+// closing line counts, its message, and the end of the program, the
+// convention for unhandled errors.
 template <typename F>
 void FrmPrincipal::Accion(F&& accion) {
     try {
         accion();
     } catch (const std::exception& e) {
         bloqueo_.Suelta();
-        ui::MsgBox(Causa(e), ui::Icono::Critico);
+        const QString causa = Causa(e);
+        std::fprintf(stderr, "veklumar: %s\n", causa.toLocal8Bit().constData());
+        std::fflush(stderr);
+        ejecucion::Anota(TipoLinea::Error, QStringLiteral("ERROR: ") + causa);
+        ui::MsgBox(causa, ui::Icono::Critico);
         ui::TerminaPrograma(kSalidaFallo);
     }
 }
@@ -194,6 +202,7 @@ void FrmPrincipal::Load() {
 
 void FrmPrincipal::Arranca() {
     PuntoComaRegional();
+    CompruebaScriptsDesatendida();
     gTipoBD = QStringLiteral("ACCESS");
     gConexionLocal = std::make_shared<db::Connection>();
     gCarpetaDatos = CarpetaDatosInicial();
@@ -320,6 +329,16 @@ void FrmPrincipal::BloqueaEmpresaDesatendida() {
     ui::TerminaPrograma(kSalidaEmpresaOcupada);
 }
 
+// A scheduled synchronisation whose working folder lacks the shop-side
+// scripts could send nothing whole: it is a start-up failure, before any
+// database is opened.
+void FrmPrincipal::CompruebaScriptsDesatendida() {
+    const std::optional<ModoLinea> modo = BuscaModo(argumentos_);
+    if (argumentos_.isEmpty() || !modo || modo->Destino != Ventana::Sincronizar) return;
+    const QString motivo = MotivoSinScripts(QDir::currentPath());
+    if (!motivo.isEmpty()) throw ErrorArranque(motivo.toStdString());
+}
+
 void FrmPrincipal::Despacha() {
     if (argumentos_.isEmpty()) return;
     const std::optional<ModoLinea> modo = BuscaModo(argumentos_);
@@ -360,21 +379,34 @@ bool FrmPrincipal::MuestraConBloqueo(Ventana destino) {
         BloqueoEmpresa& b;
         ~Suelta() { b.Suelta(); }
     } suelta{bloqueo_};
-    const int erroresAntes = RegistroVolcado::LineasErrorProceso();
+    int erroresAntes = RegistroVolcado::LineasErrorProceso();
     const std::unique_ptr<ui::Formulario> ventana = CreaVentana(destino);
+    const QString funcion =
+        QStringLiteral("ventana «%1»")
+            .arg(destino == Ventana::GenerarXML ? CmdSoloStock->text() : CmdSincronizar->text());
+    // A run made from the window ends its story in the day's log as a
+    // scheduled one does: as each run ends, when the window stays open for
+    // more, else when it closes.
+    const bool cadaEjecucion = AvisaCadaEjecucion(*ventana, [&](const QString& orden) {
+        ejecucion::CierraVentana(
+            orden.isEmpty() ? funcion : funcion + QStringLiteral(", «%1»").arg(orden),
+            EstadoSalidaVentana(*ventana), erroresAntes);
+        erroresAntes = RegistroVolcado::LineasErrorProceso();
+    });
     ventana->MuestraModal();
     RelanzaFalloVentana(*ventana);
-    // A run made from the window ends its story in the day's log as a
-    // scheduled one does.
-    if (VentanaEjecuto(*ventana))
-        ejecucion::CierraVentana(QStringLiteral("ventana «%1»")
-                                     .arg(destino == Ventana::GenerarXML ? CmdSoloStock->text()
-                                                                         : CmdSincronizar->text()),
-                                 EstadoSalidaVentana(*ventana), erroresAntes);
+    if (!cadaEjecucion && VentanaEjecuto(*ventana))
+        ejecucion::CierraVentana(funcion, EstadoSalidaVentana(*ventana), erroresAntes);
     return true;
 }
 
 void FrmPrincipal::CmdSincronizar_Click() {
+    // Without the shop-side scripts no run of the window could reach the
+    // shop: the operator is told what the working folder must hold.
+    if (const QString motivo = MotivoSinScripts(QDir::currentPath()); !motivo.isEmpty()) {
+        ui::MsgBox(motivo, ui::Icono::Exclamacion, ui::Botones::Ok);
+        return;
+    }
     if (MuestraConBloqueo(Ventana::Sincronizar) && !argumentos_.isEmpty()) Cierra();
 }
 

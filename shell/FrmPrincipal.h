@@ -72,6 +72,7 @@ class FrmPrincipal : public ui::Formulario {
     bool MuestraConBloqueo(Ventana destino);
     void Despacha();
     void BloqueaEmpresaDesatendida();
+    void CompruebaScriptsDesatendida();
     template <typename F>
     void Accion(F&& accion);
 

@@ -50,12 +50,17 @@ bool PreparaCarpetaLog() {
 }
 
 void Anota(TipoLinea tipo, const QString& texto) {
+    // The program's own lines carry values from outside (a path of
+    // PATH_CONNECT, a database's message): a CR LF among them would end the
+    // line and let the value forge the next one. A lone line feed is joined
+    // by the log itself.
+    const QString linea = QString(texto).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     RegistroVolcado registro;
     if (PreparaCarpetaLog())
         registro.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
     else
-        std::fprintf(stderr, "%s\n", RegistroVolcado::ConSello(texto).toUtf8().constData());
-    registro.Registra(tipo, texto);
+        std::fprintf(stderr, "%s\n", RegistroVolcado::ConSello(linea).toUtf8().constData());
+    registro.Registra(tipo, linea);
 }
 
 QString SignificadoEstado(int estado) {

@@ -68,6 +68,14 @@ bool VentanaEjecuto(const ui::Formulario& ventana) {
     return sincronizar && sincronizar->Volcados() > 0;
 }
 
+bool AvisaCadaEjecucion(ui::Formulario& ventana,
+                        std::function<void(const QString& orden)> alTerminar) {
+    auto* sincronizar = qobject_cast<FrmSincronizar*>(&ventana);
+    if (!sincronizar) return false;
+    sincronizar->AlTerminarEjecucion = std::move(alTerminar);
+    return true;
+}
+
 void RelanzaFalloVentana(const ui::Formulario& ventana) {
     const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
     if (sincronizar && sincronizar->Fallo()) std::rethrow_exception(sincronizar->Fallo());

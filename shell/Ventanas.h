@@ -28,6 +28,13 @@ int EstadoSalidaVentana(const ui::Formulario& ventana);
 // feed), so that it has an outcome to report.
 bool VentanaEjecuto(const ui::Formulario& ventana);
 
+// Asks a window that runs several jobs while it stays open (the
+// synchronisation window: its clean-up leaves it open) to call `alTerminar`
+// as each run ends, with the command's caption for a run that is not a dump
+// (empty for a dump). False for a window whose one job ends with its close.
+bool AvisaCadaEjecucion(ui::Formulario& ventana,
+                        std::function<void(const QString& orden)> alTerminar);
+
 // An error that ended the job of a window that has closed (the window caught
 // it, so that it never crossed the event loop) is raised again here, to its
 // opener; nothing happens when the job ended without one.

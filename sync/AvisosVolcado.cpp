@@ -107,6 +107,16 @@ bool CompruebaIdiomasTienda(ServiciosFase& servicios) {
 void AnotaFalloEscrituraDelVolcado(EstadoVolcado& v) {
     const auto fallo = PrimerFalloEscritura();
     if (!fallo) return;
+    v.Anota(ResultadoRemoto::NoEjecutado);
+    // A run the failure stopped has said it in its stop line (on standard
+    // error too, when the failing file is the log): one failure, once.
+    if (v.Remoto.Detenida().startsWith(QStringLiteral("no se puede escribir el fichero ") +
+                                       fallo->ruta)) {
+        if (!v.Servicios.Registro.LogFallido())
+            std::fprintf(stderr, "veklumar: EJECUCIÓN DETENIDA: %s\n",
+                         v.Remoto.Detenida().toUtf8().constData());
+        return;
+    }
     const QString texto =
         QStringLiteral("ERROR: NO SE PUEDE ESCRIBIR EL FICHERO ") + fallo->ruta +
         (fallo->motivo.isEmpty() ? QString() : QStringLiteral(" (") + fallo->motivo + ')') +
@@ -114,5 +124,4 @@ void AnotaFalloEscrituraDelVolcado(EstadoVolcado& v) {
     v.Log(TipoLinea::Error, texto);
     // The scheduler's own record: the log may be the file that failed.
     std::fprintf(stderr, "veklumar: %s\n", texto.toUtf8().constData());
-    v.Anota(ResultadoRemoto::NoEjecutado);
 }

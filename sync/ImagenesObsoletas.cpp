@@ -19,8 +19,18 @@ bool BorraImagenesObsoletas(ServicioRemoto& remoto, RegistroVolcado& registro,
     log(kAsteriscos);
     log(QStringLiteral("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS"));
     log(kAsteriscos);
+    // The session goes at the end, and with it the run's marker on the shop.
+    const auto termina = [&](const QString& ultima, bool todos) {
+        remoto.CierraFTP();
+        log(ultima);
+        return todos;
+    };
     remoto.AbrirFTP();
-    SubirFicherosScripts(remoto, registro);
+    // Without its scripts (or with the run stopped: no FTP session, a silent
+    // server) no block can be asked for: asking again would only wait.
+    if (!remoto.Detenida().isEmpty() || !SubirFicherosScripts(remoto, registro) ||
+        !remoto.Detenida().isEmpty())
+        return termina(QStringLiteral("PROCESO NO REALIZADO"), false);
     bool todos = true;
     for (int n = 1; n <= 9; ++n) {
         const QString bloque = QString::number(n) + QStringLiteral(" / 9");
@@ -30,6 +40,10 @@ bool BorraImagenesObsoletas(ServicioRemoto& remoto, RegistroVolcado& registro,
             const QString respuesta = remoto.LeePagina(
                 gSitioWeb + QStringLiteral("borraimgobsoletas.php?cienmil=") + QString::number(n));
             concluido = respuesta.contains(QStringLiteral("CONCLUIDO"));
+            // A stopped run has said why; its requests get no answer, and
+            // waiting for one is no timeout.
+            if (!concluido && !remoto.Detenida().isEmpty())
+                return termina(QStringLiteral("PROCESO NO REALIZADO"), false);
             if (concluido) {
                 log(QStringLiteral("Finalizado bloque ") + bloque);
             } else {
@@ -50,6 +64,5 @@ bool BorraImagenesObsoletas(ServicioRemoto& remoto, RegistroVolcado& registro,
             }
         }
     }
-    log(QStringLiteral("PROCESO CONCLUIDO"));
-    return todos;
+    return termina(QStringLiteral("PROCESO CONCLUIDO"), todos);
 }

@@ -35,6 +35,14 @@ QString UnaLinea(const QString& texto) {
     return r;
 }
 
+// A failure that reaches the log as another kind of line: a shop script's
+// reply ("ERROR ..."), or a box with the error icon of an unattended run
+// ("[ERROR] ERROR: 2013 | Descripción: Lost connection ..."), the way a
+// database error that ends the run is told.
+bool EsLineaError(const QString& texto) {
+    return texto.startsWith(QLatin1String("ERROR")) || texto.startsWith(QLatin1String("[ERROR]"));
+}
+
 }  // namespace
 
 QString RutaLogDelDia(const QString& carpeta, const QDate& dia) {
@@ -66,7 +74,7 @@ void RegistroVolcado::Registra(TipoLinea tipo, const QString& texto) {
         AErrores(linea);
         return;
     }
-    if (tipo == TipoLinea::Error || texto.startsWith(QLatin1String("ERROR"))) {
+    if (tipo == TipoLinea::Error || EsLineaError(texto)) {
         ++lineasError_;
         ++gLineasErrorProceso;
     }
@@ -83,6 +91,13 @@ void RegistroVolcado::EscribeEnFichero(const QString& linea) {
         return;
     }
     const QString ruta = texto::Ruta(RutaLog);
+    // The run's first failure is this file: another log object of the run
+    // (the closing line's) found it refusing lines and said so already.
+    if (const auto fallo = PrimerFalloEscritura(); fallo && fallo->ruta == ruta) {
+        logFallido_ = true;
+        AErrores(linea);
+        return;
+    }
     if (!QFileInfo(ruta).absoluteDir().exists()) return;
     if (EscribeFichero(ruta, QStringLiteral("TC"), linea)) return;
     logFallido_ = true;

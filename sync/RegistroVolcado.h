@@ -55,8 +55,9 @@ class RegistroVolcado {
 
     // Error lines logged during this object's life: those of kind Error and
     // any other whose text begins with "ERROR" (the shop scripts' failures
-    // reach the log as reply lines). The run's closing line and the windows'
-    // outcome box count them.
+    // reach the log as reply lines) or "[ERROR]" (an unattended run's box
+    // with the error icon: a database error that ends the run). The run's
+    // closing line and the windows' outcome box count them.
     int LineasError() const { return lineasError_; }
     // The same count over every log object of the process, for the closing
     // line of a run whose lines several objects wrote.

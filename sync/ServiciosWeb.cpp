@@ -470,8 +470,10 @@ std::vector<PeticionesWeb::Terminada> ServiciosWeb::PaginasTerminadas(int espera
 
 ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const QString& Proceso) {
     if (const auto fallo = PrimerFalloEscritura()) Detiene(MotivoFalloEscritura(*fallo));
+    // What a stopped run leaves unsent is the stop's consequence: the stop
+    // is the one failure, said and counted once.
     if (!detenida_.isEmpty()) {
-        registro_.Registra(TipoLinea::Error,
+        registro_.Registra(TipoLinea::Estado,
                            QStringLiteral("LOTE NO ENVIADO (ejecución detenida): ") + Proceso);
         return ResultadoRemoto::NoEjecutado;
     }
@@ -629,6 +631,14 @@ bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
     if (remoto.AnunciaEjecucion()) return true;
     remoto.DetieneEnvios(QStringLiteral("la tienda no tiene la marca de esta ejecución"));
     return false;
+}
+
+QStringList ScriptsQueFaltan(const QString& carpeta) {
+    QStringList faltan;
+    for (const QString& nombre : kScripts)
+        if (!QFileInfo(texto::Ruta(carpeta, QStringLiteral("\\PHPSHOP\\") + nombre)).isFile())
+            faltan << nombre;
+    return faltan;
 }
 
 QString UrlParaLog(const QString& url) {

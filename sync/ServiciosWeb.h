@@ -6,6 +6,7 @@
 // scripts and the cache clean-up.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "sync/ServicioRemoto.h"
@@ -150,6 +151,10 @@ ResultadoRemoto EjecutaSentenciasRemotas(ServicioRemoto& remoto, RegistroVolcado
 // run; the first failure is logged with the FTP server's reply, if it gave
 // one, and stops the run's sending (DetieneEnvios).
 bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro);
+
+// The shop-side scripts, in upload order, that the PHPSHOP folder of the
+// working folder `carpeta` lacks (all six when it has no such folder).
+QStringList ScriptsQueFaltan(const QString& carpeta);
 
 // Requests borracache.php; a request without an answer is logged. A run
 // that stopped sending requests nothing and logs nothing.

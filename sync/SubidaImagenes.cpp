@@ -235,12 +235,27 @@ class PartesEnCurso {
         const std::vector<qsizetype>& listadas = listadasParte_[parte];
         const auto n = static_cast<qint64>(listadas.size());
         const bool entera = total == n && lineasFoto == n;
+        // A whole answer that names pictures the list did not hold has left
+        // out as many it did: each of those is named, with its file.
+        QSet<QString> ajenas = hechas;
+        for (const qsizetype i : listadas) ajenas.remove(l_.ruta(l_.fotos.at(i).Destino));
+        QStringList otras(ajenas.cbegin(), ajenas.cend());
+        otras.sort();
+        const QString porque = otras.isEmpty() ? QStringLiteral("SU RESPUESTA NO LA NOMBRA")
+                                               : QStringLiteral("SU RESPUESTA NOMBRA ") +
+                                                     otras.join(QStringLiteral(", ")) +
+                                                     QStringLiteral(", QUE NO SE PIDIÓ");
         bool fallos = false;
         for (const qsizetype i : listadas) {
             const FotoPendiente& f = l_.fotos.at(i);
             const QString final = l_.ruta(f.Destino), subida = l_.carpeta + f.Destino;
             const bool error = erroneas.contains(final) || erroneas.contains(subida);
             if (!error && hechas.contains(final)) continue;
+            if (!error && entera)
+                v_.Log(TipoLinea::Error, QStringLiteral("ERROR: dimensiona.php") + Parte(parte) +
+                                             QStringLiteral(" NO HA DIMENSIONADO ") + final +
+                                             QStringLiteral(" (FOTO ") + f.Origen +
+                                             QStringLiteral("): ") + porque);
             fallos = true;
             Falla(l_, i, i);
             if (l_.publicacion && (borradas.contains(final) || borradas.contains(subida)))

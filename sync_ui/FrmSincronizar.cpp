@@ -87,7 +87,9 @@ void AnadeLineaEstado(QListWidget* lista, const QString& linea) {
 }
 
 FrmSincronizar::FrmSincronizar(QWidget* parent)
-    : ui::Formulario(parent), web_(registro_), servicios_(registro_, web_) {
+    : ui::Formulario(parent),
+      web_(std::make_unique<ServiciosWeb>(registro_)),
+      servicios_(std::make_unique<ServiciosFase>(registro_, *web_)) {
     setObjectName(QStringLiteral("FrmSincronizar"));
     setWindowTitle(QStringLiteral("Sincronizar articulos con la Web"));
     auto* raiz = new QVBoxLayout(this);
@@ -127,7 +129,7 @@ FrmSincronizar::FrmSincronizar(QWidget* parent)
     TxtArtHasta->installEventFilter(this);
     AbreConexionTienda = AbreConexionTiendaNueva;
     Volcador = [this](const ParametrosVolcado& p) {
-        return ::VuelcaDatosPrestashop(servicios_, Ventana(), p);
+        return ::VuelcaDatosPrestashop(*servicios_, Ventana(), p);
     };
 }
 
@@ -352,7 +354,7 @@ void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& D
     p.TodosArticulosNoEstan = Marcada(ChkTodosArticulosNoEstan);
     p.TodosFam = Marcada(ChkTodosFam);
     p.RegenerarIndices = Marcada(ChkRegenerarIndicesBusqueda);
-    ++volcados_;
+    EmpiezaEjecucion();
     volcando_ = true;
     cierrePedido_ = false;
     try {
@@ -363,34 +365,57 @@ void FrmSincronizar::VuelcaDatosPrestashop(const QString& Tipo, const QString& D
         throw;  // the command's guard closes the window
     }
     volcando_ = false;
-    AvisaResultado();
+    TerminaEjecucion(QString());
     // The close may raise what ends the program: it reaches the command's guard.
     if (std::exchange(cierrePedido_, false)) Cierra();
 }
 
+void FrmSincronizar::NuevoRemoto() {
+    servicios_.reset();
+    web_ = std::make_unique<ServiciosWeb>(registro_);
+    web_->mFTP = NuevoFtpTienda();
+    web_->SegundosEspera = gSegundosEsperaRemota;
+    servicios_ = std::make_unique<ServiciosFase>(registro_, *web_);
+}
+
+void FrmSincronizar::EmpiezaEjecucion() {
+    if (!web_->Detenida().isEmpty()) NuevoRemoto();
+    ++volcados_;
+    erroresAntes_ = registro_.LineasError();
+}
+
 // A run the operator started says how it ended when the shop did not take
-// all of it; an unattended run says it with its exit status.
-void FrmSincronizar::AvisaResultado() {
-    if (modoArrancado_ || resultado_ == ResultadoRemoto::Ejecutado) return;
-    const bool conErrores = resultado_ == ResultadoRemoto::ConErrores;
-    const QString cabecera =
-        conErrores ? QStringLiteral(
-                         "La sincronización ha terminado con errores (estado 3): la tienda "
-                         "rechazó sentencias o se dejaron artículos fuera.")
-                   : QStringLiteral(
-                         "La sincronización no se ha completado (estado 4): algo no llegó a "
-                         "la tienda o no fue confirmado. Vuelva a intentarlo o corrija lo "
-                         "que indica el registro.");
-    ui::MsgBox(cabecera + QStringLiteral("\nLíneas ERROR: ") +
-                   QString::number(registro_.LineasError()) +
-                   QStringLiteral("\nRegistro del día: ") + registro_.RutaLog,
-               conErrores ? ui::Icono::Exclamacion : ui::Icono::Critico);
+// all of it; an unattended run says it with its exit status. The count is
+// the one the run's closing line gives: the log's failure lines of this run.
+void FrmSincronizar::TerminaEjecucion(const QString& orden) {
+    if (!modoArrancado_ && resultado_ != ResultadoRemoto::Ejecutado) {
+        const bool conErrores = resultado_ == ResultadoRemoto::ConErrores;
+        QString cabecera;
+        if (!orden.isEmpty())
+            cabecera = QStringLiteral(
+                           "«%1» no se ha completado (estado 4): algo no llegó a la tienda o no "
+                           "terminó. Vuelva a intentarlo o corrija lo que indica el registro.")
+                           .arg(orden);
+        else if (conErrores)
+            cabecera = QStringLiteral(
+                "La sincronización ha terminado con errores (estado 3): la tienda rechazó "
+                "sentencias o se dejaron artículos fuera.");
+        else
+            cabecera = QStringLiteral(
+                "La sincronización no se ha completado (estado 4): algo no llegó a la tienda o no "
+                "fue confirmado. Vuelva a intentarlo o corrija lo que indica el registro.");
+        ui::MsgBox(cabecera + QStringLiteral("\nFallos anotados en el registro: ") +
+                       QString::number(registro_.LineasError() - erroresAntes_) +
+                       QStringLiteral("\nRegistro del día: ") + registro_.RutaLog,
+                   conErrores ? ui::Icono::Exclamacion : ui::Icono::Critico);
+    }
+    if (AlTerminarEjecucion) AlTerminarEjecucion(orden);
 }
 
 void FrmSincronizar::Load() {
-    web_.mFTP = NuevoFtpTienda();
+    web_->mFTP = NuevoFtpTienda();
     LstEstado->clear();
-    web_.SegundosEspera = gSegundosEsperaRemota;
+    web_->SegundosEspera = gSegundosEsperaRemota;
     ConectaTienda(AbreConexionTienda);
     registro_.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
     // Boxes an unattended run answers by itself also reach the run log.
@@ -432,9 +457,13 @@ void FrmSincronizar::CmdBorrarImagenesObsoletas_Click() {
     // The clean-up yields per attempt; the commands stay locked meanwhile so
     // that no dump or second clean-up runs interleaved with it.
     SSTab1->setEnabled(false);
-    if (!BorraImagenesObsoletas(web_, registro_, [this](std::optional<double> p) { Avanza(p); }))
-        resultado_ = ResultadoRemoto::NoEjecutado;
+    EmpiezaEjecucion();
+    resultado_ =
+        BorraImagenesObsoletas(*web_, registro_, [this](std::optional<double> p) { Avanza(p); })
+            ? ResultadoRemoto::Ejecutado
+            : ResultadoRemoto::NoEjecutado;
     SSTab1->setEnabled(true);
+    TerminaEjecucion(CmdBorrarImagenesObsoletas->text());
 }
 
 void FrmSincronizar::Avanza(std::optional<double> porcentaje) {

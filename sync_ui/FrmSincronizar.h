@@ -10,6 +10,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "platform/ui/Formulario.h"
 #include "sync/ImagenesObsoletas.h"
@@ -42,10 +43,19 @@ class FrmSincronizar : public ui::Formulario {
     // connection is opened at load, and what runs a dump.
     std::function<void(const QString& cadena)> AbreConexionTienda;
     std::function<ResultadoRemoto(const ParametrosVolcado&)> Volcador;
+    // Told when a run from one of the window's commands has ended and shown
+    // its outcome, before the window closes: `orden` is empty for a dump and
+    // the command's caption for the obsolete-image clean-up. The opener
+    // writes the run's closing line with it.
+    std::function<void(const QString& orden)> AlTerminarEjecucion;
 
     RegistroVolcado& Registro() { return registro_; }
-    ServiciosWeb& Web() { return web_; }
-    // Outcome of the last dump (an unattended run ends with it).
+    // The remote side of the window's runs. A run that follows one the
+    // remote side stopped (the clean-up keeps the window open) gets a new
+    // one: a new session, a new token.
+    ServiciosWeb& Web() { return *web_; }
+    // Outcome of the last run, a dump or the clean-up (an unattended run
+    // ends with it), and how many runs the window made.
     ResultadoRemoto UltimoResultado() const { return resultado_; }
     int Volcados() const { return volcados_; }
     // The error that ended the window's last run, if one did: the window
@@ -62,8 +72,9 @@ class FrmSincronizar : public ui::Formulario {
     static QString CodigoEmpresa();
 
     // What the dump drives of the window: tabs, progress, close. A run from
-    // a command shows its outcome (status 3 or 4) in a box before the close
-    // the dump asks for.
+    // a command (a dump, or the clean-up) shows its outcome (status 3 or 4)
+    // in a box, with the failures the run log noted and the day's log,
+    // before the close the dump asks for.
     VentanaVolcado Ventana();
 
     QTabWidget* SSTab1 = nullptr;
@@ -103,17 +114,22 @@ class FrmSincronizar : public ui::Formulario {
     void ConectaOrdenes();
     void ArrancaModo();
     static bool Marcada(const QCheckBox* casilla);
-    void AvisaResultado();
+    // A run's start and end: the count, and the box and the opener's hook.
+    void EmpiezaEjecucion();
+    void TerminaEjecucion(const QString& orden);
     // Progress bar, repaint and pending events: the run's one progress callback.
     void Avanza(std::optional<double> porcentaje);
     template <typename F>
     void Protegido(F&& orden);
 
     RegistroVolcado registro_;  // the status list subscribes to it
-    ServiciosWeb web_;
-    ServiciosFase servicios_;
+    void NuevoRemoto();
+
+    std::unique_ptr<ServiciosWeb> web_;
+    std::unique_ptr<ServiciosFase> servicios_;
     ResultadoRemoto resultado_ = ResultadoRemoto::Ejecutado;
     int volcados_ = 0;
+    int erroresAntes_ = 0;  // the log's failures when the current run started
     bool modoArrancado_ = false;
     bool volcando_ = false;      // a dump is running: its close waits for it
     bool cierrePedido_ = false;  // the dump asked for the close

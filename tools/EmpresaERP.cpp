@@ -116,8 +116,10 @@ QStringList SentenciasEsquema(const QString& seccion, const QString& fichero) {
     return SentenciasGuion(lineas.join(QLatin1Char('\n')));
 }
 
+// A path holding ";" goes braced, as written.
 QString CadenaConexion(const QString& fichero) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + fichero;
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+           db::ConnectionStringValue(fichero);
 }
 
 QString MotivoCodigoIncorrecto(const QString& codigo) {
@@ -221,10 +223,20 @@ void AnadeParametros(const QString& carpeta, const QString& codigo,
     QList<QPair<QString, QString>> columnas = {{QStringLiteral("CODEMPRESA"), codigo},
                                                {QStringLiteral("Descripcion"), descripcion}};
     columnas += ParametrosPorDefecto();
+    // Only the columns the company's M_EMPRESA has: a name of no column (a
+    // typing error, a name that is not a name) is refused before anything is
+    // written.
+    db::Connection c;
+    c.Open(CadenaConexion(empresa));
+    const db::RecordsetPtr definicion =
+        c.OpenRecordset(QStringLiteral("SELECT * FROM M_EMPRESA WHERE 1=0"));
     for (const auto& [nombre, valor] : valores) {
         if (nombre.compare(QLatin1String("CODEMPRESA"), Qt::CaseInsensitive) == 0)
             Falla(QStringLiteral("no se añaden los parámetros de la empresa %1").arg(codigo),
                   QStringLiteral("CODEMPRESA es el código de la línea de órdenes"));
+        if (!definicion->HasField(nombre))
+            Falla(QStringLiteral("no se añaden los parámetros de la empresa %1").arg(codigo),
+                  QStringLiteral("«%1» no es una columna de M_EMPRESA").arg(nombre));
         bool puesto = false;
         for (auto& c : columnas)
             if (c.first.compare(nombre, Qt::CaseInsensitive) == 0) c.second = valor, puesto = true;
@@ -243,8 +255,6 @@ void AnadeParametros(const QString& carpeta, const QString& codigo,
         Falla(QStringLiteral("no se añaden los parámetros de la empresa %1").arg(codigo),
               QStringLiteral("PS_IDIOMA no es un número de idioma de la tienda: «%1»").arg(idioma));
 
-    db::Connection c;
-    c.Open(CadenaConexion(empresa));
     if (TieneFila(c, QStringLiteral("SELECT CODEMPRESA FROM M_EMPRESA WHERE CODEMPRESA=%1")
                          .arg(Literal(codigo))))
         Falla(QStringLiteral("no se añaden los parámetros de la empresa %1").arg(codigo),

@@ -16,6 +16,28 @@ constexpr Variable kPeticion{"VEK_LIMITE_PETICION", 600,
                              "cada petición al servidor web y a la base de datos de la tienda"};
 constexpr Variable kFtp{"VEK_LIMITE_FTP", 60, "el silencio del servidor ftp"};
 
+// A value as one line of a log: line breaks, tabs and the other control
+// characters written as "\r", "\n", "\t" and "\xNN", so that no value can
+// end the warning's line or forge the next.
+QString ControlesVisibles(const QString& s) {
+    QString r;
+    r.reserve(s.size());
+    for (const QChar c : s) {
+        if (c == u'\r')
+            r += QStringLiteral("\\r");
+        else if (c == u'\n')
+            r += QStringLiteral("\\n");
+        else if (c == u'\t')
+            r += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() == 0x85 ||
+                 c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            r += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            r += c;
+    }
+    return r;
+}
+
 // The variable's value when it is a decimal whole number from 1 to the
 // default; nothing when it is unset or empty; the default otherwise, with
 // `malo` set.
@@ -36,7 +58,7 @@ std::optional<QString> Aviso(const Variable& v) {
     return QStringLiteral(
                "AVISO: %1 («%2») no es un número de segundos de 1 a %3; se usa el "
                "límite de %4 s para %5")
-        .arg(QLatin1String(v.nombre), qEnvironmentVariable(v.nombre))
+        .arg(QLatin1String(v.nombre), ControlesVisibles(qEnvironmentVariable(v.nombre)))
         .arg(v.porDefecto)
         .arg(limite)
         .arg(QString::fromUtf8(v.que));

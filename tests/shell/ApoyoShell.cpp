@@ -10,6 +10,7 @@
 
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "support/Apoyo.h"
 #include "sync/RegistroVolcado.h"
 
 namespace {
@@ -205,7 +206,8 @@ void EntornoShell::SetUp() {
     ASSERT_TRUE(trabajo_.isValid());
     directorioPrevio_ = QDir::currentPath();
     QDir::setCurrent(trabajo_.path());
-    QDir(trabajo_.path()).mkdir(QStringLiteral("PHPSHOP"));
+    // A working folder as the program needs it: the shop-side scripts in PHPSHOP.
+    ASSERT_TRUE(CopiaScriptsTienda(trabajo_.path()));
     qputenv("PATH_CONNECT", datos_.path().toLocal8Bit());
     ui::EstableceDesatendido(false);
     ui::InstalaManejadorMensajes([this](const ui::Mensaje& m) {

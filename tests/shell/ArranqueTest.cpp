@@ -25,6 +25,8 @@
 #include "shell/FrmParametros.h"
 #include "shell/FrmPrincipal.h"
 #include "shell/FrmSeleccionaEmpresa.h"
+#include "support/Apoyo.h"
+#include "support/VariableEntorno.h"
 
 namespace {
 
@@ -422,6 +424,44 @@ TEST_F(Arranque, LaCarpetaDeDatosEsPathConnectOSiNoLaActual) {
     EXPECT_EQ(CarpetaDatosInicial(), QDir::currentPath());
 }
 
+// The connection string takes the data folder and the company code as
+// written: a ";" (or a brace, an equals sign) in either neither cuts the
+// string nor sends the start-up to another file.
+TEST_F(Arranque, UnPuntoYComaEnLaCarpetaDeDatosOEnElCodigoSeTomaTalCual) {
+    struct Caso {
+        const char* porque;
+        QString carpeta;  // under the data folder
+        QString codigo;
+    };
+    const std::vector<Caso> casos = {
+        {"a ';' in PATH_CONNECT", QStringLiteral("da;tos"), QStringLiteral("000001")},
+        {"';' and '=' in PATH_CONNECT", QStringLiteral("a;Data Source=b"),
+         QStringLiteral("000001")},
+        {"braces in PATH_CONNECT", QStringLiteral("da{t}os"), QStringLiteral("000001")},
+        {"a ';' in the company code", QStringLiteral("datos"), QStringLiteral("00;001")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        mensajes.clear();
+        const QString carpeta = Datos() + u'/' + c.carpeta;
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        CreaListaEmpresas(carpeta, {{c.codigo, "EMPRESA RARA"}});
+        const QMap<QString, QVariant> p = ParametrosValidos();
+        CreaEmpresa(carpeta, c.codigo, &p);
+        const VariableEntorno datos("PATH_CONNECT", carpeta.toLocal8Bit());
+        FrmPrincipal principal(QStringLiteral("/STOCK:") + c.codigo);
+        abiertas.clear();
+        EXPECT_EQ(EstadoFin([&] { principal.Carga(); }), -1)
+            << TextosMensajes().join(u'|').toStdString();
+        EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Sincronizar, "STOCK"}}));
+        EXPECT_EQ(QDir::cleanPath(gRutaBD),
+                  QDir::cleanPath(carpeta + QStringLiteral("/BD") + c.codigo + ".mdb"));
+        EXPECT_EQ(TablasTrabajo(carpeta + QStringLiteral("/BD") + c.codigo + ".mdb").size(), 0)
+            << "its work table was made there, and dropped at the end";
+        if (gConexionLocal) gConexionLocal->Close();
+    }
+}
+
 TEST_F(Arranque, LasBasesDeDatosSeEncuentranConLaExtensionEnMayusculasOMinusculas) {
     QFile::rename(FicheroEmpresa(QStringLiteral("000002")),
                   Datos() + QStringLiteral("/BD000002.MDB"));
@@ -610,6 +650,62 @@ TEST_F(Arranque, SinSufijoLibreElArranqueTerminaSinTocarLasTablasVivas) {
     quedan.sort();
     vivas.sort();
     EXPECT_EQ(quedan, vivas);
+}
+
+}  // namespace
+
+namespace {
+
+// A working folder that cannot hold a synchronisation: no PHPSHOP, or one
+// that lacks a shop-side script. A scheduled synchronisation is a start-up
+// failure that names the folder and what it must hold, before any database
+// is opened; the operator's button says the same and opens no window. The
+// feed and the configurator need no scripts.
+TEST_F(Arranque, UnaCarpetaDeTrabajoSinLosScriptsDeLaTiendaNoSincroniza) {
+    struct Caso {
+        const char* porque;
+        std::function<void(const QString& phpshop)> estropea;
+        const char* dice;
+    };
+    const std::vector<Caso> casos = {
+        {"no PHPSHOP folder", [](const QString& p) { QDir(p).removeRecursively(); },
+         "no tiene la carpeta PHPSHOP con los scripts de la tienda (ejecuta.php, dimensiona.php, "
+         "borraimg.php, creapath.php, borracache.php, borraimgobsoletas.php)"},
+        {"a script missing", [](const QString& p) { QFile::remove(p + "/borraimgobsoletas.php"); },
+         "le faltan scripts de la tienda: borraimgobsoletas.php"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString phpshop = Trabajo() + QStringLiteral("/PHPSHOP");
+        c.estropea(phpshop);
+        for (const char* linea : {"/PRESTASHOP:000001", "/STOCK:000001", "/SOLOARTIC:000001"}) {
+            SCOPED_TRACE(linea);
+            mensajes.clear();
+            abiertas.clear();
+            FrmPrincipal programado{QString::fromLatin1(linea)};
+            EXPECT_EQ(EstadoFin([&] { programado.Carga(); }), kSalidaFallo);
+            EXPECT_TRUE(abiertas.isEmpty());
+            const QString texto = TextosMensajes().join(u'\n');
+            EXPECT_TRUE(texto.contains(kFalla)) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.dice))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(Trabajo()))) << texto.toStdString();
+            EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty())
+                << "nothing is made before the check";
+        }
+
+        mensajes.clear();
+        FrmPrincipal interactivo(QStringLiteral("000001"));
+        interactivo.Carga();
+        QTest::mouseClick(interactivo.CmdSincronizar, Qt::LeftButton);
+        EXPECT_TRUE(abiertas.isEmpty());
+        ASSERT_EQ(mensajes.size(), 1);
+        EXPECT_TRUE(mensajes[0].texto.contains(QString::fromUtf8(c.dice)))
+            << mensajes[0].texto.toStdString();
+        QTest::mouseClick(interactivo.CmdAtributosValores, Qt::LeftButton);
+        EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Configurador, QString()}}));
+        QTest::mouseClick(interactivo.CmdSalir, Qt::LeftButton);
+        ASSERT_TRUE(CopiaScriptsTienda(Trabajo()));
+    }
 }
 
 }  // namespace

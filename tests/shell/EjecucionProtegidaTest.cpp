@@ -16,6 +16,7 @@
 #include "shell/Arranque.h"
 #include "shell/BloqueoEmpresa.h"
 #include "shell/FrmPrincipal.h"
+#include "support/Servidores.h"
 #include "sync/RegistroVolcado.h"
 #include "sync_ui/FrmSincronizar.h"
 
@@ -101,6 +102,44 @@ TEST_F(EjecucionProtegida, UnErrorDeUnaOrdenDeLaVentanaLlegaAQuienLaAbrio) {
     EXPECT_EQ(volcados, 1);
     EXPECT_TRUE(HayMensaje(QStringLiteral("falta la columna NIVEL")));
     gConexionLocal->Close();
+}
+
+// The shop's database refuses the password as the operator opens the
+// synchronisation window: the cause goes to standard error and to the day's
+// log as an ERROR line, which the closing line counts, besides the box; the
+// program ends with status 1, a setting that needs a person.
+TEST_F(EjecucionProtegida, UnaClaveDeLaTiendaRechazadaAlAbrirLaVentanaSeAnotaYSeCuenta) {
+    REQUIERE_SERVIDORES();
+    const ServidoresPrueba& e = ServidoresPrueba::entorno();
+    InstalaFabricaVentanas(nullptr);  // the real window, which opens the shop as it loads
+    for (const QString& tienda : {e.tienda160, e.tienda161}) {
+        SCOPED_TRACE(tienda.toStdString());
+        mensajes.clear();
+        EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
+                         QStringLiteral("UPDATE M_EMPRESA SET SERVER_BD='127.0.0.1', "
+                                        "PUERTO_BD='%1', USER_BD='%2', PASS_BD='no-es-la-clave', "
+                                        "NOMBRE_BD='%3'")
+                             .arg(e.mysqlPuerto)
+                             .arg(e.mysqlUsuario, tienda));
+        FrmPrincipal principal(QStringLiteral("000001"));
+        principal.Carga();
+        const int erroresAntes = RegistroVolcado::LineasErrorProceso();
+        testing::internal::CaptureStderr();
+        const int estado =
+            EstadoFin([&] { QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton); });
+        const QString error = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(estado, kSalidaFallo);
+        EXPECT_TRUE(HayMensaje(QStringLiteral("Access denied")));
+        EXPECT_TRUE(error.contains(QStringLiteral("Access denied"))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("no-es-la-clave"))) << error.toStdString();
+        const QStringList errores = LineasLogDelDia(Trabajo()).filter(QStringLiteral("] ERROR: "));
+        ASSERT_EQ(errores.size(), 1) << LineasLogDelDia(Trabajo()).join(u'\n').toStdString();
+        EXPECT_TRUE(errores[0].contains(QStringLiteral("Access denied")));
+        EXPECT_EQ(RegistroVolcado::LineasErrorProceso() - erroresAntes, 1)
+            << "the closing line counts it";
+        QDir(Trabajo() + QStringLiteral("/HISTORICOWEB")).removeRecursively();
+        gConexionLocal->Close();
+    }
 }
 
 // The window copies unattended boxes into its run log; a window destroyed
@@ -214,6 +253,45 @@ TEST_F(EjecucionProtegida, UnaEjecucionDesdeLaVentanaTerminaConSuLineaDeCierre) 
     QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton);
     EXPECT_EQ(volcados, 1);
     EXPECT_EQ(LineasLogDelDia(Trabajo()).size(), lineas) << "a window that ran nothing";
+    QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
+}
+
+// Every run of the synchronisation window's commands gets its closing line
+// as it ends: the obsolete-image clean-up, which leaves the window open, too
+// (here the FTP server refuses the session: nothing listens at its port), and
+// a dump after it in the same window, with the failures of its own run.
+TEST_F(EjecucionProtegida, CadaEjecucionDeLaVentanaTerminaConSuLineaDeCierre) {
+    EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
+                     QStringLiteral("UPDATE M_EMPRESA SET SERVER_FTP='127.0.0.1', PUERTO_FTP='%1'")
+                         .arg(PuertoCerrado()));
+    SincronizacionQue([](FrmSincronizar* w) {
+        w->Cierra();
+        return ResultadoRemoto::Ejecutado;
+    });
+    FrmPrincipal principal(QStringLiteral("000001"));
+    principal.Carga();
+    QStringList lineasAlLimpiar;
+    CuandoSeMuestre<FrmSincronizar>([&](FrmSincronizar* w) {
+        QTest::mouseClick(w->CmdBorrarImagenesObsoletas, Qt::LeftButton);
+        lineasAlLimpiar = LineasLogDelDia(Trabajo());
+        QTest::mouseClick(w->CmdStock, Qt::LeftButton);
+    });
+    QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton);
+    ASSERT_EQ(volcados, 1);
+    const std::string todo = lineasAlLimpiar.join(u'\n').toStdString();
+    ASSERT_FALSE(lineasAlLimpiar.isEmpty());
+    EXPECT_TRUE(lineasAlLimpiar.last().endsWith(
+        QStringLiteral("FIN DE LA EJECUCIÓN: empresa 000001, ventana «Sincronizar tienda "
+                       "prestashop», «Borrar imágenes no usadas para ganar espacio WEB.», estado 4 "
+                       "(la tienda no se alcanzó o no confirmó; reintentar), 2 fallos anotados")))
+        << todo;
+    EXPECT_TRUE(HayMensaje(QStringLiteral("Fallos anotados en el registro: 2"))) << todo;
+    const QStringList log = LineasLogDelDia(Trabajo());
+    EXPECT_TRUE(log.last().endsWith(
+        QStringLiteral("FIN DE LA EJECUCIÓN: empresa 000001, ventana «Sincronizar tienda "
+                       "prestashop», estado 0 (terminada), 0 fallos anotados")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("FIN DE LA EJECUCIÓN")).size(), 2);
     QTest::mouseClick(principal.CmdSalir, Qt::LeftButton);
 }
 

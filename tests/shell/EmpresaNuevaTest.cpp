@@ -115,6 +115,14 @@ TEST_F(HerramientaEmpresa, CreaEmpresasAnadeParametrosYEjecutaSqlConLasReglasDel
         {{"sql", Datos(), "0001", "-e", "DELETE FROM M_ARTIC"}, 2, "no tiene seis caracteres"},
         {{"parametros", Datos(), "000003"}, 1, "no existe"},
         {{"parametros", Datos(), "000001", "sin-igual"}, 2, "no es COLUMNA=VALOR"},
+        // A name that is not a column of M_EMPRESA is named, not sent to the
+        // database: a typing error, and a name that would be SQL.
+        {{"parametros", Datos(), "000001", "Server_Bd=x", "Sevrer_Ftp=y"},
+         1,
+         "«Sevrer_Ftp» no es una columna de M_EMPRESA"},
+        {{"parametros", Datos(), "000001", "Server_Bd) SELECT 1 --=x"},
+         1,
+         "«Server_Bd) SELECT 1 --» no es una columna de M_EMPRESA"},
         {{"borra", Datos(), "000001"}, 2, "uso:"},
     };
     for (const Rechazo& c : rechazos) {

@@ -308,6 +308,27 @@ TEST_F(Programa, UnaBaseDeLaTiendaQueRechazaLaClaveAlArrancarTerminaConUno) {
     EXPECT_TRUE(s.error.contains(QStringLiteral("Access denied"))) << s.error.toStdString();
 }
 
+// A scheduled synchronisation from a working folder without PHPSHOP is a
+// start-up failure that names the folder and what it must hold, found before
+// the shop is tried (here a dead shop database, which would end with 4).
+TEST_F(Programa, UnaCarpetaDeTrabajoSinPhpshopEsUnFalloDeArranque) {
+    ASSERT_TRUE(QDir(Trabajo() + QStringLiteral("/PHPSHOP")).removeRecursively());
+    EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
+                     QStringLiteral("UPDATE M_EMPRESA SET PUERTO_BD='%1'").arg(PuertoCerrado()));
+    const Salida s = Ejecuta({QStringLiteral("/PRESTASHOP:000001")});
+    ASSERT_TRUE(s.termino) << "the program waited for somebody";
+    EXPECT_EQ(s.estado, kSalidaFallo) << s.error.toStdString();
+    EXPECT_TRUE(s.error.contains(QStringLiteral("la carpeta de trabajo %1 no tiene la carpeta "
+                                                "PHPSHOP con los scripts de la tienda")
+                                     .arg(Trabajo())))
+        << s.error.toStdString();
+    EXPECT_FALSE(s.error.contains(QStringLiteral("MySQL"))) << s.error.toStdString();
+    const QStringList log = LineasLogDelDia(Trabajo());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains(QStringLiteral("/PRESTASHOP, estado 1")))
+        << log.last().toStdString();
+}
+
 // Every run, from a working folder without HISTORICOWEB: the folder is made,
 // the start-up failure's cause is an ERROR line, and the last line names the
 // company, the switch, the status and the ERROR lines. When the folder

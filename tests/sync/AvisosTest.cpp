@@ -185,6 +185,44 @@ TEST(RegistroErrores, CuentaLasLineasDeErrorDeCualquierTipo) {
     EXPECT_EQ(registro.LineasError(), 2);
 }
 
+// An unattended run tells a database error that ends it (a lost shop
+// connection) in a box, which reaches the log as "[ERROR] ERROR: ...": a
+// failure the closing line counts. A warning box is none.
+TEST(RegistroErrores, UnaCajaDeErrorDesatendidaCuentaComoFallo) {
+    struct Caso {
+        const char* porque;
+        std::function<void()> muestra;
+        int errores;
+    };
+    const std::vector<Caso> casos = {
+        {"a lost shop connection",
+         [] {
+             MuestraError(db::DbError{2013, QStringLiteral("Lost connection to MySQL server"),
+                                      QStringLiteral("MySQL")});
+         },
+         1},
+        {"a warning box", [] { ui::MsgBox(QStringLiteral("ERROR no es"), ui::Icono::Exclamacion); },
+         0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        RegistroVolcado registro;
+        Oidas oidas(registro);
+        const int antes = RegistroVolcado::LineasErrorProceso();
+        ui::InstalaManejadorMensajes(nullptr);
+        ui::EstableceDesatendido(true);
+        ui::EstableceRegistroMensajes([&](const QString& t) { registro.Registra(t); });
+        testing::internal::CaptureStderr();
+        c.muestra();
+        testing::internal::GetCapturedStderr();
+        ui::EstableceRegistroMensajes(nullptr);
+        ui::EstableceDesatendido(false);
+        ASSERT_EQ(oidas.lineas.size(), 1);
+        EXPECT_EQ(registro.LineasError(), c.errores) << oidas.lineas[0].toStdString();
+        EXPECT_EQ(RegistroVolcado::LineasErrorProceso() - antes, c.errores);
+    }
+}
+
 class Avisos : public EntornoFase {
   protected:
     QStringList AvisosDelLog() const {

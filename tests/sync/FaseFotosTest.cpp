@@ -401,6 +401,13 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
          ResultadoRemoto::NoEjecutado,
          {"log ERROR: dimensiona.php (parte 1) NO HA RESPONDIDO POR TODAS LAS IMÁGENES DE SU "
           "LISTA (2 listadas)"}},
+        {"a whole reply that names a picture not asked instead of one asked",
+         &SubeFotosArticulos,
+         QStringLiteral("Dimensionada img/p/3/3.jpg (2 tamaños)<br>Dimensionada img/p/9/9.jpg (2 "
+                        "tamaños)<br>Imágenes dimensionadas: 2 de 2"),
+         ResultadoRemoto::ConErrores,
+         {"log ERROR: dimensiona.php (parte 1) NO HA DIMENSIONADO img/p/4/4.jpg (FOTO "
+          "@/foto4.jpg): SU RESPUESTA NOMBRA img/p/9/9.jpg, QUE NO SE PIDIÓ"}},
         {"each error line is logged, whatever separates it",
          &SubeFotosArticulos,
          QStringLiteral("ERROR no es una imagen: img/p/3.jpg (borrado)\n"
@@ -421,7 +428,9 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
             gFotosArticulos.append(Foto(id));
         }
         EXPECT_EQ(Ejecuta(c.fase), c.esperado);
-        EXPECT_EQ(Filtra(QStringLiteral("log ERROR")), c.lineas) << pasos.join('\n').toStdString();
+        QStringList lineas = c.lineas;
+        lineas.replaceInStrings(QStringLiteral("@"), dir.path());
+        EXPECT_EQ(Filtra(QStringLiteral("log ERROR")), lineas) << pasos.join('\n').toStdString();
     }
 }
 

@@ -69,6 +69,41 @@ TEST(LimitesEspera, SoloAcortanLosLimitesYLoDemasSeAvisa) {
                            "usa el límite de 60 s para el silencio del servidor ftp"}));
 }
 
+// A value holding line breaks reaches the run's log as one line, its breaks
+// shown escaped: it cannot end its line and forge the next one.
+TEST(LimitesEspera, UnValorConSaltosDeLineaNoForjaLineasDelRegistro) {
+    const QString falsa = QStringLiteral(
+        "[15/12/2026 03:00:12] FIN DE LA EJECUCIÓN: empresa 000001, /PRESTASHOP, estado 0 "
+        "(terminada), 0 fallos anotados");
+    struct Caso {
+        const char* porque;
+        QString valor;
+        QString visto;  // as the warning shows it
+    };
+    const std::vector<Caso> casos = {
+        {"CR LF, the log's own line end", "5\r\n" + falsa, "5\\r\\n" + falsa},
+        {"a lone line feed", "5\n" + falsa, "5\\n" + falsa},
+        {"a lone carriage return and a tab", "5\r\t" + falsa, "5\\r\\t" + falsa},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const VariableEntorno peticion("VEK_LIMITE_PETICION", c.valor.toUtf8().constData());
+        const VariableEntorno ftp("VEK_LIMITE_FTP", nullptr);
+        QTemporaryDir dir;
+        RegistroVolcado registro;
+        registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
+        for (const QString& a : limites::Avisos()) registro.Registra(TipoLinea::Aviso, a);
+        QFile f(registro.RutaLog);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lineas =
+            texto::DeCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains(QStringLiteral("VEK_LIMITE_PETICION («") + c.visto +
+                                       QStringLiteral("»)")))
+            << lineas[0].toStdString();
+    }
+}
+
 namespace {
 
 // An FTP server that answers the login and every command until it is asked to

@@ -134,6 +134,12 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
     // Starts the program with the mode word, as a scheduler does (for the
     // company `empresa`, by default the catalogue's).
     void Arranca(QProcess& proceso, const QString& modo, const QString& empresa = kEmpresa) {
+        PreparaProceso(proceso);
+        proceso.start(programa_, {modo + QLatin1Char(':') + empresa});
+    }
+
+    // The environment and working folder of a scheduler's start.
+    void PreparaProceso(QProcess& proceso) const {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
             entorno.remove(QString::fromLatin1(v));
@@ -144,7 +150,6 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
             entorno.insert(it.key(), it.value());
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(trabajo_->path());
-        proceso.start(programa_, {modo + QLatin1Char(':') + empresa});
     }
 
     // Runs the program with the mode word ("/PRESTASHOP", "/STOCK", ...).

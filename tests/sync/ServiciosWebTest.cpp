@@ -289,7 +289,10 @@ TEST_F(ServiciosPrueba, UnaPeticionFallidaAlScriptSeRegistraYElLoteNoSeEjecuta) 
         // Later batches build on this one: none of them is sent.
         EXPECT_EQ(web->EjecutaPHP(Local(QStringLiteral("sentencias.sql")), QStringLiteral("Q")),
                   ResultadoRemoto::NoEjecutado);
+        // Nor is the cache asked for: the stop is the one failure.
+        const int errores = registro.LineasError();
         BorraCachePrestashop(*web, registro);
+        EXPECT_EQ(registro.LineasError(), errores);
         const QStringList lineas = LineasLog();
         ASSERT_EQ(lineas.size(), 5) << qPrintable(Log());
         EXPECT_TRUE(lineas[2].startsWith(

@@ -214,7 +214,11 @@ TEST_F(FrmSincronizarTest, CasillaTodosFamRetiraYDevuelveFotosFamilias) {
     EXPECT_FALSE(fotos->isChecked()) << "keeps the untick of the earlier click";
 }
 
-TEST_F(FrmSincronizarTest, SuBotonLanzaElBorradoDeImagenesNoUsadas) {
+// The FTP server refuses the session (nothing listens on port 1; a wrong
+// password ends the same way): the clean-up says so once, asks for no block,
+// shows the outcome box a dump shows and tells the opener, so that the day's
+// log gets its closing line; the commands are free again and the window stays.
+TEST_F(FrmSincronizarTest, UnBorradoDeImagenesQueNoLlegaALaTiendaLoDiceEnSuCaja) {
     struct Guarda {
         QString sitio = gSitioWeb, servidor = gServidorFtp, puerto = gPuertoFtp,
                 usuario = gUsuarioFtp, clave = gClaveFtp;
@@ -226,7 +230,6 @@ TEST_F(FrmSincronizarTest, SuBotonLanzaElBorradoDeImagenesNoUsadas) {
             gClaveFtp = clave;
         }
     } guarda;
-    // Nothing listens on port 1: the clean-up finds no server and says so.
     gSitioWeb = "http://127.0.0.1:1/";
     gServidorFtp = "127.0.0.1";
     gPuertoFtp = "1";
@@ -234,15 +237,48 @@ TEST_F(FrmSincronizarTest, SuBotonLanzaElBorradoDeImagenesNoUsadas) {
     gClaveFtp = "c";
     w->setTag("");
     w->Registro().RutaLog.clear();
+    QStringList avisos;
+    w->AlTerminarEjecucion = [&](const QString& orden) {
+        avisos << orden + QStringLiteral(" %1").arg(static_cast<int>(w->UltimoResultado()));
+    };
+    CajasReales cajas;
     Muestra();
     Pulsa("CmdBorrarImagenesObsoletas");
     QStringList lineas;
     for (int i = 0; i < control<QListWidget>("LstEstado")->count(); ++i)
         lineas << control<QListWidget>("LstEstado")->item(i)->text().mid(22);
-    EXPECT_TRUE(lineas.contains("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS"))
-        << lineas.join('\n').toStdString();
+    const std::string todo = lineas.join('\n').toStdString();
+    EXPECT_TRUE(lineas.contains("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS")) << todo;
+    EXPECT_EQ(lineas.filter("EJECUCIÓN DETENIDA").size(), 1) << todo;
+    EXPECT_TRUE(lineas.filter("Intento").isEmpty()) << "a stopped run is no timeout: " << todo;
+    EXPECT_TRUE(lineas.filter("Comenzando bloque").isEmpty()) << todo;
+    EXPECT_EQ(lineas.last(), "PROCESO NO REALIZADO") << todo;
+    ASSERT_EQ(cajas.textos.size(), 1) << todo;
+    EXPECT_EQ(cajas.textos[0],
+              QStringLiteral("«Borrar imágenes no usadas para ganar espacio WEB.» no se ha "
+                             "completado (estado 4): algo no llegó a la tienda o no terminó. "
+                             "Vuelva a intentarlo o corrija lo que indica el registro.\n"
+                             "Fallos anotados en el registro: %1\nRegistro del día: ")
+                  .arg(w->Registro().LineasError()));
+    EXPECT_EQ(cajas.iconos.value(0), QMessageBox::Critical);
+    EXPECT_EQ(avisos, QStringList({"Borrar imágenes no usadas para ganar espacio WEB. 2"}));
+    EXPECT_EQ(w->Volcados(), 1);
+    EXPECT_EQ(w->UltimoResultado(), ResultadoRemoto::NoEjecutado);
+    EXPECT_TRUE(w->isVisible()) << "the clean-up leaves the window open";
     EXPECT_TRUE(control<QTabWidget>("SSTab1")->isEnabled()) << "the commands are free again";
     EXPECT_TRUE(llamadas.empty()) << "no dump runs";
+
+    // The next run of the window starts on a remote side of its own, not on
+    // the stopped one.
+    bool detenidaAlVolcar = true;
+    w->Volcador = [&](const ParametrosVolcado&) {
+        detenidaAlVolcar = !w->Web().Detenida().isEmpty();
+        return ResultadoRemoto::Ejecutado;
+    };
+    Pulsa("CmdStock");
+    EXPECT_FALSE(detenidaAlVolcar);
+    EXPECT_EQ(avisos.size(), 2);
+    EXPECT_EQ(avisos.value(1), " 0") << "a dump's end, told with no command";
 }
 
 TEST_F(FrmSincronizarTest, NoSeCierraMientrasLasPestanasEstanDeshabilitadas) {
@@ -388,6 +424,8 @@ struct RemotoLimpieza : RemotoGrabado {
         sube = [](const QString&, const QString&, const QString&) { return true; };
     }
     void AbrirFTP() override { log << "<AbrirFTP>"; }
+    QString detenida;
+    QString Detenida() const override { return detenida; }
 };
 
 }  // namespace
@@ -445,6 +483,41 @@ TEST(BorraImagenesObsoletas, NueveBloquesHastaConcluido) {
     }
 }
 
+// A clean-up that cannot go on asks for nothing more: its scripts did not
+// arrive, or the remote side stopped it (a session refused, a silent server).
+TEST(BorraImagenesObsoletas, UnaEjecucionDetenidaNoPideMasBloques) {
+    gSitioWeb = "http://tienda/";
+    struct Caso {
+        const char* porque;
+        bool subeScripts;
+        int bloqueDetenido;  // the block whose request stops the run; 0: none
+        int peticiones;      // block requests made
+    };
+    const std::vector<Caso> casos = {
+        {"the scripts did not arrive", false, 0, 0},
+        {"the FTP session was refused before the scripts", true, -1, 0},
+        {"the web server stopped answering at block 2", true, 2, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        RemotoLimpieza r;
+        if (!c.subeScripts)
+            r.sube = [](const QString&, const QString&, const QString&) { return false; };
+        if (c.bloqueDetenido < 0) r.detenida = "no se puede conectar con el servidor ftp";
+        r.responde = [&](int n, int) {
+            if (n == c.bloqueDetenido) r.detenida = "el servidor web no ha respondido";
+            return n == c.bloqueDetenido ? QString() : QString("CONCLUIDO");
+        };
+        EXPECT_FALSE(BorraImagenesObsoletas(r, r.registro, {}, 30));
+        int peticiones = 0;
+        for (int intentos : r.intentos) peticiones += intentos;
+        EXPECT_EQ(peticiones, c.peticiones);
+        EXPECT_TRUE(r.log.filter("Intento").isEmpty()) << r.log.join('\n').toStdString();
+        EXPECT_EQ(r.log.last(), "PROCESO NO REALIZADO");
+        EXPECT_EQ(r.pasos.last(), "CierraFTP") << "the session and the run's marker go";
+    }
+}
+
 TEST_F(FrmSincronizarTest, UnaEjecucionQueNoTerminaBienLoDiceAntesDeCerrarLaVentana) {
     const struct {
         ResultadoRemoto resultado;
@@ -469,10 +542,17 @@ TEST_F(FrmSincronizarTest, UnaEjecucionQueNoTerminaBienLoDiceAntesDeCerrarLaVent
         // Whether the window was still on screen when each box showed.
         QList<bool> visibleConCaja;
         cajas.AlMostrarse = [&](QMessageBox*) { visibleConCaja << w->isVisible(); };
+        // A failure of the window's log before the run is not this run's.
+        w->Registro().Registra(TipoLinea::Error, QStringLiteral("ERROR: de antes"));
+        // The count is of the log's failure lines, those that do not say
+        // ERROR included: the box names them as the closing line does.
         w->Volcador = [this, &c](const ParametrosVolcado&) {
             w->Registro().Registra(QStringLiteral("Una línea"));
-            for (int i = 0; i < c.errores; ++i)
+            for (int i = 0; i < c.errores - 1; ++i)
                 w->Registro().Registra(QStringLiteral("ERROR: el lote %1 no llegó").arg(i + 1));
+            if (c.errores > 0)
+                w->Registro().Registra(TipoLinea::Error,
+                                       QStringLiteral("EJECUCIÓN DETENIDA: sin respuesta"));
             w->Ventana().Cierra();  // the dump's close step
             return c.resultado;
         };
@@ -486,7 +566,8 @@ TEST_F(FrmSincronizarTest, UnaEjecucionQueNoTerminaBienLoDiceAntesDeCerrarLaVent
         ASSERT_EQ(cajas.textos.size(), 1);
         EXPECT_EQ(cajas.textos[0],
                   QString::fromUtf8(c.cabecera) +
-                      QStringLiteral("\nLíneas ERROR: %1\nRegistro del día: ").arg(c.errores) +
+                      QStringLiteral("\nFallos anotados en el registro: %1\nRegistro del día: ")
+                          .arg(c.errores) +
                       w->Registro().RutaLog);
         EXPECT_EQ(cajas.iconos.value(0), c.icono);
         EXPECT_EQ(visibleConCaja.value(0, false), true) << "the box comes before the close";
