@@ -17,6 +17,7 @@
 #include "platform/text/Texto.h"
 #include "sync/CarpetaTrabajo.h"
 #include "sync/GeneraXML.h"
+#include "sync/ServiciosWeb.h"
 
 const QString kNombreFeedRemoto = QStringLiteral("VekLumar.xml");
 const QString kNombreFeedTemporal = QStringLiteral("VekLumar.xml.subiendo");
@@ -64,12 +65,29 @@ bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error) {
         return false;
     }
     if (ftp.RenameFTPFile(kNombreFeedTemporal, kNombreFeedRemoto)) return true;
-    // Some servers refuse to rename over an existing file.
-    ftp.DeleteFTPFile(kNombreFeedRemoto);
-    if (ftp.RenameFTPFile(kNombreFeedTemporal, kNombreFeedRemoto)) return true;
-    error = QStringLiteral("no se pudo renombrar %1 a %2: %3")
-                .arg(kNombreFeedTemporal, kNombreFeedRemoto, ftp.GetLastErrorMessage());
+    const QString negativa = ftp.GetLastErrorMessage();
+    // Some servers refuse to rename over an existing file: the feed in use
+    // goes aside and comes back if the new one still cannot take its name.
+    const QString apartado = NombreApartado(kNombreFeedRemoto);
+    bool apartadoQueda = false;
+    if (ftp.RenameFTPFile(kNombreFeedRemoto, apartado)) {
+        if (ftp.RenameFTPFile(kNombreFeedTemporal, kNombreFeedRemoto)) {
+            ftp.DeleteFTPFile(apartado);
+            return true;
+        }
+        apartadoQueda = !ftp.RenameFTPFile(apartado, kNombreFeedRemoto);
+    }
+    // An account that renames nothing: the feed is stored under its name.
     ftp.DeleteFTPFile(kNombreFeedTemporal);
+    local = rutaLocal;
+    QString remoto = kNombreFeedRemoto;
+    if (ftp.FTPUploadFile(local, remoto)) {
+        if (apartadoQueda) ftp.DeleteFTPFile(apartado);
+        return true;
+    }
+    error = QStringLiteral("no se pudo renombrar %1 a %2 (%3) ni subirlo con su nombre: %4")
+                .arg(kNombreFeedTemporal, kNombreFeedRemoto, negativa, ftp.GetLastErrorMessage());
+    if (apartadoQueda) ftp.RenameFTPFile(apartado, kNombreFeedRemoto);
     return false;
 }
 

@@ -29,8 +29,12 @@ bool RecodificaFeed(const QString& ruta, QString& error);
 
 // Uploads `rutaLocal` into the client's current remote folder as the
 // temporary name and renames it over "VekLumar.xml". On a server that will
-// not rename over an existing file, the old feed is deleted and the rename
-// tried again. A failed upload removes the temporary file.
+// not rename over an existing file, the feed in use is moved aside, the new
+// one renamed into place and only then the old one deleted (it comes back if
+// the new one still cannot take its name); an account that renames nothing
+// gets the feed stored under its name. The feed in use is never deleted
+// before its replacement is there. A failed upload removes the temporary
+// file.
 bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error);
 
 enum class ResultadoFeed {
