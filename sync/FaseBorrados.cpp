@@ -6,7 +6,9 @@
 // document links deleted and its image files listed in imgborra.txt, which the
 // frame sends after the article loop. The deletions leave in batches of 100
 // examinations; the image files of each batch are deleted by borraimg.php just
-// before it.
+// before it, and a product with a file the script could not delete keeps its
+// rows until a run can. An ERP that publishes no article at all while the
+// shop has products removes nothing: that is a load that failed.
 
 #include <QFile>
 #include <QFileInfo>
