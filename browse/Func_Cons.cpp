@@ -54,7 +54,16 @@ void Busca(bool siguiente, ui::ControlDatos& datos, ui::EtiquetaBusqueda& etique
 struct TerminosBarra {
     QString expresion;
     QString criterioActual;  // the current column's term
+    QString avisoActual;     // why the current column's text filters nothing
 };
+
+// Why a text typed for a number or date column is not searched for.
+QString NoEsValido(ClaseCampo clase, const QString& texto, const QString& columna) {
+    return QStringLiteral("«") + Cita(texto) +
+           (clase == ClaseCampo::Fecha ? QStringLiteral("» no es una fecha válida para ")
+                                       : QStringLiteral("» no es un número válido para ")) +
+           columna;
+}
 
 TerminosBarra LeeBarra(const ui::Rejilla& grid, db::Recordset& rs, int actual) {
     QVector<FiltroColumna> columnas;
@@ -68,7 +77,13 @@ TerminosBarra LeeBarra(const ui::Rejilla& grid, db::Recordset& rs, int actual) {
             continue;
         }
         const QString termino = TerminoFiltroBarra(c, LiteralAccess);
-        if (termino.isEmpty()) continue;
+        if (termino.isEmpty()) {
+            if (i == actual)
+                r.avisoActual =
+                    NoEsValido(ClaseDeTipo(c.tipoAdo, true), c.texto, grid.Columna(i).Caption) +
+                    QStringLiteral(": esa columna no filtra");
+            continue;
+        }
         columnas.append(c);
         if (i == actual) r.criterioActual = termino;
     }
@@ -111,14 +126,9 @@ QString TextoQueQueda(db::Recordset& rs, const QString& campo, const QString& te
         }
         queda = bajo;
     } else {
-        // A number: no beginning longer than its number characters reads as
-        // one; shorter ones are tried one by one, as the box would.
-        qsizetype n = 0;
-        while (n < texto.size() && (texto[n].isDigit() || texto[n].isSpace() ||
-                                    QStringLiteral("+-.,eE").contains(texto[n])))
-            ++n;
-        for (queda = std::min(n, texto.size() - 1); queda > 0 && !acepta(queda); --queda) {
-        }
+        // A number: the longest beginning that reads as one, found without
+        // reading every shorter beginning whole.
+        queda = ComienzoNumerico(texto, texto.size() - 1);
     }
     try {
         if (marca >= 0) rs.setBookmark(marca);
@@ -196,8 +206,18 @@ void BuscaIncremental(ui::Rejilla& grid, ui::ControlDatos& datos, ui::EtiquetaBu
         // many as a paste brought, without the box's change running this
         // again for each.
         const QString queda = TextoQueQueda(*rs, etiqueta.Tag(), texto);
-        grid.AvisaSinCoincidencia(QStringLiteral("Ningún registro coincide con «") +
-                                  Cita(texto.left(queda.size() + 1)) + QStringLiteral("»"));
+        const QString devuelto = texto.left(queda.size() + 1);
+        // A number column finds the nearest row to any number: what it takes
+        // back is no number.
+        ClaseCampo clase = ClaseCampo::Texto;
+        try {
+            clase = ClaseDeTipo(rs->Fields(etiqueta.Tag()).Type(), true);
+        } catch (const db::DbException&) {
+        }
+        grid.AvisaSinCoincidencia(clase == ClaseCampo::Numero
+                                      ? NoEsValido(clase, devuelto, etiqueta.Caption())
+                                      : QStringLiteral("Ningún registro coincide con «") +
+                                            Cita(devuelto) + QStringLiteral("»"));
         {
             const QSignalBlocker bloqueo(&busqueda);
             busqueda.setText(queda);
@@ -244,6 +264,7 @@ QString AplicaFiltroBarra(ui::Rejilla& grid, ui::ControlDatos& datos, const QStr
     }
     datos.AvisaVista();
     grid.setCol(actual);
+    if (!barra.avisoActual.isEmpty()) grid.AvisaSinCoincidencia(barra.avisoActual);
     if (!devuelto.isEmpty())
         grid.AvisaSinCoincidencia(QStringLiteral("Ninguna fila con «") + Cita(devuelto) +
                                   QStringLiteral("» en ") + grid.Columna(actual).Caption);

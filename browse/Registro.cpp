@@ -58,13 +58,14 @@ bool EsColumnaNumerica(int tipo) {
 }
 
 // A number column takes a number as typed, or nothing: "12,5" would
-// otherwise be written as 12. Says so and gives false when it is not.
+// otherwise be written as 12; a whole-number column only a whole number it
+// holds. Says so and gives false when it is not.
 bool NumeroAdmitido(const QWidget* control, const QString& tag, int tipo) {
     const ValorControl v = LeeControl(control);
     if (v.clase != ValorControl::Valor || !EsColumnaNumerica(tipo) || v.texto.isEmpty())
         return true;
-    if (ui::NumeroEscrito(v.texto)) return true;
-    ui::MsgBox(ui::MensajeNoEsNumero(v.texto, tag), ui::Icono::Exclamacion);
+    if (ui::NumeroParaTipo(v.texto, tipo)) return true;
+    ui::MsgBox(ui::MensajeNumeroNoAdmitido(v.texto, tag, tipo), ui::Icono::Exclamacion);
     return false;
 }
 

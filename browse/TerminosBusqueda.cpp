@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "core/Genericas.h"
@@ -61,6 +62,102 @@ QString NumeroTecleado(const QString& texto) {
     const double v = QLocale::c().toDouble(texto.trimmed(), &ok);
     if (!ok || !std::isfinite(v)) return QString();
     return TextoDecimal(v);
+}
+
+namespace {
+
+// Which beginnings of a text could read as a number, in one pass: entry k for
+// the first k characters. A character out of a number's order (a second
+// point, a sign or a blank inside, a thousands group of other than three
+// digits, a letter) makes that beginning and every longer one impossible; a
+// beginning that cannot end where it does ("1e", "1,00") or whose magnitude
+// no double holds is impossible alone. It only says "could": reading the
+// beginning decides.
+QVector<bool> ComienzosPosibles(const QString& texto, qsizetype hasta) {
+    QVector<bool> posible(hasta + 1, false);
+    bool contenido = false, cerrado = false;  // cerrado: blanks after the number
+    bool punto = false, exponente = false, signoExp = false, expNegativo = false;
+    bool noCero = false;  // a digit other than 0 in the mantissa
+    qsizetype cifras = 0, enteras = 0, cerosFraccion = 0, cifrasExp = 0;
+    qsizetype grupo = -1;  // digits since the last thousands comma; -1: no comma yet
+    qsizetype primerGrupo = 0;
+    long long exp = 0;
+    for (qsizetype k = 1; k <= hasta; ++k) {
+        const char16_t c = texto[k - 1].unicode();
+        bool roto = false;
+        if (QChar(c).isSpace()) {
+            cerrado = contenido;
+        } else if (cerrado) {
+            roto = true;
+        } else if (c >= u'0' && c <= u'9') {
+            contenido = true;
+            if (exponente) {
+                ++cifrasExp;
+                exp = std::min<long long>(exp * 10 + (c - u'0'), 1000000);
+            } else {
+                ++cifras;
+                if (!punto) {
+                    if (grupo >= 0)
+                        roto = ++grupo > 3;
+                    else
+                        ++primerGrupo;
+                    if (noCero || c != u'0') ++enteras;
+                } else if (!noCero && c == u'0') {
+                    ++cerosFraccion;
+                }
+                noCero = noCero || c != u'0';
+            }
+        } else if (c == u'+' || c == u'-') {
+            if (!contenido) {
+                contenido = true;
+            } else if (exponente && cifrasExp == 0 && !signoExp) {
+                signoExp = true;
+                expNegativo = c == u'-';
+            } else {
+                roto = true;
+            }
+        } else if (c == u'.') {
+            roto = punto || exponente || (grupo >= 0 && grupo != 3);
+            punto = contenido = true;
+        } else if (c == u'e' || c == u'E') {
+            roto = exponente || cifras == 0 || (!punto && grupo >= 0 && grupo != 3);
+            exponente = true;
+        } else if (c == u',') {
+            roto = punto || exponente || cifras == 0 || (grupo < 0 && primerGrupo > 3) ||
+                   (grupo >= 0 && grupo != 3);
+            grupo = 0;
+        } else {
+            roto = true;
+        }
+        if (roto) break;
+        const bool completo = cifras > 0 && (!exponente || cifrasExp > 0) &&
+                              (punto || exponente || grupo < 0 || grupo == 3);
+        if (!completo) continue;
+        if (!noCero) {
+            posible[k] = true;  // zero, whatever its exponent
+            continue;
+        }
+        // The decimal order of the first significant digit: a double holds
+        // 1.8e308 down to 4.9e-324.
+        const long long orden =
+            (enteras > 0 ? enteras - 1 : -(cerosFraccion + 1)) + (expNegativo ? -exp : exp);
+        posible[k] = orden <= 308 && orden >= -324;
+    }
+    return posible;
+}
+
+}  // namespace
+
+qsizetype ComienzoNumerico(const QString& texto, qsizetype hasta,
+                           const std::function<bool(const QString&)>& lee) {
+    hasta = std::clamp<qsizetype>(hasta, 0, texto.size());
+    const QVector<bool> posible = ComienzosPosibles(texto, hasta);
+    for (qsizetype k = hasta; k > 0; --k) {
+        if (!posible[k]) continue;
+        const QString comienzo = texto.left(k);
+        if (lee ? lee(comienzo) : !NumeroTecleado(comienzo).isEmpty()) return k;
+    }
+    return 0;
 }
 
 QString FechaTecleada(const QString& texto) {

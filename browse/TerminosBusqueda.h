@@ -22,6 +22,13 @@ ClaseCampo ClaseDeTipo(int tipoAdo, bool fechaHoraEsFecha);
 // A typed number ("." decimal point, sign and exponent accepted, blanks
 // around) in plain decimal, or an empty text when it is not a number.
 QString NumeroTecleado(const QString& texto);
+// The longest beginning of `texto`, at most `hasta` characters, that
+// NumeroTecleado reads as a number; 0 when none. Only the beginnings that
+// could read as one (their characters in a number's order, a magnitude a
+// double holds) are read whole, by `lee` (NumeroTecleado when not given): a
+// paste of 100,000 digits reads two or three beginnings, not every one.
+qsizetype ComienzoNumerico(const QString& texto, qsizetype hasta,
+                           const std::function<bool(const QString&)>& lee = {});
 // A typed date (dd/mm/yyyy, d/m/yy, with an optional time, or ISO) as a
 // recordset date literal "#yyyy-mm-dd[ hh:mm:ss]#", or an empty text.
 QString FechaTecleada(const QString& texto);

@@ -1,5 +1,7 @@
 #include "configurator/Configuracion.h"
 
+#include <cmath>
+
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 
@@ -114,10 +116,15 @@ QString SentenciaValoresArticulo(const QString& filtro, const QString& articulo,
 }
 
 qint32 SiguienteIdValor(const db::ConnectionPtr& erp) {
-    const auto rs =
-        AbreRecordsetLectura(QStringLiteral("SELECT MAX(id) as MID FROM PS_CONF_ART_VAL"), erp);
+    // IDs stored by other programs may be fractions, or past what a LONG
+    // holds: the next one follows the highest whole ID a LONG can still
+    // follow.
+    const auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT MAX(id) as MID FROM PS_CONF_ART_VAL WHERE id < 2147483647"), erp);
     const QVariant mid = rs->Value(QStringLiteral("Mid"));
-    return EsVacio(mid) ? 1 : qint32(ValorNumerico(mid)) + 1;
+    if (EsVacio(mid)) return 1;
+    const double mayor = std::floor(ValorNumerico(mid));
+    return mayor < 0 ? 1 : qint32(mayor) + 1;
 }
 
 qint16 SecuenciaDeCodigo(const QString& codigo) {
@@ -171,6 +178,11 @@ bool ArticuloConCategoria(const db::ConnectionPtr& erp, const QString& articulo,
     return HayFilas(erp,
                     QStringLiteral("SELECT CODCATEGORIA FROM PS_CONF_ART_CAT WHERE CODARTICULO=") +
                         L(articulo) + QStringLiteral(" AND CODCATEGORIA=") + L(categoria));
+}
+
+bool ArticuloConIdValor(const db::ConnectionPtr& erp, const QString& articulo, qint64 id) {
+    return HayFilas(erp, QStringLiteral("SELECT ID FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+                             L(articulo) + QStringLiteral(" AND ID=") + QString::number(id));
 }
 
 bool IdsDeValoresChocan(const db::ConnectionPtr& erp, const QString& origen, const QString& destino,

@@ -76,6 +76,8 @@ bool CategoriaConValores(const db::ConnectionPtr& erp, const QString& articulo,
 // Whether the article has a row of the category.
 bool ArticuloConCategoria(const db::ConnectionPtr& erp, const QString& articulo,
                           const QString& categoria);
+// Whether the article has a value row with this ID.
+bool ArticuloConIdValor(const db::ConnectionPtr& erp, const QString& articulo, qint64 id);
 // Whether a value row of `origen`'s category has an ID that `destino`
 // already uses (value rows are keyed by article and ID).
 bool IdsDeValoresChocan(const db::ConnectionPtr& erp, const QString& origen, const QString& destino,

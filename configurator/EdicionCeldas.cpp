@@ -65,6 +65,12 @@ void PonCelda(ui::Rejilla* grid, int columna, const QVariant& valor) {
     if (i.isValid()) grid->Modelo()->setData(i, valor, Qt::EditRole);
 }
 
+void PonPorDefecto(ui::Rejilla* grid, int columna, const QVariant& valor) {
+    const QVariant actual = Celda(grid, columna);
+    const bool vacia = !actual.isValid() || actual.isNull() || actual.toString().isEmpty();
+    if (grid->AddNewMode() == 0 || vacia) PonCelda(grid, columna, valor);
+}
+
 void CompruebaCeldas(ui::Rejilla* grid, ComprobacionCelda comprueba) {
     auto anterior = std::make_shared<QVariant>();
     QObject::connect(grid, &ui::Rejilla::BeforeColUpdate, grid,

@@ -23,6 +23,9 @@ void CompruebaCeldas(ui::Rejilla* grid, ComprobacionCelda comprueba);
 QVariant Celda(const ui::Rejilla* grid, int columna);
 QString TextoCelda(const ui::Rejilla* grid, int columna);
 void PonCelda(ui::Rejilla* grid, int columna, const QVariant& valor);
+// A value the window gives a cell once the row's code is accepted: always on
+// a stored row; on the add-new line only where nothing was typed before.
+void PonPorDefecto(ui::Rejilla* grid, int columna, const QVariant& valor);
 
 // An edit that did not come from the keyboard (a code chosen in a look-up):
 // the value goes into the cell and the same check decides whether it stays.

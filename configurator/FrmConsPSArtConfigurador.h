@@ -118,6 +118,8 @@ class FrmConsPSArtConfigurador : public ui::Formulario {
     bool CompruebaCategoria(int columna, QVariant& valor);
     bool CompruebaArticuloCategoria(QVariant& valor);
     bool CompruebaValor(int columna, QVariant& valor);
+    bool CompruebaCodigoValor(QVariant& valor);
+    bool CompruebaIdValor(const QVariant& valor);
     void BorraCategoria();
     void BorraValor();
     void CambiaValor();

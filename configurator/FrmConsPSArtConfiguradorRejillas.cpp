@@ -23,6 +23,25 @@ constexpr int kValPeso = 10;
 
 QString Texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
+// A new row typed without its code yet (the category, the value): nothing of
+// it is checked against the table or written until the code is there.
+bool NuevaSinCodigo(const ui::Rejilla* grid, int columna) {
+    const ui::ModeloRecordset* m = grid->Modelo();
+    const int fila = m->FilaEnEdicion();
+    return fila >= 0 && m->EsLineaNueva(fila) && EsVacio(m->Valor(fila, columna));
+}
+
+// Leaving a new row without its code keeps it in edit, saying so.
+void RehusaNuevaSinCodigo(const ui::Rejilla* grid, int columna, const QString& falta,
+                          bool* cancelar) {
+    if (!NuevaSinCodigo(grid, columna)) return;
+    ui::MsgBox(QStringLiteral("La fila nueva no tiene ") + falta +
+                   QStringLiteral(" y no se ha guardado: escríbalo, o pulse Esc para "
+                                  "descartarla."),
+               ui::Icono::Exclamacion);
+    *cancelar = true;
+}
+
 void Abre(ui::ControlDatos* datos, const QString& sql) {
     datos->setRecordset(AbreRecordset(sql, gConexionLocal), sql);
 }
@@ -46,6 +65,9 @@ void FrmConsPSArtConfigurador::ColumnasCategorias() {
                              QString(), 180);
     DataGrid1->AgregaColumna(QStringLiteral("TIPO"), QStringLiteral("Tipo"));
     DataGrid1->setDataSource(Adodc1);
+    // A new category row belongs to the window's article, which fills its
+    // code once the category is typed; a stored row may move to another.
+    DataGrid1->setLockedEnNueva(kCatArticulo, true);
 }
 
 void FrmConsPSArtConfigurador::ColumnasValores() {
@@ -82,11 +104,19 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     connect(Adodc1, &ui::ControlDatos::movido, this, [this] { LlenaGridVal(); });
     connect(DataGrid2, &ui::Rejilla::RowColChange, this, [this] { CambiaValor(); });
     connect(DataGrid1, &ui::Rejilla::AfterColEdit, this, [this] {
-        GrabaFilaGrid(this, *DataGrid1, *Adodc1);
+        if (!NuevaSinCodigo(DataGrid1, kCatCodigo)) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
         AcabaMovimiento();
     });
-    connect(DataGrid2, &ui::Rejilla::AfterColEdit, this,
-            [this] { GrabaFilaGrid(this, *DataGrid2, *Adodc2); });
+    connect(DataGrid2, &ui::Rejilla::AfterColEdit, this, [this] {
+        if (!NuevaSinCodigo(DataGrid2, kValValor)) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
+    });
+    connect(DataGrid1, &ui::Rejilla::BeforeUpdate, this, [this](bool* cancelar) {
+        RehusaNuevaSinCodigo(DataGrid1, kCatCodigo, QStringLiteral("código de categoría"),
+                             cancelar);
+    });
+    connect(DataGrid2, &ui::Rejilla::BeforeUpdate, this, [this](bool* cancelar) {
+        RehusaNuevaSinCodigo(DataGrid2, kValValor, QStringLiteral("valor"), cancelar);
+    });
 }
 
 void FrmConsPSArtConfigurador::LlenaGridCat() {
@@ -98,6 +128,12 @@ void FrmConsPSArtConfigurador::LlenaGridVal() {
     // The row being typed belongs to the category shown until now.
     if (DataGrid2->FilaPendiente()) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
     Abre(Adodc2, SentenciaValoresArticulo(txtFiltro2->text(), Articulo(), CategoriaActual()));
+    // No value listed: the panel names none and shows no picture.
+    if (Adodc2->RecordCount() <= 0) {
+        LblValor->clear();
+        txtCampo[1]->clear();
+        CargaFoto();
+    }
 }
 
 void FrmConsPSArtConfigurador::InsertaValores(const QString& CodCat) {
@@ -185,14 +221,24 @@ bool FrmConsPSArtConfigurador::CompruebaCategoria(int columna, QVariant& valor) 
                    ui::Icono::Exclamacion);
         return false;
     }
+    // An article has each category once.
+    if (anterior.compare(codigo, Qt::CaseInsensitive) != 0 &&
+        ArticuloConCategoria(gConexionLocal, Articulo(), codigo)) {
+        ui::MsgBox(QStringLiteral("El artículo ") + Articulo() +
+                       QStringLiteral(" ya tiene la categoría ") + codigo,
+                   ui::Icono::Exclamacion);
+        return false;
+    }
     valor = codigo;
     const auto descripcion = DescripcionCategoria(gConexionLocal, codigo);
     if (!descripcion) {
         ui::MsgBox(QStringLiteral("Codigo de categoria incorrecto"), ui::Icono::Exclamacion);
         return false;
     }
+    // The row is the window's article's; a new row keeps a description typed
+    // before its code.
     PonCelda(DataGrid1, kCatArticulo, Articulo());
-    PonCelda(DataGrid1, kCatDescripcion, *descripcion);
+    PonPorDefecto(DataGrid1, kCatDescripcion, *descripcion);
     PonCelda(DataGrid1, kCatCodigo, codigo);  // the values below are read by this code
     if (ui::MsgBox(QStringLiteral("Desea recuperar todos los valores de la categoria "
                                   "seleccionada?"),
@@ -202,25 +248,47 @@ bool FrmConsPSArtConfigurador::CompruebaCategoria(int columna, QVariant& valor) 
     return true;
 }
 
-bool FrmConsPSArtConfigurador::CompruebaValor(int columna, QVariant& valor) {
-    bool acepta = true;
-    if (columna == kValValor) {
-        // A value row cannot be stored without its code: an emptied code is
-        // refused like an unknown one.
-        const QString codigo = Texto(valor).toUpper();
-        valor = codigo;
-        if (EsVacio(valor) || !DescripcionOpcional(gConexionLocal, CategoriaActual(), codigo)) {
-            ui::MsgBox(QStringLiteral("Valor no valido"), ui::Icono::Exclamacion);
-            acepta = false;
-        } else {
-            PonCelda(DataGrid2, kValArticulo, Articulo());
-            PonCelda(DataGrid2, kValCategoria, CategoriaActual());
-            PonCelda(DataGrid2, kValId, SiguienteIdValor(gConexionLocal));
-            PonCelda(DataGrid2, kValSecuencia, 0);
-            for (int c = kValIncPvp; c <= kValPeso; ++c) PonCelda(DataGrid2, c, 0);
-        }
+// The value-code cell: an option of the current category. A stored row
+// whose code changes starts again (a new ID, position and increments 0); a
+// new row keeps what was typed in it before its code.
+bool FrmConsPSArtConfigurador::CompruebaCodigoValor(QVariant& valor) {
+    // A value row cannot be stored without its code: an emptied code is
+    // refused like an unknown one.
+    const QString codigo = Texto(valor).toUpper();
+    valor = codigo;
+    if (EsVacio(valor) || !DescripcionOpcional(gConexionLocal, CategoriaActual(), codigo)) {
+        ui::MsgBox(QStringLiteral("Valor no valido"), ui::Icono::Exclamacion);
+        return false;
     }
-    if (!acepta) return false;
+    PonCelda(DataGrid2, kValArticulo, Articulo());
+    PonCelda(DataGrid2, kValCategoria, CategoriaActual());
+    PonPorDefecto(DataGrid2, kValId, SiguienteIdValor(gConexionLocal));
+    PonPorDefecto(DataGrid2, kValSecuencia, 0);
+    for (int c = kValIncPvp; c <= kValPeso; ++c) PonPorDefecto(DataGrid2, c, 0);
+    return true;
+}
+
+// The ID cell: with the article's code it is the row's key, so it is never
+// emptied on a stored row nor another value row's of the article.
+bool FrmConsPSArtConfigurador::CompruebaIdValor(const QVariant& valor) {
+    if (EsVacio(valor)) {
+        if (DataGrid2->AddNewMode() > 0) return true;  // the value's code gives it one
+        ui::MsgBox(QStringLiteral("Un valor no puede quedarse sin ID"), ui::Icono::Exclamacion);
+        return false;
+    }
+    const qint64 id = qint64(valor.toDouble());
+    const QString guardado = Guardado(DataGrid2, kValId);
+    if (!guardado.isEmpty() && qint64(guardado.toDouble()) == id) return true;
+    if (!ArticuloConIdValor(gConexionLocal, Articulo(), id)) return true;
+    ui::MsgBox(QStringLiteral("El artículo ") + Articulo() +
+                   QStringLiteral(" ya tiene un valor con el ID ") + QString::number(id),
+               ui::Icono::Exclamacion);
+    return false;
+}
+
+bool FrmConsPSArtConfigurador::CompruebaValor(int columna, QVariant& valor) {
+    if (columna == kValValor && !CompruebaCodigoValor(valor)) return false;
+    if (columna == kValId && !CompruebaIdValor(valor)) return false;
     // Price increments the row does not give yet are 0 (the grid refused a
     // typed text that is no number, with its message).
     for (int c = kValIncPvp; c < kValPeso; ++c) {

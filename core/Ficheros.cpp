@@ -145,117 +145,18 @@ bool EscribeSQL(const QString& ruta, const QString& modo, const QString& sentenc
 
 namespace {
 
-// Bytes of a picture's header, read as the formats store their numbers.
-struct Cabecera {
+// A picture's bytes, read as the formats store their numbers.
+struct Bytes {
     const QByteArray& b;
-    bool Hay(qsizetype desde, qsizetype n) const { return desde >= 0 && desde + n <= b.size(); }
+    qsizetype n() const { return b.size(); }
+    bool Hay(qsizetype desde, qsizetype cuantos) const {
+        return desde >= 0 && desde + cuantos <= b.size();
+    }
     uint U8(qsizetype i) const { return static_cast<uchar>(b[i]); }
     uint BE16(qsizetype i) const { return U8(i) << 8 | U8(i + 1); }
     uint LE16(qsizetype i) const { return U8(i) | U8(i + 1) << 8; }
-    quint32 BE32(qsizetype i) const { return BE16(i) << 16 | BE16(i + 2); }
+    quint32 BE32(qsizetype i) const { return quint32(BE16(i)) << 16 | BE16(i + 2); }
 };
-
-// A JPEG's segments up to its frame header, which gives a size.
-bool JpegValido(const Cabecera& c) {
-    qsizetype i = 2;
-    while (c.Hay(i, 2)) {
-        if (c.U8(i) != 0xFF) return false;
-        while (c.Hay(i + 1, 1) && c.U8(i + 1) == 0xFF) ++i;  // fill bytes
-        if (!c.Hay(i, 2)) return false;
-        const uint marca = c.U8(i + 1);
-        i += 2;
-        if (marca == 0x01 || (marca >= 0xD0 && marca <= 0xD7)) continue;    // no length
-        if (marca == 0xD8 || marca == 0xD9 || marca == 0xDA) return false;  // no frame before
-        if (!c.Hay(i, 2)) return false;
-        const uint largo = c.BE16(i);
-        if (largo < 2) return false;
-        const bool marco =
-            marca >= 0xC0 && marca <= 0xCF && marca != 0xC4 && marca != 0xC8 && marca != 0xCC;
-        if (marco)
-            return largo >= 8 && c.Hay(i, 8) && c.BE16(i + 3) > 0 && c.BE16(i + 5) > 0 &&
-                   c.U8(i + 7) > 0;
-        i += largo;
-    }
-    return false;
-}
-
-// A PNG's first chunk: its image header, with a size and a known kind.
-bool PngValido(const Cabecera& c) {
-    if (!c.Hay(8, 25) || c.BE32(8) != 13 || c.b.mid(12, 4) != "IHDR") return false;
-    const uint profundidad = c.U8(24), color = c.U8(25);
-    return c.BE32(16) > 0 && c.BE32(20) > 0 && QList<uint>{1, 2, 4, 8, 16}.contains(profundidad) &&
-           QList<uint>{0, 2, 3, 4, 6}.contains(color);
-}
-
-// Skips a GIF's data sub-blocks; the position after them, or -1.
-qsizetype SaltaSubbloques(const Cabecera& c, qsizetype i) {
-    while (c.Hay(i, 1)) {
-        const uint n = c.U8(i);
-        if (n == 0) return i + 1;
-        i += 1 + n;
-    }
-    return -1;
-}
-
-// A GIF's screen, colour table and blocks up to its first image, whose
-// descriptor and compressed data must be well formed.
-bool GifValido(const Cabecera& c) {
-    if (!c.Hay(6, 7) || c.LE16(6) == 0 || c.LE16(8) == 0) return false;
-    qsizetype i = 13;
-    if (c.U8(10) & 0x80) i += 3 * (qsizetype(2) << (c.U8(10) & 7));
-    while (c.Hay(i, 1)) {
-        const uint bloque = c.U8(i);
-        if (bloque == 0x21) {  // extension: label, then sub-blocks
-            if (!c.Hay(i, 2)) return false;
-            i = SaltaSubbloques(c, i + 2);
-            if (i < 0) return false;
-        } else if (bloque == 0x2C) {  // image descriptor
-            if (!c.Hay(i, 11) || c.LE16(i + 5) == 0 || c.LE16(i + 7) == 0) return false;
-            qsizetype d = i + 10;
-            if (c.U8(i + 9) & 0x80) d += 3 * (qsizetype(2) << (c.U8(i + 9) & 7));
-            if (!c.Hay(d, 2)) return false;
-            const uint codigo = c.U8(d);
-            return codigo >= 2 && codigo <= 8 && c.U8(d + 1) > 0 && SaltaSubbloques(c, d + 1) > 0;
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
-ClaseImagen ClaseEnCabecera(const QByteArray& b) {
-    const Cabecera c{b};
-    if (b.startsWith("\xFF\xD8") && JpegValido(c)) return ClaseImagen::Jpeg;
-    if (b.startsWith("\x89PNG\r\n\x1A\n") && PngValido(c)) return ClaseImagen::Png;
-    if ((b.startsWith("GIF87a") || b.startsWith("GIF89a")) && GifValido(c)) return ClaseImagen::Gif;
-    return ClaseImagen::NoEsImagen;
-}
-
-}  // namespace
-
-ClaseImagen ClaseDeImagen(const QString& ruta) {
-    QFile f(texto::Ruta(ruta));
-    if (!f.exists()) return ClaseImagen::NoExiste;
-    if (!f.open(QIODevice::ReadOnly)) return ClaseImagen::NoEsImagen;
-    // A picture's kind is decided by decoding its header, not by its first
-    // bytes alone: "GIF89a" followed by text is no picture. Nearly every
-    // header fits in the first 64 KiB, which is all that is read of most
-    // pictures; a JPEG whose metadata segments come first gets up to 8 MiB.
-    QByteArray b = f.read(64 << 10);
-    ClaseImagen clase = ClaseEnCabecera(b);
-    if (clase == ClaseImagen::NoEsImagen && !f.atEnd()) {
-        b += f.read((8 << 20) - b.size());
-        clase = ClaseEnCabecera(b);
-    }
-    return clase;
-}
-
-namespace {
-
-quint32 Be32(const QByteArray& b, qsizetype i) {
-    return (quint32(quint8(b[i])) << 24) | (quint32(quint8(b[i + 1])) << 16) |
-           (quint32(quint8(b[i + 2])) << 8) | quint32(quint8(b[i + 3]));
-}
 
 quint32 Crc32(const char* datos, qsizetype n) {
     static const auto tabla = [] {
@@ -272,31 +173,54 @@ quint32 Crc32(const char* datos, qsizetype n) {
     return c ^ 0xFFFFFFFFu;
 }
 
-// Segments up to the first scan, then the entropy-coded data (where 0xFF is
-// followed by 0x00 or a restart marker) up to the next marker, scan after
-// scan, until the end-of-image marker.
-bool JpegEntero(const QByteArray& b) {
-    const qsizetype n = b.size();
+// How far a file that begins as a picture reads. Before its header (the
+// structure up to the picture's size) decodes, a structure that goes wrong is
+// no picture at all and an end is a cut; after it, whatever stops the decoder
+// is a cut or damage, and what a decoder skips is no fault.
+enum class Lectura { NoEsImagen, Cortada, Entera };
+
+// JPEG: the segments, then each scan's entropy-coded data, which ends at the
+// next marker (0xFF followed by neither 0x00 nor a restart), up to the
+// end-of-image marker after a scan. Bytes between segments are skipped, as the
+// decoders skip them.
+Lectura LeeJpeg(const Bytes& c) {
+    const qsizetype n = c.n();
+    bool marco = false, escaneo = false;
+    // Before the frame header, a broken structure is no picture; after it, a
+    // damaged one.
+    const auto rota = [&] { return marco ? Lectura::Cortada : Lectura::NoEsImagen; };
     qsizetype i = 2;
-    while (i + 1 < n) {
-        if (quint8(b[i]) != 0xFF) return false;
-        while (i + 1 < n && quint8(b[i + 1]) == 0xFF) ++i;  // fill bytes
-        if (i + 1 >= n) return false;
-        const quint8 marca = quint8(b[i + 1]);
-        i += 2;
-        if (marca == 0xD9) return true;
-        if ((marca >= 0xD0 && marca <= 0xD7) || marca == 0x01) continue;
-        if (i + 1 >= n) return false;
-        const qsizetype largo = (qsizetype(quint8(b[i])) << 8) | quint8(b[i + 1]);
-        if (largo < 2 || i + largo > n) return false;
+    for (;;) {
+        while (i < n && c.U8(i) != 0xFF) ++i;
+        while (i < n && c.U8(i) == 0xFF) ++i;  // fill bytes
+        if (i >= n) return Lectura::Cortada;
+        const uint marca = c.U8(i++);
+        if (marca == 0x00) continue;  // a stray 0xFF 0x00 between segments
+        if (marca == 0xD9) return escaneo ? Lectura::Entera : rota();
+        if (marca == 0x01 || (marca >= 0xD0 && marca <= 0xD8)) continue;  // no length
+        if (!c.Hay(i, 2)) return Lectura::Cortada;
+        const uint largo = c.BE16(i);
+        if (largo < 2) return rota();
+        const bool esMarco =
+            marca >= 0xC0 && marca <= 0xCF && marca != 0xC4 && marca != 0xC8 && marca != 0xCC;
+        if (esMarco && !marco) {
+            if (!c.Hay(i, 8)) return Lectura::Cortada;
+            if (largo < 8 || c.BE16(i + 3) == 0 || c.BE16(i + 5) == 0 || c.U8(i + 7) == 0)
+                return rota();
+            marco = true;
+        }
+        if (marca == 0xDA && !marco) return rota();  // a scan before any frame
+        if (!c.Hay(i, largo)) return Lectura::Cortada;
         i += largo;
         if (marca != 0xDA) continue;
-        while (i + 1 < n) {
-            if (quint8(b[i]) != 0xFF) {
+        escaneo = true;
+        for (;;) {
+            if (!c.Hay(i, 2)) return Lectura::Cortada;  // the data has no end
+            if (c.U8(i) != 0xFF) {
                 ++i;
                 continue;
             }
-            const quint8 sigue = quint8(b[i + 1]);
+            const uint sigue = c.U8(i + 1);
             if (sigue == 0x00 || (sigue >= 0xD0 && sigue <= 0xD7))
                 i += 2;
             else if (sigue == 0xFF)
@@ -305,76 +229,135 @@ bool JpegEntero(const QByteArray& b) {
                 break;  // the marker after the scan
         }
     }
-    return false;
 }
 
-bool PngEntero(const QByteArray& b) {
-    const qsizetype n = b.size();
+// PNG: the image header first, then every chunk up to IEND with at least one
+// IDAT. A critical chunk (its type's first letter upper case) whose checksum
+// is wrong stops the decoders; an ancillary one (a comment, a colour profile)
+// is skipped by them, and here.
+Lectura LeePng(const Bytes& c) {
+    if (c.Hay(8, 4) && c.BE32(8) != 13) return Lectura::NoEsImagen;
+    if (c.Hay(12, 4) && c.b.mid(12, 4) != "IHDR") return Lectura::NoEsImagen;
+    if (!c.Hay(8, 25)) return Lectura::Cortada;
+    const uint profundidad = c.U8(24), color = c.U8(25);
+    if (c.BE32(16) == 0 || c.BE32(20) == 0 || !QList<uint>{1, 2, 4, 8, 16}.contains(profundidad) ||
+        !QList<uint>{0, 2, 3, 4, 6}.contains(color))
+        return Lectura::NoEsImagen;
+    bool datos = false;
     qsizetype i = 8;
-    while (i + 12 <= n) {
-        const qsizetype largo = Be32(b, i);
-        if (largo > n - i - 12) return false;
-        if (Crc32(b.constData() + i + 4, largo + 4) != Be32(b, i + 8 + largo)) return false;
-        if (b.mid(i + 4, 4) == "IEND") return true;
-        i += 12 + largo;
+    for (;;) {
+        if (!c.Hay(i, 12)) return Lectura::Cortada;
+        const quint32 largo = c.BE32(i);
+        if (largo > 0x7FFFFFFFu || !c.Hay(i, 12 + qsizetype(largo))) return Lectura::Cortada;
+        const QByteArray tipo = c.b.mid(i + 4, 4);
+        const bool critico = !(c.U8(i + 4) & 0x20);
+        if (critico &&
+            Crc32(c.b.constData() + i + 4, qsizetype(largo) + 4) != c.BE32(i + 8 + largo))
+            return Lectura::Cortada;
+        if (tipo == "IDAT") datos = true;
+        if (tipo == "IEND") return datos ? Lectura::Entera : Lectura::Cortada;
+        i += 12 + qsizetype(largo);
     }
-    return false;
 }
 
-// Data sub-blocks from i: true with i past the empty block that ends them.
-bool SaltaSubbloques(const QByteArray& b, qsizetype& i) {
-    while (i < b.size()) {
-        const int largo = quint8(b[i]);
-        ++i;
-        if (largo == 0) return true;
-        i += largo;
+// Skips a GIF's data sub-blocks; the position after the empty one that ends
+// them, or -1 when the bytes end first.
+qsizetype SaltaSubbloques(const Bytes& c, qsizetype i) {
+    while (c.Hay(i, 1)) {
+        const uint largo = c.U8(i);
+        if (largo == 0) return i + 1;
+        i += 1 + largo;
     }
-    return false;
+    return -1;
 }
 
-bool GifEntero(const QByteArray& b) {
-    const qsizetype n = b.size();
-    if (n < 13) return false;
+// GIF: the screen, its colour table and the blocks. The decoders show the
+// first image; every image's data must end (its empty sub-block), while the
+// trailer, or what follows a whole image that they never read (an extension
+// cut short, unknown bytes), is no fault.
+Lectura LeeGif(const Bytes& c) {
+    const qsizetype n = c.n();
+    if (c.Hay(6, 4) && (c.LE16(6) == 0 || c.LE16(8) == 0)) return Lectura::NoEsImagen;
+    if (!c.Hay(6, 7)) return Lectura::Cortada;
     qsizetype i = 13;
-    const quint8 campos = quint8(b[10]);
-    if (campos & 0x80) i += 3 * (qsizetype(1) << ((campos & 0x07) + 1));
-    while (i < n) {
-        const quint8 bloque = quint8(b[i]);
-        if (bloque == 0x3B) return true;
-        if (bloque == 0x21) {
-            i += 2;
-            if (!SaltaSubbloques(b, i)) return false;
-        } else if (bloque == 0x2C) {
-            if (i + 10 > n) return false;
-            const quint8 local = quint8(b[i + 9]);
-            i += 10;
-            if (local & 0x80) i += 3 * (qsizetype(1) << ((local & 0x07) + 1));
-            i += 1;  // LZW minimum code size
-            if (i > n || !SaltaSubbloques(b, i)) return false;
+    if (c.U8(10) & 0x80) i += 3 * (qsizetype(2) << (c.U8(10) & 7));
+    int imagenes = 0;
+    const auto fin = [&](Lectura antes) { return imagenes > 0 ? Lectura::Entera : antes; };
+    for (;;) {
+        if (i >= n) return fin(Lectura::Cortada);
+        const uint bloque = c.U8(i);
+        if (bloque == 0x3B) return fin(Lectura::NoEsImagen);  // trailer
+        if (bloque == 0x21) {                                 // extension: label, sub-blocks
+            i = SaltaSubbloques(c, i + 2);
+            if (i < 0) return fin(Lectura::Cortada);
+        } else if (bloque == 0x2C) {  // image: descriptor, colour table, data
+            if (!c.Hay(i, 10)) return Lectura::Cortada;
+            if (c.LE16(i + 5) == 0 || c.LE16(i + 7) == 0) return fin(Lectura::NoEsImagen);
+            qsizetype d = i + 10;
+            if (c.U8(i + 9) & 0x80) d += 3 * (qsizetype(2) << (c.U8(i + 9) & 7));
+            if (!c.Hay(d, 2)) return Lectura::Cortada;
+            const uint codigo = c.U8(d);
+            if (codigo < 2 || codigo > 8 || c.U8(d + 1) == 0) return fin(Lectura::NoEsImagen);
+            i = SaltaSubbloques(c, d + 1);
+            if (i < 0) return Lectura::Cortada;
+            ++imagenes;
         } else {
-            return false;
+            return fin(Lectura::NoEsImagen);
         }
     }
-    return false;
+}
+
+ClaseImagen ClaseEnBytes(const QByteArray& b) {
+    const Bytes c{b};
+    struct Formato {
+        const char* firma;
+        qsizetype largo;
+        Lectura (*lee)(const Bytes&);
+        ClaseImagen clase;
+    };
+    static const Formato formatos[] = {
+        {"\xFF\xD8\xFF", 3, &LeeJpeg, ClaseImagen::Jpeg},
+        {"\x89PNG\r\n\x1A\n", 8, &LeePng, ClaseImagen::Png},
+        {"GIF87a", 6, &LeeGif, ClaseImagen::Gif},
+        {"GIF89a", 6, &LeeGif, ClaseImagen::Gif},
+    };
+    for (const Formato& f : formatos) {
+        if (!b.startsWith(QByteArray::fromRawData(f.firma, f.largo))) continue;
+        switch (f.lee(c)) {
+            case Lectura::Entera:
+                return f.clase;
+            case Lectura::Cortada:
+                return ClaseImagen::Cortada;
+            case Lectura::NoEsImagen:
+                return ClaseImagen::NoEsImagen;
+        }
+    }
+    return ClaseImagen::NoEsImagen;
 }
 
 }  // namespace
 
-bool ImagenEntera(const QString& ruta) {
-    const ClaseImagen clase = ClaseDeImagen(ruta);
-    if (clase != ClaseImagen::Jpeg && clase != ClaseImagen::Png && clase != ClaseImagen::Gif)
-        return false;
+ClaseImagen ClaseDeImagen(const QByteArray& bytes) { return ClaseEnBytes(bytes); }
+
+ClaseImagen ClaseDeImagen(const QString& ruta, QByteArray* bytes) {
     QFile f(texto::Ruta(ruta));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray b = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
-    switch (clase) {
+    if (!f.exists()) return ClaseImagen::NoExiste;
+    if (!f.open(QIODevice::ReadOnly)) return ClaseImagen::NoEsImagen;
+    QByteArray leidos = f.readAll();
+    if (f.error() != QFileDevice::NoError) return ClaseImagen::NoEsImagen;
+    const ClaseImagen clase = ClaseEnBytes(leidos);
+    if (bytes) *bytes = std::move(leidos);
+    return clase;
+}
+
+bool ImagenEntera(const QString& ruta) {
+    switch (ClaseDeImagen(ruta)) {
         case ClaseImagen::Jpeg:
-            return JpegEntero(b);
         case ClaseImagen::Png:
-            return PngEntero(b);
+        case ClaseImagen::Gif:
+            return true;
         default:
-            return GifEntero(b);
+            return false;
     }
 }
 

@@ -31,14 +31,22 @@ void OlvidaFalloEscritura();
 // Notes a failure of a writer of its own (the run log); the first one stays.
 void AnotaFalloEscritura(const QString& ruta, const QString& motivo);
 
-// What a picture file holds, told by decoding its header (the structure up to
-// the picture's size) rather than by its name or its first bytes.
-enum class ClaseImagen { Jpeg, Png, Gif, NoEsImagen, NoExiste };
-ClaseImagen ClaseDeImagen(const QString& ruta);
-// Whether a JPEG, PNG or GIF file runs whole to its end: a JPEG's scans up to
-// its end-of-image marker, every chunk of a PNG with its checksum up to IEND,
-// every block of a GIF up to its trailer. A file cut short (still being copied
-// into the picture folder) or damaged is not whole, though its header decodes.
+// What a picture file holds, judged on the whole file as the decoders (GD on
+// the shop, Qt) judge it, never by its name. A JPEG, PNG or GIF is one whose
+// image data runs whole: a JPEG's entropy-coded data ended by a marker, up to
+// its end-of-image marker; a PNG's IDAT stream and IEND, every critical chunk
+// with its checksum; a GIF's first image and every image's data sub-blocks to
+// their end. What the decoders skip (a stray byte between JPEG segments, an
+// ancillary PNG chunk's bad checksum, a GIF's missing trailer) is no fault.
+// A file that begins as one of them (its signature, and a structure that
+// holds as far as it goes) but whose image data ends early or is damaged is
+// Cortada: a picture being copied, or cut on its way. Anything else is
+// NoEsImagen.
+enum class ClaseImagen { Jpeg, Png, Gif, Cortada, NoEsImagen, NoExiste };
+ClaseImagen ClaseDeImagen(const QByteArray& bytes);
+// The file's class; `bytes`, when given, gets the bytes judged.
+ClaseImagen ClaseDeImagen(const QString& ruta, QByteArray* bytes = nullptr);
+// Whether the file is a whole JPEG, PNG or GIF.
 bool ImagenEntera(const QString& ruta);
 // The folder of a picture path (written with "\\" or "/") when it cannot be
 // read (gone, unmounted, no permission); empty when it can. A picture missing

@@ -3,7 +3,8 @@
 
 A source file and its header count as one unit (sync/Foo.h and sync/Foo.cpp are
 "sync/Foo"): a unit depends on every unit of the given folders whose header
-one of its files includes. Usage: ciclos_include.py ROOT FOLDER...
+one of its files includes. Each folder is read with every folder below it
+(platform/ui, platform/db, ...). Usage: ciclos_include.py ROOT FOLDER...
 Prints each circle found and exits 1; exits 0 when there is none.
 """
 import os
@@ -13,18 +14,27 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)\.h"', re.M)
 
 
+def ficheros(raiz, carpetas):
+    """(folder relative to raiz, file name) of every file in the folders and below."""
+    for carpeta in carpetas:
+        for dentro, subcarpetas, nombres in os.walk(os.path.join(raiz, carpeta)):
+            subcarpetas.sort()
+            relativa = os.path.relpath(dentro, raiz).replace(os.sep, "/")
+            for nombre in sorted(nombres):
+                yield relativa, nombre
+
+
 def unidades(raiz, carpetas):
     deps = {}
-    for carpeta in carpetas:
-        for nombre in sorted(os.listdir(os.path.join(raiz, carpeta))):
-            base, ext = os.path.splitext(nombre)
-            if ext not in (".h", ".cpp"):
-                continue
-            unidad = f"{carpeta}/{base}"
-            with open(os.path.join(raiz, carpeta, nombre), encoding="utf-8") as f:
-                texto = f.read()
-            deps.setdefault(unidad, set()).update(
-                m for m in INCLUDE.findall(texto) if m.split("/")[0] in carpetas and m != unidad)
+    for carpeta, nombre in ficheros(raiz, carpetas):
+        base, ext = os.path.splitext(nombre)
+        if ext not in (".h", ".cpp"):
+            continue
+        unidad = f"{carpeta}/{base}"
+        with open(os.path.join(raiz, carpeta, nombre), encoding="utf-8") as f:
+            texto = f.read()
+        deps.setdefault(unidad, set()).update(
+            m for m in INCLUDE.findall(texto) if m.split("/")[0] in carpetas and m != unidad)
     return {u: {d for d in ds if d in deps} for u, ds in deps.items()}
 
 

@@ -250,7 +250,7 @@ void FrmPrincipal::EligeEmpresa() {
         LblEmpresa->setText(*empresa);
         return;
     }
-    FrmSeleccionaEmpresa seleccion(this);
+    FrmSeleccionaEmpresa seleccion(LblEmpresa, this);
     seleccion.MuestraModal();
 }
 

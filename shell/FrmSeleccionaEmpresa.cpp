@@ -9,10 +9,10 @@
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
-#include "shell/FrmPrincipal.h"
 
-FrmSeleccionaEmpresa::FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* parent)
-    : ui::Formulario(parent), principal_(principal) {
+FrmSeleccionaEmpresa::FrmSeleccionaEmpresa(QLabel* lblEmpresa, ui::Formulario* principal,
+                                           QWidget* parent)
+    : ui::Formulario(parent), lblEmpresa_(lblEmpresa), principal_(principal) {
     setObjectName(QStringLiteral("FrmSeleccionaEmpresa"));
     setWindowTitle(QStringLiteral("Seleccione Empresa"));
     setMinimumWidth(4905 / 15);
@@ -73,7 +73,7 @@ void FrmSeleccionaEmpresa::Load() {
 }
 
 void FrmSeleccionaEmpresa::CmdAceptar_Click() {
-    principal_->LblEmpresa->setText(CmbEmpresa->currentText());
+    lblEmpresa_->setText(CmbEmpresa->currentText());
     if (ChkConfiguracion->isChecked()) principal_->setTag(QStringLiteral("CONFIG"));
     Cierra();
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The company selection dialog of an interactive start: it lists the companies
 // of the company-list database (gConexionLocal at that moment) and writes the
-// chosen one into the main window's company label.
+// chosen one into the company label it is given; ticking "configuration first"
+// tags the window that opened it with "CONFIG".
 
 #include "platform/ui/Formulario.h"
 
-class FrmPrincipal;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -14,7 +14,7 @@ class QPushButton;
 class FrmSeleccionaEmpresa : public ui::Formulario {
     Q_OBJECT
   public:
-    explicit FrmSeleccionaEmpresa(FrmPrincipal* principal, QWidget* parent = nullptr);
+    FrmSeleccionaEmpresa(QLabel* lblEmpresa, ui::Formulario* principal, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QComboBox* CmbEmpresa = nullptr;
@@ -31,5 +31,6 @@ class FrmSeleccionaEmpresa : public ui::Formulario {
     void CmdCancelar_Click();
 
   private:
-    FrmPrincipal* principal_;
+    QLabel* lblEmpresa_;
+    ui::Formulario* principal_;
 };

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/BaseDatos.h"
+#include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
 #include "sync/BusquedasArticulos.h"
@@ -149,22 +150,50 @@ void Despacha(EstadoVolcado& v, db::Recordset& seleccion, const QString& cod,
     }
 }
 
-void Lote(EstadoVolcado& v, long q) {
+// The batch's lines of replaced pictures join the run's list only when the
+// batch ran: the rows of a product whose batch was lost still name those
+// files.
+void ListaBorradoLote(EstadoVolcado& v, const QString& listaRun, bool ejecutado) {
+    if (!QFile::exists(v.RutaImgBorra)) return;
+    if (ejecutado) {
+        QFile lote(v.RutaImgBorra), lista(listaRun);
+        QByteArray lineas;
+        if (lote.open(QIODevice::ReadOnly)) lineas = lote.readAll();
+        if (!lista.open(QIODevice::WriteOnly | QIODevice::Append) ||
+            lista.write(lineas) != lineas.size() || !lista.flush())
+            AnotaFalloEscritura(listaRun, lista.errorString());
+    }
+    QFile::remove(v.RutaImgBorra);
+}
+
+void Lote(EstadoVolcado& v, long q, const QString& listaBorrado) {
     ServicioRemoto& r = v.Remoto;
     r.AbrirFTP();
+    bool ejecutado = true;
     // A batch of articles that all needed nothing has no file: nothing is sent.
     if (QFile::exists(v.RutaSentencias)) {
         const ResultadoRemoto enviado = r.EjecutaPHP(v.RutaSentencias, ProcesoLoteArticulos(q));
         v.Anota(enviado);
-        // A statement undone or a batch lost: its articles are redone next time.
-        v.Publicacion.CierraLote(enviado == ResultadoRemoto::Ejecutado);
+        // A statement undone or a batch lost: its articles are redone next
+        // time. Nothing of a lost batch's products goes to the shop.
+        ejecutado = enviado != ResultadoRemoto::NoEjecutado;
+        if (ejecutado)
+            v.Publicacion.CierraLote(enviado == ResultadoRemoto::Ejecutado);
+        else
+            v.Publicacion.PierdeLote();
         if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     } else {
         v.Publicacion.CierraLote(true);
     }
+    ListaBorradoLote(v, listaBorrado, ejecutado);
 
-    // No folder to create: nothing to upload and nothing to ask for.
+    // No folder to create: nothing to upload and nothing to ask for. A lost
+    // batch's folders are for images that have no row.
     if (!QFile::exists(v.RutaCreaPath)) return;
+    if (!ejecutado) {
+        QFile::remove(v.RutaCreaPath);
+        return;
+    }
     r.BorrarFicheroWeb(QStringLiteral("creapath.txt"));
     if (!r.SubirFicheroWeb(v.RutaCreaPath, QStringLiteral("creapath.txt"), gCarpetaTienda)) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO creapath.txt"));
@@ -176,12 +205,12 @@ void Lote(EstadoVolcado& v, long q) {
 
 // After each article: progress (the window is called at most every 100 ms),
 // the move, and a batch when its time has come.
-void Cola(EstadoVolcado& v, db::Recordset& rs) {
+void Cola(EstadoVolcado& v, db::Recordset& rs, const QString& listaBorrado) {
     const double n = rs.RecordCount();
     const long p = rs.AbsolutePosition();
     rs.MoveNext();
     const long q = rs.Eof() ? db::adPosEOF : rs.AbsolutePosition();
-    if (rs.Eof() || q % kArticulosPorLote == 0) Lote(v, q);
+    if (rs.Eof() || q % kArticulosPorLote == 0) Lote(v, q, listaBorrado);
     std::optional<double> avance;
     if (n > 0) avance = p * 100.0 / n;
     v.Avanza(avance);
@@ -230,10 +259,18 @@ ResultadoRemoto RecorreArticulos(EstadoVolcado& v) {
     BusquedasLote busquedas;
     v.Busquedas = std::make_shared<BusquedasArticulos>(*empresa);
     const auto sinBusquedas = qScopeGuard([&v] { v.Busquedas.reset(); });
+    // The replaced pictures of each batch are kept apart until it ran.
+    const QString listaBorrado = v.RutaImgBorra;
+    v.RutaImgBorra = RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("lote_imgborra.txt"));
+    QFile::remove(v.RutaImgBorra);
+    const auto restauraLista = qScopeGuard([&v, listaBorrado] {
+        QFile::remove(v.RutaImgBorra);
+        v.RutaImgBorra = listaBorrado;
+    });
     while (!seleccion->Eof()) {
         const QString cod = TextoValor(seleccion->Value(QStringLiteral("CodArticulo")));
         if (CodigoCabeEnTienda(v, cod)) Despacha(v, *seleccion, cod, busquedas);
-        Cola(v, *seleccion);
+        Cola(v, *seleccion, listaBorrado);
     }
     return v.Resultado();
 }

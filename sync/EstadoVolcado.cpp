@@ -34,6 +34,7 @@ void EstadoVolcado::Anota(ResultadoRemoto r) { resultado_ = PeorResultado(result
 void EstadoVolcado::Empieza(const ParametrosVolcado& parametros) {
     Parametros = parametros;
     Publicacion = {};
+    TrabajosImagenes.reset();
     resultado_ = ResultadoRemoto::Ejecutado;
 }
 

@@ -86,6 +86,9 @@ class EstadoVolcado {
     std::shared_ptr<BusquedasArticulos> Busquedas;
     // The articles sent and what of them reached the shop.
     PublicacionArticulos Publicacion;
+    // The resize requests the picture phases run at once, once read
+    // (sync/SubidaImagenes.h).
+    std::optional<int> TrabajosImagenes;
 
     ServiciosFase& Servicios;
     ServicioRemoto& Remoto;  // Servicios.Remoto

@@ -194,6 +194,10 @@ ResultadoRemoto SubeAdjuntos(EstadoVolcado& v) {
     RefrescaTienda(v);
     v.Log(QStringLiteral("SUBIENDO FICHEROS ADJUNTOS..."));
     v.Remoto.AbrirFTP();
+    // A product whose batch never ran is not in the shop as the run wrote it:
+    // its documents are neither uploaded nor linked.
+    for (AdjuntoPendiente& a : gAdjuntos)
+        if (!a.Ruta.isEmpty() && v.Publicacion.ProductoSinLote(a.IdProducto)) a.Ruta.clear();
     qint32 ultimoId = UltimoIdAdjunto();
     for (;;) {
         const bool quedan =

@@ -45,7 +45,9 @@ void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
                         TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))),
                     {QStringLiteral("ps_attribute_group_lang.name"),
                      QStringLiteral("ps_attribute_group_lang.public_name")});
-    // These three have always been written with the table against "(".
+    // A group's three rows carry the table name against "(" ("INSERT INTO
+    // ps_attribute_group(..."); the batches of every other table have a blank
+    // there.
     const FormaInsercion pegada{QString()};
     Escribe(servicios,
             FilaTienda(QStringLiteral("ps_attribute_group"))

@@ -187,7 +187,9 @@ void EscribeCategoria(const QString& Sentencias, qint32 id, const QString& clave
 
 // The family's picture replaces the category's: the old files are listed for
 // removal and the new one for upload. A picture whose folder cannot be read
-// says nothing about the category's picture, which is kept (ConErrores).
+// says nothing about the category's picture, and one that does not read
+// whole (being copied, damaged) would be placed half grey: the category's
+// picture is kept (ConErrores) and the family named.
 ResultadoRemoto ListaFoto(ServiciosFase& servicios, const QString& id, db::Recordset& rs,
                           const QString& clave) {
     const QString foto = TextoValor(QuitaNulo(rs.Value(QStringLiteral("Foto"))));
@@ -197,6 +199,15 @@ ResultadoRemoto ListaFoto(ServiciosFase& servicios, const QString& id, db::Recor
                                   QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
                                       carpeta + QStringLiteral(" DE LA FAMILIA ") + clave +
                                       QStringLiteral(". SE CONSERVAN SUS IMÁGENES"));
+            return ResultadoRemoto::ConErrores;
+        }
+        if (ClaseDeImagen(foto) == ClaseImagen::Cortada) {
+            servicios.RegistraLog(
+                TipoLinea::Error,
+                QStringLiteral("ERROR: LA FOTO ") + foto + QStringLiteral(" DE LA FAMILIA ") +
+                    clave +
+                    QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). SE "
+                                   "CONSERVA LA IMAGEN DE SU CATEGORÍA"));
             return ResultadoRemoto::ConErrores;
         }
     }

@@ -3,8 +3,9 @@
 // pictures flat into img/p/; the shop places and resizes them in parts, several at once
 // (sync/SubidaImagenes.h). A picture that fails is logged and the FTP connection
 // rebuilt; the phase goes on. An "ERROR" line in the script's reply is logged and leaves the run
-// with errors. Only pictures travel as pictures: a file whose first bytes are not those of a JPEG,
-// PNG or GIF is not uploaded and is treated as a missing picture (logged, the run with errors).
+// with errors. Only whole pictures travel, judged again as they go (sync/SubidaImagenes.cpp): a
+// file that is no JPEG, PNG or GIF is treated as a missing picture, one cut short is not uploaded
+// (both logged, the run with errors), and a product whose batch never ran sends none.
 
 #include "core/Genericas.h"
 #include "sync/EstadoVolcado.h"

@@ -16,13 +16,14 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "core/BaseDatos.h"
+#include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "platform/access/Access.h"
 #include "platform/text/Texto.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/ServiciosWeb.h"
@@ -33,7 +34,16 @@ namespace {
 const QString kFinLinea = QStringLiteral("\r\n");
 const QChar kSeparador = QChar(0x1f);
 
-QString Clave(const QString& codigo) { return codigo.toUpper(); }
+// A code as the ERP compares codes (case ignored, accents not).
+QString Clave(const QString& codigo) { return jet::ClaveJet(codigo); }
+
+// A shop reference, or an article code, as the synchronisation matches one to
+// the other: by the ERP's comparison, trailing blanks aside (the shop's
+// comparison ignores them). "30CAFÉ 1" and "30CAFE 1" are two products.
+QString ClaveReferencia(QString codigo) {
+    while (codigo.endsWith(QLatin1Char(' '))) codigo.chop(1);
+    return Clave(codigo);
+}
 
 // XML 1.0 forbids the C0 controls other than tab, LF and CR; line breaks
 // are written as CR LF whatever the ERP stored.
@@ -214,7 +224,7 @@ class Generador {
         QString id;
         int posicion = 0;
     };
-    QHash<QString, QVector<Foto>> fotos_;  // images by ClaveTienda of the reference
+    QHash<QString, QVector<Foto>> fotos_;  // images by ClaveReferencia of the reference
     int productos_ = 0;
     QString fuera_;  // characters Windows-1252 lacks met since the last warning
     QStringList avisos_;
@@ -315,7 +325,7 @@ QVector<QVector<ValorConfigurado>> Generador::ValoresDelArticulo(const QString& 
 // The pictures of every product of the shop, read in one query: a query per
 // product costs a round trip and a scan of the products (`reference` has no
 // index), which made most of a large feed's time. Codes are matched as the
-// shop's case- and accent-insensitive collation compares them.
+// synchronisation matches them (ClaveReferencia).
 void Generador::CargaFotos() {
     const auto rs = [] {
         const DialectoTemporal mysql(QStringLiteral("MYSQL"));
@@ -329,7 +339,7 @@ void Generador::CargaFotos() {
     // A product without pictures comes back as one row without an image id.
     for (; !rs->Eof(); rs->MoveNext())
         if (!EsVacio(rs->Value(1)))
-            fotos_[ClaveTienda(Texto(rs->Value(0)))]
+            fotos_[ClaveReferencia(Texto(rs->Value(0)))]
                 << Foto{Texto(rs->Value(1)), static_cast<int>(ValorNumerico(rs->Value(2)))};
 }
 
@@ -345,14 +355,20 @@ bool Generador::FicheroDeFoto(db::Recordset& rsArticulo, int posicion) {
     if (ruta.isEmpty()) return true;
     const QString fichero = texto::Ruta(ruta);
     if (QFile::exists(fichero)) return true;
-    // A file that is not there, or a folder that is not, is a picture never
-    // sent. A folder that is there and cannot be read (no permission, a
-    // share that fails, a loop of links) says nothing about its pictures.
-    struct stat datos {};
-    if (::stat(QFile::encodeName(fichero).constData(), &datos) != 0 && errno != ENOENT &&
-        errno != ENOTDIR && carpetaIlegible_.isEmpty())
-        carpetaIlegible_ = QFileInfo(fichero).absolutePath() + QStringLiteral(" (") +
-                           QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+    // A file missing from a folder that can be read is a picture never sent.
+    // A folder that is not there (an unmounted share looks so) or cannot be
+    // read (no permission, a share that fails, a loop of links) says nothing
+    // about its pictures: the synchronisation's rule (CarpetaIlegible).
+    if (carpetaIlegible_.isEmpty()) {
+        const QString carpeta = CarpetaIlegible(ruta);
+        struct stat datos {};
+        if (!carpeta.isEmpty())
+            carpetaIlegible_ =
+                carpeta + (::stat(QFile::encodeName(fichero).constData(), &datos) != 0
+                               ? QStringLiteral(" (") +
+                                     QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')')
+                               : QString());
+    }
     return false;
 }
 
@@ -361,7 +377,7 @@ bool Generador::FicheroDeFoto(db::Recordset& rsArticulo, int posicion) {
 QStringList Generador::LineasFotos(db::Recordset& rsArticulo) {
     QStringList lineas;
     const QString cod = Texto(rsArticulo.Value(QStringLiteral("CodArticulo")));
-    for (const Foto& foto : fotos_.value(ClaveTienda(cod)))
+    for (const Foto& foto : fotos_.value(ClaveReferencia(cod)))
         if (FicheroDeFoto(rsArticulo, foto.posicion))
             lineas << Elemento(QStringLiteral("PHOTO"),
                                TextoCData(DireccionFoto(gSitioWeb, foto.id)));
@@ -510,9 +526,9 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
     if (!carpetaIlegible_.isEmpty()) {
         // The feed would lose the links of every picture in it: the
         // marketplace keeps the previous feed.
-        r.Error = QStringLiteral("ERROR: no se puede leer la carpeta de fotos ") +
-                  carpetaIlegible_ + QStringLiteral("; no se sube el fichero XML");
-        r.Avisos << r.Error;
+        // Said once, by whoever reports the run's error.
+        r.Error = QStringLiteral("no se puede leer la carpeta de fotos ") + carpetaIlegible_ +
+                  QStringLiteral("; no se sube el fichero XML");
         r.ErrorFotos = true;
         fichero_.close();
         fichero_.remove();

@@ -80,7 +80,7 @@ struct ResultadoGeneracion {
     int Articulos = 0;         // published articles written
     int Productos = 0;         // product blocks written
     int Omitidos = 0;          // published articles left out for a number the shop refuses
-    bool ErrorFotos = false;   // ... it is a photo folder this machine cannot read
+    bool ErrorFotos = false;   // ... it is a photo folder missing or unreadable here
     // "AVISO: " lines (texts the feed holds changed, a default taken) and
     // "ERROR: " lines (articles left out), for the run log.
     QStringList Avisos;
@@ -97,8 +97,10 @@ QString DireccionFoto(const QString& sitio, const QString& idImagen);
 // a file that cannot be written) no feed file is left. Settings without a
 // company name give an empty COMPANY element and an "AVISO: " line. A
 // picture is linked only when its ERP file is there: a picture slot whose
-// file is missing was never sent to the shop; one whose folder cannot be
-// read is no feed at all, since its links would go silently.
+// file is missing from a readable folder was never sent to the shop; one
+// whose folder is not there or cannot be read (CarpetaIlegible) is no feed
+// at all, since its links would go silently. That error (`Error`, not in
+// `Avisos`) is for the caller to report, once.
 // Prices pass the synchronisation's checks (LeeNumeroERP, the shop's price
 // range): an article whose price, or one of whose combinations' prices, the
 // shop would refuse is left out with an "ERROR: " line.

@@ -94,30 +94,8 @@ void BorraImagenes(ArticuloEnCurso& a, qint32 id) {
     }
 }
 
-// A photo folder this machine cannot reach (missing, not mounted, not
-// readable) says nothing about the article's pictures: rewriting them would
-// wipe the product's images. The first such folder of the slots and the
-// option values' pictures, or empty.
-QString CarpetaFotosInaccesible(ArticuloEnCurso& a) {
-    QStringList rutas = FotosDeValores(a);
-    for (int k = 10; k >= 1; --k)
-        if (const QString ruta = FotoDeHueco(a, k); !ruta.isEmpty()) rutas.prepend(ruta);
-    for (const QString& ruta : rutas)
-        if (const QString carpeta = CarpetaIlegible(ruta); !carpeta.isEmpty()) return carpeta;
-    return QString();
-}
-
 void ReescribeFotos(ArticuloEnCurso& a, qint32 id) {
-    const QString carpeta = CarpetaFotosInaccesible(a);
-    if (!carpeta.isEmpty()) {
-        a.volcado.Log(TipoLinea::Error,
-                      QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") + carpeta +
-                          QStringLiteral(" DEL ARTÍCULO ") + a.CodArticulo +
-                          QStringLiteral(". SE CONSERVAN SUS IMÁGENES"));
-        a.volcado.Anota(ResultadoRemoto::ConErrores);
-        a.fotosConservadas = true;
-        return;
-    }
+    if (!CarpetasFotosLegibles(a, QStringLiteral("SE CONSERVAN SUS IMÁGENES"))) return;
     BorraImagenes(a, id);
     EscribeFotos(a, id);
 }

@@ -314,9 +314,10 @@ bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta) {
         case ClaseImagen::Jpeg:
         case ClaseImagen::Png:
         case ClaseImagen::Gif:
+            return true;
+        case ClaseImagen::Cortada:
             // Decided on the whole file before any row is written: a picture
             // cut short gets no image row, no combination link and no cover.
-            if (ImagenEntera(ruta)) return true;
             motivo = QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA)");
             a.fotoIncompleta = true;
             break;
@@ -333,6 +334,32 @@ bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta) {
                                         QStringLiteral(" DEL ARTÍCULO ") + a.CodArticulo + motivo +
                                         QStringLiteral(". NO SE PUBLICA"));
     a.volcado.Anota(ResultadoRemoto::ConErrores);
+    return false;
+}
+
+namespace {
+
+// The first folder of the slots' and the option values' pictures that this
+// machine cannot read, or empty.
+QString CarpetaFotosInaccesible(ArticuloEnCurso& a) {
+    QStringList rutas = FotosDeValores(a);
+    for (int k = 10; k >= 1; --k)
+        if (const QString ruta = FotoDeHueco(a, k); !ruta.isEmpty()) rutas.prepend(ruta);
+    for (const QString& ruta : rutas)
+        if (const QString carpeta = CarpetaIlegible(ruta); !carpeta.isEmpty()) return carpeta;
+    return QString();
+}
+
+}  // namespace
+
+bool CarpetasFotosLegibles(ArticuloEnCurso& a, const QString& consecuencia) {
+    const QString carpeta = CarpetaFotosInaccesible(a);
+    if (carpeta.isEmpty()) return true;
+    a.volcado.Log(TipoLinea::Error, QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
+                                        carpeta + QStringLiteral(" DEL ARTÍCULO ") + a.CodArticulo +
+                                        QStringLiteral(". ") + consecuencia);
+    a.volcado.Anota(ResultadoRemoto::ConErrores);
+    a.fotosConservadas = true;
     return false;
 }
 

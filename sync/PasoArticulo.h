@@ -104,9 +104,20 @@ QStringList FilasImagen(qint64 img, qint64 idProducto, int posicion, const Valor
 QString FotoDeHueco(const ArticuloEnCurso& a, int k);
 
 // Whether the picture at `ruta` (written with either separator) can become an
-// image of the article: a JPEG, PNG or GIF file on this machine. When not, an
-// "ERROR: ..." line names it and the run's outcome is marked.
+// image of the article: a whole JPEG, PNG or GIF file on this machine. When
+// not, an "ERROR: ..." line names it and the run's outcome is marked; one cut
+// short (ClaseImagen::Cortada) also leaves the product unconfirmed.
 bool FotoPublicable(ArticuloEnCurso& a, const QString& ruta);
+
+// A photo folder this machine cannot reach (missing, not mounted, not
+// readable) says nothing about the article's pictures: writing them would
+// publish the product without them, or wipe the shop's images of it. When
+// one of the slots' or option values' folders cannot be read, an ERROR line
+// names the first such folder and the article, followed by `consecuencia`;
+// the run has errors, the article's pictures are left as the shop has them
+// (a.fotosConservadas) and the product stays unconfirmed, so the run that
+// reads the folder sends them. False then.
+bool CarpetasFotosLegibles(ArticuloEnCurso& a, const QString& consecuencia);
 
 // The pictures of the article's configured option values, each once.
 QStringList FotosDeValores(ArticuloEnCurso& a);

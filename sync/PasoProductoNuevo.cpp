@@ -116,7 +116,10 @@ void PasoProductoNuevo(ArticuloEnCurso& a) {
         const DialectoTemporal access(QStringLiteral("ACCESS"));
         FilasIdioma(a, id);
         EscribeEtiquetas(a, id);
-        EscribeFotos(a, id);
+        if (v.Parametros.ArtFotos &&
+            CarpetasFotosLegibles(
+                a, QStringLiteral("SE PUBLICA SIN IMÁGENES HASTA QUE SE PUEDA LEER")))
+            EscribeFotos(a, id);
         categorias.Enlaza(p.categoria);
     }
     if (!EscribeContenido(a, id, false)) return;
@@ -124,6 +127,7 @@ void PasoProductoNuevo(ArticuloEnCurso& a) {
     if (v.Parametros.Adjuntos) RecogeAdjuntos(a, id);
     trabajo.Confirma();
     v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
-    // A picture that did not read whole is sent by a later run.
-    if (a.fotoIncompleta) v.Publicacion.FallaProducto(id);
+    // A picture that did not read whole, or whose folder could not be read,
+    // is sent by a later run.
+    if (a.fotosConservadas || a.fotoIncompleta) v.Publicacion.FallaProducto(id);
 }

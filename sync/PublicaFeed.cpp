@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "core/Genericas.h"
 #include "core/cFTP.h"
@@ -76,19 +75,6 @@ bool SubeFeed(cFTP& ftp, const QString& rutaLocal, QString& error) {
 
 namespace {
 
-// Files "<feed>.XXXXXX" beside the feed: no run writes one, so such a file
-// is a leftover and goes.
-void RetiraFeedsAntiguos(const QString& ruta) {
-    const QFileInfo feed(ruta);
-    // Six random letters and digits; six small letters alone are more
-    // likely a person's copy ("solostocks.xml.backup") and stay.
-    const QRegularExpression antiguo(QStringLiteral("^") +
-                                     QRegularExpression::escape(feed.fileName()) +
-                                     QStringLiteral("\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$"));
-    for (const QFileInfo& f : feed.dir().entryInfoList(QDir::Files | QDir::Hidden))
-        if (antiguo.match(f.fileName()).hasMatch()) QFile::remove(f.absoluteFilePath());
-}
-
 // The run's file in place of the local feed.
 void Coloca(const QString& propio, const QString& ruta) {
     if (!QFile::exists(propio)) return;
@@ -103,10 +89,10 @@ EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp
                               const std::function<void(int)>& progreso) {
     EjecucionFeed e;
     // The feed is written in a folder of the run's own beside the local
-    // feed (the same disk, for the final rename); the folders and files that
-    // runs killed on the way left there go first.
+    // feed (the same disk, for the final rename). Making it removes the
+    // folders of runs killed on the way, which their lock proves to be the
+    // program's; every other file there is somebody's and stays.
     const QString carpetaFeed = QFileInfo(RutaFeed).absolutePath();
-    RetiraFeedsAntiguos(RutaFeed);
     const CarpetaTrabajo trabajo(carpetaFeed, CodigoEmpresa);
     if (!trabajo.Valida()) {
         e.Detalle = QStringLiteral("no se puede crear una carpeta de trabajo en %1: %2")

@@ -56,8 +56,8 @@ struct EjecucionFeed {
 // after `CodigoEmpresa`) beside `RutaFeed`, and takes the place of
 // `RutaFeed` only once the run is over: runs at once, of one company or of
 // several, never write into one file, and a run that fails before writing
-// leaves `RutaFeed` as it was. What killed runs left beside `RutaFeed` goes
-// when the run starts.
+// leaves `RutaFeed` as it was. The run folders of killed runs beside
+// `RutaFeed` go when the run starts; no other file there is touched.
 EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp,
                               const ConfigFeed& config, const QString& CodigoEmpresa, cFTP& ftp,
                               const std::function<void(int)>& progreso = {});

@@ -12,6 +12,25 @@ void PublicacionArticulos::CierraLote(bool confirmado) {
     lote_.clear();
 }
 
+void PublicacionArticulos::PierdeLote() {
+    perdidos_.append(lote_);
+    lote_.clear();
+}
+
+bool PublicacionArticulos::FotoSinLote(qsizetype indice) const {
+    for (const QList<Articulo>* lista : {&perdidos_, &lote_})
+        for (const Articulo& a : *lista)
+            if (indice >= a.primeraFoto && indice <= a.ultimaFoto) return true;
+    return false;
+}
+
+bool PublicacionArticulos::ProductoSinLote(qint32 idProducto) const {
+    for (const QList<Articulo>* lista : {&perdidos_, &lote_})
+        for (const Articulo& a : *lista)
+            if (a.id == idProducto) return true;
+    return false;
+}
+
 void PublicacionArticulos::FallaFoto(qsizetype indice) {
     for (const Articulo& a : confirmados_)
         if (indice >= a.primeraFoto && indice <= a.ultimaFoto) fallidos_.insert(a.id);

@@ -23,8 +23,17 @@ class PublicacionArticulos {
     // indexes of its pictures in the article picture list.
     void Escrito(qint32 idProducto, const QString& fecha, qsizetype primeraFoto,
                  qsizetype ultimaFoto);
-    // The current batch was sent: confirmed or not.
+    // The current batch was sent: confirmed or not (a statement undone: its
+    // articles' rows may be in the shop, so their pictures and documents go).
     void CierraLote(bool confirmado);
+    // The current batch never ran (lost on its way, refused whole): its
+    // products are not in the shop as the run wrote them, so nothing is
+    // uploaded or linked for them.
+    void PierdeLote();
+    // Whether the picture at that index of the article picture list, or the
+    // product, belongs to a batch that never ran or was never sent.
+    bool FotoSinLote(qsizetype indice) const;
+    bool ProductoSinLote(qint32 idProducto) const;
     // The picture at that index of the article picture list did not arrive or
     // was not placed.
     void FallaFoto(qsizetype indice);
@@ -49,7 +58,7 @@ class PublicacionArticulos {
         QString fecha;
         qsizetype primeraFoto, ultimaFoto;
     };
-    QList<Articulo> lote_, confirmados_;
+    QList<Articulo> lote_, confirmados_, perdidos_;
     QSet<qint32> fallidos_;
     QList<std::pair<qint32, qint32>> retiradas_;  // product, image
 };

@@ -21,34 +21,65 @@ void Falla(const ListaFotos& l, qsizetype desde, qsizetype hasta) {
 
 // A file that is no picture (a document, a database, a password file named
 // by mistake) must never be served from the shop's picture folders.
-// True when the picture was refused; its list line then goes only where the
-// list keeps failed pictures (`listada`).
-bool RechazaNoImagen(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i,
-                     bool& listada) {
-    if (ClaseDeImagen(f.Origen) != ClaseImagen::NoEsImagen) return false;
+// Its list line goes only where the list keeps failed pictures; returns
+// whether it got one.
+bool RechazaNoImagen(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
     Falla(l, i, i);
     v.Log(TipoLinea::Error, QStringLiteral("ERROR: EL FICHERO ") + f.Origen +
                                 QStringLiteral(" NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE SUBE"));
     v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
     v.Anota(ResultadoRemoto::ConErrores);
-    listada = l.lineaSiFalla;
-    if (listada) EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
-    return true;
+    if (l.lineaSiFalla) EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
+    return l.lineaSiFalla;
+}
+
+// A picture that no longer reads whole (a new version being copied over it
+// since its rows were written) would be placed half grey: it is not
+// uploaded nor listed, and an article picture's rows go at the end of the
+// run, its product unconfirmed so that a later run sends it whole.
+void RechazaCortada(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
+    Falla(l, i, i);
+    if (l.publicacion)
+        l.publicacion->RetiraImagen(i, f.Destino.section(QLatin1Char('.'), 0, 0).toInt());
+    v.Log(TipoLinea::Error,
+          QStringLiteral("ERROR: LA FOTO ") + f.Origen +
+              QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE SUBE"));
+    v.Anota(ResultadoRemoto::ConErrores);
+}
+
+// Uploads exactly the bytes that were judged, from a copy in the run's work
+// folder: the picture's own file may change while it travels.
+bool SubeBytes(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f,
+               const QByteArray& bytes) {
+    const QString copia = RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("subida_") + f.Destino);
+    QFile c(copia);
+    const bool escrita = c.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         c.write(bytes) == bytes.size() && c.flush();
+    c.close();
+    const bool subida =
+        escrita && v.Remoto.SubirFicheroWeb(copia, f.Destino, gCarpetaTienda + l.carpeta);
+    QFile::remove(copia);
+    return subida;
 }
 
 // Whether the picture got its line in the list.
 bool SubeFoto(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
     v.Log(QStringLiteral("Subiendo imagen ") + f.Origen + QStringLiteral(" -> ") + f.Destino);
-    bool listada = false;
-    if (RechazaNoImagen(v, l, f, i, listada)) return listada;
-    // The ERP writes its paths with "\": the same file for every list.
-    const QString local = texto::Ruta(f.Origen);
-    if (!v.Remoto.SubirFicheroWeb(local, f.Destino, gCarpetaTienda + l.carpeta)) {
+    // The picture is judged again now, on the bytes that travel.
+    QByteArray bytes;
+    const ClaseImagen clase = ClaseDeImagen(f.Origen, &bytes);
+    if (clase == ClaseImagen::NoEsImagen) return RechazaNoImagen(v, l, f, i);
+    if (clase == ClaseImagen::Cortada) {
+        RechazaCortada(v, l, f, i);
+        return false;
+    }
+    if (clase == ClaseImagen::NoExiste || !SubeBytes(v, l, f, bytes)) {
         v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
         Falla(l, i, i);
         v.Remoto.AbrirFTP();
         // A missing picture needs a person; a transfer that broke, another try.
-        v.Anota(QFile::exists(local) ? ResultadoRemoto::NoEjecutado : ResultadoRemoto::ConErrores);
+        v.Anota(clase == ClaseImagen::NoExiste ? ResultadoRemoto::ConErrores
+                                               : ResultadoRemoto::NoEjecutado);
     }
     // The line goes also for a failed picture, as the list has always done.
     EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
@@ -242,27 +273,42 @@ class PartesEnCurso {
 }  // namespace
 
 int TrabajosImagenes(EstadoVolcado& v) {
+    // Read once per run: both picture phases use it, the warning is said once.
+    if (v.TrabajosImagenes) return *v.TrabajosImagenes;
     const char* nombre = "VEK_TRABAJOS_IMAGENES";
-    if (!qEnvironmentVariableIsSet(nombre)) return kTrabajosImagenes;
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue(nombre, &ok);
-    if (ok && n >= 1 && n <= 32) return n;
-    v.Log(QStringLiteral("AVISO: VEK_TRABAJOS_IMAGENES no es un número de 1 a 32; se dimensionan "
-                         "%1 partes a la vez")
-              .arg(kTrabajosImagenes));
-    return kTrabajosImagenes;
+    int trabajos = kTrabajosImagenes;
+    if (qEnvironmentVariableIsSet(nombre)) {
+        bool ok = false;
+        const int n = qEnvironmentVariableIntValue(nombre, &ok);
+        if (ok && n >= 1 && n <= 32)
+            trabajos = n;
+        else
+            v.Log(QStringLiteral("AVISO: VEK_TRABAJOS_IMAGENES no es un número de 1 a 32; se "
+                                 "dimensionan %1 partes a la vez")
+                      .arg(kTrabajosImagenes));
+    }
+    v.TrabajosImagenes = trabajos;
+    return trabajos;
 }
 
 void SubeFotos(EstadoVolcado& v, const ListaFotos& l, int trabajos) {
     PartesEnCurso partes(v, l, trabajos);
     // The list holds an empty element at index 0; the phases append after it.
     const qsizetype ultimo = l.fotos.size() - 1;
+    int sinLote = 0;
     for (qsizetype i = 0; i <= ultimo; ++i) {
         const FotoPendiente& f = l.fotos.at(i);
-        if (!f.Origen.isEmpty() && SubeFoto(v, l, f, i)) partes.Listada(i);
+        // A picture of a product whose batch never ran would be a file no
+        // image row names.
+        const bool perdida = l.publicacion && l.publicacion->FotoSinLote(i);
+        if (perdida && !f.Origen.isEmpty()) ++sinLote;
+        if (!perdida && !f.Origen.isEmpty() && SubeFoto(v, l, f, i)) partes.Listada(i);
         if (i != 0 && (i % kFotosPorParte == 0 || i == ultimo)) partes.Cierra(i);
         partes.Atiende(0);
         v.Avanza(double(i + 1) * 100.0 / double(ultimo + 1));
     }
     partes.Termina();
+    if (sinLote > 0)
+        v.Log(QStringLiteral("No se suben %1 fotos de artículos cuyo lote no llegó a la tienda")
+                  .arg(sinLote));
 }

@@ -8,6 +8,11 @@
 // own request on its own core of the shop's server, while the next pictures
 // are still being uploaded; the phase ends when every part has been answered.
 //
+// Each picture is judged again as it goes (core/Ficheros.h, ClaseDeImagen)
+// and the bytes judged are the ones uploaded: one no longer whole is not
+// uploaded nor listed, and its image rows go at the end of the run. The
+// pictures of a product whose batch never ran are not uploaded at all.
+//
 // Each part is confirmed on its own, picture by picture: a part whose list
 // did not arrive or whose request got no answer fails all its pictures
 // (NoEjecutado); an answer cut short fails the pictures it leaves out

@@ -52,6 +52,10 @@ TipoAdo DeTipoDeclarado(const QString& declarado);
 // for one character, by the same rule.
 int ComparaJet(const QString& a, const QString& b);
 int ComparaJet(QStringView a, QStringView b);
+// A text's key under that comparison, for hashing and look-ups: two texts get
+// the same key exactly when ComparaJet finds them equal ("CAFÉ", "café"), and
+// different keys otherwise ("café", "cafe"). Not meant to be read or stored.
+QString ClaveJet(QStringView texto);
 bool ComoJet(const QString& texto, const QString& patron);
 
 // A LIKE pattern read once, for testing many texts against it (a search or a

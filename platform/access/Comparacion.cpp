@@ -167,6 +167,19 @@ int ComparaJet(const QString& a, const QString& b) {
     return ComparaJet(QStringView(a), QStringView(b));
 }
 
+QString ClaveJet(QStringView texto) {
+    // Each code point's letter and accent keys, the two halves of its full
+    // key, in four UTF-16 units: equal keys, equal texts.
+    QString clave;
+    clave.reserve(texto.size() * 4);
+    for (CursorUtf16 c = Cursor(texto); !c.Fin(); c.Avanza()) {
+        const uint64_t k = c.Clave();
+        for (int desplazamiento = 48; desplazamiento >= 0; desplazamiento -= 16)
+            clave += QChar(static_cast<char16_t>((k >> desplazamiento) & 0xFFFF));
+    }
+    return clave;
+}
+
 namespace {
 
 // One element of a LIKE pattern.

@@ -121,6 +121,85 @@ void ReordenaIndices(sqlite3* h) {
         Ejecuta(h, QStringLiteral("PRAGMA main.user_version = %1").arg(kRevisionColacion));
 }
 
+// Every index of the main file with a text column the program's comparison
+// cannot search (a file whose tables were made by plain SQLite DDL, as a
+// conversion of an existing ERP makes them, gives its columns no collation or
+// another one) gets a companion: the same columns, its text ones by VEK_JET,
+// under the name "vekjet_" + the index's. A look-up compares its text
+// literal by VEK_JET, and SQLite searches only an index of the comparison's
+// collation: without it every look-up reads the whole table. An index with
+// the program's collation already there, a partial index or one on an
+// expression, and the layer's own tables (MSys...) are left alone. Looked at
+// at every open (one query over the schema), so tables made again later get
+// theirs; a read-only or busy file gets them at a later open.
+void IndicesComparacion(sqlite3* h) {
+    struct Columna {
+        QString nombre, coleccion;
+        bool texto = false, descendente = false;
+    };
+    struct Indice {
+        QString nombre, tabla;
+        QVector<Columna> columnas;
+        bool util = true;  // one a companion can copy
+    };
+    QVector<Indice> indices;
+    {
+        Sentencia s(h, QStringLiteral(
+                           "SELECT m.name, m.tbl_name, l.partial, x.cid, x.name, x.\"desc\", "
+                           "x.coll, t.type FROM main.sqlite_master AS m "
+                           "JOIN pragma_index_list(m.tbl_name, 'main') AS l ON l.name = m.name "
+                           "JOIN pragma_index_xinfo(m.name, 'main') AS x "
+                           "LEFT JOIN pragma_table_info(m.tbl_name, 'main') AS t ON t.cid = x.cid "
+                           "WHERE m.type = 'index' AND x.key = 1 "
+                           "ORDER BY m.tbl_name, m.name, x.seqno"));
+        while (s.fila()) {
+            const QString nombre = s.texto(0);
+            if (indices.isEmpty() || indices.last().nombre != nombre)
+                indices.append({nombre, s.texto(1), {}, true});
+            Indice& i = indices.last();
+            if (sqlite3_column_int(s.st, 2) != 0 || sqlite3_column_int(s.st, 3) < 0) i.util = false;
+            const int tipo = DeTipoDeclarado(s.texto(7)).tipo;
+            i.columnas.append({s.texto(4), s.texto(6).toUpper(),
+                               sqlite3_column_type(s.st, 7) != SQLITE_NULL &&
+                                   (tipo == db::adVarWChar || tipo == db::adLongVarWChar),
+                               sqlite3_column_int(s.st, 5) != 0});
+        }
+    }
+    const auto firma = [](const Indice& i, bool jet) {
+        QString f = i.tabla.toUpper();
+        for (const Columna& c : i.columnas)
+            f += QLatin1Char('|') + c.nombre.toUpper() + QLatin1Char(' ') +
+                 (jet && c.texto ? QStringLiteral("VEK_JET") : c.coleccion);
+        return f;
+    };
+    QSet<QString> hay;
+    for (const Indice& i : indices) hay.insert(firma(i, false));
+    QStringList nuevos;
+    for (const Indice& i : indices) {
+        if (!i.util || i.tabla.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
+            i.tabla.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        const QString buscada = firma(i, true);
+        if (hay.contains(buscada)) continue;
+        hay.insert(buscada);
+        QStringList columnas;
+        for (const Columna& c : i.columnas)
+            columnas << Cita(c.nombre) + QStringLiteral(" COLLATE ") +
+                            (c.texto ? QStringLiteral("VEK_JET") : c.coleccion) +
+                            (c.descendente ? QStringLiteral(" DESC") : QString());
+        nuevos << QStringLiteral("CREATE INDEX IF NOT EXISTS main.%1 ON %2 (%3)")
+                      .arg(Cita(QStringLiteral("vekjet_") + i.nombre), Cita(i.tabla),
+                           columnas.join(QStringLiteral(", ")));
+    }
+    if (nuevos.isEmpty()) return;
+    // All or none: a file that refuses one (read-only, busy) is tried again.
+    if (!Ejecuta(h, QStringLiteral("SAVEPOINT vek_indices"))) return;
+    bool ok = true;
+    for (const QString& sql : nuevos) ok = ok && Ejecuta(h, sql);
+    if (!ok) Ejecuta(h, QStringLiteral("ROLLBACK TO vek_indices"));
+    Ejecuta(h, QStringLiteral("RELEASE vek_indices"));
+}
+
 void Quita(sqlite3* h) {
     QStringList vistas, esquemas;
     {
@@ -354,6 +433,7 @@ QString ConsultaGuardada(sqlite3* h, const QString& sql) {
 Vinculos Registra(sqlite3* h, const QString& fichero) {
     RegistraFunciones(h);
     ReordenaIndices(h);
+    IndicesComparacion(h);
     Quita(h);
     Vinculos vinculos;
     int n = 0;

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "platform/db/Database.h"
 #include "platform/db/Interno.h"
 
 namespace db {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/access/Access.h"
-#include "platform/db/Database.h"
+#include "platform/db/Tipos.h"
 
 struct sqlite3;
 

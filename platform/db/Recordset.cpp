@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/db/Database.h"
 #include "platform/db/Interno.h"
 
 namespace db {

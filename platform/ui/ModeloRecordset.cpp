@@ -222,8 +222,10 @@ Qt::ItemFlags ModeloRecordset::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!index.isValid()) return f;
     const bool editable = EsLineaNueva(index.row()) ? nueva_ : modificar_;
+    const ColumnaRejilla* columna =
+        columnas_ && index.column() < columnas_->size() ? &columnas_->at(index.column()) : nullptr;
     const bool bloqueada =
-        columnas_ && index.column() < columnas_->size() && columnas_->at(index.column()).Locked;
+        columna && (columna->Locked || (columna->LockedEnNueva && EsLineaNueva(index.row())));
     if (editable && !bloqueada) f |= Qt::ItemIsEditable;
     return f;
 }

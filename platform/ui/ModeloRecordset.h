@@ -26,6 +26,8 @@ struct ColumnaRejilla {
     int Ancho = 0;  // pixels; 0: the grid's default
     // The operator cannot change the column's cells (the window still can).
     bool Locked = false;
+    // Only the add-new line's cell is locked: the window fills it.
+    bool LockedEnNueva = false;
 };
 
 enum RolRejilla {

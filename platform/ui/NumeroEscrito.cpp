@@ -31,6 +31,46 @@ QString MensajeNoEsNumero(const QString& texto, const QString& columna) {
            QStringLiteral(" no es un número; no se ha guardado nada.");
 }
 
+std::optional<RangoEntero> RangoEnteroDeTipo(int tipo) {
+    switch (tipo) {
+        case db::adTinyInt:
+            return RangoEntero{-128, 127};
+        case db::adUnsignedTinyInt:
+            return RangoEntero{0, 255};
+        case db::adSmallInt:
+            return RangoEntero{-32768, 32767};
+        case db::adUnsignedSmallInt:
+            return RangoEntero{0, 65535};
+        case db::adInteger:
+            return RangoEntero{-2147483648.0, 2147483647.0};
+        case db::adUnsignedInt:
+            return RangoEntero{0, 4294967295.0};
+        // The doubles nearest the 64-bit limits that stay inside them.
+        case db::adBigInt:
+            return RangoEntero{-9223372036854775808.0, 9223372036854774784.0};
+        case db::adUnsignedBigInt:
+            return RangoEntero{0, 18446744073709549568.0};
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<double> NumeroParaTipo(const QString& texto, int tipo) {
+    const std::optional<double> v = NumeroEscrito(texto);
+    const std::optional<RangoEntero> rango = RangoEnteroDeTipo(tipo);
+    if (!v || !rango) return v;
+    if (std::trunc(*v) != *v || *v < rango->minimo || *v > rango->maximo) return std::nullopt;
+    return *v + 0.0;  // -0 is 0
+}
+
+QString MensajeNumeroNoAdmitido(const QString& texto, const QString& columna, int tipo) {
+    const std::optional<RangoEntero> rango = RangoEnteroDeTipo(tipo);
+    if (!rango) return MensajeNoEsNumero(texto, columna);
+    return QStringLiteral("El valor «") + texto + QStringLiteral("» de la columna ") + columna +
+           QStringLiteral(" no es un número entero de %1 a %2; no se ha guardado nada.")
+               .arg(QString::number(rango->minimo, 'f', 0), QString::number(rango->maximo, 'f', 0));
+}
+
 bool EsTipoNumerico(int tipo) {
     switch (tipo) {
         case db::adSmallInt:

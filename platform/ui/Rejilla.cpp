@@ -142,6 +142,12 @@ void Rejilla::setLocked(int columna, bool bloqueada) {
     AplicaColumnas();
 }
 
+void Rejilla::setLockedEnNueva(int columna, bool bloqueada) {
+    if (columna < 0 || columna >= columnas_.size()) return;
+    columnas_[columna].LockedEnNueva = bloqueada;
+    AplicaColumnas();
+}
+
 void Rejilla::AplicaColumnas() {
     modelo_->setColumnas(&columnas_);
     QStringList nombres;
@@ -295,6 +301,12 @@ void Rejilla::TerminaEdicion() {
 bool Rejilla::GrabaFila() {
     if (!FilaPendiente()) return true;
     TerminaEdicion();  // the open cell editor goes first
+    if (!FilaPendiente()) return true;
+    // An empty new row is no row: nothing to ask about.
+    const bool vacia = modelo_->EsLineaNueva(modelo_->FilaEnEdicion()) && modelo_->BufferVacio();
+    bool cancelar = false;
+    if (!vacia) emit BeforeUpdate(&cancelar);
+    if (cancelar) return false;
     QString error;
     if (modelo_->GrabaFila(&error)) return true;
     MsgBox(QStringLiteral("No se ha podido guardar la fila: ") + error, Icono::Critico);
@@ -354,14 +366,15 @@ void Rejilla::commitData(QWidget* editor) {
     guardando_ = editor;
     // A number column takes a number as typed ("1 000", "1e3") or nothing:
     // "12,5" and other texts are refused with a message and the cell keeps
-    // its value.
+    // its value; a whole-number column (SHORT, LONG, byte) takes only a whole
+    // number its field holds.
     std::optional<double> numero;
     const auto* caja = qobject_cast<QLineEdit*>(editor);
-    if (caja && i.isValid() && EsTipoNumerico(modelo_->TipoCampo(i.column())) &&
-        !caja->text().trimmed().isEmpty()) {
-        numero = NumeroEscrito(caja->text());
+    const int tipo = i.isValid() ? modelo_->TipoCampo(i.column()) : 0;
+    if (caja && i.isValid() && EsTipoNumerico(tipo) && !caja->text().trimmed().isEmpty()) {
+        numero = NumeroParaTipo(caja->text(), tipo);
         if (!numero) {
-            MsgBox(MensajeNoEsNumero(caja->text(), columnas_.at(i.column()).Caption),
+            MsgBox(MensajeNumeroNoAdmitido(caja->text(), columnas_.at(i.column()).Caption, tipo),
                    Icono::Exclamacion);
             cancelar = true;
         }
@@ -480,6 +493,14 @@ void Rejilla::focusInEvent(QFocusEvent* e) {
         siguiendo_ = false;
     }
     QTableView::focusInEvent(e);
+}
+
+void Rejilla::keyboardSearch(const QString& texto) {
+    // A key typed on the add-new line's locked cell would otherwise move to a
+    // stored row whose text begins with it, where the next key opens that
+    // row's cell for editing.
+    if (currentIndex().isValid() && modelo_->EsLineaNueva(currentIndex().row())) return;
+    QTableView::keyboardSearch(texto);
 }
 
 void Rejilla::mouseDoubleClickEvent(QMouseEvent* e) {

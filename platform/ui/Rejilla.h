@@ -13,13 +13,16 @@
 // becomes the selected one), DblClick, KeyDown, FilterChange (a filter-bar
 // text typed; FilterText and Col tell which), OnAddNew (typing starts on the
 // add-new line), BeforeColUpdate (may cancel) -> AfterColUpdate ->
-// AfterColEdit for each cell edit, BeforeDelete (may cancel), and
-// RowColChange after the current cell moved. Copia: Ctrl+C asked to copy
+// AfterColEdit for each cell edit, BeforeUpdate (the row is about to be
+// written; may cancel, and then the row stays in edit with the window's own
+// message), BeforeDelete (may cancel), and RowColChange after the current
+// cell moved. Copia: Ctrl+C asked to copy
 // the selected rows (the grid copies nothing itself while it is connected).
 //
 // Keyboard: arrows move between cells, Tab and Ctrl+Tab leave the grid (Tab
 // in an open cell editor goes on to the next cell), Shift with the arrows,
-// Page keys or Space selects whole rows.
+// Page keys or Space selects whole rows. Typing on the add-new line's
+// locked cell moves nothing.
 // SinCoincidencia(texto): a search took a keystroke back; the grid beeps and
 // the window may show `texto`.
 
@@ -80,6 +83,8 @@ class Rejilla : public QTableView {
     void setCaption(int columna, const QString& titulo);
     // A locked column's cells are shown but not edited by the operator.
     void setLocked(int columna, bool bloqueada);
+    // Locks the column's cell on the add-new line only.
+    void setLockedEnNueva(int columna, bool bloqueada);
     QString FilterText(int columna) const { return columnas_.at(columna).FilterText; }
     void setFilterText(int columna, const QString& texto);
     // The columns keep their layout whatever the recordset does.
@@ -142,6 +147,7 @@ class Rejilla : public QTableView {
     void BeforeColUpdate(int columna, const QVariant& anterior, bool* cancelar);
     void AfterColUpdate(int columna);
     void AfterColEdit(int columna);
+    void BeforeUpdate(bool* cancelar);
     void BeforeDelete(bool* cancelar);
     void RowColChange(int filaAnterior, int columnaAnterior);
     void Copia();
@@ -158,6 +164,7 @@ class Rejilla : public QTableView {
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void keyboardSearch(const QString& texto) override;
 
   private:
     // The cell editor open now, or null.

@@ -1,9 +1,14 @@
 // A full scheduled synchronisation of a generated company against the local
 // test servers (source DIR/env.sh first), as a scheduler runs it:
 // "veklumar /PRESTASHOP:000001" with no display and no pause before each
-// batch. Usage: bench_sincronizacion [N]  (N published articles, 10,000 by
-// default; a fifth with two option categories of three values, three in ten
-// with a picture, a tenth with an offer).
+// batch. Usage: bench_sincronizacion [N] [--convertida]  (N published
+// articles, 10,000 by default; a fifth with two option categories of three
+// values, three in ten with a picture, a tenth with an offer). The company is
+// made as `vek_empresa` makes one, or with --convertida as a conversion of an
+// existing ERP makes one: tables written by plain SQLite DDL from the Access
+// definitions, text columns without the program's collation (the program's
+// first open gives their indexes companions it can search; the first run
+// meets the file without them).
 //
 // Prints the products per second of the first run, the time of a second run
 // in which nothing changed, the program's peak memory, and the first run's
@@ -143,6 +148,33 @@ bool GeneraArticulos(const QString& empresa, int n, const QString& foto) {
         }
         ok = bd.commit() && ok;
     }
+    return ok;
+}
+
+// A converted company as the conversion leaves it: the companion indexes
+// that the filling's opens through the Access layer made go again, so that
+// the program's first run makes them on the full file.
+bool QuitaCompaneros(const QString& empresa) {
+    const QString nombre = QStringLiteral("sin_companeros");
+    bool ok = false;
+    {
+        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        bd.setDatabaseName(empresa);
+        if (bd.open()) {
+            QSqlQuery q(bd);
+            QStringList indices;
+            ok = q.exec(
+                "SELECT name FROM sqlite_master WHERE type='index' AND "
+                "substr(name, 1, 7)='vekjet_'");
+            while (q.next()) indices << q.value(0).toString();
+            for (const QString& i : indices) ok = q.exec("DROP INDEX \"" + i + "\"") && ok;
+            ok = !indices.isEmpty() && ok;
+            bd.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    if (!ok)
+        std::fprintf(stderr, "bench_sincronizacion: the converted company has no companions\n");
     return ok;
 }
 
@@ -320,7 +352,9 @@ double MemoriaPicoMB() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? QString(argv[1]).toInt() : 10000;
+    QStringList argumentos = app.arguments().mid(1);
+    const bool convertida = argumentos.removeAll(QStringLiteral("--convertida")) > 0;
+    const int n = argumentos.isEmpty() ? 10000 : argumentos.first().toInt();
     const ServidoresPrueba& s = ServidoresPrueba::entorno();
     if (!s.disponibles() || n <= 0) {
         std::fprintf(stderr, "bench_sincronizacion: %s\n",
@@ -337,12 +371,14 @@ int main(int argc, char** argv) {
     }
     auto tienda = std::make_unique<TiendaPrueba>(1);
     CreaListaEmpresas(datos.path(), {{kEmpresa, "BENCH"}});
-    const QString empresa = CreaBaseEmpresa(datos.path(), kEmpresa);
+    const QString empresa = convertida ? CreaBaseEmpresaConvertida(datos.path(), kEmpresa)
+                                       : CreaBaseEmpresa(datos.path(), kEmpresa);
     Parametros(empresa, *tienda);
     QImage foto(320, 240, QImage::Format_RGB32);
     foto.fill(Qt::darkBlue);
     const QString rutaFoto = datos.filePath("foto.jpg");
     if (!foto.save(rutaFoto, "JPG") || !GeneraArticulos(empresa, n, rutaFoto) ||
+        (convertida && !QuitaCompaneros(empresa)) ||
         !PreparaTrabajo(trabajo.path(), archivo.path())) {
         std::fprintf(stderr, "bench_sincronizacion: cannot build the company\n");
         return 1;
@@ -354,6 +390,9 @@ int main(int argc, char** argv) {
     int sentencias = 0;
     const double directa = EjecucionDirecta(archivo.path(), sentencias);
 
+    std::printf("company                        %s\n",
+                convertida ? "converted (plain SQLite DDL, no collation of the program's own)"
+                           : "made by vek_empresa");
     std::printf("articles                       %d\n", n);
     std::printf("first run                      %.1f s, exit status %d\n", primera.segundos,
                 primera.estado);

@@ -149,8 +149,18 @@ TEST_F(RegistroEnEmpresa, EtiquetaSinColumnaFallaSinEscribirNada) {
 const struct {
     const char* tecleado;
     const char* guardado;  // empty: refused
-} kNumerosTecleados[] = {{"1 000", "1000"}, {"1e3", "1000"}, {"12,5", ""}, {"abc", ""},
-                         {"1e999", ""},     {" 7 ", "7"},    {"-3", "-3"}, {"", "0"}};
+} kNumerosTecleados[] = {{"1 000", "1000"},
+                         {"1e3", "1000"},
+                         {"12,5", ""},
+                         {"abc", ""},
+                         {"1e999", ""},
+                         {" 7 ", "7"},
+                         {"-3", "-3"},
+                         {"", "0"},
+                         // PS_PVPDEF is a SHORT: whole numbers that fit it only.
+                         {"1.5", ""},
+                         {"40000", ""},
+                         {"2.0", "2"}};
 
 TEST_F(RegistroEnEmpresa, NumeroQueNoLoEsNoSeGuarda) {
     gConexionLocal->Execute(QStringLiteral(
@@ -174,8 +184,8 @@ TEST_F(RegistroEnEmpresa, NumeroQueNoLoEsNoSeGuarda) {
             EXPECT_FALSE(guardado);
             ASSERT_EQ(mensajes.size(), 1u);
             EXPECT_EQ(mensajes[0].texto, QStringLiteral("El valor «") + c.tecleado +
-                                             "» de la columna PS_PVPDEF no es un número; no se "
-                                             "ha guardado nada.");
+                                             "» de la columna PS_PVPDEF no es un número entero "
+                                             "de -32768 a 32767; no se ha guardado nada.");
             gConexionLocal->Execute(QStringLiteral("UPDATE M_EMPRESA SET PS_PVPDEF=2"));
             EXPECT_EQ(fila, "2");
         }
@@ -186,7 +196,7 @@ TEST_F(RegistroEnEmpresa, FilaNuevaLeeLosNumerosComoLaEditada) {
     int n = 0;
     for (const auto& c : kNumerosTecleados) {
         SCOPED_TRACE(c.tecleado);
-        const QString empresa = QStringLiteral("00000%1").arg(++n);
+        const QString empresa = QStringLiteral("0000%1").arg(++n, 2, 10, QLatin1Char('0'));
         QWidget ventana;
         auto* codigo = new QLineEdit(empresa, &ventana);
         auto* pvp = new QLineEdit(QString::fromUtf8(c.tecleado), &ventana);
@@ -207,8 +217,8 @@ TEST_F(RegistroEnEmpresa, FilaNuevaLeeLosNumerosComoLaEditada) {
             EXPECT_TRUE(fila.isEmpty()) << "no row is added";
             ASSERT_EQ(mensajes.size(), 1u);
             EXPECT_EQ(mensajes[0].texto, QStringLiteral("El valor «") + c.tecleado +
-                                             "» de la columna PS_PVPDEF no es un número; no se "
-                                             "ha guardado nada.");
+                                             "» de la columna PS_PVPDEF no es un número entero "
+                                             "de -32768 a 32767; no se ha guardado nada.");
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "browse/TerminosBusqueda.h"
 #include "core/Genericas.h"
 #include "support/Impresion.h"
@@ -88,6 +90,72 @@ TEST(TerminosBusqueda, FechasTecleadas) {
         SCOPED_TRACE(c.texto.toStdString());
         EXPECT_EQ(FechaTecleada(c.texto), c.literal);
     }
+}
+
+// The longest beginning that reads as a number, by reading every beginning
+// from the longest down: what ComienzoNumerico must answer.
+qsizetype ComienzoLeyendoTodos(const QString& texto, qsizetype hasta) {
+    for (qsizetype k = hasta; k > 0; --k)
+        if (!NumeroTecleado(texto.left(k)).isEmpty()) return k;
+    return 0;
+}
+
+TEST(TerminosBusqueda, ComienzoNumerico) {
+    const struct {
+        const char* porque;
+        QString texto;
+        qsizetype largo;
+    } casos[] = {
+        {"a letter ends it", "12x", 2},
+        {"the decimal comma is no point", "12,5", 2},
+        {"thousands commas in their places", "1,000,000.5x", 11},
+        {"a thousands group of four digits", "1,0000", 5},
+        {"an exponent needs its digits", "1e+x", 1},
+        {"a second point", "1.5.2", 3},
+        {"a blank inside: what comes before it", "1 000", 2},
+        {"blanks around are read", " 7 x", 3},
+        {"a sign alone is no number", "-x", 0},
+        {"309 nines are too many", QString(400, QLatin1Char('9')), 308},
+        {"309 ones still fit a double", QString(400, QLatin1Char('1')), 309},
+        {"leading zeros add no size", QString(500, QLatin1Char('0')) + QStringLiteral("12x"), 502},
+        {"a negative exponent brings it back", QString(400, QLatin1Char('9')) + "e-300x", 405},
+        {"too small is no number", QStringLiteral("1e-400"), 5},
+        {"zero with any exponent", QStringLiteral("0e99999x"), 7},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(ComienzoNumerico(c.texto, c.texto.size()), c.largo);
+        EXPECT_EQ(ComienzoLeyendoTodos(c.texto, c.texto.size()), c.largo);
+    }
+}
+
+TEST(TerminosBusqueda, ComienzoNumericoCoincideConLeerCadaComienzo) {
+    // Every text of up to five of these characters.
+    const QString letras = QStringLiteral("019.,e-+ x");
+    QString texto;
+    std::function<void(int)> prueba = [&](int queda) {
+        ASSERT_EQ(ComienzoNumerico(texto, texto.size()), ComienzoLeyendoTodos(texto, texto.size()))
+            << texto.toStdString();
+        if (queda == 0) return;
+        for (const QChar c : letras) {
+            texto.append(c);
+            prueba(queda - 1);
+            texto.chop(1);
+        }
+    };
+    prueba(5);
+}
+
+TEST(TerminosBusqueda, UnaPegadaDeCienMilCifrasLeePocosComienzos) {
+    const QString cifras(100000, QLatin1Char('7'));
+    int lecturas = 0;
+    const qsizetype largo =
+        ComienzoNumerico(cifras, cifras.size() - 1, [&lecturas](const QString& comienzo) {
+            ++lecturas;
+            return !NumeroTecleado(comienzo).isEmpty();
+        });
+    EXPECT_EQ(largo, 308);
+    EXPECT_LE(lecturas, 2);
 }
 
 }  // namespace

@@ -73,6 +73,30 @@ TEST_F(Configuracion, ConLaTablaVaciaElPrimerIdEsUno) {
               QStringList({"1|0", "2|0"}));
 }
 
+TEST_F(Configuracion, ElSiguienteIdSigueAlMayorIdEnteroQueCabeEnUnLong) {
+    struct Caso {
+        const char* porque;
+        const char* ids;
+        qint32 siguiente;
+    };
+    const std::vector<Caso> casos = {
+        {"a fraction written by another program: the next whole number", "(6.5)", 7},
+        {"an ID past a LONG is passed over, not wrapped", "(5),(3000000000)", 6},
+        {"only negative IDs: the first is one", "(-4)", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Ejecuta(QStringLiteral("DELETE FROM PS_CONF_ART_VAL"));
+        for (const QString& id : QString::fromLatin1(c.ids).split(QStringLiteral(",")))
+            Ejecuta(
+                QStringLiteral("INSERT INTO PS_CONF_ART_VAL (CODARTICULO,CODCATEGORIA,VALOR,ID) "
+                               "VALUES ('A9','COL','") +
+                id.mid(1, id.size() - 2) + QStringLiteral("',") + id.mid(1, id.size() - 2) +
+                QStringLiteral(")"));
+        EXPECT_EQ(SiguienteIdValor(gConexionLocal), c.siguiente);
+    }
+}
+
 TEST_F(Configuracion, BorrarLaCategoriaDeUnArticuloSeLlevaSusFilas) {
     Ejecuta(QStringLiteral("INSERT INTO CONF_COMPONENTES VALUES ('A1','COL','001',1)"));
     Ejecuta(QStringLiteral("INSERT INTO CONF_OPERACIONES VALUES ('A1','COL','002')"));

@@ -164,7 +164,8 @@ TEST_F(Configurador, UnNumeroQueNoLoEsSeRechazaConSuAvisoYNoSeEscribeNada) {
         {7, "1e999", "1|1.5|2|3|4|5|0.25",
          "El valor «1e999» de la columna Inc PVP3 no es un número; no se ha guardado nada."},
         {4, "x", "1|1.5|2|3|4|5|0.25",
-         "El valor «x» de la columna Secuencia no es un número; no se ha guardado nada."},
+         "El valor «x» de la columna Secuencia no es un número entero de -32768 a 32767; no se "
+         "ha guardado nada."},
         {6, "2.5", "1|1.5|2.5|3|4|5|0.25", ""},
         {8, "1 000", "1|1.5|2.5|3|1000|5|0.25", ""},
         {10, "1e3", "1|1.5|2.5|3|1000|5|1000", ""},
@@ -655,6 +656,235 @@ TEST_F(Configurador, PegarCienMilCaracteresEnLasBusquedasDeLasDosListas) {
     }
     EXPECT_EQ(w->CategoriaActual(), "COL");
     QGuiApplication::clipboard()->setText(anterior);
+}
+
+const QString kCategoriasA2A3 = QStringLiteral(
+    "SELECT CODARTICULO,CODCATEGORIA,DESCRIPCION FROM PS_CONF_ART_CAT WHERE CODARTICULO IN "
+    "('A2','A3') ORDER BY 1,2");
+
+TEST_F(Configurador, ElCodigoDeArticuloDeLaLineaNuevaEsElDeLaVentanaYNoSeEscribe) {
+    // A3 has one category (XXX): the add-new line is row 1.
+    const struct {
+        const char* porque;
+        std::function<void(FrmConsPSArtConfigurador*)> llega;
+    } casos[] = {
+        {"a click on the cell", [](FrmConsPSArtConfigurador* v) { ClicCelda(v->DataGrid1, 1, 0); }},
+        {"Down to the add-new line, then Left",
+         [](FrmConsPSArtConfigurador* v) {
+             ClicCelda(v->DataGrid1, 0, 1);
+             Pulsa(Qt::Key_Down);
+             Pulsa(Qt::Key_Left);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Articulo(QStringLiteral("A3"));
+        mensajes.clear();
+        c.llega(w.get());
+        ASSERT_EQ(w->DataGrid1->currentIndex(), w->DataGrid1->model()->index(1, 0));
+        // An article that exists, typed where the window's goes: nothing opens,
+        // nothing moves to the stored row whose code begins so, nothing is
+        // checked or written.
+        Teclea(QStringLiteral("A2"));
+        Pulsa(Qt::Key_Tab);
+        EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_EQ(Filas(kCategoriasA2A3), QStringList({"A3|XXX|Vieja"}));
+        EXPECT_EQ(Columna(w->DataGrid1, 0), QStringList({"A3"}));
+        // The category typed on that line makes a row of the window's article.
+        respuestas = {ui::Respuesta::No};
+        Escribe(w->DataGrid1, 1, 1, QStringLiteral("col"));
+        EXPECT_EQ(Textos(mensajes),
+                  QStringList({"Desea recuperar todos los valores de la categoria seleccionada?"}));
+        EXPECT_EQ(Filas(kCategoriasA2A3), QStringList({"A3|COL|Color", "A3|XXX|Vieja"}));
+        Ejecuta(
+            QStringLiteral("DELETE FROM PS_CONF_ART_CAT WHERE CODCATEGORIA='COL' AND "
+                           "CODARTICULO='A3'"));
+    }
+}
+
+TEST_F(Configurador, UnaFilaNuevaNoSeGuardaNiSeCompruebaAntesDeSuCodigo) {
+    const QString kValoresCol = QStringLiteral(
+        "SELECT VALOR,ID,SECUENCIA,INC_PVP FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1' AND "
+        "CODCATEGORIA='COL' ORDER BY ID");
+    const struct {
+        const char* porque;
+        int rejilla;  // 1 categories (A3: XXX), 2 values (A1, COL: 001, 002)
+        int fila, columna;
+        const char* tecleado;
+        int columnaCodigo;
+        const char* codigo;
+        const char* falta;  // the words of the refusal when leaving the row
+        QString consulta;
+        QStringList antes, despues;
+    } casos[] = {
+        {"a category's description typed first is kept", 1, 1, 2, "Mi color", 1, "col",
+         "código de categoría", kCategoriasA2A3, QStringList({"A3|XXX|Vieja"}),
+         QStringList({"A3|COL|Mi color", "A3|XXX|Vieja"})},
+        {"a value's position typed first is kept", 2, 2, 4, "5", 2, "010", "valor", kValoresCol,
+         QStringList({"001|1|1|1.5", "002|2|2|0"}),
+         QStringList({"001|1|1|1.5", "002|2|2|0", "010|9|5|0"})},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Articulo(c.rejilla == 1 ? QStringLiteral("A3") : QStringLiteral("A1"));
+        ui::Rejilla* grid = c.rejilla == 1 ? w->DataGrid1 : w->DataGrid2;
+        mensajes.clear();
+        Escribe(grid, c.fila, c.columna, QString::fromUtf8(c.tecleado));
+        EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_EQ(Filas(c.consulta), c.antes);
+        // Leaving the row without its code says so and keeps it.
+        ClicCelda(grid, 0, 3);
+        EXPECT_EQ(Textos(mensajes),
+                  QStringList({QStringLiteral("La fila nueva no tiene ") + c.falta +
+                               " y no se ha guardado: escríbalo, o pulse Esc para descartarla."}));
+        EXPECT_EQ(grid->currentIndex().row(), c.fila);
+        EXPECT_EQ(Filas(c.consulta), c.antes);
+        mensajes.clear();
+        respuestas = {ui::Respuesta::No};
+        Escribe(grid, c.fila, c.columnaCodigo, QString::fromUtf8(c.codigo));
+        ClicCelda(grid, 0, 3);
+        EXPECT_EQ(Filas(c.consulta), c.despues);
+        for (const QString& m : Textos(mensajes))
+            EXPECT_FALSE(m.contains("constraint")) << m.toStdString();
+    }
+}
+
+TEST_F(Configurador, EscDescartaLaFilaNuevaSinCodigo) {
+    Articulo(QStringLiteral("A3"));
+    Escribe(w->DataGrid1, 1, 2, QStringLiteral("Mi color"));
+    ClicCelda(w->DataGrid1, 0, 2);
+    ASSERT_EQ(mensajes.size(), 1);
+    Pulsa(Qt::Key_Escape);
+    ClicCelda(w->DataGrid1, 0, 2);
+    EXPECT_EQ(mensajes.size(), 1) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(w->DataGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(Filas(kCategoriasA2A3), QStringList({"A3|XXX|Vieja"}));
+}
+
+TEST_F(Configurador, UnaCategoriaQueElArticuloYaTieneSeRehusaAntesDePreguntar) {
+    // VAC: a category row of A1 without values, whose code may change.
+    Ejecuta(
+        QStringLiteral("INSERT INTO PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, DESCRIPCION) "
+                       "VALUES ('A1', 'VAC', 'Vacia')"));
+    const struct {
+        const char* porque;
+        int fila;
+        const char* tecleado;
+        const char* aviso;
+    } casos[] = {
+        {"added on the add-new line", 3, "col", "El artículo A1 ya tiene la categoría COL"},
+        {"a stored row's code changed to another of its rows", 2, "tal",
+         "El artículo A1 ya tiene la categoría TAL"},
+    };
+    Articulo(QStringLiteral("A1"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        mensajes.clear();
+        Escribe(w->DataGrid1, c.fila, 1, QString::fromUtf8(c.tecleado));
+        ClicCelda(w->DataGrid1, 0, 2);
+        EXPECT_EQ(Textos(mensajes), QStringList({QString::fromUtf8(c.aviso)}));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA FROM PS_CONF_ART_CAT WHERE "
+                                       "CODARTICULO='A1' ORDER BY 1")),
+                  QStringList({"COL", "TAL", "VAC"}));
+        EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+    }
+}
+
+TEST_F(Configurador, LasCeldasDeNumerosEnterosRehusanFraccionesYNumerosFueraDeRango) {
+    // SECUENCIA is a SHORT, ID a LONG (with the article, the row's key).
+    const QString kSecuencia = QStringLiteral(
+        "El valor «%1» de la columna Secuencia no es un número entero de -32768 a 32767; no se ha "
+        "guardado nada.");
+    const QString kId = QStringLiteral(
+        "El valor «%1» de la columna ID no es un número entero de -2147483648 a 2147483647; no se "
+        "ha guardado nada.");
+    const struct {
+        int columna;
+        const char* tecleado;
+        QString aviso;     // empty: kept
+        const char* fila;  // ID,SECUENCIA of value 002 afterwards
+    } casos[] = {
+        {4, "1.5", kSecuencia.arg("1.5"), "2|2"},
+        {4, "40000", kSecuencia.arg("40000"), "2|2"},
+        {4, "99999999999", kSecuencia.arg("99999999999"), "2|2"},
+        {4, "-32769", kSecuencia.arg("-32769"), "2|2"},
+        {4, "x", kSecuencia.arg("x"), "2|2"},
+        {3, "6.5", kId.arg("6.5"), "2|2"},
+        {3, "3000000000", kId.arg("3000000000"), "2|2"},
+        {4, "32767", QString(), "2|32767"},
+        {4, "1e3", QString(), "2|1000"},
+        {3, "2e1", QString(), "20|1000"},
+        {4, "-5", QString(), "20|-5"},  // the row now sorts first: the last case
+    };
+    Articulo(QStringLiteral("A1"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        mensajes.clear();
+        Escribe(w->DataGrid2, 1, c.columna, QString::fromUtf8(c.tecleado));
+        ClicCelda(w->DataGrid2, 0, 2);
+        EXPECT_EQ(Textos(mensajes), c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+        EXPECT_EQ(Filas(QStringLiteral("SELECT ID,SECUENCIA FROM PS_CONF_ART_VAL WHERE "
+                                       "CODARTICULO='A1' AND VALOR='002'")),
+                  QStringList({QString::fromUtf8(c.fila)}));
+    }
+    // The next value's ID follows the highest, a whole number.
+    mensajes.clear();
+    Escribe(w->DataGrid2, 2, 2, QStringLiteral("010"));
+    ClicCelda(w->DataGrid2, 0, 2);
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ID FROM PS_CONF_ART_VAL WHERE VALOR='010'")),
+              QStringList({"21"}));
+}
+
+TEST_F(Configurador, ElIdDeUnValorNoSeVaciaNiTomaElDeOtroValorDelArticulo) {
+    const struct {
+        const char* porque;
+        const char* tecleado;
+        const char* aviso;  // empty: kept
+        const char* id;     // value 002's ID afterwards
+    } casos[] = {
+        {"another value's of the category", "1", "El artículo A1 ya tiene un valor con el ID 1",
+         "2"},
+        {"a value's of another category", "3", "El artículo A1 ya tiene un valor con el ID 3", "2"},
+        {"emptied", "", "Un valor no puede quedarse sin ID", "2"},
+        {"its own", "2", "", "2"},
+        {"another article's", "8", "", "8"},
+    };
+    Articulo(QStringLiteral("A1"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        mensajes.clear();
+        Escribe(w->DataGrid2, 1, 3, QString::fromUtf8(c.tecleado));
+        ClicCelda(w->DataGrid2, 0, 2);
+        EXPECT_EQ(Textos(mensajes),
+                  *c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+        EXPECT_EQ(Filas(QStringLiteral("SELECT ID FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1' AND "
+                                       "VALOR='002'")),
+                  QStringList({QString::fromUtf8(c.id)}));
+    }
+}
+
+TEST_F(Configurador, UnaCategoriaSinValoresNoMuestraNingunValor) {
+    Ejecuta(
+        QStringLiteral("INSERT INTO PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, DESCRIPCION) "
+                       "VALUES ('A1', 'VAC', 'Vacia')"));
+    QDir::setCurrent(Carpeta());
+    QDir().mkdir(QStringLiteral("fotos"));
+    QImage imagen(30, 10, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    ASSERT_TRUE(imagen.save(QStringLiteral("fotos/rojo.jpg")));
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid2, 0, 2);
+    ASSERT_EQ(w->LblValor->text(), "Rojo");
+    ASSERT_FALSE(w->ImgFoto->pixmap().isNull());
+    ClicCelda(w->DataGrid1, 2, 1);  // VAC
+    ASSERT_EQ(w->Adodc2->RecordCount(), 0);
+    EXPECT_EQ(w->LblValor->text(), "");
+    EXPECT_EQ(w->txtCampo[1]->text(), "");
+    EXPECT_TRUE(w->ImgFoto->pixmap().isNull());
+    // Rojo's picture stays where it was.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT FOTO FROM PS_CONF_ART_VAL WHERE ID=1")),
+              QStringList({"fotos/rojo.jpg"}));
 }
 
 }  // namespace

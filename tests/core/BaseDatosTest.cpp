@@ -8,7 +8,7 @@
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
-#include "platform/ui/Mensajes.h"
+#include "platform/mensajes/Mensajes.h"
 #include "support/EstadoCompartido.h"
 
 namespace {

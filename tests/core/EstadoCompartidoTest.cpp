@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/Genericas.h"
-#include "platform/ui/Mensajes.h"
+#include "platform/mensajes/Mensajes.h"
 #include "support/EstadoCompartido.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/mensajes/EstadoSalida.h"
-#include "platform/ui/Mensajes.h"
+#include "platform/mensajes/Mensajes.h"
 #include "support/EstadoCompartido.h"
 
 namespace {

@@ -334,4 +334,31 @@ TEST(Jet, ComparaYComoSinBaseDeDatos) {
     EXPECT_LT(jet::ComparaJet(QStringLiteral("ab"), QStringLiteral("abc")), 0);
 }
 
+// The comparison's key: equal exactly when the comparison finds the texts
+// equal, so a look-up by key finds what the ERP's comparison finds.
+TEST(Jet, LaClaveDeUnTextoSeparaLoQueLaComparacionSepara) {
+    struct Caso {
+        const char* porque;
+        const char* a;
+        const char* b;
+    };
+    const std::vector<Caso> casos = {
+        {"case does not count, accented capitals included", "30CAFÉ 1", "30café 1"},
+        {"an accent does", "30CAFÉ 1", "30CAFE 1"},
+        {"Ñ is a letter of its own", "ÑU", "NU"},
+        {"ñ and Ñ are one", "ñu", "ÑU"},
+        {"a trailing blank counts", "F001", "F001 "},
+        {"a character beyond the first plane", "A\U0001F600", "a\U0001F600"},
+        {"two characters beyond it", "\U0001F600", "\U0001F601"},
+        {"empty", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(jet::ClaveJet(a) == jet::ClaveJet(b), jet::ComparaJet(a, b) == 0);
+    }
+    EXPECT_EQ(jet::ClaveJet(u"30CAFÉ 1"), jet::ClaveJet(u"30café 1"));
+    EXPECT_NE(jet::ClaveJet(u"30CAFÉ 1"), jet::ClaveJet(u"30CAFE 1"));
+}
+
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 TEST(AccesibilidadShell, CadaCajaYListaTieneNombreYCadaVentanaTitulo) {
     ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
     FrmPrincipal principal;
-    FrmSeleccionaEmpresa seleccion(&principal);
+    FrmSeleccionaEmpresa seleccion(principal.LblEmpresa, &principal);
     FrmConfiguracion parametros;
     for (QWidget* v : std::initializer_list<QWidget*>{&principal, &seleccion, &parametros}) {
         SCOPED_TRACE(v->objectName().toStdString());

@@ -1,7 +1,12 @@
 #include "support/EmpresaPrueba.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <stdexcept>
 
 #include "platform/db/Database.h"
@@ -47,6 +52,45 @@ QString CreaBaseEmpresa(const QString& carpeta, const QString& codigo) {
               QStringLiteral("'%1' is not a company code").arg(codigo));
     const QString fichero = erp::RutaEmpresa(carpeta, codigo);
     erp::CreaConSentencias(fichero, SentenciasEsquemaERP(QStringLiteral("EMPRESA")));
+    return fichero;
+}
+
+QString CreaBaseEmpresaConvertida(const QString& carpeta, const QString& codigo) {
+    const QString fichero = erp::RutaEmpresa(carpeta, codigo);
+    if (QFileInfo::exists(fichero))
+        falla(QStringLiteral("creating %1").arg(fichero), QStringLiteral("the file exists"));
+    // Each column's Access type, as the conversion names it.
+    const QList<QPair<QString, QString>> tipos = {
+        {QStringLiteral("TEXT\\((\\d+)\\)"), QStringLiteral("NVARCHAR(\\3)")},
+        {QStringLiteral("MEMO"), QStringLiteral("NTEXT")},
+        {QStringLiteral("LONG"), QStringLiteral("INTEGER")},
+        {QStringLiteral("SHORT"), QStringLiteral("SMALLINT")},
+        {QStringLiteral("DOUBLE"), QStringLiteral("FLOAT")},
+        {QStringLiteral("YESNO"), QStringLiteral("BIT NOT NULL DEFAULT 0")},
+    };
+    const QString nombre = QStringLiteral("convertida_") + fichero;
+    {
+        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        bd.setDatabaseName(fichero);
+        if (!bd.open()) falla(QStringLiteral("creating %1").arg(fichero), bd.lastError().text());
+        QSqlQuery q(bd);
+        for (QString sentencia : SentenciasEsquemaERP(QStringLiteral("EMPRESA"))) {
+            for (const auto& [access, sqlite] : tipos)
+                sentencia.replace(QRegularExpression(QStringLiteral("^(\\s+\\w+\\s+)(") + access +
+                                                         QStringLiteral(")(?=[\\s,]|$)"),
+                                                     QRegularExpression::MultilineOption),
+                                  QStringLiteral("\\1") + sqlite);
+            if (!q.exec(sentencia)) {
+                const QString error = q.lastError().text();
+                bd.close();
+                QFile::remove(fichero);
+                falla(QStringLiteral("creating %1").arg(fichero),
+                      error + QStringLiteral(" in ") + sentencia);
+            }
+        }
+        bd.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
     return fichero;
 }
 

@@ -26,6 +26,13 @@ QString CreaListaEmpresas(const QString& carpeta, QList<QPair<QString, QString>>
 // Returns the file's path.
 QString CreaBaseEmpresa(const QString& carpeta, const QString& codigo);
 
+// Creates carpeta/BD<codigo>.mdb as a conversion of an existing ERP makes
+// it: the same tables, written by plain SQLite DDL from the Access
+// definitions (TEXT(20) as NVARCHAR(20), MEMO as NTEXT, YESNO as BIT ...),
+// so its text columns carry no collation of the program's own and its keys
+// are indexed by SQLite's byte comparison. Returns the file's path.
+QString CreaBaseEmpresaConvertida(const QString& carpeta, const QString& codigo);
+
 // Runs one statement (Access syntax) on an ERP file, for test data.
 void EjecutaEnEmpresa(const QString& fichero, const QString& sql);
 

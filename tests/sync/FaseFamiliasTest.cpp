@@ -7,6 +7,7 @@
 #include "EntornoFase.h"
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
+#include "support/ImagenesMinimas.h"
 
 namespace {
 
@@ -250,6 +251,45 @@ TEST_P(FaseFamilias, UnaCarpetaDeFotosIlegibleConservaLaFotoDeLaCategoria) {
     ASSERT_EQ(gNumFotosFamilias, 2);
     EXPECT_EQ(gFotosFamilias[1].Origen, dentro);
     EXPECT_EQ(gFotosFamilias[2].Origen, QString());
+}
+
+// A family picture that does not read whole (being copied, damaged) would be
+// placed half grey: the category keeps its picture (no removal, no upload),
+// an ERROR line names the picture and the family, and the run has errors. A
+// whole picture, and one the decoders read though it lacks its trailer, are
+// listed as always.
+TEST_P(FaseFamilias, UnaFotoDeFamiliaCortadaConservaLaFotoDeLaCategoria) {
+    struct Foto {
+        const char* nombre;
+        QByteArray bytes;
+    };
+    const Foto fotos[] = {{"cortada.jpg", JpegEntero().chopped(6)},
+                          {"entera.jpg", JpegEntero()},
+                          {"sin_final.gif", GifMinimo().chopped(1)}};
+    QStringList rutas;
+    for (const Foto& f : fotos) {
+        rutas << dir.filePath(QLatin1String(f.nombre));
+        QFile fichero(rutas.last());
+        ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+        fichero.write(f.bytes);
+    }
+    Familia("01", 0, "S", "", "Uno", rutas[0]);
+    Familia("02", 0, "S", "", "Dos", rutas[1]);
+    Familia("03", 0, "S", "", "Tres", rutas[2]);
+    const ResultadoRemoto r =
+        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, true);
+    EXPECT_EQ(r, ResultadoRemoto::ConErrores);
+    const QStringList errores = Log().filter(QStringLiteral("ERROR"));
+    ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
+    EXPECT_EQ(errores[0], QStringLiteral("ERROR: LA FOTO ") + rutas[0] +
+                              QStringLiteral(" DE LA FAMILIA 01 ESTÁ INCOMPLETA O DAÑADA (NO SE "
+                                             "PUEDE LEER ENTERA). SE CONSERVA LA IMAGEN DE SU "
+                                             "CATEGORÍA"));
+    EXPECT_EQ(Lineas(servicios->RutaImgBorra),
+              (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;", "img/c/5.jpg;", "img/c/5-*.jpg;"}));
+    ASSERT_EQ(gNumFotosFamilias, 2);
+    EXPECT_EQ(gFotosFamilias[1].Origen, rutas[1]);
+    EXPECT_EQ(gFotosFamilias[2].Origen, rutas[2]);
 }
 
 TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias) {

@@ -57,7 +57,7 @@ class FaseFotos : public ::testing::Test {
         if (existe) {
             QFile f(origen);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(JpegMinimo());
+            f.write(JpegEntero());
         }
         return {origen, QStringLiteral("%1.jpg").arg(id)};
     }
@@ -67,9 +67,18 @@ class FaseFotos : public ::testing::Test {
         return Ejecuta(fase, r);
     }
     ResultadoRemoto Ejecuta(ResultadoRemoto (*fase)(EstadoVolcado&), RemotoGrabado& r) {
+        return Ejecuta(std::vector{fase}, r);
+    }
+    // The phases one after another in one run, as the frame calls them.
+    ResultadoRemoto Ejecuta(const std::vector<ResultadoRemoto (*)(EstadoVolcado&)>& fases,
+                            RemotoGrabado& r) {
         RegistroVolcado registro;
         r.Escucha(registro);
         r.sube = [this](const QString& local, const QString& nombre, const QString& carpeta) {
+            if (alSubir) alSubir(nombre);
+            if (QFile f(local);
+                !nombre.endsWith(QStringLiteral(".txt")) && f.open(QIODevice::ReadOnly))
+                recibidos[nombre] = f.readAll();
             const bool sube = QFile::exists(local) && !fallaSubida.contains(nombre);
             // What the shop would receive of a list: its lines at this moment.
             if (sube && nombre.endsWith(QStringLiteral(".txt"))) {
@@ -94,12 +103,17 @@ class FaseFotos : public ::testing::Test {
         primeraLista_ = listas.size();
         ServiciosFase servicios(registro, r);
         EstadoVolcado v(servicios);
+        v.Carpeta = dir.path();
         v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
         v.Publicacion.CierraLote(true);
-        const ResultadoRemoto res = fase(v);
+        for (const Producto& p : perdidos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        v.Publicacion.PierdeLote();
+        ResultadoRemoto res = ResultadoRemoto::Ejecutado;
+        for (auto fase : fases) res = PeorResultado(res, fase(v));
         confirmados = v.Publicacion.Confirmados();
+        sentencias = v.Publicacion.Sentencias();
         pasos << r.pasos;
         EXPECT_FALSE(QFile::exists(v.RutaImgFam) || QFile::exists(v.RutaImgArt))
             << "a list stayed behind";
@@ -144,7 +158,13 @@ class FaseFotos : public ::testing::Test {
         qsizetype desde, hasta;
     };
     QList<Producto> productos;
+    // Products of a batch that never ran.
+    QList<Producto> perdidos;
     QList<qint32> confirmados;
+    QStringList sentencias;  // the run's confirmation statements
+    // Called as each file is uploaded, before the shop reads it.
+    std::function<void(const QString& nombre)> alSubir;
+    QMap<QString, QByteArray> recibidos;  // what the shop received of each picture
 
     QTemporaryDir dir;
     QStringList pasos;
@@ -298,8 +318,8 @@ TEST_F(FaseFotos, SoloSeSubenImagenesPorSuContenido) {
         bool sube;
     };
     const std::vector<Caso> casos = {
-        {"a JPEG", JpegMinimo(), true},
-        {"a PNG", PngMinimo(), true},
+        {"a JPEG", JpegEntero(), true},
+        {"a PNG", PngEntero(), true},
         {"a GIF of either version", GifMinimo("GIF87a"), true},
         {"a GIF's first bytes followed by text", "GIF89a<script>alert(1)</script>", false},
         {"a company database named as a picture", "SQLite format 3\0", false},
@@ -613,6 +633,118 @@ TEST_F(FaseFotos, SoloQuedanSinConfirmarLosProductosDeLasFotosQueFallan) {
     productos.clear();
 }
 
+// A picture is judged again when it is uploaded, and the bytes judged are
+// the bytes uploaded. One cut since its rows were written (a new version
+// being copied over it) is not uploaded nor listed: an ERROR line names it,
+// its product stays unconfirmed and its image rows go at the end of the run.
+// One cut while it travels reaches the shop as it was judged, whole. A
+// family picture follows the same rule.
+TEST_F(FaseFotos, LaFotoSeJuzgaAlSubirlaYSeSubenLosBytesJuzgados) {
+    const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+    for (auto fase : {&SubeFotosFamilias, &SubeFotosArticulos}) {
+        const bool familias = fase == &SubeFotosFamilias;
+        SCOPED_TRACE(familias ? "family pictures" : "article pictures");
+        auto& lista = familias ? gFotosFamilias : gFotosArticulos;
+        (familias ? gFotosArticulos : gFotosFamilias) = QVector<FotoPendiente>(1);
+        const QString carpeta = familias ? QStringLiteral("img/c/") : QStringLiteral("img/p/");
+
+        // Cut since the rows were written.
+        pasos.clear();
+        listas.clear();
+        subidas.clear();
+        lista = {FotoPendiente(), Foto(30), Foto(31)};
+        {
+            QFile f(lista[1].Origen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(JpegEntero().chopped(6));
+        }
+        productos =
+            familias ? QList<Producto>{} : QList<Producto>{{7, fecha, 1, 1}, {8, fecha, 2, 2}};
+        EXPECT_EQ(Ejecuta(fase), ResultadoRemoto::ConErrores);
+        EXPECT_EQ(Filtra(QStringLiteral("Subir 30.jpg")), QStringList());
+        EXPECT_EQ(Filtra(QStringLiteral("log ERROR")),
+                  QStringList{QStringLiteral("log ERROR: LA FOTO ") + lista[1].Origen +
+                              QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). "
+                                             "NO SE SUBE")})
+            << pasos.join('\n').toStdString();
+        ASSERT_EQ(listas.size(), 1);
+        EXPECT_EQ(listas[0], QStringList{familias ? QStringLiteral("img/c/31.jpg;")
+                                                  : LineaImgArt(QStringLiteral("31.jpg"))});
+        if (!familias) {
+            EXPECT_EQ(confirmados, QList<qint32>{8});
+            EXPECT_TRUE(
+                sentencias.contains(QStringLiteral("DELETE FROM ps_image WHERE id_image=30||")))
+                << sentencias.join('\n').toStdString();
+        }
+
+        // Cut while it travels: the shop gets the bytes judged.
+        pasos.clear();
+        listas.clear();
+        subidas.clear();
+        recibidos.clear();
+        lista = {FotoPendiente(), Foto(30)};
+        const QString origen = lista[1].Origen;
+        alSubir = [&](const QString& nombre) {
+            if (nombre != QLatin1String("30.jpg")) return;
+            QFile f(origen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(JpegEntero().left(40));
+        };
+        productos = familias ? QList<Producto>{} : QList<Producto>{{7, fecha, 1, 1}};
+        EXPECT_EQ(Ejecuta(fase), ResultadoRemoto::Ejecutado) << pasos.join('\n').toStdString();
+        alSubir = nullptr;
+        EXPECT_EQ(Filtra(QStringLiteral("Subir 30.jpg")),
+                  QStringList{QStringLiteral("Subir 30.jpg -> /tienda/") + carpeta});
+        EXPECT_EQ(recibidos.value(QStringLiteral("30.jpg")), JpegEntero());
+        if (!familias) {
+            EXPECT_EQ(confirmados, QList<qint32>{7});
+        }
+        // The copy that travelled is gone with the phase.
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("subida_*")}), QStringList());
+    }
+    productos.clear();
+}
+
+// The pictures of a batch that never ran (lost, refused whole) are not
+// uploaded: no image row names them. The others go as always.
+TEST_F(FaseFotos, LasFotosDeUnLoteQueNoLlegoNoSeSuben) {
+    const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+    gFotosArticulos = QVector<FotoPendiente>(1);
+    for (int id = 1; id <= 4; ++id) gFotosArticulos.append(Foto(id));
+    productos = {{1, fecha, 1, 2}};
+    perdidos = {{2, fecha, 3, 4}};
+    EXPECT_EQ(Ejecuta(&SubeFotosArticulos), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
+              (QStringList{"Subir 1.jpg -> /tienda/img/p/", "Subir 2.jpg -> /tienda/img/p/",
+                           "Subir imgart_1.txt -> /tienda/"}));
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0], (QStringList{LineaImgArt("1.jpg"), LineaImgArt("2.jpg")}));
+    EXPECT_EQ(Filtra(QStringLiteral("log No se suben 2 fotos de artículos cuyo lote no llegó a la "
+                                    "tienda"))
+                  .size(),
+              1);
+    EXPECT_EQ(confirmados, QList<qint32>{1});
+    productos.clear();
+    perdidos.clear();
+}
+
+// VEK_TRABAJOS_IMAGENES out of range is said once per run, though both
+// picture phases read it; the next run says it again.
+TEST_F(FaseFotos, ElAvisoDeTrabajosFueraDeRangoSeDiceUnaVezPorEjecucion) {
+    const VariableEntorno trabajos("VEK_TRABAJOS_IMAGENES", "muchos");
+    for (int ejecucion = 1; ejecucion <= 2; ++ejecucion) {
+        SCOPED_TRACE(ejecucion);
+        pasos.clear();
+        gFotosFamilias = {FotoPendiente(), Foto(3)};
+        gFotosArticulos = {FotoPendiente(), Foto(4)};
+        RemotoGrabado r;
+        Ejecuta({&SubeFotosFamilias, &SubeFotosArticulos}, r);
+        EXPECT_EQ(Filtra(QStringLiteral("log AVISO: VEK_TRABAJOS_IMAGENES")).size(), 1)
+            << pasos.join('\n').toStdString();
+        EXPECT_EQ(Filtra(QStringLiteral("log SUBIENDO FOTOS ")).size(), 2);
+    }
+}
+
 // VEK_TRABAJOS_IMAGENES out of its range (0, 33, a word) is said in the log
 // and the phase resizes four parts at once, never none.
 TEST_F(FaseFotos, UnNumeroDeTrabajosFueraDeRangoAvisaYUsaCuatro) {
@@ -701,6 +833,8 @@ class FaseAdjuntos : public FaseFotos {
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
         v.Publicacion.CierraLote(true);
+        for (const Producto& p : perdidos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        v.Publicacion.PierdeLote();
         const ResultadoRemoto res = SubeAdjuntos(v);
         confirmados = v.Publicacion.Confirmados();
         pasos << r.pasos;
@@ -749,6 +883,28 @@ TEST_F(FaseAdjuntos, UnLoteDeDocumentosConUnaSentenciaDeshechaDejaSinConfirmarSu
         EXPECT_EQ(confirmados, esperados);
     }
     productos.clear();
+}
+
+// The products of a batch that never ran do not exist as the run wrote
+// them: their documents are neither uploaded nor linked; a document another
+// product names goes for that one alone.
+TEST_F(FaseAdjuntos, LosDocumentosDeUnLoteQueNoLlegoNiSeSubenNiSeEnlazan) {
+    const QString fecha = QStringLiteral("'2026-12-15 10:00:00'");
+    productos = {{40, fecha, 1, 0}};
+    perdidos = {{41, fecha, 1, 0}, {42, fecha, 1, 0}};
+    const QString a = Documento(QStringLiteral("a.pdf")), b = Documento(QStringLiteral("b.pdf"));
+    Pide(a, 40);
+    Pide(a, 41);
+    Pide(b, 42);
+    EXPECT_EQ(Ejecuta(), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(Filtra(QStringLiteral("Subir ")),
+              QStringList{"Subir " + Sha(a) + " -> /tienda/download/"});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT file_name FROM ps_attachment")), QStringList{"a.pdf"});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT id_product FROM ps_product_attachment")),
+              QStringList{"40"});
+    EXPECT_EQ(confirmados, QList<qint32>{40});
+    productos.clear();
+    perdidos.clear();
 }
 
 TEST_F(FaseAdjuntos, CadaDocumentoUnaVezConSuIdYUnEnlacePorProducto) {
@@ -1016,6 +1172,7 @@ TEST_P(FotosEnTienda, CadaTamanoDeCadaFotoSalvoLaParteQueFalla) {
     ASSERT_TRUE(web.AnunciaEjecucion());
     ServiciosFase fase(registro, web);
     EstadoVolcado v(fase);
+    v.Carpeta = dir.path();
     v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
     v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
     EXPECT_EQ(SubeFotosFamilias(v), ResultadoRemoto::Ejecutado) << Log().join('\n').toStdString();
@@ -1096,15 +1253,19 @@ class FotosConPhpPropio : public FotosEnTienda {
         ApuntaParametrosATienda(*tienda);
         gSitioWeb = php.Direccion(tienda->nombre());
         gSufijoFoto = QStringLiteral("_default");
-        for (const char* s : {"dimensiona.php", "ejecuta.php"})
+        for (const char* s : {"dimensiona.php", "ejecuta.php"}) {
+            const QString destino = QDir(tienda->carpeta()).filePath(QLatin1String(s));
+            QFile::remove(destino);  // a second call in one test
             EXPECT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + QLatin1String(s),
-                                    QDir(tienda->carpeta()).filePath(QLatin1String(s))));
+                                    destino));
+        }
         ServiciosWeb web(registro);
         web.SegundosEspera = 0;
         web.AbrirFTP();
         EXPECT_TRUE(web.AnunciaEjecucion());
         ServiciosFase fase(registro, web);
         EstadoVolcado v(fase);
+        v.Carpeta = dir.path();
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
         for (const Producto& p : productos)
@@ -1194,63 +1355,92 @@ TEST_P(FotosConPhpPropio, UnaPeticionDeDimensionadoSinRespuestaDetieneLaEjecucio
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FotosConPhpPropio, ::testing::Values(0, 1), NivelTienda);
 
-// The shop deletes a listed file GD cannot decode: the run removes that
-// image's rows (the image, its shop and legend rows, its combination links)
-// and the product's next picture becomes its cover. The product stays
+// A picture that never becomes a file of the shop loses its rows at the end
+// of the run (the image, its shop and legend rows, its combination links) and
+// the product's next picture becomes its cover: one the shop deletes because
+// GD cannot decode it, and one cut since its rows were written (a new version
+// being copied over it), which is not uploaded at all. The product stays
 // unconfirmed; the other product is confirmed.
-TEST_P(FotosConPhpPropio, UnaFotoQueLaTiendaBorraPierdeSusFilasYLaSiguienteEsPortada) {
+TEST_P(FotosConPhpPropio, UnaFotoQueNoLlegaALaTiendaPierdeSusFilasYLaSiguienteEsPortada) {
     gVersionPrestashop = static_cast<qint16>(GetParam());
     const ValorTienda otra = GetParam() > 0 ? ValorTienda::Nulo("Null") : ValorTienda(0);
-    // Product 50: images 120 (the cover, undecodable) and 121; product 51: 122.
-    for (const auto& [img, prod, pos, cover] :
-         {std::tuple{120, 50, 1, ValorTienda(1)}, std::tuple{121, 50, 2, otra},
-          std::tuple{122, 51, 1, ValorTienda(1)}}) {
-        for (QString fila : FilasImagen(img, prod, pos, cover)) {
-            fila.chop(2);
-            gConexionTienda->Execute(fila);
+    struct Caso {
+        const char* porque;
+        bool cortada;  // else undecodable
+        const char* linea;
+    };
+    const Caso casos[] = {
+        {"undecodable: the shop deletes it", false, "(borrado)"},
+        {"cut since its rows were written: never uploaded", true,
+         "ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE SUBE"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        for (const char* tabla : {"ps_image", "ps_image_shop", "ps_image_lang",
+                                  "ps_product_attribute_image", "ps_product", "ps_product_shop"})
+            gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        // Product 50: images 120 (the cover, which fails) and 121; product 51: 122.
+        for (const auto& [img, prod, pos, cover] :
+             {std::tuple{120, 50, 1, ValorTienda(1)}, std::tuple{121, 50, 2, otra},
+              std::tuple{122, 51, 1, ValorTienda(1)}}) {
+            for (QString fila : FilasImagen(img, prod, pos, cover)) {
+                fila.chop(2);
+                gConexionTienda->Execute(fila);
+            }
+            for (int idioma : {1, 2})
+                gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_image_lang (id_image,"
+                                                        "id_lang,legend) VALUES (%1,%2,'x')")
+                                             .arg(img)
+                                             .arg(idioma));
         }
-        for (int idioma : {1, 2})
-            gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_image_lang (id_image,id_lang,"
-                                                    "legend) VALUES (%1,%2,'x')")
-                                         .arg(img)
-                                         .arg(idioma));
-    }
-    gConexionTienda->Execute(
-        QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,id_image) "
-                       "VALUES (5000,120)"));
-    for (int prod : {50, 51}) {
-        gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product (id_product,reference,"
-                                                "date_upd) VALUES (%1,'R%1',%2)")
-                                     .arg(prod)
-                                     .arg(kFechaSinConfirmar));
-        gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product_shop (id_product,id_shop,"
-                                                "date_upd) VALUES (%1,1,%2)")
-                                     .arg(prod)
-                                     .arg(kFechaSinConfirmar));
-    }
-    gFotosArticulos = QVector<FotoPendiente>(1);
-    for (int id : {120, 121, 122}) gFotosArticulos.append(Foto(id, 200, 150, id != 120));
-    ASSERT_TRUE(ImagenEntera(gFotosArticulos[1].Origen))
-        << "whole as a file: only a decoder finds it wrong";
+        gConexionTienda->Execute(
+            QStringLiteral("INSERT INTO ps_product_attribute_image (id_product_attribute,"
+                           "id_image) VALUES (5000,120)"));
+        for (int prod : {50, 51}) {
+            gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product (id_product,"
+                                                    "reference,date_upd) VALUES (%1,'R%1',%2)")
+                                         .arg(prod)
+                                         .arg(kFechaSinConfirmar));
+            gConexionTienda->Execute(QStringLiteral("INSERT INTO ps_product_shop (id_product,"
+                                                    "id_shop,date_upd) VALUES (%1,1,%2)")
+                                         .arg(prod)
+                                         .arg(kFechaSinConfirmar));
+        }
+        gFotosArticulos = QVector<FotoPendiente>(1);
+        for (int id : {120, 121, 122})
+            gFotosArticulos.append(Foto(id, 200, 150, c.cortada || id != 120));
+        const QString origen = gFotosArticulos[1].Origen;
+        if (c.cortada) {
+            QFile f(origen);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(f.size() / 2));
+        } else {
+            ASSERT_TRUE(ImagenEntera(origen)) << "whole as a file: only a decoder finds it wrong";
+        }
+        const qsizetype antes = Log().size();
+        EXPECT_EQ(SubeYConfirma({}, {{50, 1, 2}, {51, 3, 3}}, ResultadoRemoto::ConErrores),
+                  QList<qint32>{51});
+        const QStringList log = Log().mid(antes);
+        EXPECT_EQ(log.filter(QStringLiteral("Error al ejecutar")), QStringList());
+        EXPECT_EQ(log.filter(QString::fromUtf8(c.linea)).size(), 1) << log.join('\n').toStdString();
 
-    EXPECT_EQ(SubeYConfirma({}, {{50, 1, 2}, {51, 3, 3}}, ResultadoRemoto::ConErrores),
-              QList<qint32>{51});
-    EXPECT_EQ(Log().filter(QStringLiteral("Error al ejecutar")), QStringList());
-
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,id_product,cover FROM ps_image ORDER BY "
-                                         "id_image")),
-              (QStringList{"121|50|1", "122|51|1"}));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,cover FROM ps_image_shop ORDER BY "
-                                         "id_image")),
-              (QStringList{"121|1", "122|1"}));
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang WHERE id_image=120")),
-              QStringList{"0"});
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_product_attribute_image")),
-              QStringList{"0"});
-    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_product,CAST(date_upd AS CHAR) FROM "
-                                         "ps_product ORDER BY 1")),
-              (QStringList{"50|1970-01-01 00:00:00", "51|2026-12-15 10:00:00"}));
-    EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/1/2/0/120.jpg")));
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,id_product,cover FROM ps_image "
+                                             "ORDER BY id_image")),
+                  (QStringList{"121|50|1", "122|51|1"}));
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_image,cover FROM ps_image_shop ORDER BY "
+                                             "id_image")),
+                  (QStringList{"121|1", "122|1"}));
+        EXPECT_EQ(
+            FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_image_lang WHERE id_image=120")),
+            QStringList{"0"});
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT COUNT(*) FROM ps_product_attribute_image")),
+                  QStringList{"0"});
+        EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_product,CAST(date_upd AS CHAR) FROM "
+                                             "ps_product ORDER BY 1")),
+                  (QStringList{"50|1970-01-01 00:00:00", "51|2026-12-15 10:00:00"}));
+        EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/1/2/0/120.jpg")));
+        EXPECT_FALSE(QFile::exists(tienda->carpeta() + QStringLiteral("/img/p/120.jpg")));
+    }
 }
 
 // dimensiona.php places JPEG, PNG and GIF pictures only: a BMP or a WebP that

@@ -222,32 +222,53 @@ TEST_P(FeedPrograma, UnPrecioQueLaTiendaRechazaQuedaFueraYTerminaConEstadoTres) 
 }
 
 // A photo folder this machine cannot read (here a loop of links, which not
-// even root can read) is an error naming it, status 3, and the marketplace
-// keeps the previous feed.
-TEST_P(FeedPrograma, UnaCarpetaDeFotosIlegibleTerminaConEstadoTresYElFeedAnteriorSigue) {
-    ASSERT_TRUE(feedprueba::EscribeConfig(remoto_, {"feed anterior"}));
+// even root can read) or that is not there (an unmounted share looks so) is
+// one error line naming it, status 3, and the marketplace keeps the previous
+// feed.
+TEST_P(FeedPrograma, UnaCarpetaDeFotosIlegibleOQueNoEstaTerminaConEstadoTresYElFeedAnteriorSigue) {
     const QString bucle = datos_.filePath("fotos_en_red");
     ASSERT_TRUE(QFile::link(bucle, bucle));
-    EjecutaEnEmpresa(
-        datos_.filePath("BD" + kEmpresa + ".mdb"),
-        "UPDATE M_ARTIC SET FOTO='" + bucle + "/taladro.jpg' WHERE CODARTICULO='F001'");
-    const Salida s = Ejecuta();
-    ASSERT_TRUE(s.termino) << "the program waited for somebody";
-    EXPECT_EQ(s.estado, kSalidaConErrores) << s.error.toStdString();
-    EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
-    const QStringList log = LineasLogDelDia(trabajo_.path());
-    EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QString& l) {
-        return l.startsWith("ERROR: no se puede leer la carpeta de fotos " + bucle);
-    })) << log.join('\n').toStdString();
+    const std::vector<std::pair<const char*, QString>> casos = {
+        {"a folder that cannot be read", bucle},
+        {"a folder that is not there", datos_.filePath("fotos_sin_montar")},
+    };
+    for (const auto& [porque, carpeta] : casos) {
+        SCOPED_TRACE(porque);
+        QFile::remove(trabajo_.filePath("HISTORICOWEB/" + DiaLog()));
+        ASSERT_TRUE(feedprueba::EscribeConfig(remoto_, {"feed anterior"}));
+        EjecutaEnEmpresa(
+            datos_.filePath("BD" + kEmpresa + ".mdb"),
+            "UPDATE M_ARTIC SET FOTO='" + carpeta + "/taladro.jpg' WHERE CODARTICULO='F001'");
+        const Salida s = Ejecuta();
+        ASSERT_TRUE(s.termino) << "the program waited for somebody";
+        EXPECT_EQ(s.estado, kSalidaConErrores) << s.error.toStdString();
+        EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
+        const QStringList log = LineasLogDelDia(trabajo_.path());
+        EXPECT_EQ(log.filter("carpeta de fotos"),
+                  QStringList{"ERROR: no se puede leer la carpeta de fotos " + carpeta + " (" +
+                              (carpeta == bucle ? "Too many levels of symbolic links"
+                                                : "No such file or directory") +
+                              "); no se sube el fichero XML"})
+            << log.join('\n').toStdString();
+        EXPECT_TRUE(UltimaLineaLog().endsWith("estado 3 (terminada con fallos), 1 fallo anotado"))
+            << UltimaLineaLog().toStdString();
+    }
 }
 
 // What runs killed on the way left beside the local feed goes when the next
-// run starts: "<feed>.XXXXXX" files (no run writes one) and the work folders
-// of runs whose process is gone. A folder of a run that goes on stays.
-TEST_P(FeedPrograma, LoQueDejaronEjecucionesMatadasSeRetiraAlEmpezar) {
+// run starts: the work folders of runs whose process is gone, which their
+// lock file proves to be the program's. A folder of a run that goes on stays,
+// and so does every file a person keeps there, whatever its name.
+TEST_P(FeedPrograma, SoloSeRetiranLasCarpetasDeEjecucionesMatadas) {
     const QString historico = trabajo_.filePath("HISTORICOWEB");
-    ASSERT_TRUE(feedprueba::EscribeConfig(historico + "/solostocks.xml.Ab12Cd", {"a medias"}));
-    ASSERT_TRUE(feedprueba::EscribeConfig(historico + "/solostocks.xml.backup", {"copia"}));
+    const QStringList ajenos = {
+        "solostocks.xml.202412",  // a copy named by its month
+        "solostocks.xml.copia1",  // a copy named by hand
+        "solostocks.xml.Ab12Cd",  // six letters and digits, as random names go
+        "solostocks.xml.backup",  // six small letters
+    };
+    for (const QString& f : ajenos)
+        ASSERT_TRUE(feedprueba::EscribeConfig(historico + "/" + f, {"copia de " + f}));
     const QString muerta = historico + "/vektrabajo_" + kEmpresa + "_Zz9Yx8";
     ASSERT_TRUE(QDir().mkpath(muerta));
     ASSERT_TRUE(feedprueba::EscribeConfig(muerta + "/solostocks.xml", {"a medias"}));
@@ -256,14 +277,25 @@ TEST_P(FeedPrograma, LoQueDejaronEjecucionesMatadasSeRetiraAlEmpezar) {
     ASSERT_TRUE(QDir().mkpath(viva));
     QLockFile enCurso(viva + "/en_uso.lock");
     ASSERT_TRUE(enCurso.tryLock(0));
+    // A folder of that name without the program's lock is somebody's.
+    const QString sinBloqueo = historico + "/vektrabajo_" + kEmpresa + "_mio";
+    ASSERT_TRUE(QDir().mkpath(sinBloqueo));
+    ASSERT_TRUE(feedprueba::EscribeConfig(sinBloqueo + "/notas.txt", {"mis notas"}));
 
     const Salida s = Ejecuta();
     ASSERT_TRUE(s.termino) << "the program waited for somebody";
     EXPECT_EQ(s.estado, kSalidaCorrecta) << s.error.toStdString();
-    EXPECT_EQ(QDir(historico).entryList({"solostocks*"}, QDir::Files),
-              (QStringList{"solostocks.xml", "solostocks.xml.backup"}));
-    EXPECT_EQ(QDir(historico).entryList({"vektrabajo_*"}, QDir::Dirs),
-              QStringList{"vektrabajo_000002_Qq1Ww2"});
+    QStringList esperados = ajenos;
+    esperados << "solostocks.xml";
+    esperados.sort();
+    EXPECT_EQ(QDir(historico).entryList({"solostocks*"}, QDir::Files, QDir::Name), esperados);
+    for (const QString& f : ajenos) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_EQ(feedprueba::LeeBytes(historico + "/" + f), ("copia de " + f + "\r\n").toUtf8());
+    }
+    EXPECT_EQ(QDir(historico).entryList({"vektrabajo_*"}, QDir::Dirs, QDir::Name),
+              (QStringList{"vektrabajo_000001_mio", "vektrabajo_000002_Qq1Ww2"}));
+    EXPECT_TRUE(QFile::exists(sinBloqueo + "/notas.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FeedPrograma, ::testing::Values(0, 1), NivelTiendaFeed);

@@ -304,24 +304,41 @@ TEST_P(GeneraXMLServidores, UnPrecioQueLaTiendaRechazaDejaFueraElArticuloConSuEr
     EXPECT_EQ(Genera(feedprueba::LineasConfig(true)).Omitidos, 0);
 }
 
-// A photo folder this machine cannot read would drop the links of the
-// pictures the shop serves without a word: there is no feed, and the error
-// names the folder.
-TEST_P(GeneraXMLServidores, UnaCarpetaDeFotosIlegibleNoDaFeedYLaNombra) {
+// A photo folder this machine cannot read, or that is not there (an
+// unmounted share looks so), would drop the links of the pictures the shop
+// serves without a word: there is no feed, and the error names the folder,
+// for the caller to report once.
+TEST_P(GeneraXMLServidores, UnaCarpetaDeFotosIlegibleOQueNoEstaNoDaFeedYLaNombra) {
     // A loop of links cannot be read by anybody, root included.
     const QString bucle = dir.filePath("fotos_en_red");
     ASSERT_TRUE(QFile::link(bucle, bucle));
-    EjecutaSQL(QStringLiteral("UPDATE M_ARTIC SET FOTO=") +
-                   LiteralAccess(bucle + QStringLiteral("/taladro.jpg")) +
-                   QStringLiteral(" WHERE CODARTICULO='F001'"),
-               gConexionLocal);
-    const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(false));
-    EXPECT_FALSE(r.Correcto);
-    EXPECT_TRUE(r.ErrorFotos);
-    EXPECT_TRUE(r.Error.startsWith("ERROR: no se puede leer la carpeta de fotos " + bucle))
-        << r.Error.toStdString();
-    EXPECT_TRUE(r.Avisos.contains(r.Error));
-    EXPECT_FALSE(QFile::exists(ruta));
+    const QString fichero = dir.filePath("un_fichero");
+    ASSERT_TRUE(feedprueba::EscribeConfig(fichero, {"no soy una carpeta"}));
+    struct Caso {
+        const char* porque;
+        QString carpeta;
+    };
+    const std::vector<Caso> casos = {
+        {"a folder that cannot be read", bucle},
+        {"a folder that is not there, as an unmounted share", dir.filePath("fotos_sin_montar")},
+        {"a share whose mount point is not there either", dir.filePath("red/fotos")},
+        {"a path whose folder is a file", fichero},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EjecutaSQL(QStringLiteral("UPDATE M_ARTIC SET FOTO=") +
+                       LiteralAccess(c.carpeta + QStringLiteral("/taladro.jpg")) +
+                       QStringLiteral(" WHERE CODARTICULO='F001'"),
+                   gConexionLocal);
+        const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(false));
+        EXPECT_FALSE(r.Correcto);
+        EXPECT_TRUE(r.ErrorFotos);
+        EXPECT_TRUE(r.Error.startsWith("no se puede leer la carpeta de fotos " + c.carpeta + " ("))
+            << r.Error.toStdString();
+        EXPECT_TRUE(r.Avisos.filter("carpeta de fotos").isEmpty())
+            << "the caller reports the error, once: " << r.Avisos.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(ruta));
+    }
 }
 
 // Each picture is linked at the address where the shop serves it, and only
@@ -359,6 +376,72 @@ TEST_P(GeneraXMLServidores, CadaFotoEnlazadaLaSirveLaTienda) {
         const RespuestaWeb r = PideLeePaginaWeb(f, 30);
         EXPECT_TRUE(r.Correcta) << r.Estado << " " << r.Error.toStdString();
         EXPECT_EQ(r.Estado, 200);
+    }
+}
+
+// Each article gets the pictures of the shop product the synchronisation
+// made for it: codes match as the synchronisation matches them (case and
+// trailing blanks aside, accents not), so two codes that differ only by an
+// accent are two products with their own pictures.
+TEST_P(GeneraXMLServidores, CadaArticuloTieneLasFotosDeSuProductoAunqueOtroSoloDifieraEnUnAcento) {
+    struct Caso {
+        const char* porque;
+        QString codigo;      // the ERP's article code
+        QString referencia;  // the reference of its shop product
+        int producto;
+        QStringList imagenes;
+    };
+    const std::vector<Caso> casos = {
+        {"an accented code", "30CAFÉ 1", "30CAFÉ 1", 40, {"401", "402"}},
+        {"the same code without the accent: a product of its own",
+         "30CAFE 1",
+         "30CAFE 1",
+         41,
+         {"411"}},
+        {"letter case does not separate a code from its product",
+         "té verde",
+         "TÉ VERDE",
+         42,
+         {"421"}},
+        {"nor trailing blanks", "ÑU ", "ÑU", 43, {"431"}},
+    };
+    for (const Caso& c : casos) {
+        EjecutaSQL(QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, "
+                                  "PVP3) VALUES (") +
+                       LiteralAccess(c.codigo) + QStringLiteral(", 'CAFE', 'S', 1)"),
+                   gConexionLocal);
+        EjecutaMySQL(tienda->baseDatos(),
+                     QStringLiteral("INSERT INTO ps_product (id_product, reference) VALUES (%1, "
+                                    "%2)")
+                         .arg(c.producto)
+                         .arg(LiteralMySQL(c.referencia)));
+        for (int i = 0; i < c.imagenes.size(); ++i)
+            EjecutaMySQL(tienda->baseDatos(),
+                         QStringLiteral("INSERT INTO ps_image (id_image, id_product, position, "
+                                        "cover) VALUES (%1, %2, %3, %4)")
+                             .arg(c.imagenes[i])
+                             .arg(c.producto)
+                             .arg(i + 1)
+                             .arg(i == 0 ? 1 : 0));
+    }
+    ASSERT_TRUE(Genera(feedprueba::LineasConfig(false)).Correcto);
+    QString error;
+    ASSERT_TRUE(RecodificaFeed(ruta, error)) << error.toStdString();
+    QXmlStreamReader xml(feedprueba::LeeBytes(ruta));
+    QMap<QString, QStringList> fotos;  // PRODUCT_ID -> its PHOTO addresses
+    QString producto;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"PRODUCT_ID") producto = xml.readElementText(), fotos[producto];
+        if (xml.name() == u"PHOTO") fotos[producto] << xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QStringList esperadas;
+        for (const QString& id : c.imagenes) esperadas << DireccionFoto(gSitioWeb, id);
+        ASSERT_TRUE(fotos.contains(c.codigo)) << fotos.keys().join(' ').toStdString();
+        EXPECT_EQ(fotos.value(c.codigo), esperadas);
     }
 }
 

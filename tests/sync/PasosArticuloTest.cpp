@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <algorithm>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "core/Ficheros.h"
 #include "platform/text/Texto.h"
 #include "support/EmpresaPrueba.h"
+#include "support/ImagenesMinimas.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/EntornoFase.h"
 #include "sync/EstadoVolcado.h"
@@ -342,6 +344,39 @@ TEST_P(PasosEnTienda, UnaCarpetaDeFotosInaccesibleConservaLasImagenesDeLaTienda)
                  QStringList{QStringLiteral("3|2|1")});
 }
 
+// A new product whose photo folder cannot be read (an unmounted share) is
+// published without pictures, as an updated one keeps its own: an ERROR line
+// names the folder, and the product stays unconfirmed, so the run that reads
+// the folder sends its pictures.
+TEST_P(PasosEnTienda, UnArticuloNuevoConLaCarpetaDeFotosIlegibleQuedaSinConfirmar) {
+    const QString carpeta = dir.filePath(QStringLiteral("desmontada"));
+    const QString f1 = carpeta + QStringLiteral("/uno.jpg"),
+                  f2 = carpeta + QStringLiteral("/dos.jpg");
+    Articulo(QStringLiteral("010701"), QStringLiteral("FOTO, FOTO2"), "'" + f1 + "', '" + f2 + "'");
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QStringList errores = Log().filter(QStringLiteral("ERROR"));
+    ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
+    EXPECT_EQ(errores[0], QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") + carpeta +
+                              QStringLiteral(" DEL ARTÍCULO 010701. SE PUBLICA SIN IMÁGENES HASTA "
+                                             "QUE SE PUEDA LEER"));
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product")), QStringLiteral("1"));
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image")), QStringLiteral("0"));
+    EXPECT_EQ(gFotosArticulos.size(), 1);
+    EXPECT_EQ(publicacion.Confirmados(), QList<qint32>());
+
+    // The share is back: the next run sends the pictures.
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    Foto(QStringLiteral("desmontada/uno.jpg"));
+    Foto(QStringLiteral("desmontada/dos.jpg"));
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image")), QStringLiteral("2"));
+    EXPECT_EQ(publicacion.Confirmados().size(), 1);
+}
+
 // A picture is decided on the whole file before its row is written: a JPEG
 // cut after a sound header (a file still being copied into the folder) and a
 // PNG cut in half get no image row and no cover, and an ERROR line names the
@@ -404,6 +439,77 @@ TEST_P(PasosEnTienda, UnaFotoCortadaNoTieneFilaNiPortadaYSeNombra) {
                                             "position")),
                  (QStringList{"1|1", "2|" + otra, "3|" + otra}));
     EXPECT_EQ(publicacion.Confirmados().size(), 1);
+}
+
+// A picture is judged as the decoders read it. One they read (a GIF without
+// its trailer byte, a PNG whose comment chunk has a bad checksum, a JPEG with
+// a stray byte between two segments) is published and its product
+// confirmed. One that begins as a picture and ends early (a GIF cut in its
+// image data, a camera JPEG cut inside its metadata) is cut, never "not an
+// image": no row, an ERROR line saying so, the product unconfirmed so that the
+// run that finds it whole sends it.
+TEST_P(PasosEnTienda, CadaFotoSeJuzgaComoLaLeenLosDecodificadores) {
+    const QByteArray exif = QByteArray("\xFF\xE1\xEA\x60", 4) + QByteArray(59998, 'e');
+    QByteArray pngComentario = PngEntero();
+    pngComentario.insert(33, QByteArray("\x00\x00\x00\x03tEXtabc\x00\x00\x00\x00", 15));
+    struct Caso {
+        const char* porque;
+        const char* cod;
+        const char* fichero;
+        QByteArray bytes;
+        const char* error;  // the ERROR line's end; none for a published picture
+    };
+    const std::vector<Caso> casos = {
+        {"a GIF without its trailer byte", "010601", "sin_final.gif", GifMinimo().chopped(1),
+         nullptr},
+        {"a PNG whose ancillary chunk has a bad checksum", "010602", "comentario.png",
+         pngComentario, nullptr},
+        {"a JPEG with a stray byte between two segments", "010603", "suelto.jpg",
+         QByteArray(JpegEntero()).insert(20, '\x0A'), nullptr},
+        {"a GIF cut in its image data", "010604", "cortada.gif", GifMinimo().left(30),
+         " ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE PUBLICA"},
+        {"a camera JPEG cut inside its metadata", "010605", "camara.jpg",
+         JpegEntero().left(20) + exif.left(30000),
+         " ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE PUBLICA"},
+        {"text named as a picture", "010606", "texto.jpg", "<?php echo 1;",
+         " NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE PUBLICA"},
+    };
+    QMap<QString, QString> rutas;
+    for (const Caso& c : casos) {
+        const QString ruta = dir.filePath(QLatin1String(c.fichero));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        rutas[QLatin1String(c.cod)] = ruta;
+        Articulo(QLatin1String(c.cod), QStringLiteral("FOTO"), "'" + ruta + "'");
+    }
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::ConErrores);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    const QStringList errores = Log().filter(QStringLiteral("ERROR"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const QString cod = QLatin1String(c.cod);
+        const qint32 id =
+            Uno(QStringLiteral("SELECT id_product FROM ps_product WHERE reference='%1'").arg(cod))
+                .toInt();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_image WHERE id_product=%1").arg(id)),
+                  c.error ? QStringLiteral("0") : QStringLiteral("1"));
+        const QStringList suyos = errores.filter(QStringLiteral(" DEL ARTÍCULO ") + cod);
+        if (!c.error) {
+            EXPECT_EQ(suyos, QStringList());
+        } else {
+            ASSERT_EQ(suyos.size(), 1) << errores.join('\n').toStdString();
+            EXPECT_EQ(suyos[0], QStringLiteral("ERROR: LA FOTO ") + rutas[cod] +
+                                    QStringLiteral(" DEL ARTÍCULO ") + cod +
+                                    QString::fromUtf8(c.error));
+        }
+        // Only a cut picture is sent again: it will be whole tomorrow.
+        const bool cortada = c.error && QByteArray(c.error).contains("INCOMPLETA");
+        EXPECT_EQ(publicacion.Confirmados().contains(id), !cortada);
+    }
 }
 
 // Each new article's pictures are its own: a picture of the first article

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -279,7 +280,9 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
             de("SELECT CONCAT_WS('|', id_lang, name, link_rewrite, TRIM(description), "
                "description_short, meta_title, meta_keywords) FROM ps_product_lang "
                "WHERE id_product=%1");
-            de("SELECT CONCAT_WS('|', IFNULL(c.vek_familia, c.id_category), cp.position) "
+            // A link's position is its product's id: ids may differ.
+            de("SELECT CONCAT_WS('|', IFNULL(c.vek_familia, c.id_category), "
+               "IF(cp.position = cp.id_product, 'id', cp.position)) "
                "FROM ps_category_product cp JOIN ps_category c USING (id_category) "
                "WHERE cp.id_product=%1");
             de("SELECT CONCAT_WS('|', t.name, t.id_lang) FROM ps_product_tag pt "
@@ -321,6 +324,56 @@ class RecuperacionTrasCorte : public ProgramaCatalogo {
             tienda[fila.section('|', 1, 1)] = d.join('\n');
         }
         return tienda;
+    }
+
+    // "/PRESTASHOP" through a web server of the test's own whose PHP runs
+    // `php` before each script of the shop.
+    EjecucionPrograma EjecutaConPhpAntepuesto(const QByteArray& php) {
+        const QString antes = QDir(ServidoresPrueba::entorno().raizWeb)
+                                  .filePath(tienda_->nombre() + QStringLiteral("_antes.php"));
+        QFile f(antes);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(php);
+        f.close();
+        EjecucionPrograma e;
+        {
+            ServidorWebPropio servidor({QStringLiteral("auto_prepend_file=") + antes});
+            EXPECT_TRUE(servidor.Escuchando());
+            const QString web = tienda_->direccionWeb();
+            PonAjuste(QStringLiteral("WWW"), servidor.Direccion(tienda_->nombre()));
+            e = Ejecuta();
+            PonAjuste(QStringLiteral("WWW"), web);
+        }
+        QFile::remove(antes);
+        return e;
+    }
+
+    // The files below img/p/ that no image row names (the picture and its
+    // sizes are named "<id>.jpg" and "<id>-<size>.jpg").
+    QStringList FicherosSinImagen() const {
+        QSet<QString> imagenes;
+        for (const QString& id : Filas(QStringLiteral("SELECT id_image FROM ps_image")))
+            imagenes.insert(id);
+        static const QRegularExpression nombre(QStringLiteral("^(\\d+)(-[^.]+)?\\.jpg$"));
+        QStringList sueltos;
+        const QString raiz = tienda_->carpeta() + QStringLiteral("/img/p/");
+        for (QDirIterator it(raiz, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QFileInfo f(it.next());
+            const auto m = nombre.match(f.fileName());
+            if (m.hasMatch() && !imagenes.contains(m.captured(1)))
+                sueltos << f.filePath().mid(raiz.size());
+        }
+        sueltos.sort();
+        return sueltos;
+    }
+
+    int FicherosDeImagenes() const {
+        int n = 0;
+        for (QDirIterator it(tienda_->carpeta() + QStringLiteral("/img/p/"), {"*.jpg"}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++n;
+        return n;
     }
 
     // Products whose run has not confirmed them.
@@ -523,28 +576,62 @@ TEST_P(RecuperacionTrasCorte,
     ASSERT_GE(esperada.size(), 5);
 
     PreparaCambiadosAyer();
-    const QString corte = QDir(ServidoresPrueba::entorno().raizWeb)
-                              .filePath(tienda_->nombre() + QStringLiteral("_corte.php"));
-    {
-        QFile f(corte);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'dimensiona') !== false)\n"
-            "    ob_start(function ($b) { static $n = 0; return ++$n <= 1 ? $b : ''; }, 1);\n");
-    }
-    {
-        ServidorWebPropio php({QStringLiteral("auto_prepend_file=") + corte});
-        ASSERT_TRUE(php.Escuchando());
-        const QString web = tienda_->direccionWeb();
-        PonAjuste(QStringLiteral("WWW"), php.Direccion(tienda_->nombre()));
-        const EjecucionPrograma cortada = Ejecuta();
-        PonAjuste(QStringLiteral("WWW"), web);
-        ASSERT_TRUE(cortada.termino);
-        EXPECT_EQ(cortada.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
-        EXPECT_GT(SinConfirmar(), 0);
-    }
-    QFile::remove(corte);
+    const EjecucionPrograma cortada = EjecutaConPhpAntepuesto(
+        "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'dimensiona') !== false)\n"
+        "    ob_start(function ($b) { static $n = 0; return ++$n <= 1 ? $b : ''; }, 1);\n");
+    ASSERT_TRUE(cortada.termino);
+    EXPECT_EQ(cortada.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
+    EXPECT_GT(SinConfirmar(), 0);
     CompruebaSiguienteEjecucion(esperada);
+}
+
+// One article batch the shop never ran (its web server answers HTTP 500 to
+// the batch that holds the catalogue's articles; the next batch runs): the
+// run ends with status 4, and nothing is uploaded or linked for that batch's
+// products (no picture file, no document link). The next clean run leaves
+// the shop of a clean run alone, image files included.
+TEST_P(RecuperacionTrasCorte, TrasUnLotePerdidoLaSiguienteEjecucionDejaLaTiendaDeUnaLimpia) {
+    // 25 more articles without pictures after the catalogue's: two batches,
+    // so the ids the second batch takes are not the ones a clean run gives.
+    const auto prepara = [this] {
+        Prepara();
+        for (int i = 1; i <= 25; ++i)
+            Erp(QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, CODIVA, "
+                               "PVP1, PVP2, PVP3, PVP4, PVP5, KILOS) VALUES ('9000000%1', "
+                               "'RELLENO %1', 'S', 1, 1, 1, 1, 1, 1, 0)")
+                    .arg(i, 2, 10, QLatin1Char('0')));
+        Erp(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=#%1#")
+                .arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd/yyyy"))));
+    };
+    prepara();
+    EsperaEjecucionLimpia(Ejecuta());
+    const QMap<QString, QString> esperada = Tienda();
+    const int ficheros = FicherosDeImagenes();
+    ASSERT_GE(esperada.size(), 30);
+    ASSERT_GT(ficheros, 0);
+    ASSERT_EQ(FicherosSinImagen(), QStringList());
+
+    prepara();
+    const EjecucionPrograma lote = EjecutaConPhpAntepuesto(
+        "<?php if (strpos($_SERVER['SCRIPT_NAME'], 'ejecuta') !== false)\n"
+        "    foreach (glob(dirname($_SERVER['SCRIPT_FILENAME']) . '/sentencias_*.sql') as $f)\n"
+        "        if (strpos((string)@file_get_contents($f), \"'100100001'\") !== false) {\n"
+        "            http_response_code(500); exit; }\n");
+    ASSERT_TRUE(lote.termino);
+    EXPECT_EQ(lote.estado, kSalidaNoEjecutado) << Log().join('\n').toStdString();
+    // The second batch reached the shop; nothing of the first did.
+    EXPECT_GT(Cuenta(QStringLiteral("ps_product")), 0);
+    EXPECT_LT(Cuenta(QStringLiteral("ps_product")), esperada.size());
+    EXPECT_EQ(Cuenta(QStringLiteral("ps_product WHERE reference='100100001'")), 0);
+    EXPECT_EQ(FicherosSinImagen(), QStringList());
+    EXPECT_EQ(Cuenta(QStringLiteral("ps_product_attachment pa WHERE NOT EXISTS (SELECT 1 FROM "
+                                    "ps_product p WHERE p.id_product=pa.id_product)")),
+              0);
+    EXPECT_EQ(Cuenta(QStringLiteral("ps_attachment")), 0);
+
+    CompruebaSiguienteEjecucion(esperada);
+    EXPECT_EQ(FicherosSinImagen(), QStringList());
+    EXPECT_EQ(FicherosDeImagenes(), ficheros);
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, RecuperacionTrasCorte, ::testing::Values(0, 1),

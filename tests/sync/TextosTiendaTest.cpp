@@ -3,6 +3,7 @@
 // browser, control characters.
 
 #include <gtest/gtest.h>
+#include <gumbo.h>
 
 #include <functional>
 
@@ -18,6 +19,38 @@ struct Caso {
     const char* cambio;    // a piece of the warning; "" when nothing changes
     bool iframes = false;  // descriptions: the shop's PS_ALLOW_HTML_IFRAME
 };
+
+// Whether a shop's page that shows `descripcion` in its box keeps the
+// description in the box and what follows the box (here a paragraph "Pie")
+// out of every element of the description, as HTML5's parser reads the page.
+bool QuedaEnSuCaja(const QString& descripcion) {
+    const QByteArray pagina = QStringLiteral(
+                                  "<!DOCTYPE html><html><head></head><body><div class=\"rte\">%1"
+                                  "</div><p>Pie</p></body></html>")
+                                  .arg(descripcion)
+                                  .toUtf8();
+    GumboOutput* salida = gumbo_parse(pagina.constData());
+    auto hijos = [](const GumboNode* n) {
+        std::vector<const GumboNode*> r;
+        for (unsigned i = 0; i < n->v.element.children.length; ++i)
+            r.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i]));
+        return r;
+    };
+    auto esElemento = [](const GumboNode* n, GumboTag tag) {
+        return n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == tag;
+    };
+    bool bien = false;
+    const auto html = hijos(salida->root);
+    if (html.size() == 2 && esElemento(html[1], GUMBO_TAG_BODY)) {
+        const auto cuerpo = hijos(html[1]);
+        bien = cuerpo.size() == 2 && esElemento(cuerpo[0], GUMBO_TAG_DIV) &&
+               esElemento(cuerpo[1], GUMBO_TAG_P) && hijos(cuerpo[1]).size() == 1 &&
+               hijos(cuerpo[1])[0]->type == GUMBO_NODE_TEXT &&
+               qstrcmp(hijos(cuerpo[1])[0]->v.text.text, "Pie") == 0;
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, salida);
+    return bien;
+}
 
 void Comprueba(const std::vector<Caso>& casos,
                const std::function<TextoLimpio(const Caso&)>& limpia) {
@@ -186,6 +219,183 @@ TEST(TextosTienda, LasDescripcionesConservanElMarcadoQueSeMuestraYPierdenElQueSe
         return LimpiaTextoTienda(QStringLiteral("ps_product_lang.description"), c.entrada,
                                  c.iframes);
     });
+    for (const Caso& c : casos)
+        EXPECT_TRUE(QuedaEnSuCaja(
+            LimpiaTextoTienda(QStringLiteral("ps_product_lang.description"), c.entrada, c.iframes)
+                .texto))
+            << c.porque;
+}
+
+// Markup that shows, plays or describes without running anything stays byte
+// for byte; only its addresses are judged, each one (every candidate of a
+// srcset, a video's poster, an image map's links), and styles lose only what
+// runs or covers the page.
+TEST(TextosTienda, LasDescripcionesConservanElMarcadoQueNoEjecutaNada) {
+    const std::vector<Caso> casos = {
+        {"a video with its sources, subtitles, poster and fallback text",
+         "<video controls poster=\"https://cdn.ejemplo.es/p.jpg\" width=\"640\"><source "
+         "src=\"https://cdn.ejemplo.es/v.mp4\" type=\"video/mp4\"><track kind=\"captions\" "
+         "src=\"subt.vtt\" srclang=\"es\" label=\"Español\" default>Su navegador no muestra "
+         "vídeos</video>",
+         "<video controls poster=\"https://cdn.ejemplo.es/p.jpg\" width=\"640\"><source "
+         "src=\"https://cdn.ejemplo.es/v.mp4\" type=\"video/mp4\"><track kind=\"captions\" "
+         "src=\"subt.vtt\" srclang=\"es\" label=\"Español\" default>Su navegador no muestra "
+         "vídeos</video>",
+         ""},
+        {"an audio clip",
+         "<audio controls loop muted preload=\"none\" src=\"/docs/demo.mp3\">"
+         "Audio</audio>",
+         "<audio controls loop muted preload=\"none\" src=\"/docs/demo.mp3\">Audio</audio>", ""},
+        {"a picture with sources for each screen and a srcset",
+         "<picture><source srcset=\"f-800.webp 800w, f-400.webp 400w\" type=\"image/webp\" "
+         "media=\"(min-width: 600px)\"><img src=\"f.jpg\" srcset=\"f.jpg 1x, "
+         "https://cdn.ejemplo.es/f@2x.jpg 2x\" sizes=\"(max-width: 600px) 100vw, 50vw\" "
+         "alt=\"Foto\"></picture>",
+         "<picture><source srcset=\"f-800.webp 800w, f-400.webp 400w\" type=\"image/webp\" "
+         "media=\"(min-width: 600px)\"><img src=\"f.jpg\" srcset=\"f.jpg 1x, "
+         "https://cdn.ejemplo.es/f@2x.jpg 2x\" sizes=\"(max-width: 600px) 100vw, 50vw\" "
+         "alt=\"Foto\"></picture>",
+         ""},
+        {"an image map",
+         "<img src=\"plano.png\" usemap=\"#plano\" alt=\"Plano\"><map name=\"plano\"><area "
+         "shape=\"rect\" coords=\"0,0,100,50\" href=\"/es/12-broca.html\" alt=\"Broca\" "
+         "target=\"_blank\"></map>",
+         "<img src=\"plano.png\" usemap=\"#plano\" alt=\"Plano\"><map name=\"plano\"><area "
+         "shape=\"rect\" coords=\"0,0,100,50\" href=\"/es/12-broca.html\" alt=\"Broca\" "
+         "target=\"_blank\"></map>",
+         ""},
+        {"a fieldset with its legend and labels: their words stay apart",
+         "<fieldset><legend>Medidas</legend><label>Largo</label> 30 cm<br><label>Ancho</label> "
+         "20 cm</fieldset>",
+         "<fieldset><legend>Medidas</legend><label>Largo</label> 30 cm<br><label>Ancho</label> "
+         "20 cm</fieldset>",
+         ""},
+        {"text the editor hid stays hidden", "<p>Visible</p><p hidden>Nota interna</p>",
+         "<p>Visible</p><p hidden>Nota interna</p>", ""},
+        {"microdata",
+         "<div itemscope itemtype=\"https://schema.org/Product\" itemid=\"urn:ean:84123\"><span "
+         "itemprop=\"name\">Broca</span><span itemprop=\"brand\" itemscope itemref=\"m\">"
+         "</span></div>",
+         "<div itemscope itemtype=\"https://schema.org/Product\" itemid=\"urn:ean:84123\"><span "
+         "itemprop=\"name\">Broca</span><span itemprop=\"brand\" itemscope itemref=\"m\">"
+         "</span></div>",
+         ""},
+        {"a text's language, both ways", "<p lang=\"en\" xml:lang=\"en\">Drill</p>",
+         "<p lang=\"en\" xml:lang=\"en\">Drill</p>", ""},
+        {"properties whose names merely contain behavior",
+         "<div style=\"scroll-behavior: smooth; overscroll-behavior-x: contain\">x</div>",
+         "<div style=\"scroll-behavior: smooth; overscroll-behavior-x: contain\">x</div>", ""},
+        {"CSS escapes that write a font's name and quotation marks",
+         "<span style=\"font-family: '\\5FAE\\8F6F\\96C5\\9ED1', sans-serif\">x</span><q "
+         "style=\"quotes: '\\201C' '\\201D'\">y</q>",
+         "<span style=\"font-family: '\\5FAE\\8F6F\\96C5\\9ED1', sans-serif\">x</span><q "
+         "style=\"quotes: '\\201C' '\\201D'\">y</q>",
+         ""},
+        {"positions that do not pin",
+         "<div style=\"position: relative\"><span "
+         "style=\"position:absolute;top:0\">x</span></div>",
+         "<div style=\"position: relative\"><span style=\"position:absolute;top:0\">x</span>"
+         "</div>",
+         ""},
+        {"a picture from an https address in a style",
+         "<div style=\"background: url('https://cdn.ejemplo.es/f.jpg')\">x</div>",
+         "<div style=\"background: url('https://cdn.ejemplo.es/f.jpg')\">x</div>", ""},
+        // Every address is judged.
+        {"a srcset candidate that is a script address",
+         "<img src=\"a.jpg\" srcset=\"a.jpg 1x, javascript:alert(1) 2x\">", "<img src=\"a.jpg\">",
+         "javascript:"},
+        {"a srcset candidate that is a data: address, commas and all",
+         "<img srcset=\"b.jpg 2x,data:image/png;base64,AAAA 1x\" alt=x>", "<img alt=x>",
+         "mailto: ni relativas"},
+        {"a srcset candidate written with references",
+         "<img srcset=\"a.jpg 1x, &#106;avascript&colon;x() 2x\">", "<img>", "javascript:"},
+        {"a video's poster", "<video poster=\"javascript:alert(1)\" controls></video>",
+         "<video controls></video>", "javascript:"},
+        {"an image map's link",
+         "<map name=m><area href=\"javascript:alert(1)\" coords=\"0,0,1,1\">"
+         "</map>",
+         "<map name=m><area coords=\"0,0,1,1\"></map>", "javascript:"},
+        {"a source's address", "<audio><source src=\"data:audio/wav;base64,AAAA\"></audio>",
+         "<audio><source></audio>", "mailto: ni relativas"},
+        {"a track's address", "<video><track src=\"vbscript:x\" kind=subtitles></video>",
+         "<video><track kind=subtitles></video>", "javascript:"},
+        {"event attributes on the media elements",
+         "<video src=v.mp4 onplay=\"x()\"></video><label onclick=x()>a</label>",
+         "<video src=v.mp4></video><label>a</label>", "atributos on"},
+        // Styles lose what runs or covers the page.
+        {"the behavior property", "<p style=\"behavior: url(x.htc)\">x</p>", "<p>x</p>",
+         "estilos con scripts"},
+        {"the behavior property with a vendor's prefix or a hack",
+         "<p style=\"-ms-behavior:url(x.htc)\">x</p><p "
+         "style=\"color:red;_behavior:url(x.htc)\">y</p>",
+         "<p>x</p><p>y</p>", "estilos con scripts"},
+        {"a CSS escape that writes an expression",
+         "<p style=\"width: \\65xpression(alert(1))\">x</p>", "<p>x</p>", "estilos con scripts"},
+        {"a CSS escape that writes a script address",
+         "<p style=\"background: url(j\\61vascript:alert(1))\">x</p>", "<p>x</p>",
+         "estilos con scripts"},
+        {"a quoted data: address in a style",
+         "<p style=\"background: url('data:image/svg+xml;base64,PHN2Zz4=')\">x</p><p "
+         "style='background: URL( &quot;data:image/png;base64,AAAA&quot;)'>y</p>",
+         "<p>x</p><p>y</p>", "estilos con scripts"},
+        {"a link pinned over the whole page",
+         "<a href=\"https://otra.example/\" style=\"position:fixed;top:0;left:0;width:100%;"
+         "height:100%\">Oferta</a>",
+         "<a href=\"https://otra.example/\">Oferta</a>", "position: fixed"},
+        {"position: fixed in capitals, with blanks, important or escaped",
+         "<div style=\"POSITION : Fixed !important\">a</div><div "
+         "style=\"posit\\69on:fixed\">b</div>",
+         "<div>a</div><div>b</div>", "position: fixed"},
+    };
+    Comprueba(casos, [](const Caso& c) {
+        return LimpiaTextoTienda(QStringLiteral("ps_product_lang.description"), c.entrada,
+                                 c.iframes);
+    });
+}
+
+// A description is one box of the shop's page: what it opens is closed at its
+// end, and end tags that would close the page's own elements go, so that the
+// page's next paragraphs and footer stay out of it.
+TEST(TextosTienda, LoQueAbreUnaDescripcionSeCierraEnElla) {
+    const std::vector<Caso> casos = {
+        {"a table never closed", "<table><tr><td>Largo</td><td>30 cm",
+         "<table><tr><td>Largo</td><td>30 cm</td></tr></tbody></table>",
+         "sin cerrar td, tr, tbody, table"},
+        {"a link never closed", "<p>Ver <a href=\"/es/ficha.html\">la ficha",
+         "<p>Ver <a href=\"/es/ficha.html\">la ficha</a></p>", "sin cerrar a, p"},
+        {"bold text the paragraph's end leaves open", "<p><b>Oferta</p>", "<p><b>Oferta</p></b>",
+         "sin cerrar b"},
+        {"a table closed but its cell's link not",
+         "<table><tr><td><a href=x>y</td></tr></table><i>z",
+         "<table><tr><td><a href=x>y</td></tr></table><i>z</i>", "sin cerrar i"},
+        {"an unclosed link that holds a whole table",
+         "<a href=\"/es/ficha.html\"><table><tr><td>x</td></tr></table>",
+         "<a href=\"/es/ficha.html\"><table><tr><td>x</td></tr></table></a>", "sin cerrar a"},
+        {"end tags that would close the page's box", "</div></div><p>x</p>", "<p>x</p>",
+         "etiquetas de cierre sueltas </div>"},
+        {"a stray end tag and a table never closed", "<p>a</span></p></div><table><tr><td>b",
+         "<p>a</p><table><tr><td>b</td></tr></tbody></table>",
+         "etiquetas de cierre sueltas </span>, </div>"},
+        // What the page's end closes alike, alone or in the page, stays.
+        {"a paragraph never closed", "<p>Acero templado", "<p>Acero templado", ""},
+        {"details never closed", "<details><summary>Más</summary>Texto",
+         "<details><summary>Más</summary>Texto", ""},
+        {"list items closed by the next one", "<ul><li>uno<li>dos</ul>", "<ul><li>uno<li>dos</ul>",
+         ""},
+        {"a stray end tag that closes nothing", "<p>a</b></p>", "<p>a</b></p>", ""},
+        {"a line break written as an end tag", "a</br>b", "a</br>b", ""},
+    };
+    Comprueba(casos, [](const Caso& c) {
+        return LimpiaTextoTienda(QStringLiteral("ps_product_lang.description"), c.entrada,
+                                 c.iframes);
+    });
+    for (const Caso& c : casos) {
+        EXPECT_FALSE(QuedaEnSuCaja(c.entrada) && *c.cambio != 0) << c.porque;
+        EXPECT_TRUE(QuedaEnSuCaja(
+            LimpiaTextoTienda(QStringLiteral("ps_product_lang.description"), c.entrada, c.iframes)
+                .texto))
+            << c.porque;
+    }
 }
 
 TEST(TextosTienda, LosCaracteresDeControlSeCambianPorBlancos) {
