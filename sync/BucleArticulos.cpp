@@ -11,6 +11,7 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "platform/text/Texto.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/Fases.h"
 #include "sync/PasoArticulo.h"
@@ -84,7 +85,10 @@ class BusquedasLote {
         recorrido_->setAbsolutePosition(desde);
         QStringList codigos;
         for (long p = desde; !recorrido_->Eof(); ++p) {
-            codigos << TextoValor(recorrido_->Value(QStringLiteral("CodArticulo")));
+            // A code the shop cannot hold is never looked up (CodigoCabeEnTienda);
+            // MySQL refuses to compare a character beyond 16 bits with the column.
+            const QString codigo = TextoValor(recorrido_->Value(QStringLiteral("CodArticulo")));
+            if (texto::FueraDeCp1252(codigo).isEmpty()) codigos << codigo;
             if ((p + 1) % kArticulosPorLote == 0) break;
             recorrido_->MoveNext();
         }
@@ -96,6 +100,24 @@ class BusquedasLote {
     db::RecordsetPtr recorrido_, filas_;
     QHash<QString, int> lugar_;
 };
+
+// The shop holds references in Windows-1252: a code with a character it lacks
+// would arrive with "?" in its place, no later run would find its product by
+// the code, and each run would make the product again under a new id. Such
+// an article is left out; the removal step keeps what an earlier run made of it.
+bool CodigoCabeEnTienda(EstadoVolcado& v, const QString& cod) {
+    const QString fuera = texto::FueraDeCp1252(cod);
+    if (fuera.isEmpty()) return true;
+    v.Log(TipoLinea::Error,
+          QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
+              QStringLiteral(" NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS CARACTERES ") +
+              PuntosDeCodigo(fuera) +
+              QStringLiteral(", QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO "
+                             "«") +
+              texto::DeCp1252(texto::ACp1252(cod)) + QStringLiteral("»)"));
+    v.Anota(ResultadoRemoto::ConErrores);
+    return false;
+}
 
 void Despacha(EstadoVolcado& v, db::Recordset& seleccion, const QString& cod,
               BusquedasLote& busquedas) {
@@ -247,7 +269,7 @@ ResultadoRemoto RecorreArticulos(EstadoVolcado& v) {
     });
     while (!seleccion->Eof()) {
         const QString cod = TextoValor(seleccion->Value(QStringLiteral("CodArticulo")));
-        Despacha(v, *seleccion, cod, busquedas);
+        if (CodigoCabeEnTienda(v, cod)) Despacha(v, *seleccion, cod, busquedas);
         Cola(v, *seleccion, listaBorrado);
     }
     return v.Resultado();

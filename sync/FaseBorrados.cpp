@@ -6,14 +6,20 @@
 // document links deleted and its image files listed in imgborra.txt, which the
 // frame sends after the article loop. The deletions leave in batches of 100
 // examinations; the image files of each batch are deleted by borraimg.php just
-// before it.
+// before it, and a product with a file the script could not delete keeps its
+// rows until a run can. An ERP that publishes no article at all while the
+// shop has products removes nothing: that is a load that failed.
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <vector>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "platform/text/Texto.h"
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
@@ -51,52 +57,125 @@ std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa) {
 
 namespace {
 
-// ERP look-up of a shop reference: is it an article published for the company?
-QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa) {
+// The condition (ERP dialect of the run) an article meets when it is published
+// for the company.
+QString CondicionPublicado(qint16 empresa) {
     QStringList letras;
     for (const QString& l : gLetrasActivoWeb.split(QLatin1Char(','))) letras << LiteralAccess(l);
-    QString sql = QStringLiteral("SELECT CODARTICULO FROM ") + gTablaArticulos +
-                  QStringLiteral(" WHERE CODARTICULO=") + LiteralAccess(referencia) +
-                  QStringLiteral(" AND ( ACTIVOWEB IN (") + letras.join(QLatin1Char(',')) +
-                  QStringLiteral(") ");
-    sql += QStringLiteral(" OR EMPRESASWEB LIKE '%,") + QString::number(empresa) +
+    return QStringLiteral("( ACTIVOWEB IN (") + letras.join(QLatin1Char(',')) +
+           QStringLiteral(") ") + QStringLiteral(" OR EMPRESASWEB LIKE '%,") +
+           QString::number(empresa) +
            QStringLiteral(",%')AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
-    return sql;
 }
 
-// The image's files go to imgborra.txt and to the lines of the batch
-// (`lote`), its rows to the batch's statements.
-void EscribeLineasImagen(ServiciosFase& servicios, const QString& idImagen, QStringList& lote) {
-    const QString dir = CadenaDirImage(idImagen);
-    const QStringList lineas = {
-        QStringLiteral("img/p/") + idImagen + QStringLiteral(".jpg;"),
-        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral(".jpg;"),
-        QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen + QStringLiteral("-*.jpg;")};
-    for (const QString& l : lineas) EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"), l);
-    lote << lineas;
-    for (const char* tabla : {"ps_image_lang", "ps_image", "ps_image_shop"})
-        EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
-                   QStringLiteral("DELETE FROM %1 where id_image=%2||")
-                       .arg(QLatin1String(tabla), idImagen));
+// ERP look-up of a shop reference: is it an article published for the company?
+QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa) {
+    return QStringLiteral("SELECT CODARTICULO FROM ") + gTablaArticulos +
+           QStringLiteral(" WHERE CODARTICULO=") + LiteralAccess(referencia) +
+           QStringLiteral(" AND ") + CondicionPublicado(empresa);
 }
 
-// Walks the product's image rows from the current one and leaves the cursor on
-// its last row.
-void BorraImagenesProducto(ServiciosFase& servicios, db::Recordset& filas,
-                           const QString& idProducto, const AvanceFase& avance, QStringList& lote) {
+// A code as the shop compares references: upper case, trailing blanks ignored.
+QString ClaveReferencia(const QString& codigo) {
+    QString c = codigo.toUpper();
+    while (c.endsWith(QLatin1Char(' '))) c.chop(1);
+    return c;
+}
+
+// What the ERP publishes, read once: how many articles, and the references
+// the shop holds for those whose codes it cannot hold (each character
+// Windows-1252 lacks arrived as "?"). The article loop leaves such articles
+// out; the product an earlier run made of one is still theirs and stays.
+struct PublicadosErp {
+    qint64 articulos = 0;
+    QSet<QString> enTiendaConInterrogantes;
+
+    explicit PublicadosErp(qint16 empresa) {
+        QString sql = QStringLiteral("SELECT CODARTICULO FROM ") + gTablaArticulos +
+                      QStringLiteral(" WHERE ") + CondicionPublicado(empresa);
+        auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            ++articulos;
+            const QString codigo = TextoValor(QuitaNulo(rs->Value(QStringLiteral("CODARTICULO"))));
+            if (!texto::FueraDeCp1252(codigo).isEmpty())
+                enTiendaConInterrogantes.insert(
+                    ClaveReferencia(texto::DeCp1252(texto::ACp1252(codigo))));
+        }
+    }
+};
+
+bool SigueEnElErp(const QString& referencia, qint16 empresa, const PublicadosErp& publicados) {
+    if (referencia.contains(QLatin1Char('?')) &&
+        publicados.enTiendaConInterrogantes.contains(ClaveReferencia(referencia)))
+        return true;
+    QString sql = ConsultaArticuloPublicado(referencia, empresa);
+    auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
+    return rs && !rs->Eof();
+}
+
+// A shop product found gone from the ERP, held until its batch is sent: its
+// rows are written only when its files are gone.
+struct ProductoQuitado {
+    QString id, referencia, proveedor;
+    QStringList imagenes;  // its image ids
+
+    // The files of its images, as imgborra.txt lines.
+    QStringList Lineas() const {
+        QStringList lineas;
+        for (const QString& idImagen : imagenes) {
+            const QString dir = CadenaDirImage(idImagen);
+            lineas << QStringLiteral("img/p/") + idImagen + QStringLiteral(".jpg;")
+                   << QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen +
+                          QStringLiteral(".jpg;")
+                   << QStringLiteral("img/p/") + dir + QLatin1Char('/') + idImagen +
+                          QStringLiteral("-*.jpg;");
+        }
+        return lineas;
+    }
+    // Whether `fichero` (a path of the shop folder) is one of its files.
+    bool EsSuyo(const QString& fichero) const {
+        for (QString l : Lineas()) {
+            l.chop(1);
+            if (QRegularExpression::fromWildcard(l, Qt::CaseSensitive).match(fichero).hasMatch())
+                return true;
+        }
+        return false;
+    }
+    QString Nombre() const {
+        return id + QStringLiteral(" / ") + proveedor +
+               (referencia.isEmpty()
+                    ? QStringLiteral(" (sin referencia)")
+                    : QStringLiteral(" (referencia ") + referencia + QLatin1Char(')'));
+    }
+};
+
+// Walks the product's image rows from the current one, keeping their ids, and
+// leaves the cursor on its last row.
+void LeeImagenesProducto(db::Recordset& filas, ProductoQuitado& producto,
+                         const AvanceFase& avance) {
     for (;;) {
         const QVariant idImagen = QuitaNulo(filas.Value(QStringLiteral("id_image")));
-        if (!EsVacio(idImagen)) EscribeLineasImagen(servicios, TextoValor(idImagen), lote);
+        if (!EsVacio(idImagen)) producto.imagenes << TextoValor(idImagen);
         filas.MoveNext();
         const bool otro =
-            filas.Eof() || TextoValor(filas.Value(QStringLiteral("id_product"))) != idProducto;
+            filas.Eof() || TextoValor(filas.Value(QStringLiteral("id_product"))) != producto.id;
         if (otro) filas.MovePrevious();
         if (avance) avance(std::nullopt);
         if (otro) return;
     }
 }
 
-void BorraFilasProducto(ServiciosFase& servicios, const QString& id) {
+// The product's statements, its image rows first, into the batch's file; its
+// files into imgborra.txt.
+void EscribeProductoQuitado(ServiciosFase& servicios, const ProductoQuitado& p) {
+    for (const QString& l : p.Lineas())
+        EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"), l);
+    for (const QString& idImagen : p.imagenes)
+        for (const char* tabla : {"ps_image_lang", "ps_image", "ps_image_shop"})
+            EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+                       QStringLiteral("DELETE FROM %1 where id_image=%2||")
+                           .arg(QLatin1String(tabla), idImagen));
+    const QString& id = p.id;
     const QString combinacion =
         QStringLiteral("LEFT(ID_PRODUCT_ATTRIBUTE,CHAR_LENGTH(ID_PRODUCT_ATTRIBUTE)-5)='");
     QStringList sentencias = {
@@ -128,8 +207,10 @@ void BorraFilasProducto(ServiciosFase& servicios, const QString& id) {
 // The image files of a removal batch are deleted before the batch removes
 // their rows: once the rows are gone no later run finds those products, and a
 // run stopped between the two (a web server gone, an HTTP 500) would leave
-// their files on the shop for ever. False when borraimg.php did not answer.
-bool BorraFicherosDelLote(ServiciosFase& servicios, const QStringList& lineas) {
+// their files on the shop for ever. borraimg.php's failure lines ("Error al
+// ejecutar consulta: ..."); nothing when it did not answer.
+std::optional<QStringList> BorraFicherosDelLote(ServiciosFase& servicios,
+                                                const QStringList& lineas) {
     const QString local = servicios.RutaImgBorra + QStringLiteral(".lote");
     QFile::remove(local);
     for (const QString& l : lineas) EscribeFichero(local, QStringLiteral("T"), l);
@@ -137,30 +218,98 @@ bool BorraFicherosDelLote(ServiciosFase& servicios, const QStringList& lineas) {
     const bool subida =
         servicios.Remoto.SubirFicheroWeb(local, QStringLiteral("imgborra.txt"), gCarpetaTienda);
     QFile::remove(local);
-    if (!subida) return false;
-    return servicios.Remoto
-        .PidePagina(gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto)
-        .Correcta;
+    if (!subida) return std::nullopt;
+    const RespuestaWeb r = servicios.Remoto.PidePagina(
+        gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto);
+    if (!r.Correcta) return std::nullopt;
+    const QString marca = QStringLiteral("Error al ejecutar consulta: ");
+    QStringList fallos;
+    for (const QString& l : r.Texto.split(QStringLiteral("<br>")))
+        if (l.trimmed().startsWith(marca)) fallos << l.trimmed().mid(marca.size());
+    return fallos;
 }
 
-// Removes from imgborra.txt the lines of a batch that was not sent: its
-// products keep their rows, so their files must stay.
-void OlvidaLineas(const QString& ruta, const QStringList& lineas) {
-    QStringList quedan;
-    {
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) return;
-        for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")))
-            if (!l.isEmpty() && !lineas.contains(l)) quedan << l;
+// The shop file a failure line of borraimg.php names ("no se puede borrar
+// img/p/4/0/40-home_default.jpg (Permission denied)", "ruta no permitida:
+// img/p/40.jpg"), and what the line says after it; an empty file when it
+// names none.
+std::pair<QString, QString> FicheroDelFallo(const QString& fallo) {
+    for (const QString& inicio :
+         {QStringLiteral("no se puede borrar "), QStringLiteral("ruta no permitida: ")}) {
+        if (!fallo.startsWith(inicio)) continue;
+        const QString resto = fallo.mid(inicio.size());
+        const qsizetype fin = resto.indexOf(QLatin1Char(' '));
+        if (fin < 0) return {resto, QString()};
+        return {resto.left(fin), resto.mid(fin + 1).trimmed()};
     }
-    QFile::remove(ruta);
-    for (const QString& l : quedan) EscribeFichero(ruta, QStringLiteral("T"), l);
+    return {};
 }
 
-bool SigueEnElErp(const QString& referencia, qint16 empresa) {
-    QString sql = ConsultaArticuloPublicado(referencia, empresa);
-    auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
-    return rs && !rs->Eof();
+// Sends a batch of removals: the products' files first, then the rows of
+// those whose files all went. A product with a file borraimg.php could not
+// delete keeps its rows, and the next run finds it and tries again; a failure
+// line that names no product of the batch keeps them all.
+ResultadoRemoto EnviaBorrados(ServiciosFase& servicios, const std::vector<ProductoQuitado>& lote,
+                              const QString& proceso) {
+    QStringList lineas;
+    for (const ProductoQuitado& p : lote) lineas << p.Lineas();
+    QSet<size_t> conservados;
+    ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
+    if (!lineas.isEmpty()) {
+        const auto fallos = BorraFicherosDelLote(servicios, lineas);
+        if (!fallos) {
+            // Without their files gone the rows stay: the next run removes both.
+            QFile::remove(servicios.RutaSentencias);
+            servicios.RegistraLog(TipoLinea::Error,
+                                  QStringLiteral("LOTE NO ENVIADO: ") + proceso +
+                                      QStringLiteral(". No se han podido borrar sus imágenes"));
+            return ResultadoRemoto::NoEjecutado;
+        }
+        for (const QString& fallo : *fallos) {
+            peor = ResultadoRemoto::ConErrores;
+            const auto [fichero, motivo] = FicheroDelFallo(fallo);
+            bool nombrado = false;
+            for (size_t i = 0; i < lote.size(); ++i) {
+                if (fichero.isEmpty() || !lote[i].EsSuyo(fichero)) continue;
+                nombrado = true;
+                conservados.insert(i);
+                servicios.RegistraLog(
+                    TipoLinea::Error,
+                    QStringLiteral("ERROR: NO SE HA PODIDO BORRAR EL FICHERO ") + fichero +
+                        QStringLiteral(" DE LA TIENDA") +
+                        (motivo.isEmpty() ? QString() : QLatin1Char(' ') + motivo) +
+                        QStringLiteral(": EL ARTÍCULO ") + lote[i].Nombre() +
+                        QStringLiteral(" SIGUE EN LA TIENDA Y LA PRÓXIMA EJECUCIÓN VOLVERÁ A "
+                                       "BORRARLO"));
+            }
+            if (nombrado) continue;
+            servicios.RegistraLog(TipoLinea::Error,
+                                  QStringLiteral("ERROR: borraimg.php: ") + fallo +
+                                      QStringLiteral(". NO SE BORRA NINGÚN ARTÍCULO DEL LOTE ") +
+                                      proceso);
+            for (size_t i = 0; i < lote.size(); ++i) conservados.insert(i);
+        }
+    }
+    for (size_t i = 0; i < lote.size(); ++i)
+        if (!conservados.contains(i)) EscribeProductoQuitado(servicios, lote[i]);
+    return PeorResultado(peor, EnviaLote(servicios, servicios.RutaSentencias, proceso));
+}
+
+// An ERP that publishes nothing while the shop holds products is taken for an
+// ERP that failed to load (an empty nightly export), not for one that stopped
+// selling everything: no product is removed. False after saying so.
+bool ErpPublicaAlgo(ServiciosFase& servicios, const PublicadosErp& publicados, long filasTienda,
+                    qint16 empresa) {
+    if (publicados.articulos > 0 || filasTienda == 0) return true;
+    servicios.RegistraLog(
+        TipoLinea::Error,
+        QStringLiteral("ERROR: LA TABLA ") + gTablaArticulos +
+            QStringLiteral(" NO TIENE NINGÚN ARTÍCULO PUBLICADO PARA LA EMPRESA ") +
+            QString::number(empresa) + QStringLiteral(" (ACTIVOWEB ") + gLetrasActivoWeb +
+            QStringLiteral(" O EMPRESASWEB CON ,") + QString::number(empresa) +
+            QStringLiteral(",) Y LA TIENDA TIENE PRODUCTOS. NO SE BORRA NINGUNO: UNA CARGA DEL "
+                           "ERP QUE HA QUEDADO VACÍA LOS QUITARÍA TODOS"));
+    return false;
 }
 
 }  // namespace
@@ -193,19 +342,23 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
     servicios.RegistraLog(QStringLiteral("Comprobando articulos que ya no estan..."));
 
     const long total = filas->RecordCount();
+    const PublicadosErp publicados(*empresa);
+    if (!ErpPublicaAlgo(servicios, publicados, total, *empresa)) return ResultadoRemoto::ConErrores;
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
     qint32 contador = 0;
-    QStringList lote;  // imgborra lines of the batch being written
+    std::vector<ProductoQuitado> lote;  // the products the batch being read removes
     while (!filas->Eof()) {
         ++contador;
         const QString referencia = TextoValor(QuitaNulo(filas->Value(QStringLiteral("reference"))));
-        if (!SigueEnElErp(referencia, *empresa)) {
-            const QString id = TextoValor(filas->Value(QStringLiteral("id_product")));
-            servicios.RegistraLog(
-                QStringLiteral("Borrando Artículo ") + id + QStringLiteral(" / ") +
-                TextoValor(QuitaNulo(filas->Value(QStringLiteral("supplier_reference")))));
-            BorraImagenesProducto(servicios, *filas, id, avance, lote);
-            BorraFilasProducto(servicios, id);
+        if (!SigueEnElErp(referencia, *empresa, publicados)) {
+            ProductoQuitado p{
+                TextoValor(filas->Value(QStringLiteral("id_product"))),
+                referencia,
+                TextoValor(QuitaNulo(filas->Value(QStringLiteral("supplier_reference")))),
+                {}};
+            servicios.RegistraLog(QStringLiteral("Borrando Artículo ") + p.Nombre());
+            LeeImagenesProducto(*filas, p, avance);
+            lote.push_back(std::move(p));
         }
         if (avance && total > 0)
             avance(static_cast<double>(filas->AbsolutePosition()) * 100.0 /
@@ -214,17 +367,7 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
         if ((contador % 100 != 0 && !filas->Eof()) || contador == 0) continue;
         const QString proceso = QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...") +
                                 QString::number(contador) + QLatin1Char(')');
-        if (!lote.isEmpty() && !BorraFicherosDelLote(servicios, lote)) {
-            // Without their files gone the rows stay: the next run removes both.
-            QFile::remove(servicios.RutaSentencias);
-            OlvidaLineas(servicios.RutaImgBorra, lote);
-            servicios.RegistraLog(TipoLinea::Error,
-                                  QStringLiteral("LOTE NO ENVIADO: ") + proceso +
-                                      QStringLiteral(". No se han podido borrar sus imágenes"));
-            peor = ResultadoRemoto::NoEjecutado;
-        } else {
-            peor = PeorResultado(peor, EnviaLote(servicios, servicios.RutaSentencias, proceso));
-        }
+        peor = PeorResultado(peor, EnviaBorrados(servicios, lote, proceso));
         lote.clear();
     }
     return peor;

@@ -40,6 +40,9 @@ std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa);
 // ChkTodosArticulosNoEstan ticked (the boxes' values as the window reads them
 // when the run starts). Batches of 100 examined products. A company code that
 // is not a number removes nothing: it is logged and the step is NoEjecutado.
+// ConErrores, with an error line, when a product keeps its rows because
+// borraimg.php could not delete one of its files, or when the ERP publishes
+// no article at all while the shop has products (then nothing is removed).
 ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& CodEmpresa,
                                       const QString& Tipo, bool ChkEliminarArticNoEstan,
                                       bool ChkTodosArticulosNoEstan, const AvanceFase& avance = {});

@@ -110,6 +110,13 @@ void RegistroVolcado::EscribeEnFichero(const QString& linea) {
     AErrores(linea);
 }
 
+QString PuntosDeCodigo(const QString& caracteres) {
+    QStringList puntos;
+    for (uint c : caracteres.toUcs4())
+        puntos << QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
+    return puntos.join(QLatin1Char(' '));
+}
+
 void RegistroVolcado::Avisa(const QString& texto) {
     Registra(TipoLinea::Aviso, QStringLiteral("AVISO: ") + texto);
 }
@@ -118,12 +125,8 @@ bool RegistroVolcado::AvisaTexto(const QString& quien, const QString& campo, con
     bool aviso = false;
     const QString fuera = texto::FueraDeCp1252(texto);
     if (!fuera.isEmpty()) {
-        // Named by code point: the day's file is Windows-1252 as well.
-        QStringList puntos;
-        for (uint c : fuera.toUcs4())
-            puntos << QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
         Avisa(quien + QStringLiteral(", campo ") + campo + QStringLiteral(": los caracteres ") +
-              puntos.join(QLatin1Char(' ')) +
+              PuntosDeCodigo(fuera) +
               QStringLiteral(" no caben en Windows-1252 y llegan a la tienda como «?»"));
         aviso = true;
     }

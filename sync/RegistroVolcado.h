@@ -89,3 +89,7 @@ int LargoCampoTienda(const QString& campo);
 // Bytes the shop keeps in one of the TEXT columns the program writes
 // ("ps_product_lang.description" gives 65535); 0 for any other field.
 int BytesCampoTienda(const QString& campo);
+
+// Characters named by their code points ("U+0141 U+0179"): how a line names
+// what the day's file, in Windows-1252, could not show.
+QString PuntosDeCodigo(const QString& caracteres);

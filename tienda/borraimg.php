@@ -9,7 +9,10 @@
 // Query: token (the run's), sufijofoto (the image type suffix; not needed to
 // find the files).
 // Reply: the number of files deleted; refused entries and failed deletions
-// as "Error al ejecutar consulta:" lines, which the program logs.
+// as "Error al ejecutar consulta:" lines, which the program logs: "ruta no
+// permitida: <entry>", "no se puede borrar <file> (<the system's reason>)",
+// the file relative to the shop folder. The removal step keeps the rows of a
+// product whose file such a line names.
 
 @set_time_limit(600);
 header('Content-Type: text/html; charset=utf-8');
@@ -72,11 +75,18 @@ foreach (explode(';', $texto) as $entrada) {
             || !vk_dentro($fichero, $permitidas)) {
             continue;
         }
+        if (function_exists('error_clear_last')) {
+            error_clear_last();
+        }
         if (@unlink($fichero)) {
             $borrados++;
         } else {
+            // The system's reason without the server's own path to the file.
+            $fallo = error_get_last();
+            $motivo = $fallo === null ? '' : preg_replace('/^.*: /', '', $fallo['message']);
             $errores[] = 'Error al ejecutar consulta: no se puede borrar '
-                . htmlspecialchars(substr($fichero, strlen(__DIR__) + 1));
+                . htmlspecialchars(substr($fichero, strlen(__DIR__) + 1))
+                . ($motivo === '' ? '' : ' (' . htmlspecialchars($motivo) . ')');
         }
     }
 }

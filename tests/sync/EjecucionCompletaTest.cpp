@@ -455,7 +455,7 @@ class EjecucionCompleta : public ::testing::TestWithParam<int> {
             QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"),
             QStringLiteral("Comprobando articulos que ya no estan..."),
             QStringLiteral("Borrando Artículo ") + QString::number(kIdRetirado) +
-                QStringLiteral(" / PROV901"),
+                QStringLiteral(" / PROV901 (referencia ") + kRefRetirado + QLatin1Char(')'),
             QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...*"),
             QStringLiteral("Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."),
             QStringLiteral("CARGANDO TABLA ATRIBUTOS Y VALORES"),

@@ -1,6 +1,9 @@
 // Removal of the shop products that left the ERP.
 
+#include <QRegularExpression>
+
 #include "EntornoFase.h"
+#include "FicheroIndeleble.h"
 #include "core/Ficheros.h"
 
 namespace {
@@ -170,6 +173,16 @@ class FaseBorrados : public EntornoFase {
         }
     }
 
+    void VaciaTienda() {
+        for (const char* t :
+             {"ps_product", "ps_product_shop", "ps_product_lang", "ps_image", "ps_image_lang",
+              "ps_image_shop", "ps_category_product", "ps_specific_price", "ps_product_tag",
+              "ps_product_attribute", "ps_product_attribute_combination",
+              "ps_product_attribute_shop", "ps_product_attribute_image", "ps_stock_available",
+              "ps_product_attachment"})
+            gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    }
+
     // Rows a product still has in each table the removal clears.
     QStringList FilasDe(int id) {
         const QString i = QString::number(id);
@@ -228,9 +241,11 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     EXPECT_EQ(Lineas(servicios->RutaImgBorra),
               QStringList({"img/p/40.jpg;", "img/p/4/0/40.jpg;", "img/p/4/0/40-*.jpg;",
                            "img/p/41.jpg;", "img/p/4/1/41.jpg;", "img/p/4/1/41-*.jpg;"}));
+    // Each line names the product's reference, the ERP code it was made of.
     EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan...",
-                                  "Borrando Artículo 11 / PROV11", "Borrando Artículo 12 / PROV12",
-                                  "Borrando Artículo 14 / PROV14"}));
+                                  "Borrando Artículo 11 / PROV11 (referencia A2)",
+                                  "Borrando Artículo 12 / PROV12 (sin referencia)",
+                                  "Borrando Artículo 14 / PROV14 (referencia A4)"}));
     // 3 + 1 + 1 + 1 + 1 + 1 examinations, one batch.
     ASSERT_EQ(lotes.size(), 1u);
     EXPECT_EQ(lotes[0].proceso, QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...8)"));
@@ -240,71 +255,288 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
 }
 
+// docs/company.md shows, before the first run, the line each removal writes:
+// the one the step writes for that product.
+TEST_P(FaseBorrados, LaLineaDeCadaBorradoEsLaQueMuestraLaGuia) {
+    Producto(12, "0102001", {});
+    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
+                                    false, true),
+              ResultadoRemoto::Ejecutado);
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[1], QStringLiteral("Borrando Artículo 12 / PROV12 (referencia 0102001)"));
+    QFile guia(QStringLiteral(VEK_SOURCE_DIR "/docs/company.md"));
+    ASSERT_TRUE(guia.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        QString::fromUtf8(guia.readAll()).contains(QLatin1Char('`') + log[1] + QLatin1Char('`')));
+}
+
 // The image files of the products a batch removes are deleted before the
 // batch removes their rows: a run stopped after the rows (a web server gone,
 // an HTTP 500) leaves no file that no later run could find. When the files
 // cannot be deleted, the batch is not sent: the products keep their rows and
-// files, and the next run removes both.
+// files, and the next run removes both. A file borraimg.php names as not
+// deleted keeps its own product's rows only.
 TEST_P(FaseBorrados, LosFicherosDeLasImagenesSeBorranAntesQueSusFilas) {
     gCarpetaTienda = QStringLiteral("/tienda/");
     gSitioWeb = QStringLiteral("http://tienda/");
     gSufijoFoto = QStringLiteral("_default");
+    const QStringList de11 = {"img/p/40.jpg;", "img/p/4/0/40.jpg;", "img/p/4/0/40-*.jpg;",
+                              "img/p/41.jpg;", "img/p/4/1/41.jpg;", "img/p/4/1/41-*.jpg;"};
+    const QStringList de16 = {"img/p/60.jpg;", "img/p/6/0/60.jpg;", "img/p/6/0/60-*.jpg;"};
+    const QString noEnviado = QStringLiteral(
+        "LOTE NO ENVIADO: EJECUTANDO REMOTAMENTE Borrando artículos (...3). No se han podido "
+        "borrar sus imágenes");
+    const QString noBorrado = QStringLiteral(
+        "ERROR: NO SE HA PODIDO BORRAR EL FICHERO %1 DE LA TIENDA%2: EL ARTÍCULO %3 SIGUE EN LA "
+        "TIENDA Y LA PRÓXIMA EJECUCIÓN VOLVERÁ A BORRARLO");
+    const QString fallo = QStringLiteral("Ficheros eliminados: 8<br>Error al ejecutar consulta: ");
     struct Caso {
         const char* porque;
-        bool contesta;
+        std::optional<QString> respuesta;  // nothing: borraimg.php gives no answer
         ResultadoRemoto esperado;
+        QList<int> quedan;     // of products 11 and 16, both gone from the ERP
+        QStringList listadas;  // what imgborra.txt holds for the later step
+        QStringList errores;   // the log's ERROR lines
     };
-    for (const Caso& c :
-         {Caso{"borraimg.php answers", true, ResultadoRemoto::Ejecutado},
-          Caso{"borraimg.php gives no answer", false, ResultadoRemoto::NoEjecutado}}) {
+    const std::vector<Caso> casos = {
+        {"borraimg.php deleted every file",
+         QStringLiteral("Ficheros eliminados: 9"),
+         ResultadoRemoto::Ejecutado,
+         {},
+         de11 + de16,
+         {}},
+        {"borraimg.php gives no answer",
+         std::nullopt,
+         ResultadoRemoto::NoEjecutado,
+         {11, 16},
+         {},
+         {noEnviado}},
+        // The web server's user may not delete one picture size of product
+        // 11: its rows stay for the next run, product 16 goes.
+        {"one file of one product could not be deleted",
+         fallo + QStringLiteral("no se puede borrar img/p/4/1/41-home_default.jpg (Permission "
+                                "denied)"),
+         ResultadoRemoto::ConErrores,
+         {11},
+         de16,
+         {noBorrado.arg(QStringLiteral("img/p/4/1/41-home_default.jpg"),
+                        QStringLiteral(" (Permission denied)"),
+                        QStringLiteral("11 / PROV11 (referencia A2)"))}},
+        {"a listed name refused by the script",
+         fallo + QStringLiteral("ruta no permitida: "
+                                "img/p/6/0/60-*.jpg"),
+         ResultadoRemoto::ConErrores,
+         {16},
+         de11,
+         {noBorrado.arg(QStringLiteral("img/p/6/0/60-*.jpg"), QString(),
+                        QStringLiteral("16 / PROV16 (referencia A4)"))}},
+        // A failure that names no file of the batch could be any of them.
+        {"a failure that names no product",
+         fallo + QStringLiteral("algo inesperado"),
+         ResultadoRemoto::ConErrores,
+         {11, 16},
+         {},
+         {QStringLiteral("ERROR: borraimg.php: algo inesperado. NO SE BORRA NINGÚN ARTÍCULO DEL "
+                         "LOTE EJECUTANDO REMOTAMENTE Borrando artículos (...3)")}},
+    };
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         Producto(10, "A1", {100});
         Producto(11, "A2", {40, 41});
+        Producto(16, "A4", {60});
         QStringList listada;
         remoto.pasos.clear();
+        QFile::remove(registro.RutaLog);
         remoto.sube = [&](const QString& local, const QString& nombre, const QString&) {
             if (nombre == QLatin1String("imgborra.txt")) listada = Lineas(local);
             return QFile::exists(local);
         };
         remoto.responde = [&](const QString&) {
-            return c.contesta ? Contesta(QStringLiteral("Ficheros eliminados: 2"))
-                              : SinRespuesta(QStringLiteral("HTTP 500"));
+            return c.respuesta ? Contesta(*c.respuesta) : SinRespuesta(QStringLiteral("HTTP 500"));
         };
         EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"),
                                         true, false),
                   c.esperado);
-        const QStringList lineas = {"img/p/40.jpg;", "img/p/4/0/40.jpg;", "img/p/4/0/40-*.jpg;",
-                                    "img/p/41.jpg;", "img/p/4/1/41.jpg;", "img/p/4/1/41-*.jpg;"};
-        EXPECT_EQ(listada, lineas);
+        EXPECT_EQ(listada, de11 + de16);
         const qsizetype pagina = remoto.pasos.indexOf(
             QStringLiteral("Pagina http://tienda/borraimg.php?sufijofoto=_default"));
         const qsizetype lote = remoto.pasos.indexOf(
-            QStringLiteral("EjecutaPHP EJECUTANDO REMOTAMENTE Borrando artículos (...2)"));
+            QStringLiteral("EjecutaPHP EJECUTANDO REMOTAMENTE Borrando artículos (...3)"));
         ASSERT_GE(pagina, 0) << remoto.pasos.join('\n').toStdString();
-        if (c.contesta) {
+        if (c.quedan.size() < 2)
             EXPECT_LT(pagina, lote) << remoto.pasos.join('\n').toStdString();
-            EXPECT_EQ(FilasDe(11), QStringList());
-            EXPECT_EQ(Lineas(servicios->RutaImgBorra), lineas);
-        } else {
+        else
             EXPECT_EQ(lote, -1) << "the rows stay with their files";
-            EXPECT_EQ(FilasDe(11).size(), 14);
-            EXPECT_EQ(Lineas(servicios->RutaImgBorra), QStringList());
-            EXPECT_EQ(Log()
-                          .filter(QStringLiteral("LOTE NO ENVIADO: EJECUTANDO REMOTAMENTE "
-                                                 "Borrando artículos (...2). No se han podido "
-                                                 "borrar sus imágenes"))
-                          .size(),
-                      1);
+        for (int id : {11, 16}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(FilasDe(id).size(), c.quedan.contains(id) ? 14 : 0);
         }
+        EXPECT_EQ(FilasDe(10).size(), 14);
+        EXPECT_EQ(Lineas(servicios->RutaImgBorra), c.listadas);
+        EXPECT_EQ(Log().filter(QRegularExpression(QStringLiteral("^(ERROR|LOTE)"))), c.errores);
         EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
         QFile::remove(servicios->RutaImgBorra);
-        for (const char* t :
-             {"ps_product", "ps_product_shop", "ps_product_lang", "ps_image", "ps_image_lang",
-              "ps_image_shop", "ps_category_product", "ps_specific_price", "ps_product_tag",
-              "ps_product_attribute", "ps_product_attribute_combination",
-              "ps_product_attribute_shop", "ps_product_attribute_image", "ps_stock_available",
-              "ps_product_attachment"})
-            gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        VaciaTienda();
+    }
+}
+
+// The same with the shop's own scripts: a picture the web server may not
+// delete keeps its product whole in the shop, and the run that can delete it
+// removes both.
+TEST_P(FaseBorrados, UnFicheroQueLaTiendaNoPuedeBorrarConservaSuProducto) {
+    ApuntaParametrosATienda(*tienda);
+    gSufijoFoto = QStringLiteral("_default");
+    const QDir carpeta(tienda->carpeta());
+    for (const char* s : {"ejecuta.php", "borraimg.php"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + QLatin1String(s),
+                                carpeta.filePath(QLatin1String(s))));
+    const QStringList de11 = {"img/p/4/0/40.jpg", "img/p/4/0/40-home_default.jpg",
+                              "img/p/4/1/41.jpg", "img/p/4/1/41-home_default.jpg",
+                              "img/p/4/1/41-small_default.jpg"};
+    const QStringList de16 = {"img/p/6/0/60.jpg", "img/p/6/0/60-home_default.jpg"};
+    const QString de10 = QStringLiteral("img/p/1/0/0/100.jpg");
+    for (const QString& f : de11 + de16 + QStringList{de10}) {
+        ASSERT_TRUE(carpeta.mkpath(QFileInfo(f).path()));
+        QFile fichero(carpeta.filePath(f));
+        ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+        fichero.write("foto");
+    }
+    const QString bloqueado = QStringLiteral("img/p/4/1/41-home_default.jpg");
+    auto indeleble = std::make_unique<FicheroIndeleble>(carpeta.filePath(bloqueado));
+    if (!indeleble->Logrado())
+        GTEST_SKIP() << "a file the web server cannot delete cannot be made here";
+    Producto(10, "A1", {100});
+    Producto(11, "A2", {40, 41});
+    Producto(16, "A4", {60});
+
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    web.AbrirFTP();
+    ASSERT_TRUE(web.AnunciaEjecucion());
+    ServiciosFase fase(registro, web);
+    fase.RutaSentencias = servicios->RutaSentencias;
+    fase.RutaImgBorra = servicios->RutaImgBorra;
+    auto quedan = [&](const QStringList& ficheros) {
+        QStringList r;
+        for (const QString& f : ficheros)
+            if (carpeta.exists(f)) r << f;
+        return r;
+    };
+
+    EXPECT_EQ(
+        BorraArticulosNoEstan(fase, QStringLiteral("000001"), QStringLiteral("T"), false, true),
+        ResultadoRemoto::ConErrores);
+    EXPECT_EQ(FilasDe(11).size(), 14);
+    EXPECT_EQ(FilasDe(16), QStringList());
+    EXPECT_EQ(FilasDe(10).size(), 14);
+    EXPECT_TRUE(carpeta.exists(bloqueado));
+    EXPECT_EQ(quedan(de16), QStringList());
+    EXPECT_TRUE(carpeta.exists(de10));
+    const QStringList errores = Log().filter(QStringLiteral("ERROR"));
+    ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
+    EXPECT_TRUE(errores[0].startsWith(QStringLiteral(
+        "ERROR: NO SE HA PODIDO BORRAR EL FICHERO img/p/4/1/41-home_default.jpg DE LA TIENDA (")))
+        << errores[0].toStdString();
+    EXPECT_TRUE(errores[0].endsWith(QStringLiteral(
+        "): EL ARTÍCULO 11 / PROV11 (referencia A2) SIGUE EN LA TIENDA Y LA PRÓXIMA EJECUCIÓN "
+        "VOLVERÁ A BORRARLO")))
+        << errores[0].toStdString();
+
+    // The web server may delete it now: the next run removes the product.
+    indeleble.reset();
+    QFile::remove(registro.RutaLog);
+    QFile::remove(fase.RutaImgBorra);
+    EXPECT_EQ(
+        BorraArticulosNoEstan(fase, QStringLiteral("000001"), QStringLiteral("T"), false, true),
+        ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(FilasDe(11), QStringList());
+    EXPECT_EQ(quedan(de11), QStringList());
+    EXPECT_TRUE(carpeta.exists(de10));
+    EXPECT_EQ(Log().filter(QStringLiteral("ERROR")), QStringList());
+    web.CierraFTP();
+}
+
+// An ERP that publishes nothing while the shop holds products is an ERP that
+// failed to load: nothing is removed, and the run says why and ends with
+// status 3. An empty shop has nothing to keep.
+TEST_P(FaseBorrados, UnErpSinArticulosPublicadosNoVaciaLaTienda) {
+    struct Caso {
+        const char* porque;
+        const char* erp;  // what is left of the article table
+        bool tiendaConProductos;
+        ResultadoRemoto esperado;
+        bool error;
+    };
+    const std::vector<Caso> casos = {
+        // (each row starts from what the one before left)
+        {"only unpublished or obsolete articles are left",
+         "DELETE FROM M_ARTICULO WHERE CODARTICULO IN ('A1','A3','O''B')", true,
+         ResultadoRemoto::ConErrores, true},
+        {"the nightly load left the table empty", "DELETE FROM M_ARTICULO", true,
+         ResultadoRemoto::ConErrores, true},
+        {"an empty shop and an empty table", "DELETE FROM M_ARTICULO", false,
+         ResultadoRemoto::Ejecutado, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        ErpEjecuta(QString::fromLatin1(c.erp));
+        if (c.tiendaConProductos) {
+            Producto(10, "A1", {100});
+            Producto(14, "A4", {});
+        }
+        lotes.clear();
+        remoto.pasos.clear();
+        QFile::remove(registro.RutaLog);
+        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
+                                        false, true),
+                  c.esperado);
+        EXPECT_TRUE(lotes.empty());
+        EXPECT_TRUE(remoto.pasos.isEmpty()) << remoto.pasos.join('\n').toStdString();
+        QStringList log = {QStringLiteral("Comprobando articulos que ya no estan...")};
+        if (c.error)
+            log << QStringLiteral(
+                "ERROR: LA TABLA M_ARTICULO NO TIENE NINGÚN ARTÍCULO PUBLICADO PARA LA EMPRESA 1 "
+                "(ACTIVOWEB S O EMPRESASWEB CON ,1,) Y LA TIENDA TIENE PRODUCTOS. NO SE BORRA "
+                "NINGUNO: UNA CARGA DEL ERP QUE HA QUEDADO VACÍA LOS QUITARÍA TODOS");
+        EXPECT_EQ(Log(), log);
+        if (c.tiendaConProductos) {
+            EXPECT_EQ(FilasDe(10).size(), 14);
+            EXPECT_EQ(FilasDe(14).size(), 12);
+        }
+        VaciaTienda();
+    }
+}
+
+// A code with characters Windows-1252 lacks reached the shop, from an earlier
+// version of the program, with "?" in their place. The article loop now leaves
+// such an article out; the product already made of it stays while the ERP
+// publishes the article, and goes when it does not.
+TEST_P(FaseBorrados, ElProductoDeUnCodigoQueLaTiendaNoGuardaSigueMientrasSePublica) {
+    ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('010101ŁÓDŹ','S',NULL,NULL)"));
+    ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('020202ŁÓDŹ','N',NULL,NULL)"));
+    ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('NIÑO?','S',NULL,NULL)"));
+    struct Caso {
+        const char* porque;
+        int id;
+        const char* referencia;
+        bool queda;
+    };
+    const std::vector<Caso> casos = {
+        {"published: its code reached the shop this way", 20, "010101?ÓD?", true},
+        {"the shop compares references without case", 21, "010101?ód?", true},
+        {"not published: it goes", 22, "020202?ÓD?", false},
+        {"no ERP code gives this reference", 23, "010101?ÓDX", false},
+        {"a code that holds a real question mark", 24, "NIÑO?", true},
+        {"a question mark for a character the code does not have", 25, "NI?O?", false},
+    };
+    for (const Caso& c : casos) Producto(c.id, QString::fromUtf8(c.referencia), {});
+    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
+                                    false, true),
+              ResultadoRemoto::Ejecutado);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(FilasDe(c.id).size(), c.queda ? 12 : 0);
     }
 }
 

@@ -18,11 +18,13 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "FicheroIndeleble.h"
 #include "core/DescargaFicheroWeb.h"
 #include "platform/db/Database.h"
 #include "support/CasosComillas.h"
@@ -292,6 +294,28 @@ TEST_F(ScriptsTienda, BorraimgBorraLosFicherosSoloDentroDeLasCarpetasDeImagen) {
     EXPECT_TRUE(r.startsWith(QStringLiteral("Ficheros eliminados: 5"))) << qPrintable(r);
     EXPECT_EQ(r.count(QStringLiteral("Error al ejecutar consulta: ruta no permitida")), 4)
         << qPrintable(r);
+}
+
+// A file the web server's user may not delete is named in the reply with the
+// system's reason, relative to the shop folder, so that the removal step
+// keeps its product; the rest of the list is still deleted.
+TEST_F(ScriptsTienda, BorraimgNombraElFicheroQueNoPuedeBorrarYPorQue) {
+    for (const char* f : {"img/p/4/1/41.jpg", "img/p/4/1/41-home_default.jpg", "img/p/5/5.jpg"})
+        Escribe(QLatin1String(f));
+    FicheroIndeleble bloqueado(Ruta(QStringLiteral("img/p/4/1/41-home_default.jpg")));
+    if (!bloqueado.Logrado())
+        GTEST_SKIP() << "a file the web server cannot delete cannot be made here";
+    Escribe(Trabajo(QStringLiteral("imgborra.txt")),
+            "img/p/4/1/41.jpg;\r\nimg/p/4/1/41-*.jpg;\r\nimg/p/5/5.jpg;\r\n");
+    const QString r = Pide(QStringLiteral("borraimg.php?sufijofoto=_default"));
+    const QRegularExpression linea(QStringLiteral(
+        "<br>Error al ejecutar consulta: no se puede borrar img/p/4/1/41-home_default\\.jpg "
+        "\\(([^()/]+)\\)(<br>|$)"));
+    const auto encontrada = linea.match(r);
+    ASSERT_TRUE(encontrada.hasMatch()) << qPrintable(r);
+    EXPECT_FALSE(r.contains(tienda->carpeta())) << "the server's own path stays there";
+    EXPECT_TRUE(Existe(QStringLiteral("img/p/4/1/41-home_default.jpg")));
+    EXPECT_FALSE(Existe(QStringLiteral("img/p/5/5.jpg")));
 }
 
 TEST_F(ScriptsTienda, BorraimgobsoletasTrabajaPorBloquesYRespondeConcluido) {

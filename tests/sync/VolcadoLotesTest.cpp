@@ -277,6 +277,47 @@ TEST_F(VolcadoLotes, IdDeCombinacionFueraDeRangoEsUnErrorDelArticulo) {
     EXPECT_EQ(contadores.UltimoIdProducto, 42951);
 }
 
+// The shop keeps references in Windows-1252: a code with a character it
+// lacks would reach it with "?" in its place, and every later run would make
+// the product again. Such an article is left out with an error line that
+// names its code; the others go on.
+TEST_F(VolcadoLotes, UnCodigoQueLaTiendaNoPuedeGuardarSeDejaFuera) {
+    struct Caso {
+        const char* codigo;
+        const char* porque;
+        const char* error;  // what the line says of the code ("" = the article goes)
+    };
+    const std::vector<Caso> casos = {
+        {"E1", "plain code", ""},
+        {"010101ŁÓDŹ", "two letters Windows-1252 lacks",
+         "ERROR: EL ARTÍCULO 010101ŁÓDŹ NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS CARACTERES "
+         "U+0141 U+0179, QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO "
+         "«010101?ÓD?»)"},
+        {"CAFÉ€Ñ", "accents and the euro sign are Windows-1252", ""},
+        {"F😀", "a character beyond 16 bits is one character",
+         "ERROR: EL ARTÍCULO F😀 NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS CARACTERES U+1F600, "
+         "QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO «F?»)"},
+        {"G?", "a question mark of its own", ""},
+    };
+    QStringList filas, despachos, errores;
+    for (const Caso& c : casos) {
+        const QString codigo = QString::fromUtf8(c.codigo);
+        filas << Articulo(codigo);
+        if (*c.error)
+            errores << QStringLiteral("log ") + QString::fromUtf8(c.error);
+        else
+            despachos << QStringLiteral("Nuevo ") + codigo;
+    }
+    EjecutaMySQL(tienda->baseDatos(), "DELETE FROM ps_product");
+    AbreEmpresa(filas);
+    EXPECT_EQ(Recorre("T"), ResultadoRemoto::ConErrores);
+    despachos.sort();
+    QStringList hechos = reg.despachos;
+    hechos.sort();
+    EXPECT_EQ(hechos, despachos);
+    EXPECT_EQ(reg.lineas.filter("log ERROR"), errores);
+}
+
 // The look-ups of a batch come in one statement; each article still gets the
 // rows its own statement gives, with the shop's own comparison of references
 // (case and trailing blanks aside) and quotes in a code kept as data.

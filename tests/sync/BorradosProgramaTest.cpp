@@ -1,0 +1,103 @@
+// What the real program removes from a shop a full run has filled, run as a
+// scheduler runs it, when the ERP cannot be taken at its word: an article
+// whose code the shop cannot hold, and an ERP that publishes nothing at all.
+
+#include "ProgramaCatalogo.h"
+
+namespace {
+
+class BorradosPrograma : public ProgramaCatalogo {
+  protected:
+    // The error lines of the log from line `desde` on.
+    QStringList Errores(qsizetype desde) const {
+        return Log().mid(desde).filter(QStringLiteral("ERROR"));
+    }
+};
+
+// The shop keeps references in Windows-1252: "010101ŁÓDŹ" reached it, with
+// an earlier version, as "010101?ÓD?". The run leaves the article out and
+// says so, and the product made of it stays as it is (its id, so carts,
+// statistics and the back office's edits of it): nothing is removed and
+// made again.
+TEST_P(BorradosPrograma, UnCodigoQueLaTiendaNoGuardaNoSeBorraNiSeRehace) {
+    EsperaEjecucionLimpia(Ejecuta());
+    if (HasFatalFailure()) return;
+    EjecutaMySQL(tienda_->baseDatos(),
+                 QStringLiteral("INSERT INTO ps_product (reference, date_add, date_upd) VALUES "
+                                "('010101?ÓD?', '2024-01-01 00:00:00', '2024-01-01 00:00:00')"));
+    const QString id = Valor(QStringLiteral("SELECT MAX(id_product) FROM ps_product"));
+    EjecutaMySQL(tienda_->baseDatos(),
+                 QStringLiteral("INSERT INTO ps_product_shop (id_product, id_shop, date_add, "
+                                "date_upd) VALUES (%1, 1, '2024-01-01 00:00:00', "
+                                "'2024-01-01 00:00:00')")
+                     .arg(id));
+    Erp(
+        QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, CODIVA, PVP1, "
+                       "PVP2, PVP3, PVP4, PVP5, KILOS) VALUES ('010101ŁÓDŹ', 'LLAVE DE ŁÓDŹ', "
+                       "'S', 1, 3, 3, 3, 3, 3, 1)"));
+    // A character beyond 16 bits, which the shop's database would not even
+    // compare with its references (the run used to end there, status 1).
+    Erp(
+        QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, CODIVA, PVP1, "
+                       "PVP2, PVP3, PVP4, PVP5, KILOS) VALUES ('F😀1', 'LLAVE SONRIENTE', 'S', 1, "
+                       "3, 3, 3, 3, 3, 1)"));
+    const int productos = Cuenta(QStringLiteral("ps_product"));
+    const qsizetype desde = Log().size();
+
+    const EjecucionPrograma e = Ejecuta();
+    ASSERT_TRUE(e.termino);
+    EXPECT_EQ(e.estado, kSalidaConErrores) << e.error.toStdString();
+    // The day's file is Windows-1252 too: the code shows as the shop got it,
+    // its characters by code point.
+    EXPECT_EQ(Errores(desde),
+              QStringList(
+                  {QStringLiteral(
+                       "ERROR: EL ARTÍCULO 010101?ÓD? NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS "
+                       "CARACTERES U+0141 U+0179, QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA "
+                       "(LLEGARÍA COMO «010101?ÓD?»)"),
+                   QStringLiteral("ERROR: EL ARTÍCULO F?1 NO SE HA SINCRONIZADO: SU CÓDIGO "
+                                  "LLEVA LOS CARACTERES U+1F600, QUE LA TIENDA NO PUEDE "
+                                  "GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO «F?1»)")}))
+        << Log().mid(desde).join('\n').toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("ps_product")), productos);
+    // A product made again would have today's date_add (and, had an article
+    // been added after it, another id).
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "SELECT id_product, CAST(date_add AS CHAR) FROM ps_product WHERE reference "
+                  "LIKE '010101%'")),
+              QStringList({id + QStringLiteral("|2024-01-01 00:00:00")}));
+}
+
+// A nightly load that came out empty leaves the company's article table
+// without a published article: the run removes none of the shop's products,
+// says why and ends with status 3.
+TEST_P(BorradosPrograma, UnErpSinArticulosPublicadosNoVaciaLaTienda) {
+    EsperaEjecucionLimpia(Ejecuta());
+    if (HasFatalFailure()) return;
+    const int productos = Cuenta(QStringLiteral("ps_product"));
+    ASSERT_GT(productos, 0);
+    const QStringList antes =
+        Filas(QStringLiteral("SELECT id_product, reference FROM ps_product ORDER BY id_product"));
+    Erp(QStringLiteral("DELETE FROM M_ARTIC"));
+    const qsizetype desde = Log().size();
+
+    const EjecucionPrograma e = Ejecuta();
+    ASSERT_TRUE(e.termino);
+    EXPECT_EQ(e.estado, kSalidaConErrores) << e.error.toStdString();
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT id_product, reference FROM ps_product ORDER BY id_product")),
+        antes);
+    EXPECT_EQ(Errores(desde),
+              QStringList({QStringLiteral(
+                  "ERROR: LA TABLA M_ARTIC NO TIENE NINGÚN ARTÍCULO PUBLICADO PARA LA EMPRESA 1 "
+                  "(ACTIVOWEB S O EMPRESASWEB CON ,1,) Y LA TIENDA TIENE PRODUCTOS. NO SE BORRA "
+                  "NINGUNO: UNA CARGA DEL ERP QUE HA QUEDADO VACÍA LOS QUITARÍA TODOS")}))
+        << Log().mid(desde).join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, BorradosPrograma, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == 0 ? "Tienda1600" : "Tienda1610");
+                         });
+
+}  // namespace
