@@ -23,37 +23,7 @@
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
-
-ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
-                          const QString& Proceso) {
-    // A batch whose rows all needed nothing has no file: nothing to send, and
-    // nothing to say about it.
-    if (!QFileInfo::exists(FicheroSentencias)) return ResultadoRemoto::Ejecutado;
-    // A file that lost a line is half of what the batch meant: it stays here.
-    if (const auto fallo = PrimerFalloEscritura()) {
-        QFile::remove(FicheroSentencias);
-        servicios.RegistraLog(TipoLinea::Error, QStringLiteral("LOTE NO ENVIADO: ") + Proceso +
-                                                    QStringLiteral(". No se puede escribir ") +
-                                                    fallo->ruta);
-        return ResultadoRemoto::NoEjecutado;
-    }
-    ResultadoRemoto r = servicios.Remoto.EjecutaPHP(FicheroSentencias, Proceso);
-    if (QFileInfo::exists(FicheroSentencias)) QFile::remove(FicheroSentencias);
-    // EjecutaPHP says what went wrong; this line says which batch was lost.
-    if (r == ResultadoRemoto::NoEjecutado)
-        servicios.RegistraLog(TipoLinea::Error, QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
-    else if (r == ResultadoRemoto::ConErrores)
-        servicios.RegistraLog(TipoLinea::Error,
-                              QStringLiteral("LOTE EJECUTADO CON ERRORES: ") + Proceso);
-    return r;
-}
-
-std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa) {
-    bool ok = false;
-    const qint16 n = CodEmpresa.trimmed().toShort(&ok);
-    if (!ok) return std::nullopt;
-    return n;
-}
+#include "sync/TextosTienda.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "sync/Fases.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/SubidaImagenes.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 

@@ -17,23 +17,12 @@
 #include <functional>
 #include <optional>
 
+#include "sync/AyudasFase.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServicioRemoto.h"
 
 class EstadoVolcado;
 struct ParametrosVolcado;
-
-// One batch: servicios.Remoto.EjecutaPHP on the file, then the local file deleted whatever
-// happened; a batch that did not run cleanly gets a log line naming it.
-ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
-                          const QString& Proceso);
-
-// CodEmpresa, wherever a step takes it, is the current company code: the
-// first six characters of the main window's company label.
-//
-// Company number of a company code ("000001" gives 1), as the publication
-// lists EMPRESASWEB hold it; nothing when the code is not a 16-bit number.
-std::optional<qint16> NumeroEmpresa(const QString& CodEmpresa);
 
 // Removal of the shop products that are no longer published ERP articles.
 // Runs only when Tipo is "A" with ChkEliminarArticNoEstan ticked, or "T" with

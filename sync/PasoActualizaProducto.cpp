@@ -16,6 +16,7 @@
 #include "sync/FilaTienda.h"
 #include "sync/PasoArticulo.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 

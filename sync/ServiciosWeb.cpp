@@ -647,26 +647,3 @@ QString UrlParaLog(const QString& url) {
     u.setPassword(QStringLiteral("********"));
     return u.toString();
 }
-
-QString UrlAmigable(const QString& Url) {
-    QString s = Url.toLower();
-    static const std::pair<QChar, QChar> vocales[] = {{QChar(0xE1), 'a'}, {QChar(0xE9), 'e'},
-                                                      {QChar(0xED), 'i'}, {QChar(0xF3), 'o'},
-                                                      {QChar(0xFA), 'u'}, {QChar(0xE0), 'a'}};
-    for (const auto& [acentuada, llana] : vocales) s.replace(acentuada, llana);
-    static const QString separadores = QStringLiteral(" &\u00B4+*%.,;/()\"'");
-    for (QChar c : separadores) s.replace(c, QChar('-'));
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-') r.append(c);
-    }
-    return r;
-}
-
-QString CadenaDirImage(const QString& Cadena) {
-    QStringList digitos;
-    for (QChar c : Cadena) digitos.append(QString(c));
-    return digitos.join('/');
-}

@@ -162,6 +162,3 @@ void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro);
 
 // An address for the log: the password of a protected site masked.
 QString UrlParaLog(const QString& url);
-
-QString UrlAmigable(const QString& Url);
-QString CadenaDirImage(const QString& Cadena);

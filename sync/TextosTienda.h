@@ -77,3 +77,13 @@ QString Leyenda(const QString& nombre);
 // A text as the shop's utf8_general_ci compares it (references, tag names):
 // letter case, accents and trailing blanks do not count.
 QString ClaveTienda(const QString& texto);
+
+// A name as the shop's friendly address (link_rewrite) of its product or
+// category: lower case, the five accented vowels plain, blanks and the
+// separators of a name ("&", "+", "%", ".", ",", ";", "/", "(", ")", quotes)
+// as "-", every other character that is not a-z, 0-9 or "-" left out.
+QString UrlAmigable(const QString& Url);
+
+// The shop's folder of an image id under img/p/: one level per digit
+// ("123" gives "1/2/3").
+QString CadenaDirImage(const QString& Cadena);

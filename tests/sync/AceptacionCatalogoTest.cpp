@@ -14,6 +14,7 @@
 #include "core/DescargaFicheroWeb.h"
 #include "platform/mensajes/EstadoSalida.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 

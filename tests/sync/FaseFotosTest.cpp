@@ -33,6 +33,7 @@
 #include "sync/EstadoVolcado.h"
 #include "sync/PasoArticulo.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 namespace {
 

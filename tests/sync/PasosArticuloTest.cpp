@@ -25,6 +25,7 @@
 #include "sync/PasoArticulo.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/TextosTienda.h"
 
 // Failures print the rows as text.
 // Failures print rows as text: gtest's container printer would show bytes.

@@ -450,4 +450,35 @@ TEST(TextosTienda, CadaCampoRecibeSuLimpiezaYUnAvisoNombraQuienYCampo) {
     EXPECT_TRUE(lineas.isEmpty()) << "nothing changed, nothing to say";
 }
 
+TEST(UrlAmigable, NamesBecomeShopSlugs) {
+    const std::vector<std::pair<QString, QString>> casos = {
+        {"Mesa de Comedor", "mesa-de-comedor"},
+        {QStringLiteral("Camión (rojo)"), "camion--rojo-"},
+        {QStringLiteral("Sofá 3 plazas, piel"), "sofa-3-plazas--piel"},
+        {QStringLiteral("Niño"), "nio"},
+        {QStringLiteral("Pingüino"), "pingino"},
+        {QStringLiteral("Ça va"), "a-va"},
+        {QStringLiteral("ÁRBOL Ñ"), "arbol-"},
+        {"50% Dto.", "50--dto-"},
+        {"A&B", "a-b"},
+        {QStringLiteral("L´Oréal \"Pro\" + 2*3; 1/2 'x'"), "l-oreal--pro----2-3--1-2--x-"},
+        {QStringLiteral("ÀÉÍÓÚ àéíóú"), "aeiou-aeiou"},
+        {QStringLiteral("Precio 5€ #1 _x_"), "precio-5-1-x"},
+        {"", ""},
+    };
+    for (const auto& [nombre, slug] : casos) {
+        SCOPED_TRACE(qPrintable(nombre));
+        EXPECT_EQ(UrlAmigable(nombre), slug);
+    }
+}
+
+TEST(CadenaDirImage, OneFolderPerDigit) {
+    const std::vector<std::pair<QString, QString>> casos = {
+        {"123", "1/2/3"}, {"7", "7"}, {"", ""}, {"4567", "4/5/6/7"}, {"10", "1/0"}};
+    for (const auto& [id, ruta] : casos) {
+        SCOPED_TRACE(qPrintable(id));
+        EXPECT_EQ(CadenaDirImage(id), ruta);
+    }
+}
+
 }  // namespace
