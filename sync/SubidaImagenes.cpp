@@ -81,7 +81,9 @@ bool SubeFoto(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsi
         v.Anota(clase == ClaseImagen::NoExiste ? ResultadoRemoto::ConErrores
                                                : ResultadoRemoto::NoEjecutado);
     }
-    // The line goes also for a failed picture, as the list has always done.
+    // A picture whose transfer failed keeps its list line: the shop resizes
+    // the copy it may already hold under that name, or names the picture in
+    // an error line; its product stays unconfirmed either way.
     EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
     return true;
 }

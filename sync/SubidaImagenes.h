@@ -40,9 +40,9 @@ struct ListaFotos {
     // Where the shop keeps the placed picture ("img/p/1/2/12.jpg"), as the
     // resize script's answer names it.
     QString (*ruta)(const QString& Destino);
-    // Whether a picture that did not arrive keeps its list line (the family
-    // list always had it; an article picture missing when its rows were
-    // written never reaches the list).
+    // Whether a picture that did not arrive keeps its list line (a family
+    // picture does; an article picture missing when its rows were written
+    // never reaches the list).
     bool lineaSiFalla;
     // Told of each picture (by its index in `fotos`) that did not arrive or
     // was not placed; none for the family pictures.
