@@ -133,7 +133,7 @@ void PasoActualizaProducto(ArticuloEnCurso& a) {
                          QStringLiteral("||"));
     }
     trabajo.Confirma();
-    v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
+    v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos, a.CodArticulo);
     // Pictures kept because their folder could not be read are not the
     // article's pictures: the product stays unconfirmed until a run reads it,
     // as it does while one of its pictures does not read whole.

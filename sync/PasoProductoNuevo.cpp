@@ -126,7 +126,7 @@ void PasoProductoNuevo(ArticuloEnCurso& a) {
     categorias.Adicionales(a);
     if (v.Parametros.Adjuntos) RecogeAdjuntos(a, id);
     trabajo.Confirma();
-    v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos);
+    v.Publicacion.Escrito(id, p.fecha, fotos + 1, gNumFotosArticulos, a.CodArticulo);
     // A picture that did not read whole, or whose folder could not be read,
     // is sent by a later run.
     if (a.fotosConservadas || a.fotoIncompleta) v.Publicacion.FallaProducto(id);

@@ -3,8 +3,15 @@
 #include <QMap>
 
 void PublicacionArticulos::Escrito(qint32 idProducto, const QString& fecha, qsizetype primeraFoto,
-                                   qsizetype ultimaFoto) {
-    lote_.append({idProducto, fecha, primeraFoto, ultimaFoto});
+                                   qsizetype ultimaFoto, const QString& codigo) {
+    lote_.append({idProducto, fecha, primeraFoto, ultimaFoto, codigo});
+}
+
+QString PublicacionArticulos::ArticuloDeFoto(qsizetype indice) const {
+    for (const QList<Articulo>* lista : {&lote_, &confirmados_, &perdidos_})
+        for (const Articulo& a : *lista)
+            if (a.primeraFoto <= indice && indice <= a.ultimaFoto) return a.codigo;
+    return {};
 }
 
 void PublicacionArticulos::CierraLote(bool confirmado) {

@@ -19,10 +19,14 @@ inline const QString kFechaSinConfirmar = QStringLiteral("'1970-01-01 00:00:00'"
 class PublicacionArticulos {
   public:
     // An article whose statements were appended to the current batch: its
-    // product id, the run's date as the rows would have had it, and the
-    // indexes of its pictures in the article picture list.
+    // product id, the run's date as the rows would have had it, the indexes
+    // of its pictures in the article picture list, and its ERP code (for the
+    // log).
     void Escrito(qint32 idProducto, const QString& fecha, qsizetype primeraFoto,
-                 qsizetype ultimaFoto);
+                 qsizetype ultimaFoto, const QString& codigo = {});
+    // The ERP code of the article whose picture is at that index of the
+    // article picture list; empty when no article written in the run has it.
+    QString ArticuloDeFoto(qsizetype indice) const;
     // The current batch was sent: confirmed or not (a statement undone: its
     // articles' rows may be in the shop, so their pictures and documents go).
     void CierraLote(bool confirmado);
@@ -57,6 +61,7 @@ class PublicacionArticulos {
         qint32 id;
         QString fecha;
         qsizetype primeraFoto, ultimaFoto;
+        QString codigo;
     };
     QList<Articulo> lote_, confirmados_, perdidos_;
     QSet<qint32> fallidos_;

@@ -169,6 +169,12 @@ class PartesEnCurso {
     }
 
   private:
+    // ", ARTÍCULO <code>" for an article's picture; nothing for a family's.
+    QString DelArticulo(qsizetype i) const {
+        const QString codigo = l_.publicacion ? l_.publicacion->ArticuloDeFoto(i) : QString();
+        return codigo.isEmpty() ? QString() : QStringLiteral(", ARTÍCULO ") + codigo;
+    }
+
     static QString Parte(int parte) { return QStringLiteral(" (parte %1)").arg(parte); }
 
     void FallaParte(int parte) {
@@ -256,7 +262,7 @@ class PartesEnCurso {
             if (!error && entera)
                 v_.Log(TipoLinea::Error, QStringLiteral("ERROR: dimensiona.php") + Parte(parte) +
                                              QStringLiteral(" NO HA DIMENSIONADO ") + final +
-                                             QStringLiteral(" (FOTO ") + f.Origen +
+                                             QStringLiteral(" (FOTO ") + f.Origen + DelArticulo(i) +
                                              QStringLiteral("): ") + porque);
             fallos = true;
             Falla(l_, i, i);

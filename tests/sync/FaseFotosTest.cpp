@@ -107,7 +107,8 @@ class FaseFotos : public ::testing::Test {
         v.Carpeta = dir.path();
         v.RutaImgFam = dir.filePath(QStringLiteral("imgfam.txt"));
         v.RutaImgArt = dir.filePath(QStringLiteral("imgart.txt"));
-        for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        for (const Producto& p : productos)
+            v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta, p.codigo);
         v.Publicacion.CierraLote(true);
         for (const Producto& p : perdidos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
         v.Publicacion.PierdeLote();
@@ -157,6 +158,7 @@ class FaseFotos : public ::testing::Test {
         qint32 id;
         QString fecha;
         qsizetype desde, hasta;
+        QString codigo = {};
     };
     QList<Producto> productos;
     // Products of a batch that never ran.
@@ -408,7 +410,7 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
                         "tamaños)<br>Imágenes dimensionadas: 2 de 2"),
          ResultadoRemoto::ConErrores,
          {"log ERROR: dimensiona.php (parte 1) NO HA DIMENSIONADO img/p/4/4.jpg (FOTO "
-          "@/foto4.jpg): SU RESPUESTA NOMBRA img/p/9/9.jpg, QUE NO SE PIDIÓ"}},
+          "@/foto4.jpg, ARTÍCULO 0102004): SU RESPUESTA NOMBRA img/p/9/9.jpg, QUE NO SE PIDIÓ"}},
         {"each error line is logged, whatever separates it",
          &SubeFotosArticulos,
          QStringLiteral("ERROR no es una imagen: img/p/3.jpg (borrado)\n"
@@ -422,6 +424,9 @@ TEST_F(FaseFotos, AnErrorLineInTheResizeReplyIsLoggedAndLeavesTheRunWithErrors) 
         SCOPED_TRACE(c.porque);
         pasos.clear();
         respuesta = c.respuesta;
+        // The two article pictures belong to two articles of a confirmed batch.
+        productos = {{3, QStringLiteral("'2026-12-15 10:00:00'"), 1, 1, QStringLiteral("0102003")},
+                     {4, QStringLiteral("'2026-12-15 10:00:00'"), 2, 2, QStringLiteral("0102004")}};
         gFotosFamilias = QVector<FotoPendiente>(1);
         gFotosArticulos = QVector<FotoPendiente>(1);
         for (int id = 3; id <= 4; ++id) {
@@ -841,7 +846,8 @@ class FaseAdjuntos : public FaseFotos {
         EstadoVolcado v(servicios);
         v.ReabreConexionTienda = [this] { ++reaperturas; };
         v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
-        for (const Producto& p : productos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
+        for (const Producto& p : productos)
+            v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta, p.codigo);
         v.Publicacion.CierraLote(true);
         for (const Producto& p : perdidos) v.Publicacion.Escrito(p.id, p.fecha, p.desde, p.hasta);
         v.Publicacion.PierdeLote();
