@@ -208,7 +208,10 @@ function vk_sentencias($texto, &$cortes)
         } elseif ($c === "'" || $c === '"' || $c === '`') {
             $comilla = $c;
             $pendiente = true;
-        } elseif ($c === '#' || ($c === '-' && substr($texto, $i, 3) === '-- ')) {
+        } elseif ($c === '#' || ($c === '-' && substr($texto, $i, 2) === '--'
+                && ($i + 2 === $n || ord($texto[$i + 2]) <= 32))) {
+            // "--" opens a comment only before a blank or a control character,
+            // as the server reads it ("--x" is two minus signs).
             $fin = strcspn($texto, "\r\n", $i);
             $antes = count($sentencias);
             if (!$pendiente && $antes > 0 && end($cortes) !== $antes

@@ -139,6 +139,17 @@ QString UrlConToken(const QString& url, const QString& token) {
     return url + (resto.contains('?') ? '&' : '?') + QStringLiteral("token=") + token;
 }
 
+namespace {
+
+// "--" opens a comment only before a blank or a control character, or at the
+// end, as the server reads it ("--x" is two minus signs).
+bool ComentarioDeGuiones(const QByteArray& t, qsizetype i) {
+    return t[i] == '-' && i + 1 < t.size() && t[i + 1] == '-' &&
+           (i + 2 == t.size() || static_cast<uchar>(t[i + 2]) <= 0x20);
+}
+
+}  // namespace
+
 int CuentaSentencias(const QByteArray& t) {
     int n = 0;
     bool pendiente = false;
@@ -154,7 +165,7 @@ int CuentaSentencias(const QByteArray& t) {
         } else if (c == '\'' || c == '"' || c == '`') {
             comilla = c;
             pendiente = true;
-        } else if (c == '#' || (c == '-' && t.mid(i, 3) == "-- ")) {
+        } else if (c == '#' || ComentarioDeGuiones(t, i)) {
             while (i + 1 < fin && t[i + 1] != '\r' && t[i + 1] != '\n') ++i;
         } else if (c == '/' && t.mid(i, 2) == "/*") {
             const qsizetype cierre = t.indexOf("*/", i + 2);

@@ -382,7 +382,9 @@ int AdoDeMySQL(const QSqlField& f) {
 // One statement per call, as the ERP side takes them. The Qt driver opens
 // the session with several statements allowed, so "...; DROP ..." would run
 // whole, and a text that escaped its quotes could add statements of its own.
-// A ";" outside literals, names and comments ends the statement.
+// A ";" outside literals, names and comments ends the statement; "--" opens a
+// comment only before a blank or a control character, or at the end, as the
+// server reads it.
 void UnaSentenciaMySQL(Canal& c, const QString& sql) {
     const int n = sql.size();
     for (int i = 0; i < n; ++i) {
@@ -400,7 +402,7 @@ void UnaSentenciaMySQL(Canal& c, const QString& sql) {
             }
         } else if (ch == QLatin1Char('#') ||
                    (ch == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--") &&
-                    (i + 2 >= n || sql[i + 2].isSpace()))) {
+                    (i + 2 >= n || sql[i + 2].unicode() <= 0x20))) {
             while (i < n && sql[i] != QLatin1Char('\n')) ++i;
         } else if (ch == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             const int fin = sql.indexOf(QLatin1String("*/"), i + 2);

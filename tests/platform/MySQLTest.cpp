@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "BaseTemporal.h"
+#include "support/CasosComentarios.h"
 #include "support/Servidores.h"
 
 namespace {
@@ -155,6 +156,19 @@ TEST_F(MySQL, SentenciasVaciasOMalCerradasDanUnError) {
                                    "SELECT GROUP_CONCAT(txt ORDER BY id SEPARATOR '|') FROM t_una"))
                   .toString(),
               QStringLiteral("a;b|It's; '; x|c;|d"));
+}
+
+// The one-statement check reads "--" comments as the server does, by the same
+// table as the shop's batches: a ";" inside a comment is no second statement.
+TEST_F(MySQL, UnaSentenciaLeeLosComentariosComoLaTablaDeReglas) {
+    for (const CasoComentario& c : CasosComentarios()) {
+        SCOPED_TRACE(c.porque);
+        const QString sql = QStringLiteral("SELECT 1 ") + c.texto + QStringLiteral(";SELECT 2");
+        if (c.comentario)
+            EXPECT_EQ(con.OpenRecordset(sql)->Value(0).toInt(), 1);
+        else
+            EXPECT_THROW(con.OpenRecordset(sql), db::DbException);
+    }
 }
 
 // The server counts changed rows, not matched ones: writing back the values a

@@ -27,6 +27,8 @@
 #include "FicheroIndeleble.h"
 #include "core/DescargaFicheroWeb.h"
 #include "platform/db/Database.h"
+#include "platform/text/Texto.h"
+#include "support/CasosComentarios.h"
 #include "support/CasosComillas.h"
 #include "support/RecursoExclusivo.h"
 #include "support/ServidorWebPropio.h"
@@ -1011,6 +1013,31 @@ TEST_F(ScriptsTienda, EjecutaLeeLasComillasComoLaTablaDeReglas) {
                 << qPrintable(r);
         else
             EXPECT_TRUE(r.endsWith(QStringLiteral(" de 1"))) << qPrintable(r);
+    }
+}
+
+// A "--" comment as the server reads it, in the program's count and in
+// ejecuta.php alike: a comment hides the "||" of its line, so the batch is one
+// statement; otherwise two.
+QByteArray LoteConComentario(const CasoComentario& c) {
+    return texto::ACp1252(QStringLiteral("SELECT 1 ") + c.texto +
+                          QStringLiteral("||\r\nSELECT 2||\r\n"));
+}
+
+TEST(CuentaSentencias, LeeLosComentariosComoLaTablaDeReglas) {
+    for (const CasoComentario& c : CasosComentarios()) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_EQ(CuentaSentencias(LoteConComentario(c)), c.comentario ? 1 : 2);
+    }
+}
+
+TEST_F(ScriptsTienda, EjecutaLeeLosComentariosComoLaTablaDeReglas) {
+    for (const CasoComentario& c : CasosComentarios()) {
+        SCOPED_TRACE(c.porque);
+        Escribe(Trabajo(QStringLiteral("sentencias.sql")), LoteConComentario(c));
+        const QString r = Pide(QStringLiteral("ejecuta.php"));
+        EXPECT_TRUE(r.endsWith(c.comentario ? QStringLiteral(" de 1") : QStringLiteral(" de 2")))
+            << qPrintable(r);
     }
 }
 
