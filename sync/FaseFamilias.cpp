@@ -369,6 +369,24 @@ ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpres
                 QStringLiteral("' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"));
         return ResultadoRemoto::NoEjecutado;
     }
+    // An empty family table while the shop holds the program's categories is
+    // an ERP load that failed, not a catalogue without families: the tree
+    // stays as it is.
+    if (ValorNumerico(AbreRecordsetLectura(QStringLiteral("SELECT COUNT(*) FROM ") + gTablaFamilias,
+                                           gConexionLocal)
+                          ->Value(0)) == 0 &&
+        ValorNumerico(AbreRecordsetLectura(
+                          QStringLiteral("SELECT COUNT(*) FROM ps_category WHERE id_category>2 "
+                                         "AND vek_familia IS NOT NULL AND vek_familia<>''"),
+                          gConexionTienda)
+                          ->Value(0)) > 0) {
+        servicios.RegistraLog(TipoLinea::Error,
+                              QStringLiteral("ERROR: LA TABLA ") + gTablaFamilias +
+                                  QStringLiteral(" NO TIENE NINGUNA FAMILIA Y LA TIENDA SÍ TIENE "
+                                                 "CATEGORÍAS DE FAMILIAS: NO SE BORRA NINGUNA. "
+                                                 "COMPRUEBE LA CARGA DE LA BASE DE DATOS"));
+        return ResultadoRemoto::ConErrores;
+    }
     GuardaReferenciaFamiliasActuales(servicios);
 
     const QString& f = servicios.RutaSentencias;

@@ -351,6 +351,33 @@ TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba) {
     EXPECT_EQ(mapa->Value(0).toInt(), 2);
 }
 
+// A family table that came out empty (a failed load of the company
+// database) leaves the shop's categories as they are; a table that holds
+// families, none of them published, still empties the tree as the ERP says.
+TEST_P(FaseFamilias, UnaTablaDeFamiliasVaciaNoVaciaLasCategorias) {
+    Familia("01", 0, "S", "", "Herramientas");
+    Familia("02", 0, "S", "", "Jardín");
+    Ejecuta();
+    const auto antes = Arbol();
+    ASSERT_EQ(antes.size(), 4);
+    lotes.clear();
+    QFile::remove(registro.RutaLog);
+
+    EjecutaSQL(QStringLiteral("DELETE FROM ") + gTablaFamilias, gConexionLocal);
+    EXPECT_EQ(CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, true),
+              ResultadoRemoto::ConErrores);
+    EXPECT_TRUE(lotes.empty());
+    const QStringList errores = Log().filter(QStringLiteral("ERROR: "));
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(errores[0].contains(QStringLiteral("NO SE BORRA NINGUNA")))
+        << qPrintable(errores[0]);
+    EXPECT_EQ(Arbol().keys(), antes.keys());
+
+    Familia("03", 0, "N", ",7,", "Oculta");
+    Ejecuta();
+    EXPECT_EQ(Arbol().size(), 2) << "families the ERP hides are no failed load";
+}
+
 TEST_P(FaseFamilias, LaListaDeEmpresasAdmiteCodigosDeMasDeDieciseisBits) {
     Familia("01", 0, "", ",40000,", "De la empresa 40000");
     Familia("02", 0, "", ",1,", "De otra empresa");
