@@ -873,6 +873,16 @@ TEST_F(ScriptsTienda, CadaScriptCumpleLasReglasComunes) {
         // (An upload the dead run never finished, under its temporary name.)
         Escribe(QStringLiteral("imgart_%1_3.txt.0123456789abcdef.subiendo").arg(muerto), "x");
         Escribe(QStringLiteral("bdlumar.ccc"), "clave");
+        // Copies of a script a run left under its own names: a day old they
+        // go; younger, a run may still be placing the script; a person's
+        // copy under another name stays.
+        Escribe(QStringLiteral("ejecuta.php.0123456789abcdef.anterior"), "<?php");
+        Envejece(QStringLiteral("ejecuta.php.0123456789abcdef.anterior"), 2 * 86400);
+        Escribe(QStringLiteral("dimensiona.php.fedcba9876543210.subiendo"), "<?php");
+        Envejece(QStringLiteral("dimensiona.php.fedcba9876543210.subiendo"), 2 * 86400);
+        Escribe(QStringLiteral("borraimg.php.0123456789abcdef.anterior"), "<?php");
+        Escribe(QStringLiteral("ejecuta.php.copia.anterior"), "<?php");
+        Envejece(QStringLiteral("ejecuta.php.copia.anterior"), 2 * 86400);
         const RespuestaWeb r = PideTal(s + separador + QStringLiteral("token=") + token);
         EXPECT_NE(r.Estado, 403) << qPrintable(r.Texto);
         EXPECT_FALSE(Existe(Marca(muerto)));
@@ -880,6 +890,10 @@ TEST_F(ScriptsTienda, CadaScriptCumpleLasReglasComunes) {
         EXPECT_FALSE(
             Existe(QStringLiteral("imgart_%1_3.txt.0123456789abcdef.subiendo").arg(muerto)));
         EXPECT_FALSE(Existe(QStringLiteral("bdlumar.ccc")));
+        EXPECT_FALSE(Existe(QStringLiteral("ejecuta.php.0123456789abcdef.anterior")));
+        EXPECT_FALSE(Existe(QStringLiteral("dimensiona.php.fedcba9876543210.subiendo")));
+        EXPECT_TRUE(Existe(QStringLiteral("borraimg.php.0123456789abcdef.anterior")));
+        EXPECT_TRUE(Existe(QStringLiteral("ejecuta.php.copia.anterior")));
         EXPECT_TRUE(Existe(Marca(token)));
     }
 
