@@ -130,6 +130,14 @@ void AnotaFalloEscritura(const QString& ruta, const QString& motivo) {
     if (!Fallo()) Fallo() = FalloEscritura{ruta, motivo};
 }
 
+void AnexaBytes(const QByteArray& bytes, const QString& ruta) {
+    if (bytes.isEmpty()) return;
+    QFile destino(texto::Ruta(ruta));
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        destino.write(bytes) != bytes.size() || !destino.flush())
+        AnotaFalloEscritura(ruta, destino.errorString());
+}
+
 bool EscribeFichero(const QString& ruta, const QString& modo, const QString& texto) {
     if (EsModo(modo, "A")) return AbreRanura(ruta);
     if (EsModo(modo, "I")) return EscribeLinea(texto);

@@ -30,6 +30,10 @@ std::optional<FalloEscritura> PrimerFalloEscritura();
 void OlvidaFalloEscritura();
 // Notes a failure of a writer of its own (the run log); the first one stays.
 void AnotaFalloEscritura(const QString& ruta, const QString& motivo);
+// Appends bytes already written elsewhere (an article's lines, a batch's
+// list) to the file `ruta`; nothing adds nothing and creates no file. Bytes
+// that do not get there are a failed write, as for any writer.
+void AnexaBytes(const QByteArray& bytes, const QString& ruta);
 
 // What a picture file holds, judged on the whole file as the decoders (GD on
 // the shop, Qt) judge it, never by its name. A JPEG, PNG or GIF is one whose

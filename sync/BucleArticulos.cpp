@@ -156,12 +156,8 @@ void Despacha(EstadoVolcado& v, db::Recordset& seleccion, const QString& cod,
 void ListaBorradoLote(EstadoVolcado& v, const QString& listaRun, bool ejecutado) {
     if (!QFile::exists(v.RutaImgBorra)) return;
     if (ejecutado) {
-        QFile lote(v.RutaImgBorra), lista(listaRun);
-        QByteArray lineas;
-        if (lote.open(QIODevice::ReadOnly)) lineas = lote.readAll();
-        if (!lista.open(QIODevice::WriteOnly | QIODevice::Append) ||
-            lista.write(lineas) != lineas.size() || !lista.flush())
-            AnotaFalloEscritura(listaRun, lista.errorString());
+        QFile lote(v.RutaImgBorra);
+        if (lote.open(QIODevice::ReadOnly)) AnexaBytes(lote.readAll(), listaRun);
     }
     QFile::remove(v.RutaImgBorra);
 }

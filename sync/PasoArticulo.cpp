@@ -21,17 +21,6 @@
 
 namespace {
 
-// Appends an article's lines to a batch file; no lines add nothing (and
-// create no file). Lines that do not get there are a failed write, as for
-// any writer.
-void Anexa(const QByteArray& lineas, const QString& a) {
-    if (lineas.isEmpty()) return;
-    QFile destino(texto::Ruta(a));
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        destino.write(lineas) != lineas.size() || !destino.flush())
-        AnotaFalloEscritura(a, destino.errorString());
-}
-
 QString N(qint64 n) { return QString::number(n); }
 
 }  // namespace
@@ -73,9 +62,9 @@ void TrabajoArticulo::Confirma() {
     // The article's end goes with its statements, in the same write.
     QByteArray sentencias = memSentencias_.Toma();
     if (!sentencias.isEmpty()) sentencias += LineaFinArticulo();
-    Anexa(sentencias, sentencias_);
-    Anexa(memCreaPath_.Toma(), creaPath_);
-    Anexa(memImgBorra_.Toma(), imgBorra_);
+    AnexaBytes(sentencias, sentencias_);
+    AnexaBytes(memCreaPath_.Toma(), creaPath_);
+    AnexaBytes(memImgBorra_.Toma(), imgBorra_);
     Restaura();
 }
 
