@@ -39,28 +39,28 @@ std::pair<qint64, qint64> FilasConTexto(const QString& tabla, const QString& cam
                           QStringLiteral(") IS NOT NULL AND (") + campo + QStringLiteral(")<>''"))};
 }
 
-void AvisaCampoVacio(ServiciosFase& servicios, const QString& tabla, const QStringList& campos,
+void AvisaCampoVacio(EstadoVolcado& v, const QString& tabla, const QStringList& campos,
                      const QString& que) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString campo = campos.value(i).trimmed();
         const auto [total, conTexto] =
             campo.isEmpty() ? std::pair<qint64, qint64>{1, 0} : FilasConTexto(tabla, campo);
         if (total == 0 || conTexto > 0) continue;
-        servicios.Registro.Avisa(QStringLiteral("el idioma %1 de la tienda no tiene textos en el "
-                                                "ERP: el campo «%2» está vacío en todos los %3; "
-                                                "sus nombres quedarán vacíos en ese idioma")
-                                     .arg(QString::number(gIdiomas[i]), campo, que));
+        v.Servicios.Registro.Avisa(QStringLiteral("el idioma %1 de la tienda no tiene textos en el "
+                                                  "ERP: el campo «%2» está vacío en todos los %3; "
+                                                  "sus nombres quedarán vacíos en ese idioma")
+                                       .arg(QString::number(gIdiomas[i]), campo, que));
     }
 }
 
-void AvisaIdiomasDeLaTienda(ServiciosFase& servicios) {
+void AvisaIdiomasDeLaTienda(EstadoVolcado& v) {
     const QSet<qint16> empresa(gIdiomas.cbegin(), gIdiomas.cend());
     auto rs = AbreRecordsetLectura(QStringLiteral("SELECT id_lang FROM ps_lang WHERE active=1"),
                                    gConexionTienda);
     for (; !rs->Eof(); rs->MoveNext()) {
         const auto idioma = static_cast<qint16>(ValorNumerico(rs->Value(0)));
         if (empresa.contains(idioma)) continue;
-        servicios.Registro.Avisa(
+        v.Servicios.Registro.Avisa(
             QStringLiteral("el idioma %1 de la tienda no tiene textos en el ERP: la empresa no lo "
                            "tiene en PS_IDIOMAS; no se escribe ninguna fila de ese idioma, así que "
                            "los artículos y familias enviados no tendrán nombre ni se mostrarán "
@@ -71,7 +71,7 @@ void AvisaIdiomasDeLaTienda(ServiciosFase& servicios) {
 
 }  // namespace
 
-void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p) {
+void AvisaIdiomasSinTextos(EstadoVolcado& v, const ParametrosVolcado& p) {
     // Stock and voucher runs write no texts; a families-only run writes no article.
     const bool articulos = p.Tipo == QLatin1String("A") || p.Tipo == QLatin1String("T");
     const bool familias =
@@ -79,13 +79,13 @@ void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p)
     if (!articulos && !familias) return;
     {
         const DialectoTemporal access(QStringLiteral("ACCESS"));
-        if (articulos) AvisaCampoVacio(servicios, gTablaArticulos, gCampoDescripcion, "artículos");
-        if (familias) AvisaCampoVacio(servicios, gTablaFamilias, gCampoFamDescripcion, "familias");
+        if (articulos) AvisaCampoVacio(v, gTablaArticulos, gCampoDescripcion, "artículos");
+        if (familias) AvisaCampoVacio(v, gTablaFamilias, gCampoFamDescripcion, "familias");
     }
-    AvisaIdiomasDeLaTienda(servicios);
+    AvisaIdiomasDeLaTienda(v);
 }
 
-bool CompruebaIdiomasTienda(ServiciosFase& servicios) {
+bool CompruebaIdiomasTienda(EstadoVolcado& v) {
     QSet<qint16> tienda;
     auto rs = AbreRecordsetLectura(QStringLiteral("SELECT id_lang FROM ps_lang"), gConexionTienda);
     for (; !rs->Eof(); rs->MoveNext())
@@ -93,7 +93,7 @@ bool CompruebaIdiomasTienda(ServiciosFase& servicios) {
     bool conocidos = true;
     for (const qint16 idioma : gIdiomas) {
         if (tienda.contains(idioma)) continue;
-        servicios.Registro.Registra(
+        v.Servicios.Registro.Registra(
             TipoLinea::Error,
             QStringLiteral("ERROR: el idioma %1 de la empresa (PS_IDIOMAS) no existe en la tienda "
                            "(ps_lang): sus textos quedarían en filas sin idioma. No se envía nada; "

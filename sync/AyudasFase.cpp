@@ -7,9 +7,10 @@
 #include <QFileInfo>
 
 #include "core/Ficheros.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/RegistroVolcado.h"
 
-ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
+ResultadoRemoto EnviaLote(EstadoVolcado& v, const QString& FicheroSentencias,
                           const QString& Proceso) {
     // A batch whose rows all needed nothing has no file: nothing to send, and
     // nothing to say about it.
@@ -17,19 +18,17 @@ ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSenten
     // A file that lost a line is half of what the batch meant: it stays here.
     if (const auto fallo = PrimerFalloEscritura()) {
         QFile::remove(FicheroSentencias);
-        servicios.RegistraLog(TipoLinea::Error, QStringLiteral("LOTE NO ENVIADO: ") + Proceso +
-                                                    QStringLiteral(". No se puede escribir ") +
-                                                    fallo->ruta);
+        v.Log(TipoLinea::Error, QStringLiteral("LOTE NO ENVIADO: ") + Proceso +
+                                    QStringLiteral(". No se puede escribir ") + fallo->ruta);
         return ResultadoRemoto::NoEjecutado;
     }
-    ResultadoRemoto r = servicios.Remoto.EjecutaPHP(FicheroSentencias, Proceso);
+    ResultadoRemoto r = v.Remoto.EjecutaPHP(FicheroSentencias, Proceso);
     if (QFileInfo::exists(FicheroSentencias)) QFile::remove(FicheroSentencias);
     // EjecutaPHP says what went wrong; this line says which batch was lost.
     if (r == ResultadoRemoto::NoEjecutado)
-        servicios.RegistraLog(TipoLinea::Error, QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
+        v.Log(TipoLinea::Error, QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
     else if (r == ResultadoRemoto::ConErrores)
-        servicios.RegistraLog(TipoLinea::Error,
-                              QStringLiteral("LOTE EJECUTADO CON ERRORES: ") + Proceso);
+        v.Log(TipoLinea::Error, QStringLiteral("LOTE EJECUTADO CON ERRORES: ") + Proceso);
     return r;
 }
 

@@ -7,9 +7,12 @@
 
 #include "sync/ServicioRemoto.h"
 
-// One batch: servicios.Remoto.EjecutaPHP on the file, then the local file deleted whatever
-// happened; a batch that did not run cleanly gets a log line naming it.
-ResultadoRemoto EnviaLote(ServiciosFase& servicios, const QString& FicheroSentencias,
+class EstadoVolcado;
+
+// One batch: the run's remote side runs the file, then the local file is
+// deleted whatever happened; a batch that did not run cleanly gets a log line
+// naming it.
+ResultadoRemoto EnviaLote(EstadoVolcado& v, const QString& FicheroSentencias,
                           const QString& Proceso);
 
 // CodEmpresa, wherever a step takes it, is the current company code: the

@@ -153,16 +153,16 @@ void Despacha(EstadoVolcado& v, db::Recordset& seleccion, const QString& cod,
 // The batch's lines of replaced pictures join the run's list only when the
 // batch ran: the rows of a product whose batch was lost still name those
 // files.
-void ListaBorradoLote(EstadoVolcado& v, const QString& listaRun, bool ejecutado) {
-    if (!QFile::exists(v.RutaImgBorra)) return;
+void ListaBorradoLote(EstadoVolcado& v, bool ejecutado) {
+    if (!QFile::exists(v.RutaImgBorraLote)) return;
     if (ejecutado) {
-        QFile lote(v.RutaImgBorra);
-        if (lote.open(QIODevice::ReadOnly)) AnexaBytes(lote.readAll(), listaRun);
+        QFile lote(v.RutaImgBorraLote);
+        if (lote.open(QIODevice::ReadOnly)) AnexaBytes(lote.readAll(), v.RutaImgBorra);
     }
-    QFile::remove(v.RutaImgBorra);
+    QFile::remove(v.RutaImgBorraLote);
 }
 
-void Lote(EstadoVolcado& v, long q, const QString& listaBorrado) {
+void Lote(EstadoVolcado& v, long q) {
     ServicioRemoto& r = v.Remoto;
     r.AbrirFTP();
     bool ejecutado = true;
@@ -181,7 +181,7 @@ void Lote(EstadoVolcado& v, long q, const QString& listaBorrado) {
     } else {
         v.Publicacion.CierraLote(true);
     }
-    ListaBorradoLote(v, listaBorrado, ejecutado);
+    ListaBorradoLote(v, ejecutado);
 
     // No folder to create: nothing to upload and nothing to ask for. A lost
     // batch's folders are for images that have no row.
@@ -201,12 +201,12 @@ void Lote(EstadoVolcado& v, long q, const QString& listaBorrado) {
 
 // After each article: progress (the window is called at most every 100 ms),
 // the move, and a batch when its time has come.
-void Cola(EstadoVolcado& v, db::Recordset& rs, const QString& listaBorrado) {
+void Cola(EstadoVolcado& v, db::Recordset& rs) {
     const double n = rs.RecordCount();
     const long p = rs.AbsolutePosition();
     rs.MoveNext();
     const long q = rs.Eof() ? db::adPosEOF : rs.AbsolutePosition();
-    if (rs.Eof() || q % kArticulosPorLote == 0) Lote(v, q, listaBorrado);
+    if (rs.Eof() || q % kArticulosPorLote == 0) Lote(v, q);
     std::optional<double> avance;
     if (n > 0) avance = p * 100.0 / n;
     v.Avanza(avance);
@@ -246,27 +246,18 @@ ResultadoRemoto RecorreArticulos(EstadoVolcado& v) {
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
     v.Log(QStringLiteral("Actualizando y modificando articulos"));
 
-    if (!seleccion->Eof()) {
-        v.RutaSentencias = RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("sentencias.sql"));
-        v.Servicios.RutaSentencias = v.RutaSentencias;
-        if (QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
-    }
+    if (!seleccion->Eof() && QFile::exists(v.RutaSentencias)) QFile::remove(v.RutaSentencias);
     CompletaPasos(v.Pasos);
     BusquedasLote busquedas;
     v.Busquedas = std::make_shared<BusquedasArticulos>(*empresa);
     const auto sinBusquedas = qScopeGuard([&v] { v.Busquedas.reset(); });
     // The replaced pictures of each batch are kept apart until it ran.
-    const QString listaBorrado = v.RutaImgBorra;
-    v.RutaImgBorra = RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("lote_imgborra.txt"));
-    QFile::remove(v.RutaImgBorra);
-    const auto restauraLista = qScopeGuard([&v, listaBorrado] {
-        QFile::remove(v.RutaImgBorra);
-        v.RutaImgBorra = listaBorrado;
-    });
+    QFile::remove(v.RutaImgBorraLote);
+    const auto sinListaLote = qScopeGuard([&v] { QFile::remove(v.RutaImgBorraLote); });
     while (!seleccion->Eof()) {
         const QString cod = TextoValor(seleccion->Value(QStringLiteral("CodArticulo")));
         if (CodigoCabeEnTienda(v, cod)) Despacha(v, *seleccion, cod, busquedas);
-        Cola(v, *seleccion, listaBorrado);
+        Cola(v, *seleccion);
     }
     return v.Resultado();
 }

@@ -4,9 +4,10 @@
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 
-void CargaDatosConfigurador(ServiciosFase& /*servicios*/) {
+void CargaDatosConfigurador(EstadoVolcado& /*v*/) {
     if (ExisteTabla(gConexionLocal, QStringLiteral("PS_CONFIGURADOS_EN_PASO_A_TRAVES"))) {
         // The company's queries stand one for one for the statements below.
         for (const char* consulta :

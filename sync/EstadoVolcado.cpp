@@ -38,6 +38,18 @@ void EstadoVolcado::Empieza(const ParametrosVolcado& parametros) {
     resultado_ = ResultadoRemoto::Ejecutado;
 }
 
+void EstadoVolcado::NombraFicherosTrabajo(const QString& carpeta) {
+    RutaSentencias = RutaTrabajo(carpeta, QStringLiteral("sentencias.sql"));
+    RutaImgBorra = RutaTrabajo(carpeta, QStringLiteral("imgborra.txt"));
+    RutaImgArt = RutaTrabajo(carpeta, QStringLiteral("imgart.txt"));
+    RutaImgFam = RutaTrabajo(carpeta, QStringLiteral("imgfam.txt"));
+    RutaCreaPath = RutaTrabajo(carpeta, QStringLiteral("creapath.txt"));
+    RutaImgBorraLote = RutaTrabajo(carpeta, QStringLiteral("lote_imgborra.txt"));
+    RutaSentenciasArticulo = RutaTrabajo(carpeta, QStringLiteral("articulo.sql"));
+    RutaCreaPathArticulo = RutaTrabajo(carpeta, QStringLiteral("articulo_creapath.txt"));
+    RutaImgBorraArticulo = RutaTrabajo(carpeta, QStringLiteral("articulo_imgborra.txt"));
+}
+
 QString RutaTrabajo(const QString& carpeta, const QString& nombre) {
     return texto::Ruta(carpeta, QStringLiteral("\\") + nombre);
 }

@@ -77,8 +77,29 @@ class EstadoVolcado {
     std::function<QDateTime()> Reloj = [] { return QDateTime::currentDateTime(); };
 
     ParametrosVolcado Parametros;
-    QString RutaSentencias, RutaImgBorra, RutaImgArt, RutaImgFam, RutaCreaPath;
+
+    // The run's work files, all in CarpetaDeTrabajo() (NombraFicherosTrabajo):
+    QString
+        RutaSentencias;    // sentencias.sql: the batch being written, sent and deleted by its step
+    QString RutaImgBorra;  // imgborra.txt: the shop's picture files to delete at the run's end
+    QString RutaImgArt, RutaImgFam;  // imgart.txt, imgfam.txt: the pictures to resize
+    QString RutaCreaPath;            // creapath.txt: the picture folders a batch of articles needs
+    // lote_imgborra.txt: the pictures a batch of articles replaces; they join
+    // RutaImgBorra only once the shop ran that batch.
+    QString RutaImgBorraLote;
+    // One article's own lines while its step writes them: kept in memory by
+    // TrabajoArticulo and appended to the batch's files above (statements,
+    // folders, replaced pictures) when the article is confirmed.
+    QString RutaSentenciasArticulo;  // articulo.sql
+    QString RutaCreaPathArticulo;    // articulo_creapath.txt
+    QString RutaImgBorraArticulo;    // articulo_imgborra.txt
+    // Names every work file above in `carpeta`.
+    void NombraFicherosTrabajo(const QString& carpeta);
+
     QString VersionTienda;
+    // Whether the shop lets descriptions hold iframes (its
+    // PS_ALLOW_HTML_IFRAME), as read at the run's start.
+    bool PermiteIframes = false;
     ContadoresId Contadores;
     PasosArticulo Pasos;
     // The look-ups the article steps keep while the article loop runs; none

@@ -9,6 +9,7 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
@@ -20,27 +21,28 @@ qint32 IdAtributo(qint32 NCAT, qint32 NOPC) {
 
 namespace {
 
-void Escribe(ServiciosFase& servicios, const QString& sentencia) {
-    EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), sentencia);
+void Escribe(EstadoVolcado& v, const QString& sentencia) {
+    EscribeSQL(v.RutaSentencias, QStringLiteral("T"), sentencia);
 }
 
 // The description as a literal, once warned about for every field it fills
 // (the same text goes to every language).
-ValorTienda Descripcion(ServiciosFase& servicios, db::Recordset& rs, const QString& quien,
+ValorTienda Descripcion(EstadoVolcado& v, db::Recordset& rs, const QString& quien,
                         const QStringList& campos) {
     const TextoLimpio nombre =
         NombreCatalogo(TextoValor(QuitaNulo(rs.Value(QStringLiteral("Descripcion")))));
     if (!nombre.cambios.isEmpty())
-        servicios.Registro.Avisa(quien + QStringLiteral(", campo ") + campos.join(u'/') +
-                                 QStringLiteral(": ") + nombre.cambios.join(QStringLiteral("; ")));
-    for (const QString& campo : campos) servicios.Registro.AvisaTexto(quien, campo, nombre.texto);
+        v.Servicios.Registro.Avisa(quien + QStringLiteral(", campo ") + campos.join(u'/') +
+                                   QStringLiteral(": ") +
+                                   nombre.cambios.join(QStringLiteral("; ")));
+    for (const QString& campo : campos) v.Servicios.Registro.AvisaTexto(quien, campo, nombre.texto);
     return ValorTienda::Texto(nombre.texto);
 }
 
-void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
+void EscribeGrupo(EstadoVolcado& v, db::Recordset& rs) {
     const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
     const ValorTienda desc =
-        Descripcion(servicios, rs,
+        Descripcion(v, rs,
                     QStringLiteral("Categoría de opciones ") +
                         TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))),
                     {QStringLiteral("ps_attribute_group_lang.name"),
@@ -49,7 +51,7 @@ void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
     // ps_attribute_group(..."); the batches of every other table have a blank
     // there.
     const FormaInsercion pegada{QString()};
-    Escribe(servicios,
+    Escribe(v,
             FilaTienda(QStringLiteral("ps_attribute_group"))
                     .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
                     .Con(QStringLiteral("IS_COLOR_GROUP"), 0)
@@ -58,55 +60,54 @@ void EscribeGrupo(ServiciosFase& servicios, db::Recordset& rs) {
                     .Insercion(pegada) +
                 QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)
-        Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_group_lang"))
-                                   .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
-                                   .Con(QStringLiteral("ID_LANG"), idioma)
-                                   .Con(QStringLiteral("NAME"), desc)
-                                   .Con(QStringLiteral("PUBLIC_NAME"), desc)
-                                   .Insercion(pegada) +
-                               QStringLiteral("||"));
-    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_group_shop"))
-                               .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
-                               .Con(QStringLiteral("ID_SHOP"), 1)
-                               .Insercion(pegada) +
-                           QStringLiteral("||"));
+        Escribe(v, FilaTienda(QStringLiteral("ps_attribute_group_lang"))
+                           .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                           .Con(QStringLiteral("ID_LANG"), idioma)
+                           .Con(QStringLiteral("NAME"), desc)
+                           .Con(QStringLiteral("PUBLIC_NAME"), desc)
+                           .Insercion(pegada) +
+                       QStringLiteral("||"));
+    Escribe(v, FilaTienda(QStringLiteral("ps_attribute_group_shop"))
+                       .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                       .Con(QStringLiteral("ID_SHOP"), 1)
+                       .Insercion(pegada) +
+                   QStringLiteral("||"));
 }
 
-void EscribeValor(ServiciosFase& servicios, db::Recordset& rs, qint32 posicion) {
+void EscribeValor(EstadoVolcado& v, db::Recordset& rs, qint32 posicion) {
     const qint32 ncat = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NCAT"))));
     const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
     const qint32 id = IdAtributo(ncat, nopc);
     const ValorTienda desc = Descripcion(
-        servicios, rs,
+        v, rs,
         QStringLiteral("Opción ") +
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODCATEGORIA")))) + QLatin1Char('/') +
             TextoValor(QuitaNulo(rs.Value(QStringLiteral("CODOPCIONAL")))),
         {QStringLiteral("ps_attribute_lang.name")});
-    Escribe(servicios,
-            FilaTienda(QStringLiteral("ps_attribute"))
-                    .Con(QStringLiteral("ID_ATTRIBUTE"), id)
-                    .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
-                    .Con(QStringLiteral("COLOR"), ValorTienda::Texto(QStringLiteral("#000000")))
-                    .Con(QStringLiteral("POSITION"), posicion)
-                    .Insercion() +
-                QStringLiteral("||"));
+    Escribe(v, FilaTienda(QStringLiteral("ps_attribute"))
+                       .Con(QStringLiteral("ID_ATTRIBUTE"), id)
+                       .Con(QStringLiteral("ID_ATTRIBUTE_GROUP"), ncat)
+                       .Con(QStringLiteral("COLOR"), ValorTienda::Texto(QStringLiteral("#000000")))
+                       .Con(QStringLiteral("POSITION"), posicion)
+                       .Insercion() +
+                   QStringLiteral("||"));
     for (qint16 idioma : gIdiomas)
-        Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_lang"))
-                                   .Con(QStringLiteral("ID_ATTRIBUTE"), id)
-                                   .Con(QStringLiteral("ID_LANG"), idioma)
-                                   .Con(QStringLiteral("NAME"), desc)
-                                   .Insercion() +
-                               QStringLiteral("||"));
-    Escribe(servicios, FilaTienda(QStringLiteral("ps_attribute_shop"))
-                               .Con(QStringLiteral("ID_ATTRIBUTE"), id)
-                               .Con(QStringLiteral("ID_SHOP"), 1)
-                               .Insercion() +
-                           QStringLiteral("||"));
+        Escribe(v, FilaTienda(QStringLiteral("ps_attribute_lang"))
+                           .Con(QStringLiteral("ID_ATTRIBUTE"), id)
+                           .Con(QStringLiteral("ID_LANG"), idioma)
+                           .Con(QStringLiteral("NAME"), desc)
+                           .Insercion() +
+                       QStringLiteral("||"));
+    Escribe(v, FilaTienda(QStringLiteral("ps_attribute_shop"))
+                       .Con(QStringLiteral("ID_ATTRIBUTE"), id)
+                       .Con(QStringLiteral("ID_SHOP"), 1)
+                       .Insercion() +
+                   QStringLiteral("||"));
 }
 
 // Walks the rows, writing each, and sends a batch every 200 rows and at the end.
 template <typename Escritor>
-ResultadoRemoto RecorreEnLotes(ServiciosFase& servicios, QString sql, const QString& proceso,
+ResultadoRemoto RecorreEnLotes(EstadoVolcado& v, QString sql, const QString& proceso,
                                Escritor escribe) {
     auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
@@ -116,34 +117,34 @@ ResultadoRemoto RecorreEnLotes(ServiciosFase& servicios, QString sql, const QStr
         escribe(*rs, contador);
         rs->MoveNext();
         if (rs->Eof() || contador % 200 == 0)
-            peor = PeorResultado(peor, EnviaLote(servicios, servicios.RutaSentencias, proceso));
+            peor = PeorResultado(peor, EnviaLote(v, v.RutaSentencias, proceso));
     }
     return peor;
 }
 
 }  // namespace
 
-ResultadoRemoto CargaAtributos(ServiciosFase& servicios, const QString& Tipo) {
-    servicios.RegistraLog(QStringLiteral("Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."));
+ResultadoRemoto CargaAtributos(EstadoVolcado& v, const QString& Tipo) {
+    v.Log(QStringLiteral("Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."));
     if (Tipo != QLatin1String("A") && Tipo != QLatin1String("T")) return ResultadoRemoto::Ejecutado;
-    servicios.RegistraLog(QStringLiteral("CARGANDO TABLA ATRIBUTOS Y VALORES"));
+    v.Log(QStringLiteral("CARGANDO TABLA ATRIBUTOS Y VALORES"));
 
     for (const char* t :
          {"ps_attribute_group", "ps_attribute_group_lang", "ps_attribute_group_shop"})
-        Escribe(servicios, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
+        Escribe(v, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
     ResultadoRemoto peor = RecorreEnLotes(
-        servicios,
+        v,
         QStringLiteral("SELECT *,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
                        "CAT2.CODCATEGORIA<=M_OPCIONALES_CAT.CODCATEGORIA) AS NCAT "
                        "FROM M_OPCIONALES_CAT ORDER BY CODCATEGORIA"),
         QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de atributos"),
-        [&](db::Recordset& rs, qint32) { EscribeGrupo(servicios, rs); });
+        [&](db::Recordset& rs, qint32) { EscribeGrupo(v, rs); });
 
     for (const char* t : {"ps_attribute", "ps_attribute_lang", "ps_attribute_shop"})
-        Escribe(servicios, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
+        Escribe(v, QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
     peor = PeorResultado(
         peor, RecorreEnLotes(
-                  servicios,
+                  v,
                   QStringLiteral("SELECT *,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
                                  "CAT2.CODCATEGORIA<=M_OPCIONALES.CODCATEGORIA) AS NCAT ,"
                                  "(SELECT COUNT(*) FROM M_OPCIONALES AS OPC2 WHERE "
@@ -151,6 +152,6 @@ ResultadoRemoto CargaAtributos(ServiciosFase& servicios, const QString& Tipo) {
                                  "OPC2.CODOPCIONAL<=M_OPCIONALES.CODOPCIONAL) AS NOPC "
                                  " FROM M_OPCIONALES ORDER BY DESCRIPCION"),
                   QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de combinaciones"),
-                  [&](db::Recordset& rs, qint32 n) { EscribeValor(servicios, rs, n); }));
+                  [&](db::Recordset& rs, qint32 n) { EscribeValor(v, rs, n); }));
     return peor;
 }

@@ -20,6 +20,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
@@ -137,12 +138,11 @@ void LeeImagenesProducto(db::Recordset& filas, ProductoQuitado& producto,
 
 // The product's statements, its image rows first, into the batch's file; its
 // files into imgborra.txt.
-void EscribeProductoQuitado(ServiciosFase& servicios, const ProductoQuitado& p) {
-    for (const QString& l : p.Lineas())
-        EscribeFichero(servicios.RutaImgBorra, QStringLiteral("T"), l);
+void EscribeProductoQuitado(EstadoVolcado& v, const ProductoQuitado& p) {
+    for (const QString& l : p.Lineas()) EscribeFichero(v.RutaImgBorra, QStringLiteral("T"), l);
     for (const QString& idImagen : p.imagenes)
         for (const char* tabla : {"ps_image_lang", "ps_image", "ps_image_shop"})
-            EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+            EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
                        QStringLiteral("DELETE FROM %1 where id_image=%2||")
                            .arg(QLatin1String(tabla), idImagen));
     const QString& id = p.id;
@@ -165,11 +165,11 @@ void EscribeProductoQuitado(ServiciosFase& servicios, const ProductoQuitado& p) 
         QStringLiteral("DELETE FROM ps_product_attachment WHERE id_product='"),
     };
     for (const QString& s : sentencias)
-        EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"), s + id + QStringLiteral("'||"));
-    EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+        EscribeSQL(v.RutaSentencias, QStringLiteral("T"), s + id + QStringLiteral("'||"));
+    EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
                QStringLiteral("DELETE FROM ps_stock_available WHERE id_product='") + id +
                    QStringLiteral("' ||"));
-    EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+    EscribeSQL(v.RutaSentencias, QStringLiteral("T"),
                QStringLiteral("DELETE FROM ps_product_attribute_image WHERE ") + combinacion + id +
                    QStringLiteral("'||"));
 }
@@ -179,18 +179,17 @@ void EscribeProductoQuitado(ServiciosFase& servicios, const ProductoQuitado& p) 
 // run stopped between the two (a web server gone, an HTTP 500) would leave
 // their files on the shop for ever. borraimg.php's failure lines ("Error al
 // ejecutar consulta: ..."); nothing when it did not answer.
-std::optional<QStringList> BorraFicherosDelLote(ServiciosFase& servicios,
-                                                const QStringList& lineas) {
-    const QString local = servicios.RutaImgBorra + QStringLiteral(".lote");
+std::optional<QStringList> BorraFicherosDelLote(EstadoVolcado& v, const QStringList& lineas) {
+    const QString local = v.RutaImgBorra + QStringLiteral(".lote");
     QFile::remove(local);
     for (const QString& l : lineas) EscribeFichero(local, QStringLiteral("T"), l);
-    servicios.Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
+    v.Remoto.BorrarFicheroWeb(QStringLiteral("imgborra.txt"));
     const bool subida =
-        servicios.Remoto.SubirFicheroWeb(local, QStringLiteral("imgborra.txt"), gCarpetaTienda);
+        v.Remoto.SubirFicheroWeb(local, QStringLiteral("imgborra.txt"), gCarpetaTienda);
     QFile::remove(local);
     if (!subida) return std::nullopt;
-    const RespuestaWeb r = servicios.Remoto.PidePagina(
-        gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto);
+    const RespuestaWeb r =
+        v.Remoto.PidePagina(gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto);
     if (!r.Correcta) return std::nullopt;
     const QString marca = QStringLiteral("Error al ejecutar consulta: ");
     QStringList fallos;
@@ -219,20 +218,19 @@ std::pair<QString, QString> FicheroDelFallo(const QString& fallo) {
 // those whose files all went. A product with a file borraimg.php could not
 // delete keeps its rows, and the next run finds it and tries again; a failure
 // line that names no product of the batch keeps them all.
-ResultadoRemoto EnviaBorrados(ServiciosFase& servicios, const std::vector<ProductoQuitado>& lote,
+ResultadoRemoto EnviaBorrados(EstadoVolcado& v, const std::vector<ProductoQuitado>& lote,
                               const QString& proceso) {
     QStringList lineas;
     for (const ProductoQuitado& p : lote) lineas << p.Lineas();
     QSet<size_t> conservados;
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
     if (!lineas.isEmpty()) {
-        const auto fallos = BorraFicherosDelLote(servicios, lineas);
+        const auto fallos = BorraFicherosDelLote(v, lineas);
         if (!fallos) {
             // Without their files gone the rows stay: the next run removes both.
-            QFile::remove(servicios.RutaSentencias);
-            servicios.RegistraLog(TipoLinea::Error,
-                                  QStringLiteral("LOTE NO ENVIADO: ") + proceso +
-                                      QStringLiteral(". No se han podido borrar sus imágenes"));
+            QFile::remove(v.RutaSentencias);
+            v.Log(TipoLinea::Error, QStringLiteral("LOTE NO ENVIADO: ") + proceso +
+                                        QStringLiteral(". No se han podido borrar sus imágenes"));
             return ResultadoRemoto::NoEjecutado;
         }
         for (const QString& fallo : *fallos) {
@@ -243,48 +241,45 @@ ResultadoRemoto EnviaBorrados(ServiciosFase& servicios, const std::vector<Produc
                 if (fichero.isEmpty() || !lote[i].EsSuyo(fichero)) continue;
                 nombrado = true;
                 conservados.insert(i);
-                servicios.RegistraLog(
-                    TipoLinea::Error,
-                    QStringLiteral("ERROR: NO SE HA PODIDO BORRAR EL FICHERO ") + fichero +
-                        QStringLiteral(" DE LA TIENDA") +
-                        (motivo.isEmpty() ? QString() : QLatin1Char(' ') + motivo) +
-                        QStringLiteral(": EL ARTÍCULO ") + lote[i].Nombre() +
-                        QStringLiteral(" SIGUE EN LA TIENDA Y LA PRÓXIMA EJECUCIÓN VOLVERÁ A "
-                                       "BORRARLO"));
+                v.Log(TipoLinea::Error,
+                      QStringLiteral("ERROR: NO SE HA PODIDO BORRAR EL FICHERO ") + fichero +
+                          QStringLiteral(" DE LA TIENDA") +
+                          (motivo.isEmpty() ? QString() : QLatin1Char(' ') + motivo) +
+                          QStringLiteral(": EL ARTÍCULO ") + lote[i].Nombre() +
+                          QStringLiteral(" SIGUE EN LA TIENDA Y LA PRÓXIMA EJECUCIÓN VOLVERÁ A "
+                                         "BORRARLO"));
             }
             if (nombrado) continue;
-            servicios.RegistraLog(TipoLinea::Error,
-                                  QStringLiteral("ERROR: borraimg.php: ") + fallo +
-                                      QStringLiteral(". NO SE BORRA NINGÚN ARTÍCULO DEL LOTE ") +
-                                      proceso);
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR: borraimg.php: ") + fallo +
+                                        QStringLiteral(". NO SE BORRA NINGÚN ARTÍCULO DEL LOTE ") +
+                                        proceso);
             for (size_t i = 0; i < lote.size(); ++i) conservados.insert(i);
         }
     }
     for (size_t i = 0; i < lote.size(); ++i)
-        if (!conservados.contains(i)) EscribeProductoQuitado(servicios, lote[i]);
-    return PeorResultado(peor, EnviaLote(servicios, servicios.RutaSentencias, proceso));
+        if (!conservados.contains(i)) EscribeProductoQuitado(v, lote[i]);
+    return PeorResultado(peor, EnviaLote(v, v.RutaSentencias, proceso));
 }
 
 // An ERP that publishes nothing while the shop holds products is taken for an
 // ERP that failed to load (an empty nightly export), not for one that stopped
 // selling everything: no product is removed. False after saying so.
-bool ErpPublicaAlgo(ServiciosFase& servicios, const PublicadosErp& publicados, long filasTienda,
+bool ErpPublicaAlgo(EstadoVolcado& v, const PublicadosErp& publicados, long filasTienda,
                     qint16 empresa) {
     if (publicados.articulos > 0 || filasTienda == 0) return true;
-    servicios.RegistraLog(
-        TipoLinea::Error,
-        QStringLiteral("ERROR: LA TABLA ") + gTablaArticulos +
-            QStringLiteral(" NO TIENE NINGÚN ARTÍCULO PUBLICADO PARA LA EMPRESA ") +
-            QString::number(empresa) + QStringLiteral(" (ACTIVOWEB ") + gLetrasActivoWeb +
-            QStringLiteral(" O EMPRESASWEB CON ,") + QString::number(empresa) +
-            QStringLiteral(",) Y LA TIENDA TIENE PRODUCTOS. NO SE BORRA NINGUNO: UNA CARGA DEL "
-                           "ERP QUE HA QUEDADO VACÍA LOS QUITARÍA TODOS"));
+    v.Log(TipoLinea::Error,
+          QStringLiteral("ERROR: LA TABLA ") + gTablaArticulos +
+              QStringLiteral(" NO TIENE NINGÚN ARTÍCULO PUBLICADO PARA LA EMPRESA ") +
+              QString::number(empresa) + QStringLiteral(" (ACTIVOWEB ") + gLetrasActivoWeb +
+              QStringLiteral(" O EMPRESASWEB CON ,") + QString::number(empresa) +
+              QStringLiteral(",) Y LA TIENDA TIENE PRODUCTOS. NO SE BORRA NINGUNO: UNA CARGA DEL "
+                             "ERP QUE HA QUEDADO VACÍA LOS QUITARÍA TODOS"));
     return false;
 }
 
 }  // namespace
 
-ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& CodEmpresa,
+ResultadoRemoto BorraArticulosNoEstan(EstadoVolcado& v, const QString& CodEmpresa,
                                       const QString& Tipo, bool ChkEliminarArticNoEstan,
                                       bool ChkTodosArticulosNoEstan, const AvanceFase& avance) {
     const bool toca = (Tipo == QLatin1String("A") && ChkEliminarArticNoEstan) ||
@@ -295,9 +290,9 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
     // still publishes them.
     const auto empresa = NumeroEmpresa(CodEmpresa);
     if (!empresa) {
-        servicios.RegistraLog(TipoLinea::Error,
-                              QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
-                                  QStringLiteral("' NO ES UN NÚMERO. NO SE BORRA NINGÚN ARTÍCULO"));
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
+                  QStringLiteral("' NO ES UN NÚMERO. NO SE BORRA NINGÚN ARTÍCULO"));
         return ResultadoRemoto::NoEjecutado;
     }
 
@@ -309,11 +304,11 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
         "LEFT JOIN ps_image ON ps_product.id_product=ps_image.id_product "
         "ORDER BY ps_product.id_product,ps_image.id_image");
     auto filas = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionTienda);
-    servicios.RegistraLog(QStringLiteral("Comprobando articulos que ya no estan..."));
+    v.Log(QStringLiteral("Comprobando articulos que ya no estan..."));
 
     const long total = filas->RecordCount();
     const PublicadosErp publicados(*empresa);
-    if (!ErpPublicaAlgo(servicios, publicados, total, *empresa)) return ResultadoRemoto::ConErrores;
+    if (!ErpPublicaAlgo(v, publicados, total, *empresa)) return ResultadoRemoto::ConErrores;
     ResultadoRemoto peor = ResultadoRemoto::Ejecutado;
     qint32 contador = 0;
     std::vector<ProductoQuitado> lote;  // the products the batch being read removes
@@ -326,7 +321,7 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
                 referencia,
                 TextoValor(QuitaNulo(filas->Value(QStringLiteral("supplier_reference")))),
                 {}};
-            servicios.RegistraLog(QStringLiteral("Borrando Artículo ") + p.Nombre());
+            v.Log(QStringLiteral("Borrando Artículo ") + p.Nombre());
             LeeImagenesProducto(*filas, p, avance);
             lote.push_back(std::move(p));
         }
@@ -337,7 +332,7 @@ ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& C
         if ((contador % 100 != 0 && !filas->Eof()) || contador == 0) continue;
         const QString proceso = QStringLiteral("EJECUTANDO REMOTAMENTE Borrando artículos (...") +
                                 QString::number(contador) + QLatin1Char(')');
-        peor = PeorResultado(peor, EnviaBorrados(servicios, lote, proceso));
+        peor = PeorResultado(peor, EnviaBorrados(v, lote, proceso));
         lote.clear();
     }
     return peor;

@@ -19,6 +19,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
@@ -121,7 +122,7 @@ bool EsDeOtroPadre(const QString& clave, const QStringList& otros) {
 // products' do: the literal escapes them.
 QString TextoTienda(const QVariant& v) { return TextoValor(QuitaNulo(v)); }
 
-void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Recordset& rs,
+void EscribeIdiomas(EstadoVolcado& v, const QString& Sentencias, db::Recordset& rs,
                     const QString& clave, const QString& id) {
     for (int i = 0; i < gIdiomas.size(); ++i) {
         const QString n = QString::number(i);
@@ -130,9 +131,9 @@ void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Rec
         // Each text as the shop must hold it: cleaned of what the shop
         // refuses, with a warning when that changed it.
         auto limpio = [&](const char* campo, const QString& texto) {
-            return TextoParaTienda(servicios.Registro, quien,
+            return TextoParaTienda(v.Servicios.Registro, quien,
                                    QStringLiteral("ps_category_lang.") + QLatin1String(campo),
-                                   texto, servicios.PermiteIframes);
+                                   texto, v.PermiteIframes);
         };
         // The friendly URL comes from the name as read, so that an address
         // stays what it was whatever the name loses.
@@ -158,8 +159,8 @@ void EscribeIdiomas(ServiciosFase& servicios, const QString& Sentencias, db::Rec
         fila.Con(QStringLiteral("id_category"), ValorTienda::NumeroEnTexto(id))
             .Con(QStringLiteral("id_lang"), gIdiomas[i]);
         for (const auto& [columna, texto] : textos) {
-            servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_category_lang.") + columna,
-                                          texto);
+            v.Servicios.Registro.AvisaTexto(quien, QStringLiteral("ps_category_lang.") + columna,
+                                            texto);
             fila.Con(columna, ValorTienda::Texto(texto));
         }
         EscribeSQL(Sentencias, kT, fila.Insercion() + QStringLiteral("||"));
@@ -190,31 +191,27 @@ void EscribeCategoria(const QString& Sentencias, qint32 id, const QString& clave
 // says nothing about the category's picture, and one that does not read
 // whole (being copied, damaged) would be placed half grey: the category's
 // picture is kept (ConErrores) and the family named.
-ResultadoRemoto ListaFoto(ServiciosFase& servicios, const QString& id, db::Recordset& rs,
+ResultadoRemoto ListaFoto(EstadoVolcado& v, const QString& id, db::Recordset& rs,
                           const QString& clave) {
     const QString foto = TextoValor(QuitaNulo(rs.Value(QStringLiteral("Foto"))));
     if (!foto.trimmed().isEmpty()) {
         if (const QString carpeta = CarpetaIlegible(foto); !carpeta.isEmpty()) {
-            servicios.RegistraLog(TipoLinea::Error,
-                                  QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
-                                      carpeta + QStringLiteral(" DE LA FAMILIA ") + clave +
-                                      QStringLiteral(". SE CONSERVAN SUS IMÁGENES"));
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
+                                        carpeta + QStringLiteral(" DE LA FAMILIA ") + clave +
+                                        QStringLiteral(". SE CONSERVAN SUS IMÁGENES"));
             return ResultadoRemoto::ConErrores;
         }
         if (ClaseDeImagen(foto) == ClaseImagen::Cortada) {
-            servicios.RegistraLog(
-                TipoLinea::Error,
-                QStringLiteral("ERROR: LA FOTO ") + foto + QStringLiteral(" DE LA FAMILIA ") +
-                    clave +
-                    QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). SE "
-                                   "CONSERVA LA IMAGEN DE SU CATEGORÍA"));
+            v.Log(TipoLinea::Error,
+                  QStringLiteral("ERROR: LA FOTO ") + foto + QStringLiteral(" DE LA FAMILIA ") +
+                      clave +
+                      QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). SE "
+                                     "CONSERVA LA IMAGEN DE SU CATEGORÍA"));
             return ResultadoRemoto::ConErrores;
         }
     }
-    EscribeFichero(servicios.RutaImgBorra, kT,
-                   QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
-    EscribeFichero(servicios.RutaImgBorra, kT,
-                   QStringLiteral("img/c/") + id + QStringLiteral("-*.jpg;"));
+    EscribeFichero(v.RutaImgBorra, kT, QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
+    EscribeFichero(v.RutaImgBorra, kT, QStringLiteral("img/c/") + id + QStringLiteral("-*.jpg;"));
     ++gNumFotosFamilias;
     if (gFotosFamilias.size() <= gNumFotosFamilias) gFotosFamilias.resize(gNumFotosFamilias + 1);
     gFotosFamilias[gNumFotosFamilias].Origen = foto;
@@ -222,10 +219,10 @@ ResultadoRemoto ListaFoto(ServiciosFase& servicios, const QString& id, db::Recor
     return ResultadoRemoto::Ejecutado;
 }
 
-void AvisaNoPublicada(ServiciosFase& servicios, db::Recordset& rs, const QString& clave) {
+void AvisaNoPublicada(EstadoVolcado& v, db::Recordset& rs, const QString& clave) {
     const QString activo = TextoValor(QuitaNulo(rs.Value(QStringLiteral("ACTIVOWEB"))));
     const QString empresas = TextoValor(QuitaNulo(rs.Value(QStringLiteral("EMPRESASWEB"))));
-    servicios.Registro.Avisa(
+    v.Servicios.Registro.Avisa(
         QStringLiteral("Familia ") + clave +
         QStringLiteral(" no se publica: su ACTIVOWEB «%1» no está entre las letras «%2» y su "
                        "EMPRESASWEB «%3» no nombra la empresa; sus subfamilias cuelgan de la "
@@ -252,7 +249,7 @@ QString PorQueFueraDelArbol(const QString& nivelTexto) {
 
 }  // namespace
 
-void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& vistas) {
+void AvisaFamiliasFueraDelArbol(EstadoVolcado& v, const QSet<QString>& vistas) {
     const DialectoTemporal access(QStringLiteral("ACCESS"));
     auto rs = AbreRecordsetLectura(QStringLiteral("SELECT CLAVE, NIVEL FROM ") + gTablaFamilias +
                                        QStringLiteral(" ORDER BY CLAVE"),
@@ -261,13 +258,13 @@ void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& v
         const QString clave = TextoValor(QuitaNulo(rs->Value(QStringLiteral("CLAVE"))));
         if (vistas.contains(clave)) continue;
         const QString nivel = TextoValor(QuitaNulo(rs->Value(QStringLiteral("NIVEL"))));
-        servicios.Registro.Avisa(QStringLiteral("Familia ") + clave + QStringLiteral(": ") +
-                                 PorQueFueraDelArbol(nivel));
+        v.Servicios.Registro.Avisa(QStringLiteral("Familia ") + clave + QStringLiteral(": ") +
+                                   PorQueFueraDelArbol(nivel));
     }
 }
 
-void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios) {
-    servicios.RegistraLog(QStringLiteral("Recopilando información de categorías"));
+void GuardaReferenciaFamiliasActuales(EstadoVolcado& v) {
+    v.Log(QStringLiteral("Recopilando información de categorías"));
     // The ERP connection is the company database itself, so the local-table
     // probe asks it directly instead of opening the file a second time.
     if (EsTablaLocal(gConexionLocal, QStringLiteral("wFAMPRESTA")))
@@ -286,7 +283,7 @@ void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios) {
     }
 }
 
-ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpresa, qint16 Nivel,
+ResultadoRemoto InsertaFamilias(EstadoVolcado& v, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
                                 qint16 id_nivel, QSet<QString>* vistas) {
@@ -305,9 +302,9 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
             continue;
         if (vistas) vistas->insert(clave);
         if (!Publicada(*rs, empresa)) {
-            AvisaNoPublicada(servicios, *rs, clave);
+            AvisaNoPublicada(v, *rs, clave);
             peor = PeorResultado(
-                peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
+                peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
                                       ActualizaFoto, Sentencias, padre, nivel, vistas));
             continue;
         }
@@ -327,7 +324,7 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
                                .Con(QStringLiteral("id_group"), g)
                                .Insercion() +
                            QStringLiteral("||"));
-        EscribeIdiomas(servicios, Sentencias, *rs, clave, id);
+        EscribeIdiomas(v, Sentencias, *rs, clave, id);
         EscribeSQL(Sentencias, kT,
                    FilaTienda(QStringLiteral("ps_category_shop"))
                            .Con(QStringLiteral("id_category"), idCategoria)
@@ -335,16 +332,16 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
                            .Con(QStringLiteral("position"), ValorTienda::Texto(clave))
                            .Insercion() +
                        QStringLiteral("||"));
-        servicios.RegistraLog(QStringLiteral("Actualizando Familia ") + clave);
-        if (ActualizaFoto) peor = PeorResultado(peor, ListaFoto(servicios, id, *rs, clave));
+        v.Log(QStringLiteral("Actualizando Familia ") + clave);
+        if (ActualizaFoto) peor = PeorResultado(peor, ListaFoto(v, id, *rs, clave));
         if (Contador % 20 == 0)
             peor = PeorResultado(
                 peor,
-                EnviaLote(servicios, Sentencias,
+                EnviaLote(v, Sentencias,
                           QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias (...") +
                               QString::number(Contador) + QLatin1Char(')')));
         peor = PeorResultado(
-            peor, InsertaFamilias(servicios, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
+            peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
                                   ActualizaFoto, Sentencias, idCategoria, nivel + 1, vistas));
         EscribeSQL(Sentencias, kT,
                    QStringLiteral("UPDATE ps_category set nright=") + QString::number(ContadorNR) +
@@ -355,18 +352,17 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
     return peor;
 }
 
-ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpresa,
-                              const QString& Tipo, bool ChkTodosFam, bool FamFotos) {
+ResultadoRemoto CargaFamilias(EstadoVolcado& v, const QString& CodEmpresa, const QString& Tipo,
+                              bool ChkTodosFam, bool FamFotos) {
     const bool toca = Tipo == QLatin1String("F") || (Tipo == QLatin1String("T") && ChkTodosFam);
     if (!toca) return ResultadoRemoto::Ejecutado;
-    servicios.RegistraLog(QStringLiteral("CARGANDO FAMILIAS"));
+    v.Log(QStringLiteral("CARGANDO FAMILIAS"));
     // Without the company number the families published through EMPRESASWEB
     // would lose their categories, and the products their links to them.
     if (!NumeroEmpresaFamilias(CodEmpresa)) {
-        servicios.RegistraLog(
-            TipoLinea::Error,
-            QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
-                QStringLiteral("' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"));
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '") + CodEmpresa +
+                  QStringLiteral("' NO ES UN NÚMERO. NO SE ACTUALIZAN LAS FAMILIAS"));
         return ResultadoRemoto::NoEjecutado;
     }
     // An empty family table while the shop holds the program's categories is
@@ -380,16 +376,15 @@ ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpres
                                          "AND vek_familia IS NOT NULL AND vek_familia<>''"),
                           gConexionTienda)
                           ->Value(0)) > 0) {
-        servicios.RegistraLog(TipoLinea::Error,
-                              QStringLiteral("ERROR: LA TABLA ") + gTablaFamilias +
-                                  QStringLiteral(" NO TIENE NINGUNA FAMILIA Y LA TIENDA SÍ TIENE "
-                                                 "CATEGORÍAS DE FAMILIAS: NO SE BORRA NINGUNA. "
-                                                 "COMPRUEBE LA CARGA DE LA BASE DE DATOS"));
+        v.Log(TipoLinea::Error, QStringLiteral("ERROR: LA TABLA ") + gTablaFamilias +
+                                    QStringLiteral(" NO TIENE NINGUNA FAMILIA Y LA TIENDA SÍ TIENE "
+                                                   "CATEGORÍAS DE FAMILIAS: NO SE BORRA NINGUNA. "
+                                                   "COMPRUEBE LA CARGA DE LA BASE DE DATOS"));
         return ResultadoRemoto::ConErrores;
     }
-    GuardaReferenciaFamiliasActuales(servicios);
+    GuardaReferenciaFamiliasActuales(v);
 
-    const QString& f = servicios.RutaSentencias;
+    const QString& f = v.RutaSentencias;
     for (const char* t :
          {"ps_category", "ps_category_group", "ps_category_lang", "ps_category_shop"})
         EscribeSQL(f, kT,
@@ -406,9 +401,9 @@ ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpres
     const DialectoTemporal access(QStringLiteral("ACCESS"));
     qint32 contador = 2;
     QSet<QString> vistas;
-    const ResultadoRemoto r = InsertaFamilias(servicios, CodEmpresa, 0, QString(), contador, nr,
-                                              FamFotos, f, 2, 2, &vistas);
-    AvisaFamiliasFueraDelArbol(servicios, vistas);
+    const ResultadoRemoto r =
+        InsertaFamilias(v, CodEmpresa, 0, QString(), contador, nr, FamFotos, f, 2, 2, &vistas);
+    AvisaFamiliasFueraDelArbol(v, vistas);
 
     EscribeSQL(f, kT,
                QStringLiteral("UPDATE ps_category set nright=%1 WHERE id_category=2||").arg(nr));

@@ -3,14 +3,15 @@
 // them through FasesVolcado; the order and the gates are the frame's, told in
 // docs/architecture.md ("The dump").
 //
-// Every catalogue-structure step writes its statements with "ps_" names into the statements file
-// (servicios.RutaSentencias) through EscribeSQL and hands each batch to
-// servicios.Remoto.EjecutaPHP through EnviaLote, deleting the file after each
-// sending. Each returns the
-// worst outcome of the batches it sent (Ejecutado when it sent none), so an
-// unattended run can end with a failure status; the run log already says which
-// batch failed. ERP queries go to gConexionLocal, shop queries to
-// gConexionTienda; a database error ends the program in the database layer.
+// Every phase takes the run's state (sync/EstadoVolcado.h), which holds the
+// work files. Every catalogue-structure step writes its statements with "ps_"
+// names into the run's statements file (v.RutaSentencias) through EscribeSQL
+// and hands each batch to the remote side through EnviaLote, deleting the file
+// after each sending. Each returns the worst outcome of the batches it sent
+// (Ejecutado when it sent none), so an unattended run can end with a failure
+// status; the run log already says which batch failed. ERP queries go to
+// gConexionLocal, shop queries to gConexionTienda; a database error ends the
+// program in the database layer.
 
 #include <QSet>
 #include <QString>
@@ -32,14 +33,14 @@ struct ParametrosVolcado;
 // ConErrores, with an error line, when a product keeps its rows because
 // borraimg.php could not delete one of its files, or when the ERP publishes
 // no article at all while the shop has products (then nothing is removed).
-ResultadoRemoto BorraArticulosNoEstan(ServiciosFase& servicios, const QString& CodEmpresa,
+ResultadoRemoto BorraArticulosNoEstan(EstadoVolcado& v, const QString& CodEmpresa,
                                       const QString& Tipo, bool ChkEliminarArticNoEstan,
                                       bool ChkTodosArticulosNoEstan, const AvanceFase& avance = {});
 
 // Logs "Actualizando tablas maestras IVA, FAMILIAS, MARCAS..." and, for Tipo
 // "A" or "T", rebuilds the shop's attribute groups and attributes from
 // M_OPCIONALES_CAT / M_OPCIONALES. The frame re-opens the shop connection after.
-ResultadoRemoto CargaAtributos(ServiciosFase& servicios, const QString& Tipo);
+ResultadoRemoto CargaAtributos(EstadoVolcado& v, const QString& Tipo);
 
 // Attribute id of an option value: its category's rank and its own rank, each
 // at least three digits, read as one number (2, 5 gives 2005; 3, 1000 gives
@@ -51,12 +52,12 @@ qint32 IdAtributo(qint32 NCAT, qint32 NOPC);
 // published families below home as a nested set. The last statements stay in
 // the statements file for the frame's flush, which follows for every type.
 // A company code that is not a number leaves the tree untouched (NoEjecutado).
-ResultadoRemoto CargaFamilias(ServiciosFase& servicios, const QString& CodEmpresa,
-                              const QString& Tipo, bool ChkTodosFam, bool FamFotos);
+ResultadoRemoto CargaFamilias(EstadoVolcado& v, const QString& CodEmpresa, const QString& Tipo,
+                              bool ChkTodosFam, bool FamFotos);
 
 // Rebuilds wFAMPRESTA (FAMVEK, FAMPRESTA) on the ERP from the shop categories
 // that carry a family code in vek_familia.
-void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios);
+void GuardaReferenciaFamiliasActuales(EstadoVolcado& v);
 
 // Writes the published families of level Nivel under the code Padre (and,
 // recursively, their descendants) as categories hanging from id_padre at depth
@@ -65,7 +66,7 @@ void GuardaReferenciaFamiliasActuales(ServiciosFase& servicios);
 // again on return. Reads and writes in the ERP's dialect and leaves gTipoBD as
 // it found it. An unpublished family gets an "AVISO: " line; every family the
 // walk reached, published or not, goes into `vistas` when one is given.
-ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpresa, qint16 Nivel,
+ResultadoRemoto InsertaFamilias(EstadoVolcado& v, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
                                 qint16 id_nivel, QSet<QString>* vistas = nullptr);
@@ -73,28 +74,28 @@ ResultadoRemoto InsertaFamilias(ServiciosFase& servicios, const QString& CodEmpr
 // An "AVISO: " line for every family of gTablaFamilias the tree never reached
 // (not in `vistas`), with the reason: a level that is not a number, or no
 // family of the level above that begins its code.
-void AvisaFamiliasFueraDelArbol(ServiciosFase& servicios, const QSet<QString>& vistas);
+void AvisaFamiliasFueraDelArbol(EstadoVolcado& v, const QSet<QString>& vistas);
 
 // "AVISO: " lines for the languages whose texts the shop will lack: a company
 // language whose description field is empty in every article (or family) the
 // run writes, and an active shop language the company has no texts for.
-void AvisaIdiomasSinTextos(ServiciosFase& servicios, const ParametrosVolcado& p);
+void AvisaIdiomasSinTextos(EstadoVolcado& v, const ParametrosVolcado& p);
 
 // Whether every company language (gIdiomas) is a language of the shop
 // (ps_lang); an "ERROR: " line for each that is not.
-bool CompruebaIdiomasTienda(ServiciosFase& servicios);
+bool CompruebaIdiomasTienda(EstadoVolcado& v);
 
 // Refills PS_CONF_ART_CAT / PS_CONF_ART_VAL from CONF_ART_CAT / CONF_ART_VAL,
 // or runs the company's stored queries when PS_CONFIGURADOS_EN_PASO_A_TRAVES
 // exists. ERP only; nothing is logged and nothing goes to the shop.
-void CargaDatosConfigurador(ServiciosFase& servicios);
+void CargaDatosConfigurador(EstadoVolcado& v);
 
 // One cart rule per usable ERP voucher (VALESDTO) that the shop lacks; one batch.
-ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios);
+ResultadoRemoto SincronizaValesDescuento(EstadoVolcado& v);
 
 // Replaces the shop's manufacturers with the M_GRUPART rows of the brand group
 // gGrupoMarcas; one batch. The caller checks that gGrupoMarcas is set.
-ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios);
+ResultadoRemoto ActualizaMarcas(EstadoVolcado& v);
 
 // Adds vek_familia to the shop's categories when they lack it.
 void CompruebaColumnaFamiliaTienda();

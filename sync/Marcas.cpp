@@ -8,6 +8,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
@@ -44,23 +45,22 @@ void EscribeMarca(const QString& f, qint64 id, const ValorTienda& nombre, const 
 
 }  // namespace
 
-ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
-    servicios.RegistraLog(QStringLiteral("CARGANDO MARCAS FABRICANTES"));
+ResultadoRemoto ActualizaMarcas(EstadoVolcado& v) {
+    v.Log(QStringLiteral("CARGANDO MARCAS FABRICANTES"));
     bool numero = false;
     const qint32 grupo = gGrupoMarcas.trimmed().toInt(&numero);
     if (!numero) {
         // Emptying the shop's manufacturers for a level that cannot be read
         // would only lose data.
-        servicios.RegistraLog(
-            TipoLinea::Error,
-            QStringLiteral("ERROR: EL GRUPO DE MARCAS NO ES UN NÚMERO: ") + gGrupoMarcas);
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: EL GRUPO DE MARCAS NO ES UN NÚMERO: ") + gGrupoMarcas);
         return ResultadoRemoto::NoEjecutado;
     }
     auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT * FROM M_GRUPART WHERE PARTICIPA=") + QString::number(grupo),
         gConexionLocal);
 
-    const QString& f = servicios.RutaSentencias;
+    const QString& f = v.RutaSentencias;
     for (const char* t : {"ps_manufacturer", "ps_manufacturer_lang", "ps_manufacturer_shop"})
         EscribeSQL(f, QStringLiteral("T"),
                    QStringLiteral("DELETE FROM %1||").arg(QLatin1String(t)));
@@ -74,22 +74,20 @@ ResultadoRemoto ActualizaMarcas(ServiciosFase& servicios) {
         if (!entero || id <= 0) {
             // The code becomes the manufacturer id: text there would reach the
             // shop as SQL, so the brand is left out and the others go on.
-            servicios.RegistraLog(TipoLinea::Error,
-                                  QStringLiteral("ERROR: la marca ") + codigo +
-                                      QStringLiteral(" no se envía: su campo CODGRUPO no es un "
-                                                     "número entero positivo (") +
-                                      codigo + QLatin1Char(')'));
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR: la marca ") + codigo +
+                                        QStringLiteral(" no se envía: su campo CODGRUPO no es un "
+                                                       "número entero positivo (") +
+                                        codigo + QLatin1Char(')'));
             omitidas = true;
             continue;
         }
         const QString nombre = TextoValor(QuitaNulo(rs->Value(QStringLiteral("Descripcion"))));
         for (const char* campo : {"ps_manufacturer.name", "ps_manufacturer_lang.meta_title"})
-            servicios.Registro.AvisaTexto(QStringLiteral("Marca ") + codigo, QLatin1String(campo),
-                                          nombre);
+            v.Servicios.Registro.AvisaTexto(QStringLiteral("Marca ") + codigo, QLatin1String(campo),
+                                            nombre);
         EscribeMarca(f, id, ValorTienda::Texto(nombre), hoy);
     }
-    const ResultadoRemoto r =
-        EnviaLote(servicios, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
+    const ResultadoRemoto r = EnviaLote(v, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
     // A brand left out is missing from the shop until somebody mends its code.
     return omitidas ? PeorResultado(r, ResultadoRemoto::ConErrores) : r;
 }

@@ -77,7 +77,7 @@ void ListaBorrado(const EstadoVolcado& v, const QString& n) {
     for (const QString& linea : {QStringLiteral("img/p/") + n + QStringLiteral(".jpg;"),
                                  QStringLiteral("img/p/") + d + '/' + n + QStringLiteral("-*.jpg;"),
                                  QStringLiteral("img/p/") + d + '/' + n + QStringLiteral(".jpg;")})
-        EscribeFichero(v.RutaImgBorra, QStringLiteral("T"), linea);
+        EscribeFichero(v.RutaImgBorraArticulo, QStringLiteral("T"), linea);
 }
 
 // Every image the look-up found for the product, by the ids it already holds.

@@ -27,34 +27,17 @@ QString N(qint64 n) { return QString::number(n); }
 
 TrabajoArticulo::TrabajoArticulo(EstadoVolcado& v)
     : v_(v),
-      sentencias_(v.RutaSentencias),
-      creaPath_(v.RutaCreaPath),
-      imgBorra_(v.RutaImgBorra),
-      sentenciasArt_(RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("articulo.sql"))),
-      creaPathArt_(RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("articulo_creapath.txt"))),
-      imgBorraArt_(RutaTrabajo(v.CarpetaDeTrabajo(), QStringLiteral("articulo_imgborra.txt"))),
-      memSentencias_(sentenciasArt_),
-      memCreaPath_(creaPathArt_),
-      memImgBorra_(imgBorraArt_),
+      memSentencias_(v.RutaSentenciasArticulo),
+      memCreaPath_(v.RutaCreaPathArticulo),
+      memImgBorra_(v.RutaImgBorraArticulo),
       fotos_(gFotosArticulos.size()),
       adjuntos_(gAdjuntos.size()),
       numFotos_(gNumFotosArticulos),
       numAdjuntos_(gNumAdjuntos),
-      contadores_(v.Contadores) {
-    v.RutaSentencias = sentenciasArt_;
-    v.RutaCreaPath = creaPathArt_;
-    v.RutaImgBorra = imgBorraArt_;
-}
+      contadores_(v.Contadores) {}
 
 TrabajoArticulo::~TrabajoArticulo() {
     if (abierto_) Descarta();
-}
-
-void TrabajoArticulo::Restaura() {
-    v_.RutaSentencias = sentencias_;
-    v_.RutaCreaPath = creaPath_;
-    v_.RutaImgBorra = imgBorra_;
-    abierto_ = false;
 }
 
 void TrabajoArticulo::Confirma() {
@@ -62,10 +45,10 @@ void TrabajoArticulo::Confirma() {
     // The article's end goes with its statements, in the same write.
     QByteArray sentencias = memSentencias_.Toma();
     if (!sentencias.isEmpty()) sentencias += LineaFinArticulo();
-    AnexaBytes(sentencias, sentencias_);
-    AnexaBytes(memCreaPath_.Toma(), creaPath_);
-    AnexaBytes(memImgBorra_.Toma(), imgBorra_);
-    Restaura();
+    AnexaBytes(sentencias, v_.RutaSentencias);
+    AnexaBytes(memCreaPath_.Toma(), v_.RutaCreaPath);
+    AnexaBytes(memImgBorra_.Toma(), v_.RutaImgBorraLote);
+    abierto_ = false;
 }
 
 void TrabajoArticulo::Descarta() {
@@ -76,7 +59,7 @@ void TrabajoArticulo::Descarta() {
     gAdjuntos.resize(adjuntos_);
     gNumAdjuntos = numAdjuntos_;
     v_.Contadores = contadores_;
-    Restaura();
+    abierto_ = false;
 }
 
 bool NumeroArticulo(ArticuloEnCurso& a, const QString& campo, const QVariant& valor,
@@ -156,7 +139,7 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
         return TextoParaTienda(a.volcado.Servicios.Registro, quien,
                                QStringLiteral("ps_product_lang.") + QLatin1String(campo),
                                TextoArticulo(a, QLatin1String(columna) + n),
-                               a.volcado.Servicios.PermiteIframes);
+                               a.volcado.PermiteIframes);
     };
     // The friendly URL comes from the name as read, so that a product keeps
     // its address whatever the name loses.
@@ -179,7 +162,7 @@ TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i) {
 }
 
 void Sentencia(const EstadoVolcado& v, const QString& texto) {
-    EscribeSQL(v.RutaSentencias, QStringLiteral("T"), texto);
+    EscribeSQL(v.RutaSentenciasArticulo, QStringLiteral("T"), texto);
 }
 
 namespace {
@@ -271,7 +254,7 @@ void EscribeLeyendas(const ArticuloEnCurso& a, qint32 img) {
 void AnotaSubida(const EstadoVolcado& v, const QString& ruta, qint32 img) {
     gFotosArticulos.append({ruta, N(img) + QStringLiteral(".jpg")});
     ++gNumFotosArticulos;
-    EscribeFichero(v.RutaCreaPath, QStringLiteral("T"), CadenaDirImage(N(img)) + ';');
+    EscribeFichero(v.RutaCreaPathArticulo, QStringLiteral("T"), CadenaDirImage(N(img)) + ';');
 }
 
 }  // namespace
@@ -428,10 +411,10 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
 bool EscribeContenido(ArticuloEnCurso& a, qint32 idProducto, bool actualizando) {
     const EstadoVolcado& v = a.volcado;
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
-    if (!EscribePreciosEspecificos(a, idProducto, v.RutaSentencias)) return false;
-    if (!EscribeCombinaciones(a, idProducto, actualizando, v.RutaSentencias)) return false;
-    if (v.Parametros.Stock) return EscribeStock(a, idProducto, v.RutaSentencias);
-    if (actualizando) QuitaStockCombinacionesQuitadas(idProducto, v.RutaSentencias);
+    if (!EscribePreciosEspecificos(a, idProducto, v.RutaSentenciasArticulo)) return false;
+    if (!EscribeCombinaciones(a, idProducto, actualizando, v.RutaSentenciasArticulo)) return false;
+    if (v.Parametros.Stock) return EscribeStock(a, idProducto, v.RutaSentenciasArticulo);
+    if (actualizando) QuitaStockCombinacionesQuitadas(idProducto, v.RutaSentenciasArticulo);
     return true;
 }
 
@@ -443,5 +426,5 @@ void PasoSoloStock(ArticuloEnCurso& a) {
     const qint32 id =
         static_cast<qint32>(a.producto.Value(QStringLiteral("id_product")).toLongLong());
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
-    if (EscribeStock(a, id, v.RutaSentencias)) trabajo.Confirma();
+    if (EscribeStock(a, id, v.RutaSentenciasArticulo)) trabajo.Confirma();
 }

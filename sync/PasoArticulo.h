@@ -6,8 +6,9 @@
 //
 // An article that cannot be published whole (a number field that is not a
 // number, an id past its column) must leave nothing in the shop. Its
-// statements, folder lines and removal lines are kept in memory under paths of
-// their own, and its pictures and attachments are counted, so TrabajoArticulo
+// statements, folder lines and removal lines go to the article's own files
+// (EstadoVolcado's Ruta...Articulo), which TrabajoArticulo keeps in memory,
+// and its pictures and attachments are counted, so TrabajoArticulo
 // can either append them to the batch's files or drop them as if the article
 // had not been read. Its statements reach the batch file followed by the
 // article's end line (LineaFinArticulo): the shop applies them in one
@@ -25,24 +26,21 @@
 
 class TrabajoArticulo {
   public:
-    // Points the run's statement, folder-list and removal-list paths at the
-    // article's own (kept in memory) until Confirma or Descarta.
+    // Keeps in memory what is written to the article's own files
+    // (v.Ruta...Articulo) until Confirma or Descarta.
     explicit TrabajoArticulo(EstadoVolcado& v);
     ~TrabajoArticulo();  // an article neither confirmed nor dropped is dropped
     TrabajoArticulo(const TrabajoArticulo&) = delete;
     TrabajoArticulo& operator=(const TrabajoArticulo&) = delete;
 
-    // Appends the article's lines to the batch's files.
+    // Appends the article's lines to the batch's files: its statements (with
+    // the article's end line), its picture folders and its replaced pictures.
     void Confirma();
     // Forgets the article: its files, its pictures, attachments and ids.
     void Descarta();
 
   private:
-    void Restaura();
-
     EstadoVolcado& v_;
-    QString sentencias_, creaPath_, imgBorra_;           // the batch's files
-    QString sentenciasArt_, creaPathArt_, imgBorraArt_;  // the article's
     FicheroEnMemoria memSentencias_, memCreaPath_, memImgBorra_;
     qsizetype fotos_, adjuntos_;
     qint32 numFotos_, numAdjuntos_;
@@ -88,7 +86,7 @@ struct TextosIdioma {
 };
 TextosIdioma LeeTextosIdioma(const ArticuloEnCurso& a, int i);
 
-// Where each step writes: the article's statements file.
+// Where each step writes: the article's statements file (v.RutaSentenciasArticulo).
 void Sentencia(const EstadoVolcado& v, const QString& texto);
 
 // Tag links: the delete, then one link per tag; a tag the shop lacks is

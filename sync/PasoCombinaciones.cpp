@@ -253,7 +253,7 @@ class Escritor {
         if (gFotosArticulos.size() <= gNumFotosArticulos)
             gFotosArticulos.resize(gNumFotosArticulos + 1);
         gFotosArticulos[gNumFotosArticulos] = {ruta, id + QStringLiteral(".jpg")};
-        EscribeFichero(a_.volcado.RutaCreaPath, QStringLiteral("T"),
+        EscribeFichero(a_.volcado.RutaCreaPathArticulo, QStringLiteral("T"),
                        CadenaDirImage(id) + QLatin1Char(';'));
         return id;
     }

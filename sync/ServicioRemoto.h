@@ -76,20 +76,14 @@ class ServicioRemoto {
     std::vector<PeticionesWeb::Terminada> paginas_;
 };
 
-// What every step of a dump is lent: the run log, the remote side and the
-// work files it writes (statements and the list of pictures to delete).
+// What the window lends a dump: the run log and the remote side. The run's
+// state (sync/EstadoVolcado.h) keeps them, with the work files it writes.
 struct ServiciosFase {
     ServiciosFase(RegistroVolcado& registro, ServicioRemoto& remoto)
         : Registro(registro), Remoto(remoto) {}
 
     RegistroVolcado& Registro;
     ServicioRemoto& Remoto;
-    QString RutaSentencias;  // sentencias.sql in the work folder
-    QString RutaImgBorra;    // imgborra.txt in the work folder
-    // Whether the shop lets descriptions hold iframes (its
-    // PS_ALLOW_HTML_IFRAME), as read at the run's start.
-    bool PermiteIframes = false;
-
     void RegistraLog(const QString& texto) const;
     void RegistraLog(TipoLinea tipo, const QString& texto) const;
 };

@@ -10,6 +10,7 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
@@ -133,8 +134,8 @@ bool ExisteEnTienda(const QString& codigo) {
 
 }  // namespace
 
-ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
-    servicios.RegistraLog(QStringLiteral("PREPARANDO CARGA DE VALES DE DESCUENTO"));
+ResultadoRemoto SincronizaValesDescuento(EstadoVolcado& v) {
+    v.Log(QStringLiteral("PREPARANDO CARGA DE VALES DE DESCUENTO"));
     qint32 contador = UltimoIdValeTienda();
     auto vales = AbreRecordsetLectura(
         QStringLiteral("SELECT * FROM VALESDTO WHERE ESTADO='1' AND "
@@ -147,29 +148,28 @@ ResultadoRemoto SincronizaValesDescuento(ServiciosFase& servicios) {
     for (; !vales->Eof(); vales->MoveNext()) {
         const QString codigo = TextoValor(QuitaNulo(vales->Value(QStringLiteral("CodVale"))));
         if (ExisteEnTienda(codigo)) {
-            servicios.RegistraLog(QStringLiteral("Preparando Vale Descuento ") + codigo +
-                                  QStringLiteral(". Ya existe en la web."));
+            v.Log(QStringLiteral("Preparando Vale Descuento ") + codigo +
+                  QStringLiteral(". Ya existe en la web."));
             continue;
         }
         const QString campo = CampoNoNumerico(*vales);
         if (!campo.isEmpty()) {
-            servicios.RegistraLog(TipoLinea::Error, QStringLiteral("ERROR: el vale ") + codigo +
-                                                        QStringLiteral(" no se envía: su campo ") +
-                                                        campo +
-                                                        QStringLiteral(" no es un número (") +
-                                                        TextoValor(QuitaNulo(vales->Value(campo))) +
-                                                        QStringLiteral(")"));
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR: el vale ") + codigo +
+                                        QStringLiteral(" no se envía: su campo ") + campo +
+                                        QStringLiteral(" no es un número (") +
+                                        TextoValor(QuitaNulo(vales->Value(campo))) +
+                                        QStringLiteral(")"));
             omitidos = true;
             continue;
         }
         ++contador;
-        servicios.RegistraLog(QStringLiteral("Preparando Vale Descuento ") + codigo +
-                              QStringLiteral(". Añadiendo"));
-        AvisaTextosVale(servicios.Registro, *vales);
-        EscribeVale(servicios.RutaSentencias, *vales, contador);
+        v.Log(QStringLiteral("Preparando Vale Descuento ") + codigo +
+              QStringLiteral(". Añadiendo"));
+        AvisaTextosVale(v.Servicios.Registro, *vales);
+        EscribeVale(v.RutaSentencias, *vales, contador);
     }
-    const ResultadoRemoto r = EnviaLote(servicios, servicios.RutaSentencias,
-                                        QStringLiteral("SINCRONIZANDO NUEVOS VALES DE DESCUENTO"));
+    const ResultadoRemoto r =
+        EnviaLote(v, v.RutaSentencias, QStringLiteral("SINCRONIZANDO NUEVOS VALES DE DESCUENTO"));
     // A voucher left out never reaches the shop until somebody mends it.
     return omitidos ? PeorResultado(r, ResultadoRemoto::ConErrores) : r;
 }

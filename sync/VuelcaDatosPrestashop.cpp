@@ -135,14 +135,7 @@ void VolcadoPrestashop::Preparacion() {
         v.Trabajo.reset();
     }
     for (const QString& aviso : limites::Avisos()) v.Log(TipoLinea::Aviso, aviso);
-    const QString carpeta = v.CarpetaDeTrabajo();
-    v.RutaSentencias = RutaTrabajo(carpeta, QStringLiteral("sentencias.sql"));
-    v.RutaImgBorra = RutaTrabajo(carpeta, QStringLiteral("imgborra.txt"));
-    v.RutaImgArt = RutaTrabajo(carpeta, QStringLiteral("imgart.txt"));
-    v.RutaImgFam = RutaTrabajo(carpeta, QStringLiteral("imgfam.txt"));
-    v.RutaCreaPath = RutaTrabajo(carpeta, QStringLiteral("creapath.txt"));
-    v.Servicios.RutaSentencias = v.RutaSentencias;
-    v.Servicios.RutaImgBorra = v.RutaImgBorra;
+    v.NombraFicherosTrabajo(v.CarpetaDeTrabajo());
 
     gFotosFamilias = QVector<FotoPendiente>(1);
     gNumFotosFamilias = 0;
@@ -164,7 +157,7 @@ bool VolcadoPrestashop::CompruebaColumnaYVersion() {
     EstadoVolcado& v = Estado;
     Fases.CompruebaColumnaFamilia(v);
     v.VersionTienda = Fases.LeeVersionTienda(v);
-    v.Servicios.PermiteIframes = Fases.LeePermiteIframes(v);
+    v.PermiteIframes = Fases.LeePermiteIframes(v);
     return gGrupoMarcas.isEmpty() ||
            AnotaBase(Fases.ActualizaMarcas(v), QStringLiteral("las marcas"));
 }

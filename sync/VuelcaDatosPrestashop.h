@@ -24,7 +24,7 @@ struct FasesVolcado {
     using Paso = std::function<void(EstadoVolcado&)>;
     using Lote = std::function<ResultadoRemoto(EstadoVolcado&)>;
 
-    Paso CargaDatosConfigurador = [](EstadoVolcado& v) { ::CargaDatosConfigurador(v.Servicios); };
+    Paso CargaDatosConfigurador = [](EstadoVolcado& v) { ::CargaDatosConfigurador(v); };
     Paso RecreaTablaArtic = [](EstadoVolcado&) { ::RecreaTablaArtic(); };
     // Adds vek_familia when missing.
     Paso CompruebaColumnaFamilia = [](EstadoVolcado&) { CompruebaColumnaFamiliaTienda(); };
@@ -39,29 +39,23 @@ struct FasesVolcado {
     // Whether the shop has every company language; false stops the run
     // before anything is sent.
     std::function<bool(EstadoVolcado&)> CompruebaIdiomas = [](EstadoVolcado& v) {
-        return CompruebaIdiomasTienda(v.Servicios);
+        return CompruebaIdiomasTienda(v);
     };
-    Lote ActualizaMarcas = [](EstadoVolcado& v) { return ::ActualizaMarcas(v.Servicios); };
-    Lote SincronizaValesDescuento = [](EstadoVolcado& v) {
-        return ::SincronizaValesDescuento(v.Servicios);
-    };
+    Lote ActualizaMarcas = [](EstadoVolcado& v) { return ::ActualizaMarcas(v); };
+    Lote SincronizaValesDescuento = [](EstadoVolcado& v) { return ::SincronizaValesDescuento(v); };
     Lote BorraArticulosNoEstan = [](EstadoVolcado& v) {
-        return ::BorraArticulosNoEstan(v.Servicios, v.CodigoEmpresa(), v.Parametros.Tipo,
+        return ::BorraArticulosNoEstan(v, v.CodigoEmpresa(), v.Parametros.Tipo,
                                        v.Parametros.EliminaArticulosDelRango(),
                                        v.Parametros.EliminaTodosLosArticulos(),
                                        [&v](std::optional<double> p) { v.Avanza(p); });
     };
     // "AVISO: " lines for the shop languages the ERP has no texts for.
-    Paso AvisaIdiomasSinTextos = [](EstadoVolcado& v) {
-        ::AvisaIdiomasSinTextos(v.Servicios, v.Parametros);
-    };
-    Lote CargaAtributos = [](EstadoVolcado& v) {
-        return ::CargaAtributos(v.Servicios, v.Parametros.Tipo);
-    };
+    Paso AvisaIdiomasSinTextos = [](EstadoVolcado& v) { ::AvisaIdiomasSinTextos(v, v.Parametros); };
+    Lote CargaAtributos = [](EstadoVolcado& v) { return ::CargaAtributos(v, v.Parametros.Tipo); };
     // With the shop connection's own connection string.
     Paso RefrescaConexionTienda = [](EstadoVolcado&) { RefrescaConexionTiendaBD(); };
     Lote CargaFamilias = [](EstadoVolcado& v) {
-        return ::CargaFamilias(v.Servicios, v.CodigoEmpresa(), v.Parametros.Tipo,
+        return ::CargaFamilias(v, v.CodigoEmpresa(), v.Parametros.Tipo,
                                v.Parametros.TodasLasFamilias(), v.Parametros.FamFotos);
     };
     // With gCadenaConexion.

@@ -50,7 +50,7 @@ class AdjuntosTienda : public EntornoFase {
                 {QStringLiteral("A%1").arg(producto), producto, ruta, QStringLiteral("Ficha")});
         }
         EstadoVolcado v(*servicios);
-        v.RutaSentencias = servicios->RutaSentencias;
+        v.RutaSentencias = volcado->RutaSentencias;
         return SubeAdjuntos(v);
     }
 

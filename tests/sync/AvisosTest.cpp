@@ -275,7 +275,7 @@ TEST_P(Avisos, CadaIdiomaSinTextosSeAvisa) {
         ParametrosVolcado p;
         p.Tipo = QLatin1String(c.tipo);
         p.TodosFam = false;
-        AvisaIdiomasSinTextos(*servicios, p);
+        AvisaIdiomasSinTextos(*volcado, p);
         EXPECT_EQ(AvisosDelLog(), c.avisos);
     }
 }
@@ -302,7 +302,7 @@ TEST_P(Avisos, UnIdiomaDeLaEmpresaQueLaTiendaNoTieneEsUnError) {
         SCOPED_TRACE(c.porque);
         QFile::remove(registro.RutaLog);
         gIdiomas = c.idiomas;
-        EXPECT_EQ(CompruebaIdiomasTienda(*servicios), c.conocidos);
+        EXPECT_EQ(CompruebaIdiomasTienda(*volcado), c.conocidos);
         EXPECT_EQ(Log().filter(QRegularExpression(QStringLiteral("^ERROR: "))), c.errores);
     }
 }

@@ -43,16 +43,11 @@ class EntornoContenido : public EntornoFase {
         registro.Suscribe([this](TipoLinea, const QString& linea) {
             log << linea.mid(linea.indexOf(QStringLiteral("] ")) + 2);
         });
-        volcado = std::make_unique<EstadoVolcado>(*servicios);
-        volcado->Carpeta = dir.path();
-        volcado->RutaSentencias = servicios->RutaSentencias;
-        volcado->RutaCreaPath = dir.filePath(QStringLiteral("creapath.txt"));
         volcado->VersionTienda =
             GetParam() ? QStringLiteral("1.6.1.24") : QStringLiteral("1.6.0.14");
     }
 
     void TearDown() override {
-        volcado.reset();
         gPvpDefecto = guarda_.pvp;
         gAlmacenes = guarda_.almacenes;
         gModoConfigurador = guarda_.configurador;
@@ -104,18 +99,19 @@ class EntornoContenido : public EntornoFase {
         return paso(a);
     }
 
-    // The statements written so far, then run on the shop; the file is gone after.
+    // The statements the steps wrote so far (to the article's own file: no
+    // article's work holds them here), then run on the shop; the file is gone
+    // after.
     QStringList Envia() {
-        const QString ruta = volcado->RutaSentencias;
+        const QString ruta = volcado->RutaSentenciasArticulo;
         EjecutaEnTienda(ruta, QStringLiteral("prueba"));
         QFile::remove(ruta);
         EXPECT_TRUE(lotes.back().errores.isEmpty()) << qPrintable(lotes.back().errores.join('\n'));
         return lotes.back().sentencias;
     }
 
-    bool HayFichero() const { return QFile::exists(volcado->RutaSentencias); }
+    bool HayFichero() const { return QFile::exists(volcado->RutaSentenciasArticulo); }
 
-    std::unique_ptr<EstadoVolcado> volcado;
     QStringList log;
 
   private:

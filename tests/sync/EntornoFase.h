@@ -1,8 +1,9 @@
 #pragma once
 // What every dump-step test needs: a fresh shop database at one schema level
-// (0 = 1.6.0.14, 1 = 1.6.1.24), a fresh company database, the shared state the
-// dump sets up, and a remote side whose batches run the statements file
-// straight on the shop connection and keep what each batch was. A database
+// (0 = 1.6.0.14, 1 = 1.6.1.24), a fresh company database, the run's state the
+// dump sets up (its work files in the test's own folder), and a remote side
+// whose batches run the statements file straight on the shop connection and
+// keep what each batch was. A database
 // error that would end the program throws FinProgramaPrueba instead, so it
 // fails the test that met it and the other tests still run.
 
@@ -22,6 +23,7 @@
 #include "platform/text/Texto.h"
 #include "support/Apoyo.h"
 #include "support/Servidores.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/ServiciosWeb.h"
 
@@ -61,9 +63,16 @@ class EntornoFase : public ::testing::TestWithParam<int> {
         remoto.ejecuta = [this](const QString& f, const QString& p) {
             return EjecutaEnTienda(f, p);
         };
-        servicios = std::make_unique<ServiciosFase>(registro, remoto);
-        servicios->RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
-        servicios->RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
+        UsaRemoto(remoto);
+    }
+
+    // The phases' remote side becomes `r`: a new run's state over it.
+    void UsaRemoto(ServicioRemoto& r) {
+        volcado.reset();
+        servicios = std::make_unique<ServiciosFase>(registro, r);
+        volcado = std::make_unique<EstadoVolcado>(*servicios);
+        volcado->Carpeta = dir.path();
+        volcado->NombraFicherosTrabajo(dir.path());
     }
 
     void TearDown() override {
@@ -73,6 +82,7 @@ class EntornoFase : public ::testing::TestWithParam<int> {
         if (gConexionLocal) gConexionLocal->Close();
         gConexionTienda.reset();
         gConexionLocal.reset();
+        volcado.reset();
         servicios.reset();
         tienda.reset();
     }
@@ -161,6 +171,8 @@ class EntornoFase : public ::testing::TestWithParam<int> {
     RegistroVolcado registro;
     RemotoGrabado remoto;  // its batches run on the shop connection
     std::unique_ptr<ServiciosFase> servicios;
+    // The run's state every phase takes; its work files are in `dir`.
+    std::unique_ptr<EstadoVolcado> volcado;
     std::vector<LoteEnviado> lotes;
     QStringList cajas;  // message boxes shown, answered with their default
 };

@@ -46,10 +46,10 @@ class EscrituraFallida : public ::testing::Test {
         f.LeeVersionTienda = [](EstadoVolcado&) { return QStringLiteral("1.6.1.24"); };
         f.LeePermiteIframes = [](EstadoVolcado&) { return false; };
         f.AvisaIdiomasSinTextos = [](EstadoVolcado&) {};
-        f.CargaAtributos = [&servicios](EstadoVolcado&) {
-            EscribeSQL(servicios.RutaSentencias, QStringLiteral("T"),
+        f.CargaAtributos = [](EstadoVolcado& e) {
+            EscribeSQL(e.RutaSentencias, QStringLiteral("T"),
                        QStringLiteral("DELETE FROM ps_attribute||"));
-            return EnviaLote(servicios, servicios.RutaSentencias, QStringLiteral("ATRIBUTOS"));
+            return EnviaLote(e, e.RutaSentencias, QStringLiteral("ATRIBUTOS"));
         };
         f.RefrescaConexionTienda = [](EstadoVolcado&) {};
         f.ReabreConexionTienda = [](EstadoVolcado&) {};

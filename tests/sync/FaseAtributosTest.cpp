@@ -54,7 +54,7 @@ TEST_P(FaseAtributos, GruposYValoresConIdsDeRangoYSusFilasDeIdiomaYTienda) {
     ErpEjecuta(
         QStringLiteral("INSERT INTO M_OPCIONALES VALUES ('C','02','Brillo ''alto'' \\ & más')"));
 
-    EXPECT_EQ(CargaAtributos(*servicios, QStringLiteral("A")), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(CargaAtributos(*volcado, QStringLiteral("A")), ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 
     EXPECT_EQ(
@@ -90,14 +90,14 @@ TEST_P(FaseAtributos, GruposYValoresConIdsDeRangoYSusFilasDeIdiomaYTienda) {
               QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de combinaciones"));
     EXPECT_EQ(Log(), QStringList({"Actualizando tablas maestras IVA, FAMILIAS, MARCAS...",
                                   "CARGANDO TABLA ATRIBUTOS Y VALORES"}));
-    EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+    EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
 }
 
 TEST_P(FaseAtributos, BorrarUnaCategoriaCorreLosIdsDeLasSiguientes) {
     ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES_CAT VALUES ('A','Color')"));
     ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES_CAT VALUES ('C','Acabado')"));
     ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES VALUES ('C','07','Mate')"));
-    CargaAtributos(*servicios, QStringLiteral("T"));
+    CargaAtributos(*volcado, QStringLiteral("T"));
     EXPECT_EQ(FilasTienda(QStringLiteral(
                   "SELECT id_attribute_group,position FROM ps_attribute_group ORDER BY 1")),
               QStringList({"1|1", "2|2"}));
@@ -110,7 +110,7 @@ TEST_P(FaseAtributos, LotesDeDoscientosYBorradosQueViajanConElPrimero) {
     for (int i = 1; i <= 201; ++i)
         ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES_CAT VALUES ('%1','Cat %1')")
                        .arg(i, 3, 10, QLatin1Char('0')));
-    CargaAtributos(*servicios, QStringLiteral("A"));
+    CargaAtributos(*volcado, QStringLiteral("A"));
     // No value at all: the values' deletes wait for the next batch of the run.
     ASSERT_EQ(lotes.size(), 2u);
     EXPECT_EQ(lotes[0].sentencias.size(), 3 + 200 * 4);
@@ -119,14 +119,14 @@ TEST_P(FaseAtributos, LotesDeDoscientosYBorradosQueViajanConElPrimero) {
     EXPECT_EQ(
         Tienda(QStringLiteral("SELECT MAX(id_attribute_group) FROM ps_attribute_group")).toInt(),
         201);
-    EXPECT_EQ(Lineas(servicios->RutaSentencias),
+    EXPECT_EQ(Lineas(volcado->RutaSentencias),
               QStringList({"DELETE FROM ps_attribute||", "DELETE FROM ps_attribute_lang||",
                            "DELETE FROM ps_attribute_shop||"}));
 }
 
 TEST_P(FaseAtributos, SinCategoriasLosBorradosSalenConElPrimerLoteDeValores) {
     ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES VALUES ('A','01','Rojo')"));
-    CargaAtributos(*servicios, QStringLiteral("A"));
+    CargaAtributos(*volcado, QStringLiteral("A"));
     ASSERT_EQ(lotes.size(), 1u);
     EXPECT_EQ(lotes[0].proceso,
               QStringLiteral("EJECUTANDO REMOTAMENTE Creando Tabla maestra de combinaciones"));
@@ -140,8 +140,7 @@ TEST_P(FaseAtributos, OtrosTiposSoloEscribenLaPrimeraLinea) {
         SCOPED_TRACE(tipo);
         lotes.clear();
         QFile::remove(registro.RutaLog);
-        EXPECT_EQ(CargaAtributos(*servicios, QString::fromLatin1(tipo)),
-                  ResultadoRemoto::Ejecutado);
+        EXPECT_EQ(CargaAtributos(*volcado, QString::fromLatin1(tipo)), ResultadoRemoto::Ejecutado);
         EXPECT_TRUE(lotes.empty());
         EXPECT_EQ(Log(), QStringList({"Actualizando tablas maestras IVA, FAMILIAS, MARCAS..."}));
         EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ps_attribute_group")).toInt(), 1);
@@ -152,7 +151,7 @@ TEST_P(FaseAtributos, NombresDeUnaLineaComoLosDeLosProductos) {
     ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES_CAT VALUES ('A','Color\r\nde tapa')"));
     ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES VALUES ('A','01','Rojo\tvivo')"));
     ErpEjecuta(QStringLiteral("INSERT INTO M_OPCIONALES VALUES ('A','02','Azul')"));
-    EXPECT_EQ(CargaAtributos(*servicios, QStringLiteral("A")), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(CargaAtributos(*volcado, QStringLiteral("A")), ResultadoRemoto::Ejecutado);
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT DISTINCT name,public_name FROM "
                                          "ps_attribute_group_lang")),
               QStringList({"Color  de tapa|Color  de tapa"}));

@@ -12,9 +12,10 @@ TEST(FaseBorradosPuerta, SoloConSuCasillaYSuTipo) {
     QTemporaryDir dir;
     RegistroVolcado registro;
     RemotoGrabado remoto;
-    ServiciosFase s(registro, remoto);
+    ServiciosFase servicios(registro, remoto);
+    EstadoVolcado s(servicios);
     registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
-    s.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+    s.NombraFicherosTrabajo(dir.path());
     struct Caso {
         const char* tipo;
         bool chkArticulos, chkTodos;
@@ -60,9 +61,10 @@ TEST(EnvioDeLote, SoloSeEnviaUnLoteEscritoEntero) {
         QTemporaryDir dir;
         RegistroVolcado registro;
         RemotoGrabado remoto;
-        ServiciosFase s(registro, remoto);
+        ServiciosFase servicios(registro, remoto);
+        EstadoVolcado s(servicios);
         registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
-        s.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
+        s.NombraFicherosTrabajo(dir.path());
         if (c.conFichero) {
             QFile f(s.RutaSentencias);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -221,9 +223,9 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     Producto(14, "A4", {});               // neither letter nor company
     Producto(15, "O'B", {});              // a quote in the reference is looked up as it is
 
-    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"), true,
-                                    false),
-              ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(
+        BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("A"), true, false),
+        ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 
     for (int quitado : {11, 12, 14}) {
@@ -238,7 +240,7 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_image_shop WHERE id_image IN (100,101,102)").toInt(),
               3);
 
-    EXPECT_EQ(Lineas(servicios->RutaImgBorra),
+    EXPECT_EQ(Lineas(volcado->RutaImgBorra),
               QStringList({"img/p/40.jpg;", "img/p/4/0/40.jpg;", "img/p/4/0/40-*.jpg;",
                            "img/p/41.jpg;", "img/p/4/1/41.jpg;", "img/p/4/1/41-*.jpg;"}));
     // Each line names the product's reference, the ERP code it was made of.
@@ -252,16 +254,16 @@ TEST_P(FaseBorrados, ElProductoQueSalioDelErpDesapareceDeTodasSusTablas) {
     EXPECT_EQ(lotes[0].sentencias.size(), 6 + 3 * 12);
     // the document links of the products that stay are theirs still
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product_attachment").toInt(), 3);
-    EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+    EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
 }
 
 // docs/company.md shows, before the first run, the line each removal writes:
 // the one the step writes for that product.
 TEST_P(FaseBorrados, LaLineaDeCadaBorradoEsLaQueMuestraLaGuia) {
     Producto(12, "0102001", {});
-    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
-                                    false, true),
-              ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(
+        BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("T"), false, true),
+        ResultadoRemoto::Ejecutado);
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
     EXPECT_EQ(log[1], QStringLiteral("Borrando Artículo 12 / PROV12 (referencia 0102001)"));
@@ -355,7 +357,7 @@ TEST_P(FaseBorrados, LosFicherosDeLasImagenesSeBorranAntesQueSusFilas) {
         remoto.responde = [&](const QString&) {
             return c.respuesta ? Contesta(*c.respuesta) : SinRespuesta(QStringLiteral("HTTP 500"));
         };
-        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"),
+        EXPECT_EQ(BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("A"),
                                         true, false),
                   c.esperado);
         EXPECT_EQ(listada, de11 + de16);
@@ -373,10 +375,10 @@ TEST_P(FaseBorrados, LosFicherosDeLasImagenesSeBorranAntesQueSusFilas) {
             EXPECT_EQ(FilasDe(id).size(), c.quedan.contains(id) ? 14 : 0);
         }
         EXPECT_EQ(FilasDe(10).size(), 14);
-        EXPECT_EQ(Lineas(servicios->RutaImgBorra), c.listadas);
+        EXPECT_EQ(Lineas(volcado->RutaImgBorra), c.listadas);
         EXPECT_EQ(Log().filter(QRegularExpression(QStringLiteral("^(ERROR|LOTE)"))), c.errores);
-        EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
-        QFile::remove(servicios->RutaImgBorra);
+        EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
+        QFile::remove(volcado->RutaImgBorra);
         VaciaTienda();
     }
 }
@@ -414,9 +416,9 @@ TEST_P(FaseBorrados, UnFicheroQueLaTiendaNoPuedeBorrarConservaSuProducto) {
     web.SegundosEspera = 0;
     web.AbrirFTP();
     ASSERT_TRUE(web.AnunciaEjecucion());
-    ServiciosFase fase(registro, web);
-    fase.RutaSentencias = servicios->RutaSentencias;
-    fase.RutaImgBorra = servicios->RutaImgBorra;
+    ServiciosFase serviciosWeb(registro, web);
+    EstadoVolcado fase(serviciosWeb);
+    fase.NombraFicherosTrabajo(dir.path());
     auto quedan = [&](const QStringList& ficheros) {
         QStringList r;
         for (const QString& f : ficheros)
@@ -488,7 +490,7 @@ TEST_P(FaseBorrados, UnErpSinArticulosPublicadosNoVaciaLaTienda) {
         lotes.clear();
         remoto.pasos.clear();
         QFile::remove(registro.RutaLog);
-        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
+        EXPECT_EQ(BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("T"),
                                         false, true),
                   c.esperado);
         EXPECT_TRUE(lotes.empty());
@@ -531,9 +533,9 @@ TEST_P(FaseBorrados, ElProductoDeUnCodigoQueLaTiendaNoGuardaSigueMientrasSePubli
         {"a question mark for a character the code does not have", 25, "NI?O?", false},
     };
     for (const Caso& c : casos) Producto(c.id, QString::fromUtf8(c.referencia), {});
-    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
-                                    false, true),
-              ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(
+        BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("T"), false, true),
+        ResultadoRemoto::Ejecutado);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         EXPECT_EQ(FilasDe(c.id).size(), c.queda ? 12 : 0);
@@ -551,7 +553,7 @@ TEST_P(FaseBorrados, LotesCadaCienExamenes) {
             QStringLiteral("INSERT INTO ps_product (id_product,reference) VALUES (%1,'X%1')")
                 .arg(i));
     }
-    BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"), false, true);
+    BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("T"), false, true);
     QStringList procesos;
     for (const auto& l : lotes) procesos << l.proceso;
     EXPECT_EQ(procesos, QStringList({"EJECUTANDO REMOTAMENTE Borrando artículos (...100)",
@@ -561,7 +563,7 @@ TEST_P(FaseBorrados, LotesCadaCienExamenes) {
 }
 
 TEST_P(FaseBorrados, TiendaVaciaSoloLaLineaInicial) {
-    BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("A"), true, false);
+    BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("A"), true, false);
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan..."}));
 }
@@ -574,9 +576,9 @@ TEST_P(FaseBorrados, SiTodosSiguenNoSeEnviaNiSeRegistraNada) {
             QStringLiteral("INSERT INTO ps_product (id_product,reference) VALUES (%1,'X%1')")
                 .arg(i));
     }
-    EXPECT_EQ(BorraArticulosNoEstan(*servicios, QStringLiteral("000001"), QStringLiteral("T"),
-                                    false, true),
-              ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(
+        BorraArticulosNoEstan(*volcado, QStringLiteral("000001"), QStringLiteral("T"), false, true),
+        ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Log(), QStringList({"Comprobando articulos que ya no estan..."}));
 }
@@ -590,12 +592,12 @@ TEST_P(FaseBorrados, UnCodigoDeEmpresaQueNoEsNumeroNoBorraNada) {
         SCOPED_TRACE(codigo);
         lotes.clear();
         QFile::remove(registro.RutaLog);
-        EXPECT_EQ(BorraArticulosNoEstan(*servicios, QString::fromLatin1(codigo),
-                                        QStringLiteral("T"), false, true),
+        EXPECT_EQ(BorraArticulosNoEstan(*volcado, QString::fromLatin1(codigo), QStringLiteral("T"),
+                                        false, true),
                   ResultadoRemoto::NoEjecutado);
         EXPECT_TRUE(lotes.empty());
-        EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
-        EXPECT_FALSE(QFile::exists(servicios->RutaImgBorra));
+        EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
+        EXPECT_FALSE(QFile::exists(volcado->RutaImgBorra));
         EXPECT_EQ(Log(),
                   QStringList({QStringLiteral("ERROR: EL CÓDIGO DE EMPRESA '%1' NO ES UN NÚMERO. "
                                               "NO SE BORRA NINGÚN ARTÍCULO")

@@ -9,6 +9,7 @@
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
 #include "support/Apoyo.h"
+#include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 
 namespace {
@@ -46,6 +47,8 @@ class FaseConfigurador : public ::testing::Test {
             gConexionLocal->Execute(QString::fromUtf8(ddl));
         registro.RutaLog = dir.filePath(QStringLiteral("log.txt"));
         servicios = std::make_unique<ServiciosFase>(registro, remoto);
+        volcado = std::make_unique<EstadoVolcado>(*servicios);
+        volcado->NombraFicherosTrabajo(dir.path());
     }
 
     void TearDown() override {
@@ -59,10 +62,11 @@ class FaseConfigurador : public ::testing::Test {
     RegistroVolcado registro;
     RemotoGrabado remoto;
     std::unique_ptr<ServiciosFase> servicios;
+    std::unique_ptr<EstadoVolcado> volcado;
 };
 
 TEST_F(FaseConfigurador, SinMarcadorSeCopiaDelConfiguradorDelErp) {
-    CargaDatosConfigurador(*servicios);
+    CargaDatosConfigurador(*volcado);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO,CODCATEGORIA,DESCRIPCION,TIPO FROM "
                                    "PS_CONF_ART_CAT ORDER BY CODARTICULO")),
               QStringList({"ART1|COL|Color|L", "ART2|TAL|Talla|L"}));
@@ -93,7 +97,7 @@ TEST_F(FaseConfigurador, ConMarcadorCorrenLasConsultasGuardadasEnSuOrden) {
     };
     for (const auto& c : consultas) jet::GuardaConsulta(*gConexionLocal, c.first, c.second);
 
-    CargaDatosConfigurador(*servicios);
+    CargaDatosConfigurador(*volcado);
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODARTICULO FROM PS_CONF_ART_CAT")),
               QStringList({"ART2"}));
     // The inline statements would have emptied this table.

@@ -53,8 +53,8 @@ class FaseFamilias : public EntornoFase {
 
     // The run as the dump makes it: the step, then the flush.
     void Ejecuta(bool fotos = false) {
-        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, fotos);
-        EnviaLote(*servicios, servicios->RutaSentencias,
+        CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, fotos);
+        EnviaLote(*volcado, volcado->RutaSentencias,
                   QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin"));
     }
 
@@ -222,7 +222,7 @@ TEST_P(FaseFamilias, PrimerLoteTrasLaFamilia18YFotosListadas) {
     EXPECT_EQ(gFotosFamilias[1].Origen, dir.filePath(QStringLiteral("f01.jpg")));
     EXPECT_EQ(gFotosFamilias[1].Destino, QStringLiteral("3.jpg"));
     EXPECT_EQ(gFotosFamilias[2].Origen, QString());
-    const QStringList borra = Lineas(servicios->RutaImgBorra);
+    const QStringList borra = Lineas(volcado->RutaImgBorra);
     EXPECT_EQ(borra.mid(0, 2), QStringList({"img/c/3.jpg;", "img/c/3-*.jpg;"}));
     EXPECT_EQ(borra.size(), 38);
 }
@@ -239,14 +239,14 @@ TEST_P(FaseFamilias, UnaCarpetaDeFotosIlegibleConservaLaFotoDeLaCategoria) {
     Familia("02", 0, "S", "", "Dos", dentro);
     Familia("03", 0, "S", "", "Tres");
     const ResultadoRemoto r =
-        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, true);
+        CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, true);
     EXPECT_EQ(r, ResultadoRemoto::ConErrores);
     const QStringList errores = Log().filter(QStringLiteral("ERROR: "));
     ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
     EXPECT_EQ(errores[0], QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
                               dir.filePath(QStringLiteral("desmontada")) +
                               QStringLiteral(" DE LA FAMILIA 01. SE CONSERVAN SUS IMÁGENES"));
-    EXPECT_EQ(Lineas(servicios->RutaImgBorra),
+    EXPECT_EQ(Lineas(volcado->RutaImgBorra),
               (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;", "img/c/5.jpg;", "img/c/5-*.jpg;"}));
     ASSERT_EQ(gNumFotosFamilias, 2);
     EXPECT_EQ(gFotosFamilias[1].Origen, dentro);
@@ -277,7 +277,7 @@ TEST_P(FaseFamilias, UnaFotoDeFamiliaCortadaConservaLaFotoDeLaCategoria) {
     Familia("02", 0, "S", "", "Dos", rutas[1]);
     Familia("03", 0, "S", "", "Tres", rutas[2]);
     const ResultadoRemoto r =
-        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, true);
+        CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, true);
     EXPECT_EQ(r, ResultadoRemoto::ConErrores);
     const QStringList errores = Log().filter(QStringLiteral("ERROR"));
     ASSERT_EQ(errores.size(), 1) << errores.join('\n').toStdString();
@@ -285,7 +285,7 @@ TEST_P(FaseFamilias, UnaFotoDeFamiliaCortadaConservaLaFotoDeLaCategoria) {
                               QStringLiteral(" DE LA FAMILIA 01 ESTÁ INCOMPLETA O DAÑADA (NO SE "
                                              "PUEDE LEER ENTERA). SE CONSERVA LA IMAGEN DE SU "
                                              "CATEGORÍA"));
-    EXPECT_EQ(Lineas(servicios->RutaImgBorra),
+    EXPECT_EQ(Lineas(volcado->RutaImgBorra),
               (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;", "img/c/5.jpg;", "img/c/5-*.jpg;"}));
     ASSERT_EQ(gNumFotosFamilias, 2);
     EXPECT_EQ(gFotosFamilias[1].Origen, rutas[1]);
@@ -300,13 +300,13 @@ TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias) {
     } casos[] = {{"T", false}, {"A", true}, {"S", true}, {"V", true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tipo);
-        CargaFamilias(*servicios, QStringLiteral("000001"), QString::fromLatin1(c.tipo), c.todosFam,
+        CargaFamilias(*volcado, QStringLiteral("000001"), QString::fromLatin1(c.tipo), c.todosFam,
                       false);
-        EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+        EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
         EXPECT_TRUE(Log().isEmpty());
     }
-    CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("T"), true, false);
-    EXPECT_TRUE(QFile::exists(servicios->RutaSentencias));
+    CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("T"), true, false);
+    EXPECT_TRUE(QFile::exists(volcado->RutaSentencias));
 }
 
 TEST_P(FaseFamilias, ElMapaSeRehaceDesdeLasCategoriasConCodigo) {
@@ -318,7 +318,7 @@ TEST_P(FaseFamilias, ElMapaSeRehaceDesdeLasCategoriasConCodigo) {
                        "0,1,NOW(),NOW(),NULL)"));
     ErpEjecuta(QStringLiteral("CREATE TABLE wFAMPRESTA (FAMVEK NVARCHAR(20),FAMPRESTA INT)"));
     ErpEjecuta(QStringLiteral("INSERT INTO wFAMPRESTA VALUES ('VIEJA',77)"));
-    GuardaReferenciaFamiliasActuales(*servicios);
+    GuardaReferenciaFamiliasActuales(*volcado);
     auto rs =
         gConexionLocal->OpenRecordset(QStringLiteral("SELECT FAMVEK,FAMPRESTA FROM wFAMPRESTA"));
     ASSERT_EQ(rs->RecordCount(), 1);
@@ -336,9 +336,9 @@ TEST_P(FaseFamilias, UnCodigoDeEmpresaQueNoEsNumeroDejaElArbolComoEstaba) {
     lotes.clear();
     QFile::remove(registro.RutaLog);
 
-    EXPECT_EQ(CargaFamilias(*servicios, QStringLiteral("EMP001"), QStringLiteral("F"), false, true),
+    EXPECT_EQ(CargaFamilias(*volcado, QStringLiteral("EMP001"), QStringLiteral("F"), false, true),
               ResultadoRemoto::NoEjecutado);
-    EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+    EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Log(), QStringList({"CARGANDO FAMILIAS",
                                   "ERROR: EL CÓDIGO DE EMPRESA 'EMP001' NO ES UN NÚMERO. NO SE "
@@ -364,7 +364,7 @@ TEST_P(FaseFamilias, UnaTablaDeFamiliasVaciaNoVaciaLasCategorias) {
     QFile::remove(registro.RutaLog);
 
     EjecutaSQL(QStringLiteral("DELETE FROM ") + gTablaFamilias, gConexionLocal);
-    EXPECT_EQ(CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, true),
+    EXPECT_EQ(CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, true),
               ResultadoRemoto::ConErrores);
     EXPECT_TRUE(lotes.empty());
     const QStringList errores = Log().filter(QStringLiteral("ERROR: "));
@@ -381,8 +381,8 @@ TEST_P(FaseFamilias, UnaTablaDeFamiliasVaciaNoVaciaLasCategorias) {
 TEST_P(FaseFamilias, LaListaDeEmpresasAdmiteCodigosDeMasDeDieciseisBits) {
     Familia("01", 0, "", ",40000,", "De la empresa 40000");
     Familia("02", 0, "", ",1,", "De otra empresa");
-    CargaFamilias(*servicios, QStringLiteral("040000"), QStringLiteral("F"), false, false);
-    EnviaLote(*servicios, servicios->RutaSentencias, QStringLiteral("FIN"));
+    CargaFamilias(*volcado, QStringLiteral("040000"), QStringLiteral("F"), false, false);
+    EnviaLote(*volcado, volcado->RutaSentencias, QStringLiteral("FIN"));
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
     EXPECT_EQ(
         FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE id_category>2")),
@@ -401,9 +401,8 @@ TEST_P(FaseFamilias, CadaFamiliaQueQuedaFueraDelArbolDiceLaRazon) {
     // A level written with a zero, and a family whose parent level is missing.
     FamiliaNivel("50", "00", "S", "CERO");
     FamiliaNivel("4001", "1", "S", "HUERFANA");
-    EXPECT_EQ(
-        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, false),
-        ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, false),
+              ResultadoRemoto::Ejecutado);
     EXPECT_EQ(
         AvisosDelLog(),
         (QStringList{"AVISO: Familia 1002 no se publica: su ACTIVOWEB «N» no está entre las letras "
@@ -418,7 +417,7 @@ TEST_P(FaseFamilias, CadaFamiliaQueQuedaFueraDelArbolDiceLaRazon) {
                      "AVISO: Familia 50: su nivel «00» no está escrito como número sin ceros ni "
                      "blancos; se deja fuera con sus subfamilias"}));
     // Nothing the tree reached is warned about, and the tree is as before.
-    EnviaLote(*servicios, servicios->RutaSentencias, QStringLiteral("FIN"));
+    EnviaLote(*volcado, volcado->RutaSentencias, QStringLiteral("FIN"));
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE "
                                          "vek_familia IS NOT NULL ORDER BY vek_familia")),
               (QStringList{"10", "1001", "100201"}));
@@ -426,7 +425,7 @@ TEST_P(FaseFamilias, CadaFamiliaQueQuedaFueraDelArbolDiceLaRazon) {
 
 TEST_P(FaseFamilias, LosTextosDeFamiliaCambiadosSeAvisanPorIdioma) {
     FamiliaNivel("10", "0", "S", QStringLiteral("HERRAMIENTAS Ω ") + QString(130, 'H'));
-    CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, false);
+    CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, false);
     const QStringList avisos = AvisosDelLog();
     for (const char* idioma : {"1", "2"})
         for (const char* campo : {"ps_category_lang.name: los caracteres U+03A9 no",

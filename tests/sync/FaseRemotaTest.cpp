@@ -19,9 +19,7 @@ class FaseRemota : public EntornoFase {
         // The real remote side: FTP and ejecuta.php on the test servers.
         web = std::make_unique<ServiciosWeb>(registro);
         web->SegundosEspera = 0;
-        servicios = std::make_unique<ServiciosFase>(registro, *web);
-        servicios->RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
-        servicios->RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
+        UsaRemoto(*web);
         ApuntaParametrosATienda(*tienda);
         // EjecutaPHP writes the credentials file under the current directory's
         // PHPSHOP folder, and the scripts are uploaded from there.
@@ -37,6 +35,7 @@ class FaseRemota : public EntornoFase {
 
     void TearDown() override {
         if (!anterior.isEmpty()) QDir::setCurrent(anterior);
+        volcado.reset();
         servicios.reset();
         web.reset();
         EntornoFase::TearDown();
@@ -56,10 +55,9 @@ TEST_P(FaseRemota, ArbolDeFamiliasEjecutadoEnLaTienda) {
     web->AbrirFTP();
     ASSERT_TRUE(SubirFicherosScripts(*web, registro)) << qPrintable(Log().join('\n'));
 
-    EXPECT_EQ(
-        CargaFamilias(*servicios, QStringLiteral("000001"), QStringLiteral("F"), false, false),
-        ResultadoRemoto::Ejecutado);
-    EXPECT_EQ(EnviaLote(*servicios, servicios->RutaSentencias,
+    EXPECT_EQ(CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, false),
+              ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(EnviaLote(*volcado, volcado->RutaSentencias,
                         QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")),
               ResultadoRemoto::Ejecutado)
         << qPrintable(Log().join('\n'));
@@ -76,7 +74,7 @@ TEST_P(FaseRemota, ArbolDeFamiliasEjecutadoEnLaTienda) {
     EXPECT_TRUE(
         log.contains(QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")));
     EXPECT_TRUE(log.filter(QStringLiteral("ERROR")).isEmpty()) << qPrintable(log.join('\n'));
-    EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+    EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("PHPSHOP/bdlumar.ccc"))));
 }
 

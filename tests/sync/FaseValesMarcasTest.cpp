@@ -42,7 +42,7 @@ TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene) {
     Vale("V6", "0", "", "D", "10", "Anulado");
     Vale("V7", "1", "", "D", "10", "Ya en la web");
 
-    EXPECT_EQ(SincronizaValesDescuento(*servicios), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(SincronizaValesDescuento(*volcado), ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
 
     EXPECT_EQ(FilasTienda(QStringLiteral(
@@ -70,7 +70,7 @@ TEST_P(FaseVales, SoloLosValesUtilizablesQueLaTiendaNoTiene) {
     EXPECT_EQ(log.filter(QStringLiteral("Preparando Vale Descuento")).size(), 4);
     ASSERT_EQ(lotes.size(), 1u);
     EXPECT_EQ(lotes[0].proceso, QStringLiteral("SINCRONIZANDO NUEVOS VALES DE DESCUENTO"));
-    EXPECT_FALSE(QFile::exists(servicios->RutaSentencias));
+    EXPECT_FALSE(QFile::exists(volcado->RutaSentencias));
 }
 
 // Vouchers whose number fields hold text (the ERP does not type its columns
@@ -82,7 +82,7 @@ TEST_P(FaseVales, UnValeConTextoEnUnCampoNumericoNoSeEnvia) {
     Vale("V3", "1", "", "D", "' 12.5 '", "Blancos alrededor");
     Vale("V4", "1", "", "D", "10", "Bueno");
     // The run says so: a voucher left out needs a person.
-    EXPECT_EQ(SincronizaValesDescuento(*servicios), ResultadoRemoto::ConErrores);
+    EXPECT_EQ(SincronizaValesDescuento(*volcado), ResultadoRemoto::ConErrores);
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT code,reduction_percent*1e0,reduction_amount*1e0 "
                                          "FROM ps_cart_rule ORDER BY code")),
               QStringList({"V3|12.5|0", "V4|10|0"}));
@@ -103,7 +103,7 @@ TEST_P(FaseVales, ElNumeroDeSerieDeOtroArticuloNoGastaElVale) {
     ErpEjecuta(QStringLiteral("INSERT INTO D_ALBCLI VALUES ('OTRO','V1')"));
     Vale("V2", "1", "", "D", "10", "Gastado");
     ErpEjecuta(QStringLiteral("INSERT INTO D_ALBCLI VALUES ('VALE','V2')"));
-    EXPECT_EQ(SincronizaValesDescuento(*servicios), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(SincronizaValesDescuento(*volcado), ResultadoRemoto::Ejecutado);
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT code FROM ps_cart_rule ORDER BY code")),
               QStringList({"V1"}));
 }
@@ -112,7 +112,7 @@ TEST_P(FaseVales, ElNumeroDeSerieDeOtroArticuloNoGastaElVale) {
 // test that met it, with the error box shown first.
 TEST_P(FaseVales, UnErrorFatalDeBaseDeDatosTerminaSoloLaPrueba) {
     ErpEjecuta(QStringLiteral("DROP TABLE D_ALBCLI"));
-    EXPECT_THROW(SincronizaValesDescuento(*servicios), FinProgramaPrueba);
+    EXPECT_THROW(SincronizaValesDescuento(*volcado), FinProgramaPrueba);
     ASSERT_FALSE(cajas.isEmpty());
     EXPECT_TRUE(cajas.join('\n').contains(QStringLiteral("D_ALBCLI"), Qt::CaseInsensitive))
         << qPrintable(cajas.join('\n'));
@@ -121,14 +121,14 @@ TEST_P(FaseVales, UnErrorFatalDeBaseDeDatosTerminaSoloLaPrueba) {
 
 TEST_P(FaseVales, ConLaTablaVaciaElPrimerValeTomaElDos) {
     Vale("V1", "1", "", "D", "10", "Uno");
-    SincronizaValesDescuento(*servicios);
+    SincronizaValesDescuento(*volcado);
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_cart_rule,code FROM ps_cart_rule")),
               QStringList({"2|V1"}));
 }
 
 TEST_P(FaseVales, SinCandidatosNoSeEnviaNada) {
     Vale("V6", "0", "", "D", "10", "Anulado");
-    SincronizaValesDescuento(*servicios);
+    SincronizaValesDescuento(*volcado);
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Log(), QStringList({"PREPARANDO CARGA DE VALES DE DESCUENTO"}));
 }
@@ -153,7 +153,7 @@ class FaseMarcas : public EntornoFase {
 };
 
 TEST_P(FaseMarcas, LosFabricantesSeSustituyenPorLasMarcasDelGrupo) {
-    EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(ActualizaMarcas(*volcado), ResultadoRemoto::Ejecutado);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
     EXPECT_EQ(
         FilasTienda(QStringLiteral("SELECT id_manufacturer,name,active,DATE(date_add)=CURDATE() "
@@ -180,7 +180,7 @@ TEST_P(FaseMarcas, LosFabricantesSeSustituyenPorLasMarcasDelGrupo) {
 // none of its statements is sent, while the other brands go on.
 TEST_P(FaseMarcas, UnaMarcaConTextoEnSuCodigoNoSeEnvia) {
     ErpEjecuta(QStringLiteral("INSERT INTO M_GRUPART VALUES ('9 OR 1=1','Inyectada',2)"));
-    EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::ConErrores);
+    EXPECT_EQ(ActualizaMarcas(*volcado), ResultadoRemoto::ConErrores);
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_manufacturer FROM ps_manufacturer ORDER BY 1")),
               QStringList({"5", "6", "7"}));
@@ -196,7 +196,7 @@ TEST_P(FaseMarcas, UnaMarcaConTextoEnSuCodigoNoSeEnvia) {
 
 TEST_P(FaseMarcas, UnNivelSinGruposVaciaLosFabricantes) {
     gGrupoMarcas = QStringLiteral("9");
-    ActualizaMarcas(*servicios);
+    ActualizaMarcas(*volcado);
     for (const char* t : {"ps_manufacturer", "ps_manufacturer_lang", "ps_manufacturer_shop"}) {
         SCOPED_TRACE(t);
         EXPECT_EQ(Tienda(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)).toInt(), 0);
@@ -206,7 +206,7 @@ TEST_P(FaseMarcas, UnNivelSinGruposVaciaLosFabricantes) {
 
 TEST_P(FaseMarcas, UnNivelQueNoEsNumeroNoTocaLaTienda) {
     gGrupoMarcas = QStringLiteral("MARCAS");
-    EXPECT_EQ(ActualizaMarcas(*servicios), ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(ActualizaMarcas(*volcado), ResultadoRemoto::NoEjecutado);
     EXPECT_TRUE(lotes.empty());
     EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_manufacturer").toInt(), 1);
 }

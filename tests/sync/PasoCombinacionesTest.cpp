@@ -46,7 +46,7 @@ class PasoCombinaciones : public EntornoContenido {
 
     bool Escribe(const QString& cod = "A1", qint32 producto = 123, bool actualizando = false) {
         return Corre(cod, [&](ArticuloEnCurso& a) {
-            return EscribeCombinaciones(a, producto, actualizando, volcado->RutaSentencias);
+            return EscribeCombinaciones(a, producto, actualizando, volcado->RutaSentenciasArticulo);
         });
     }
 
@@ -159,7 +159,7 @@ TEST_P(PasoCombinaciones, FotosDeValoresUnaImagenPorRutaYUnEnlacePorCombinacion)
     ASSERT_EQ(gNumFotosArticulos, 2);
     EXPECT_EQ(gFotosArticulos[1].Origen, r);
     EXPECT_EQ(gFotosArticulos[1].Destino, "41.jpg");
-    EXPECT_EQ(Lineas(volcado->RutaCreaPath), (QStringList{"4/1;", "4/2;"}));
+    EXPECT_EQ(Lineas(volcado->RutaCreaPathArticulo), (QStringList{"4/1;", "4/2;"}));
 }
 
 // What a value's picture gives the product, with the article's photo slots
@@ -238,7 +238,7 @@ TEST_P(PasoCombinaciones, FotosDeValoresSoloLasPublicablesYUnaPortada) {
         volcado->Parametros.ArtFotos = true;
         ASSERT_TRUE(Corre("A1", [&](ArticuloEnCurso& a) {
             EscribeFotos(a, 123);
-            return EscribeCombinaciones(a, 123, false, volcado->RutaSentencias);
+            return EscribeCombinaciones(a, 123, false, volcado->RutaSentenciasArticulo);
         }));
         Envia();
         EXPECT_EQ(FilasTienda("SELECT position,cover FROM ps_image ORDER BY position"), c.imagenes);

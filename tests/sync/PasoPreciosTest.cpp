@@ -55,7 +55,7 @@ class PasoPrecios : public EntornoContenido {
 
     bool Escribe() {
         return Corre(QStringLiteral("A1"), [&](ArticuloEnCurso& a) {
-            return EscribePreciosEspecificos(a, 7, volcado->RutaSentencias);
+            return EscribePreciosEspecificos(a, 7, volcado->RutaSentenciasArticulo);
         });
     }
 };

@@ -50,8 +50,9 @@ class PasoStock : public EntornoContenido {
     }
 
     bool Escribe() {
-        return Corre(
-            "A1", [&](ArticuloEnCurso& a) { return EscribeStock(a, 45, volcado->RutaSentencias); });
+        return Corre("A1", [&](ArticuloEnCurso& a) {
+            return EscribeStock(a, 45, volcado->RutaSentenciasArticulo);
+        });
     }
     QStringList Filas() {
         return FilasTienda(
@@ -124,8 +125,8 @@ class PasoStockConfigurador : public PasoStock {
     // The combinations and the stock in one batch, as a new product sends them.
     bool EscribeConCombinaciones() {
         return Corre("A1", [&](ArticuloEnCurso& a) {
-            return EscribeCombinaciones(a, 45, false, volcado->RutaSentencias) &&
-                   EscribeStock(a, 45, volcado->RutaSentencias);
+            return EscribeCombinaciones(a, 45, false, volcado->RutaSentenciasArticulo) &&
+                   EscribeStock(a, 45, volcado->RutaSentenciasArticulo);
         });
     }
 

@@ -112,9 +112,7 @@ class PasosEnTienda : public EntornoFase {
         ventana.CodigoEmpresa = QStringLiteral("000001");
         EstadoVolcado v(*servicios, ventana);
         v.Carpeta = dir.path();
-        v.RutaSentencias = dir.filePath(QStringLiteral("sentencias.sql"));
-        v.RutaCreaPath = dir.filePath(QStringLiteral("creapath.txt"));
-        v.RutaImgBorra = dir.filePath(QStringLiteral("imgborra.txt"));
+        v.NombraFicherosTrabajo(dir.path());
         v.Parametros = {tipo, QStringLiteral("0"), QStringLiteral("9"), false, fotos, adjuntos,
                         stock};
         v.Reloj = [] { return kAhora; };

@@ -115,8 +115,7 @@ class VolcadoLotes : public ::testing::Test {
         ServiciosFase servicios(registro, r);
         EstadoVolcado v(servicios, ventana);
         v.Carpeta = dir.path();
-        v.RutaSentencias = dir.filePath("sentencias.sql");
-        v.RutaCreaPath = dir.filePath("creapath.txt");
+        v.NombraFicherosTrabajo(dir.path());
         v.Parametros = {tipo, "", "", false, false, false, stock};
         v.Reloj = [] { return QDateTime(QDate(2024, 5, 15), QTime(10, 30)); };
         auto paso = [this, &v](const char* tipo) {

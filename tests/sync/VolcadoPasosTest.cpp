@@ -42,11 +42,10 @@ struct Grabadora : RemotoGrabado {
     void anota(const QString& s) { pasos << s; }
     // The attribute and category steps leave statements for the flush, in
     // the run's statements file.
-    void deja() {
-        QFile f(*sentencias);
+    static void deja(const EstadoVolcado& v) {
+        QFile f(v.RutaSentencias);
         if (f.open(QIODevice::Append)) f.write("DELETE FROM ps_attribute||\r\n");
     }
-    const QString* sentencias = nullptr;  // ServiciosFase::RutaSentencias
 
     VentanaVolcado ventana() {
         VentanaVolcado v;
@@ -88,13 +87,13 @@ struct Grabadora : RemotoGrabado {
         f.CargaAtributos = [this](EstadoVolcado& v) {
             const QString& t = v.Parametros.Tipo;
             anota("CargaAtributos " + t);
-            if (t == "A" || t == "T") deja();
+            if (t == "A" || t == "T") deja(v);
             return ResultadoRemoto::Ejecutado;
         };
         f.RefrescaConexionTienda = [this](EstadoVolcado&) { anota("RefrescaConexion"); };
         f.CargaFamilias = [this](EstadoVolcado& v) {
             anota(Familias(v));
-            deja();
+            deja(v);
             return ResultadoRemoto::Ejecutado;
         };
         f.ReabreConexionTienda = [this](EstadoVolcado&) { anota("ReabreConexion"); };
@@ -134,7 +133,6 @@ class VolcadoPasos : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        g.sentencias = &servicios.RutaSentencias;
         g.Escucha(registro);
         QDir(dir.path()).mkdir("PHPSHOP");
         gModoConfigurador = false;
@@ -352,8 +350,9 @@ TEST_F(VolcadoPasos, LaPreparacionDaALaEjecucionSuCarpetaDeTrabajoYVaciaLasLista
         EXPECT_TRUE(QFileInfo(propia).isDir());
         EXPECT_EQ(QFileInfo(propia).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
         EXPECT_TRUE(QFileInfo(propia).fileName().startsWith("vektrabajo_000007_"));
-        for (const QString& r :
-             {e.RutaSentencias, e.RutaImgBorra, e.RutaImgFam, e.RutaImgArt, e.RutaCreaPath}) {
+        for (const QString& r : {e.RutaSentencias, e.RutaImgBorra, e.RutaImgFam, e.RutaImgArt,
+                                 e.RutaCreaPath, e.RutaImgBorraLote, e.RutaSentenciasArticulo,
+                                 e.RutaCreaPathArticulo, e.RutaImgBorraArticulo}) {
             EXPECT_EQ(QFileInfo(r).absolutePath(), propia);
             EXPECT_FALSE(QFile::exists(r)) << r.toStdString();
         }
@@ -365,8 +364,6 @@ TEST_F(VolcadoPasos, LaPreparacionDaALaEjecucionSuCarpetaDeTrabajoYVaciaLasLista
     };
     v.Ejecuta({"V", "", "", false, false, false, false});
     EXPECT_EQ(QFileInfo(v.Estado.RutaSentencias).fileName(), "sentencias.sql");
-    EXPECT_EQ(servicios.RutaSentencias, v.Estado.RutaSentencias);
-    EXPECT_EQ(servicios.RutaImgBorra, v.Estado.RutaImgBorra);
     ASSERT_FALSE(propia.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(propia)) << "the run's folder goes at the close";
     for (const char* f :
@@ -626,7 +623,7 @@ TEST_F(VolcadoPasos, SinConfirmarMarcasAtributosOFamiliasNoSeEnviaNingunArticulo
         };
         f.CargaAtributos = [&](EstadoVolcado& v) {
             g.anota("CargaAtributos " + v.Parametros.Tipo);
-            g.deja();
+            g.deja(v);
             return falla == "CargaAtributos" ? c.resultado : ResultadoRemoto::Ejecutado;
         };
         f.CargaFamilias = [&](EstadoVolcado& v) {

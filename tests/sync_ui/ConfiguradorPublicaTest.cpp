@@ -62,7 +62,7 @@ TEST_P(ConfiguradorPublica, LoConfiguradoEnLaVentanaLlegaALaTiendaComoCombinacio
             QStringList(2, "Desea recuperar todos los valores de la categoria seleccionada?"));
     }
     ASSERT_TRUE(Corre(QStringLiteral("A1"), [&](ArticuloEnCurso& a) {
-        return EscribeCombinaciones(a, 123, false, volcado->RutaSentencias);
+        return EscribeCombinaciones(a, 123, false, volcado->RutaSentenciasArticulo);
     }));
     Envia();
     // Two colours by three sizes; each combination holds one value of each.
