@@ -133,9 +133,12 @@ void AnotaFalloEscritura(const QString& ruta, const QString& motivo) {
 void AnexaBytes(const QByteArray& bytes, const QString& ruta) {
     if (bytes.isEmpty()) return;
     QFile destino(texto::Ruta(ruta));
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        destino.write(bytes) != bytes.size() || !destino.flush())
-        AnotaFalloEscritura(ruta, destino.errorString());
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        Falla(destino);
+        return;
+    }
+    errno = 0;
+    if (destino.write(bytes) != bytes.size() || !destino.flush()) Falla(destino, errno);
 }
 
 bool EscribeFichero(const QString& ruta, const QString& modo, const QString& texto) {
@@ -325,58 +328,56 @@ Lectura LeeGif(const Bytes& c) {
     }
 }
 
-ClaseImagen ClaseEnBytes(const QByteArray& b) {
-    const Bytes c{b};
-    struct Formato {
-        const char* firma;
-        qsizetype largo;
-        Lectura (*lee)(const Bytes&);
-        ClaseImagen clase;
-    };
+struct Formato {
+    const char* firma;
+    qsizetype largo;
+    Lectura (*lee)(const Bytes&);
+    ClaseImagen clase;
+};
+
+// The format whose signature `b` begins with; none when it begins as no
+// picture. Every signature fits in kLargoFirma bytes.
+constexpr qsizetype kLargoFirma = 8;
+const Formato* FormatoDe(const QByteArray& b) {
     static const Formato formatos[] = {
         {"\xFF\xD8\xFF", 3, &LeeJpeg, ClaseImagen::Jpeg},
         {"\x89PNG\r\n\x1A\n", 8, &LeePng, ClaseImagen::Png},
         {"GIF87a", 6, &LeeGif, ClaseImagen::Gif},
         {"GIF89a", 6, &LeeGif, ClaseImagen::Gif},
     };
-    for (const Formato& f : formatos) {
-        if (!b.startsWith(QByteArray::fromRawData(f.firma, f.largo))) continue;
-        switch (f.lee(c)) {
-            case Lectura::Entera:
-                return f.clase;
-            case Lectura::Cortada:
-                return ClaseImagen::Cortada;
-            case Lectura::NoEsImagen:
-                return ClaseImagen::NoEsImagen;
-        }
+    for (const Formato& f : formatos)
+        if (b.startsWith(QByteArray::fromRawData(f.firma, f.largo))) return &f;
+    return nullptr;
+}
+
+ClaseImagen ClaseEnBytes(const QByteArray& b) {
+    const Formato* f = FormatoDe(b);
+    if (!f) return ClaseImagen::NoEsImagen;
+    switch (f->lee(Bytes{b})) {
+        case Lectura::Entera:
+            return f->clase;
+        case Lectura::Cortada:
+            return ClaseImagen::Cortada;
+        case Lectura::NoEsImagen:
+            break;
     }
     return ClaseImagen::NoEsImagen;
 }
 
 }  // namespace
 
-ClaseImagen ClaseDeImagen(const QByteArray& bytes) { return ClaseEnBytes(bytes); }
-
 ClaseImagen ClaseDeImagen(const QString& ruta, QByteArray* bytes) {
     QFile f(texto::Ruta(ruta));
     if (!f.exists()) return ClaseImagen::NoExiste;
     if (!f.open(QIODevice::ReadOnly)) return ClaseImagen::NoEsImagen;
+    // A file that begins as no picture (a document or a database named by
+    // mistake, however large) is judged by its first bytes alone.
+    if (!bytes && !FormatoDe(f.peek(kLargoFirma))) return ClaseImagen::NoEsImagen;
     QByteArray leidos = f.readAll();
     if (f.error() != QFileDevice::NoError) return ClaseImagen::NoEsImagen;
     const ClaseImagen clase = ClaseEnBytes(leidos);
     if (bytes) *bytes = std::move(leidos);
     return clase;
-}
-
-bool ImagenEntera(const QString& ruta) {
-    switch (ClaseDeImagen(ruta)) {
-        case ClaseImagen::Jpeg:
-        case ClaseImagen::Png:
-        case ClaseImagen::Gif:
-            return true;
-        default:
-            return false;
-    }
 }
 
 QString CarpetaIlegible(const QString& ruta) {

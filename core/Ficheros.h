@@ -47,11 +47,9 @@ void AnexaBytes(const QByteArray& bytes, const QString& ruta);
 // Cortada: a picture being copied, or cut on its way. Anything else is
 // NoEsImagen.
 enum class ClaseImagen { Jpeg, Png, Gif, Cortada, NoEsImagen, NoExiste };
-ClaseImagen ClaseDeImagen(const QByteArray& bytes);
-// The file's class; `bytes`, when given, gets the bytes judged.
+// The file's class; `bytes`, when given, gets the file's bytes, all of them
+// judged.
 ClaseImagen ClaseDeImagen(const QString& ruta, QByteArray* bytes = nullptr);
-// Whether the file is a whole JPEG, PNG or GIF.
-bool ImagenEntera(const QString& ruta);
 // The folder of a picture path (written with "\\" or "/") when it cannot be
 // read (gone, unmounted, no permission); empty when it can. A picture missing
 // from a readable folder is missing; one in a folder that cannot be read is

@@ -26,6 +26,7 @@
 #include "platform/access/Access.h"
 #include "platform/text/Texto.h"
 #include "sync/ContenidoArticulo.h"
+#include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
 #include "sync/TextosTienda.h"
 
@@ -241,11 +242,8 @@ void Generador::Linea(const QString& texto) {
 void Generador::AvisaCaracteres(const QString& quien) {
     if (fuera_.isEmpty()) return;
     // Named by code point: the day's log is Windows-1252 as well.
-    QStringList puntos;
-    for (uint c : fuera_.toUcs4())
-        puntos << QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
     avisos_ << QStringLiteral("AVISO: ") + quien + QStringLiteral(": los caracteres ") +
-                   puntos.join(QLatin1Char(' ')) +
+                   PuntosDeCodigo(fuera_) +
                    QStringLiteral(" no caben en Windows-1252 y llegan al fichero XML como «?»");
     fuera_.clear();
 }

@@ -252,9 +252,7 @@ TEST_F(FicherosTest, ClaseDeImagenComoLaLeenLosDecodificadores) {
         QByteArray leidos;
         EXPECT_EQ(ClaseDeImagen(ruta_, &leidos), c.clase);
         EXPECT_EQ(leidos, c.bytes) << "the bytes judged are the file's";
-        const bool entera = c.clase == ClaseImagen::Jpeg || c.clase == ClaseImagen::Png ||
-                            c.clase == ClaseImagen::Gif;
-        EXPECT_EQ(ImagenEntera(ruta_), entera);
+        EXPECT_EQ(ClaseDeImagen(ruta_), c.clase) << "the same without the bytes";
     }
     EXPECT_EQ(ClaseDeImagen(dir_.filePath(QStringLiteral("no.jpg"))), ClaseImagen::NoExiste);
 }

@@ -1431,7 +1431,8 @@ TEST_P(FotosConPhpPropio, UnaFotoQueNoLlegaALaTiendaPierdeSusFilasYLaSiguienteEs
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_TRUE(f.resize(f.size() / 2));
         } else {
-            ASSERT_TRUE(ImagenEntera(origen)) << "whole as a file: only a decoder finds it wrong";
+            ASSERT_EQ(ClaseDeImagen(origen), ClaseImagen::Jpeg)
+                << "whole as a file: only a decoder finds it wrong";
         }
         const qsizetype antes = Log().size();
         EXPECT_EQ(SubeYConfirma({}, {{50, 1, 2}, {51, 3, 3}}, ResultadoRemoto::ConErrores),
