@@ -22,6 +22,7 @@
 #include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -110,8 +111,7 @@ void AnotaFalloEscrituraDelVolcado(EstadoVolcado& v) {
     v.Anota(ResultadoRemoto::NoEjecutado);
     // A run the failure stopped has said it in its stop line (on standard
     // error too, when the failing file is the log): one failure, once.
-    if (v.Remoto.Detenida().startsWith(QStringLiteral("no se puede escribir el fichero ") +
-                                       fallo->ruta)) {
+    if (v.Remoto.Detenida() == MotivoFalloEscritura(*fallo)) {
         if (!v.Servicios.Registro.LogFallido())
             std::fprintf(stderr, "veklumar: EJECUCIÓN DETENIDA: %s\n",
                          v.Remoto.Detenida().toUtf8().constData());

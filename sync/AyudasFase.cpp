@@ -10,8 +10,8 @@
 #include "sync/EstadoVolcado.h"
 #include "sync/RegistroVolcado.h"
 
-ResultadoRemoto EnviaLote(EstadoVolcado& v, const QString& FicheroSentencias,
-                          const QString& Proceso) {
+ResultadoRemoto EnviaLote(EstadoVolcado& v, const QString& Proceso) {
+    const QString& FicheroSentencias = v.RutaSentencias;
     // A batch whose rows all needed nothing has no file: nothing to send, and
     // nothing to say about it.
     if (!QFileInfo::exists(FicheroSentencias)) return ResultadoRemoto::Ejecutado;

@@ -9,11 +9,10 @@
 
 class EstadoVolcado;
 
-// One batch: the run's remote side runs the file, then the local file is
-// deleted whatever happened; a batch that did not run cleanly gets a log line
-// naming it.
-ResultadoRemoto EnviaLote(EstadoVolcado& v, const QString& FicheroSentencias,
-                          const QString& Proceso);
+// One batch: the run's remote side runs the statements file
+// (v.RutaSentencias), then the local file is deleted whatever happened; a
+// batch that did not run cleanly gets a log line naming it.
+ResultadoRemoto EnviaLote(EstadoVolcado& v, const QString& Proceso);
 
 // CodEmpresa, wherever a step takes it, is the current company code: the
 // first six characters of the main window's company label.

@@ -15,10 +15,10 @@ EstadoVolcado::~EstadoVolcado() = default;
 
 QString EstadoVolcado::CarpetaDeTrabajo() const { return Trabajo ? Trabajo->Ruta() : Carpeta; }
 
-void EstadoVolcado::Log(const QString& texto) { Servicios.RegistraLog(texto); }
+void EstadoVolcado::Log(const QString& texto) { Servicios.Registro.Registra(texto); }
 
 void EstadoVolcado::Log(TipoLinea tipo, const QString& texto) {
-    Servicios.RegistraLog(tipo, texto);
+    Servicios.Registro.Registra(tipo, texto);
 }
 
 void EstadoVolcado::Avanza(std::optional<double> porcentaje) {

@@ -116,8 +116,7 @@ ResultadoRemoto RecorreEnLotes(EstadoVolcado& v, QString sql, const QString& pro
         ++contador;
         escribe(*rs, contador);
         rs->MoveNext();
-        if (rs->Eof() || contador % 200 == 0)
-            peor = PeorResultado(peor, EnviaLote(v, v.RutaSentencias, proceso));
+        if (rs->Eof() || contador % 200 == 0) peor = PeorResultado(peor, EnviaLote(v, proceso));
     }
     return peor;
 }

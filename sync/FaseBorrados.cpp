@@ -19,6 +19,7 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "platform/access/Access.h"
 #include "platform/text/Texto.h"
 #include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
@@ -39,13 +40,6 @@ QString CondicionPublicado(qint16 empresa) {
            QStringLiteral(",%')AND (TIPOARTIC<>'OB' OR TIPOARTIC IS NULL)");
 }
 
-// ERP look-up of a shop reference: is it an article published for the company?
-QString ConsultaArticuloPublicado(const QString& referencia, qint16 empresa) {
-    return QStringLiteral("SELECT CODARTICULO FROM ") + gTablaArticulos +
-           QStringLiteral(" WHERE CODARTICULO=") + LiteralAccess(referencia) +
-           QStringLiteral(" AND ") + CondicionPublicado(empresa);
-}
-
 // A code as the shop compares references: upper case, trailing blanks ignored.
 QString ClaveReferencia(const QString& codigo) {
     QString c = codigo.toUpper();
@@ -53,12 +47,15 @@ QString ClaveReferencia(const QString& codigo) {
     return c;
 }
 
-// What the ERP publishes, read once: how many articles, and the references
-// the shop holds for those whose codes it cannot hold (each character
-// Windows-1252 lacks arrived as "?"). The article loop leaves such articles
-// out; the product an earlier run made of one is still theirs and stays.
+// What the ERP publishes, read once: its codes, each as the ERP compares it
+// (jet::ClaveJet: the answer of "CODARTICULO=<reference>" without a query
+// per shop row), and the references the shop holds for those whose codes it
+// cannot hold (each character Windows-1252 lacks arrived as "?"). The article
+// loop leaves such articles out; the product an earlier run made of one is
+// still theirs and stays.
 struct PublicadosErp {
     qint64 articulos = 0;
+    QSet<QString> codigos;
     QSet<QString> enTiendaConInterrogantes;
 
     explicit PublicadosErp(qint16 empresa) {
@@ -68,6 +65,7 @@ struct PublicadosErp {
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             ++articulos;
             const QString codigo = TextoValor(QuitaNulo(rs->Value(QStringLiteral("CODARTICULO"))));
+            codigos.insert(jet::ClaveJet(codigo));
             if (!texto::FueraDeCp1252(codigo).isEmpty())
                 enTiendaConInterrogantes.insert(
                     ClaveReferencia(texto::DeCp1252(texto::ACp1252(codigo))));
@@ -75,13 +73,11 @@ struct PublicadosErp {
     }
 };
 
-bool SigueEnElErp(const QString& referencia, qint16 empresa, const PublicadosErp& publicados) {
+bool SigueEnElErp(const QString& referencia, const PublicadosErp& publicados) {
     if (referencia.contains(QLatin1Char('?')) &&
         publicados.enTiendaConInterrogantes.contains(ClaveReferencia(referencia)))
         return true;
-    QString sql = ConsultaArticuloPublicado(referencia, empresa);
-    auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
-    return rs && !rs->Eof();
+    return publicados.codigos.contains(jet::ClaveJet(referencia));
 }
 
 // A shop product found gone from the ERP, held until its batch is sent: its
@@ -258,7 +254,7 @@ ResultadoRemoto EnviaBorrados(EstadoVolcado& v, const std::vector<ProductoQuitad
     }
     for (size_t i = 0; i < lote.size(); ++i)
         if (!conservados.contains(i)) EscribeProductoQuitado(v, lote[i]);
-    return PeorResultado(peor, EnviaLote(v, v.RutaSentencias, proceso));
+    return PeorResultado(peor, EnviaLote(v, proceso));
 }
 
 // An ERP that publishes nothing while the shop holds products is taken for an
@@ -315,7 +311,7 @@ ResultadoRemoto BorraArticulosNoEstan(EstadoVolcado& v, const QString& CodEmpres
     while (!filas->Eof()) {
         ++contador;
         const QString referencia = TextoValor(QuitaNulo(filas->Value(QStringLiteral("reference"))));
-        if (!SigueEnElErp(referencia, *empresa, publicados)) {
+        if (!SigueEnElErp(referencia, publicados)) {
             ProductoQuitado p{
                 TextoValor(filas->Value(QStringLiteral("id_product"))),
                 referencia,

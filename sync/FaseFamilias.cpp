@@ -336,10 +336,9 @@ ResultadoRemoto InsertaFamilias(EstadoVolcado& v, const QString& CodEmpresa, qin
         if (ActualizaFoto) peor = PeorResultado(peor, ListaFoto(v, id, *rs, clave));
         if (Contador % 20 == 0)
             peor = PeorResultado(
-                peor,
-                EnviaLote(v, Sentencias,
-                          QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias (...") +
-                              QString::number(Contador) + QLatin1Char(')')));
+                peor, EnviaLote(v, QStringLiteral(
+                                       "EJECUTANDO REMOTAMENTE Actualización de familias (...") +
+                                       QString::number(Contador) + QLatin1Char(')')));
         peor = PeorResultado(
             peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
                                   ActualizaFoto, Sentencias, idCategoria, nivel + 1, vistas));

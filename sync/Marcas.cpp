@@ -87,7 +87,7 @@ ResultadoRemoto ActualizaMarcas(EstadoVolcado& v) {
                                             nombre);
         EscribeMarca(f, id, ValorTienda::Texto(nombre), hoy);
     }
-    const ResultadoRemoto r = EnviaLote(v, f, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
+    const ResultadoRemoto r = EnviaLote(v, QStringLiteral("SINCRONIZANDO MARCAS FABRICANTES"));
     // A brand left out is missing from the shop until somebody mends its code.
     return omitidas ? PeorResultado(r, ResultadoRemoto::ConErrores) : r;
 }

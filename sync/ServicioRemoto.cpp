@@ -32,9 +32,3 @@ std::vector<PeticionesWeb::Terminada> ServicioRemoto::PaginasTerminadas(int) {
     r.swap(paginas_);
     return r;
 }
-
-void ServiciosFase::RegistraLog(const QString& texto) const { Registro.Registra(texto); }
-
-void ServiciosFase::RegistraLog(TipoLinea tipo, const QString& texto) const {
-    Registro.Registra(tipo, texto);
-}

@@ -14,7 +14,6 @@
 #include "core/DescargaFicheroWeb.h"
 
 class RegistroVolcado;
-enum class TipoLinea;
 
 // How a remote execution ended: a batch that was never run differs from one
 // that ran with errors.
@@ -84,8 +83,6 @@ struct ServiciosFase {
 
     RegistroVolcado& Registro;
     ServicioRemoto& Remoto;
-    void RegistraLog(const QString& texto) const;
-    void RegistraLog(TipoLinea tipo, const QString& texto) const;
 };
 
 // The one progress callback of a run: a step's progress from 0 to 100, or

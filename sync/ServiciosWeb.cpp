@@ -51,12 +51,6 @@ QString EntreParentesis(const QString& error) {
     return error.isEmpty() ? QString() : QStringLiteral(" (") + error + QStringLiteral(")");
 }
 
-// A work file or run log that lost a line: what is sent from then on may be
-// half of what the run meant.
-QString MotivoFalloEscritura(const FalloEscritura& f) {
-    return QStringLiteral("no se puede escribir el fichero ") + f.ruta + EntreParentesis(f.motivo);
-}
-
 // The answer of a request to the shop's scripts once the run has stopped.
 RespuestaWeb RespuestaDetenida(const QString& motivo) {
     RespuestaWeb r;
@@ -69,6 +63,10 @@ QString RutaPhpShop(const QString& nombre) {
 }
 
 }  // namespace
+
+QString MotivoFalloEscritura(const FalloEscritura& f) {
+    return QStringLiteral("no se puede escribir el fichero ") + f.ruta + EntreParentesis(f.motivo);
+}
 
 namespace {
 

@@ -11,6 +11,8 @@
 
 #include "sync/ServicioRemoto.h"
 
+struct FalloEscritura;
+
 class cFTP;
 class RegistroVolcado;
 
@@ -91,6 +93,10 @@ class ServiciosWeb : public ServicioRemoto {
     bool enLote_ = false;                               // a batch is being sent
     QString detencionPendiente_;  // why the run stops once the batch has said its own
 };
+
+// The stop reason of a run whose work file or log lost a line (core/
+// Ficheros.h): what is sent from then on may be half of what the run meant.
+QString MotivoFalloEscritura(const FalloEscritura& f);
 
 // The hash that names the files of the run of `token` on the shop: SHA-256
 // of the token, 64 hexadecimal digits.

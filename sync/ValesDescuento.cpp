@@ -169,7 +169,7 @@ ResultadoRemoto SincronizaValesDescuento(EstadoVolcado& v) {
         EscribeVale(v.RutaSentencias, *vales, contador);
     }
     const ResultadoRemoto r =
-        EnviaLote(v, v.RutaSentencias, QStringLiteral("SINCRONIZANDO NUEVOS VALES DE DESCUENTO"));
+        EnviaLote(v, QStringLiteral("SINCRONIZANDO NUEVOS VALES DE DESCUENTO"));
     // A voucher left out never reaches the shop until somebody mends it.
     return omitidos ? PeorResultado(r, ResultadoRemoto::ConErrores) : r;
 }

@@ -49,7 +49,7 @@ class EscrituraFallida : public ::testing::Test {
         f.CargaAtributos = [](EstadoVolcado& e) {
             EscribeSQL(e.RutaSentencias, QStringLiteral("T"),
                        QStringLiteral("DELETE FROM ps_attribute||"));
-            return EnviaLote(e, e.RutaSentencias, QStringLiteral("ATRIBUTOS"));
+            return EnviaLote(e, QStringLiteral("ATRIBUTOS"));
         };
         f.RefrescaConexionTienda = [](EstadoVolcado&) {};
         f.ReabreConexionTienda = [](EstadoVolcado&) {};

@@ -79,7 +79,7 @@ TEST(EnvioDeLote, SoloSeEnviaUnLoteEscritoEntero) {
             ++enviados;
             return c.enviado;
         };
-        const ResultadoRemoto r = EnviaLote(s, s.RutaSentencias, QStringLiteral("LOTE"));
+        const ResultadoRemoto r = EnviaLote(s, QStringLiteral("LOTE"));
         EXPECT_EQ(r, c.esperado);
         EXPECT_EQ(enviados, c.envios);
         EXPECT_FALSE(QFile::exists(s.RutaSentencias));
@@ -531,6 +531,8 @@ TEST_P(FaseBorrados, ElProductoDeUnCodigoQueLaTiendaNoGuardaSigueMientrasSePubli
         {"no ERP code gives this reference", 23, "010101?ÓDX", false},
         {"a code that holds a real question mark", 24, "NIÑO?", true},
         {"a question mark for a character the code does not have", 25, "NI?O?", false},
+        {"the ERP compares codes without case", 26, "niño?", true},
+        {"but not without accents", 27, "NINO?", false},
     };
     for (const Caso& c : casos) Producto(c.id, QString::fromUtf8(c.referencia), {});
     EXPECT_EQ(

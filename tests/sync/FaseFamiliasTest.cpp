@@ -54,7 +54,7 @@ class FaseFamilias : public EntornoFase {
     // The run as the dump makes it: the step, then the flush.
     void Ejecuta(bool fotos = false) {
         CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, fotos);
-        EnviaLote(*volcado, volcado->RutaSentencias,
+        EnviaLote(*volcado,
                   QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin"));
     }
 
@@ -382,7 +382,7 @@ TEST_P(FaseFamilias, LaListaDeEmpresasAdmiteCodigosDeMasDeDieciseisBits) {
     Familia("01", 0, "", ",40000,", "De la empresa 40000");
     Familia("02", 0, "", ",1,", "De otra empresa");
     CargaFamilias(*volcado, QStringLiteral("040000"), QStringLiteral("F"), false, false);
-    EnviaLote(*volcado, volcado->RutaSentencias, QStringLiteral("FIN"));
+    EnviaLote(*volcado, QStringLiteral("FIN"));
     EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
     EXPECT_EQ(
         FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE id_category>2")),
@@ -417,7 +417,7 @@ TEST_P(FaseFamilias, CadaFamiliaQueQuedaFueraDelArbolDiceLaRazon) {
                      "AVISO: Familia 50: su nivel «00» no está escrito como número sin ceros ni "
                      "blancos; se deja fuera con sus subfamilias"}));
     // Nothing the tree reached is warned about, and the tree is as before.
-    EnviaLote(*volcado, volcado->RutaSentencias, QStringLiteral("FIN"));
+    EnviaLote(*volcado, QStringLiteral("FIN"));
     EXPECT_EQ(FilasTienda(QStringLiteral("SELECT vek_familia FROM ps_category WHERE "
                                          "vek_familia IS NOT NULL ORDER BY vek_familia")),
               (QStringList{"10", "1001", "100201"}));

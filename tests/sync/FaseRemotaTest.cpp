@@ -57,7 +57,7 @@ TEST_P(FaseRemota, ArbolDeFamiliasEjecutadoEnLaTienda) {
 
     EXPECT_EQ(CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, false),
               ResultadoRemoto::Ejecutado);
-    EXPECT_EQ(EnviaLote(*volcado, volcado->RutaSentencias,
+    EXPECT_EQ(EnviaLote(*volcado,
                         QStringLiteral("EJECUTANDO REMOTAMENTE Actualización de familias ...Fin")),
               ResultadoRemoto::Ejecutado)
         << qPrintable(Log().join('\n'));
