@@ -361,6 +361,28 @@ TEST_F(Configurador, UnArticuloDesconocidoVaciaYDeshabilitaLasRejillasPeroGuarda
     EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001"}));
 }
 
+TEST_F(Configurador, UnArticuloDesconocidoNoMuestraLasFilasSinArticuloNiElValorDeAntes) {
+    // Rows another program left under an empty article code, with a value
+    // and a picture of their own.
+    Ejecuta(
+        QStringLiteral("INSERT INTO PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, DESCRIPCION) "
+                       "VALUES ('', 'COL', 'Sin articulo')"));
+    Ejecuta(QStringLiteral(
+        "INSERT INTO PS_CONF_ART_VAL (CODARTICULO, CODCATEGORIA, VALOR, ID, SECUENCIA, FOTO) "
+        "VALUES ('', 'COL', '002', 50, 1, 'fotos/azul.jpg')"));
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid2, 0, 2);
+    ASSERT_EQ(w->LblValor->text(), "Rojo");
+    ASSERT_EQ(w->txtCampo[1]->text(), "fotos/rojo.jpg");
+    Articulo(QStringLiteral("ZZ"));
+    EXPECT_EQ(w->Adodc1->RecordCount(), 0);
+    EXPECT_EQ(w->Adodc2->RecordCount(), 0);
+    EXPECT_EQ(w->LblValor->text(), "");
+    EXPECT_EQ(w->txtCampo[1]->text(), "");
+    EXPECT_TRUE(w->ImgFoto->pixmap().isNull());
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+}
+
 TEST_F(Configurador, LaEtiquetaYLaRutaDelValorNoCambianConLaPrimeraColumna) {
     Articulo(QStringLiteral("A1"));
     ClicCelda(w->DataGrid2, 0, 2);
