@@ -23,6 +23,12 @@ QString Condicion(const QString& filtro) {
     return EsVacio(filtro) ? QStringLiteral(" True ") : filtro;
 }
 
+// An article's rows, filtered. No article is no rows: those the table may
+// hold under an empty code belong to none.
+QString Condicion(const QString& filtro, const QString& articulo) {
+    return articulo.isEmpty() ? QStringLiteral(" False ") : Condicion(filtro);
+}
+
 }  // namespace
 
 bool CodigoTresValido(const QString& codigo, bool vacioValido) {
@@ -102,14 +108,14 @@ std::optional<QString> DescripcionOpcional(const db::ConnectionPtr& erp, const Q
 }
 
 QString SentenciaCategoriasArticulo(const QString& filtro, const QString& articulo) {
-    return QStringLiteral("SELECT * FROM PS_CONF_ART_CAT WHERE ") + Condicion(filtro) +
+    return QStringLiteral("SELECT * FROM PS_CONF_ART_CAT WHERE ") + Condicion(filtro, articulo) +
            QStringLiteral(" AND CODARTICULO=") + L(articulo) +
            QStringLiteral(" ORDER BY CODCATEGORIA");
 }
 
 QString SentenciaValoresArticulo(const QString& filtro, const QString& articulo,
                                  const QString& categoria) {
-    return QStringLiteral("SELECT * FROM PS_CONF_ART_VAL WHERE ") + Condicion(filtro) +
+    return QStringLiteral("SELECT * FROM PS_CONF_ART_VAL WHERE ") + Condicion(filtro, articulo) +
            QStringLiteral(" AND CODARTICULO=") + L(articulo) +
            QStringLiteral(" AND CodCategoria=") + L(categoria) +
            QStringLiteral(" ORDER BY SECUENCIA");

@@ -204,9 +204,6 @@ void FrmConsPSArtConfigurador::CompruebaArticulo() {
         LblDesArt->clear();
         LlenaGridCat();
         LlenaGridVal();
-        txtCampo[1]->clear();
-        LblValor->clear();
-        CargaFoto();
         HabilitaArticulo(false);
         return;
     }

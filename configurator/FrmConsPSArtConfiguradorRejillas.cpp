@@ -119,14 +119,31 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     });
 }
 
+namespace {
+
+// Before a list is read again the row being typed is written; a new row
+// without its code yet cannot be, and there is no list it could stay in: it
+// goes quietly, as Esc drops it.
+void GrabaOSueltaFila(ui::Formulario* ventana, ui::Rejilla* grid, ui::ControlDatos* datos,
+                      int columnaCodigo) {
+    if (!grid->FilaPendiente()) return;
+    if (ventana == ui::Formulario::Superior()) grid->TerminaEdicion();
+    if (NuevaSinCodigo(grid, columnaCodigo))
+        grid->Modelo()->DescartaFila();
+    else
+        GrabaFilaGrid(ventana, *grid, *datos);
+}
+
+}  // namespace
+
 void FrmConsPSArtConfigurador::LlenaGridCat() {
-    if (DataGrid1->FilaPendiente()) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
+    GrabaOSueltaFila(this, DataGrid1, Adodc1, kCatCodigo);
     Abre(Adodc1, SentenciaCategoriasArticulo(TxtFiltro->text(), Articulo()));
 }
 
 void FrmConsPSArtConfigurador::LlenaGridVal() {
     // The row being typed belongs to the category shown until now.
-    if (DataGrid2->FilaPendiente()) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
+    GrabaOSueltaFila(this, DataGrid2, Adodc2, kValValor);
     Abre(Adodc2, SentenciaValoresArticulo(txtFiltro2->text(), Articulo(), CategoriaActual()));
     // No value listed: the panel names none and shows no picture.
     if (Adodc2->RecordCount() <= 0) {
@@ -271,7 +288,8 @@ bool FrmConsPSArtConfigurador::CompruebaCodigoValor(QVariant& valor) {
 // The ID cell: with the article's code it is the row's key, so it is never
 // emptied on a stored row nor another value row's of the article.
 bool FrmConsPSArtConfigurador::CompruebaIdValor(const QVariant& valor) {
-    if (EsVacio(valor)) {
+    // 0 is a number like any other: only a cell with nothing in it is empty.
+    if (Texto(valor).isEmpty()) {
         if (DataGrid2->AddNewMode() > 0) return true;  // the value's code gives it one
         ui::MsgBox(QStringLiteral("Un valor no puede quedarse sin ID"), ui::Icono::Exclamacion);
         return false;

@@ -361,6 +361,28 @@ TEST_F(Configurador, UnArticuloDesconocidoVaciaYDeshabilitaLasRejillasPeroGuarda
     EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001"}));
 }
 
+TEST_F(Configurador, UnArticuloDesconocidoNoMuestraLasFilasSinArticuloNiElValorDeAntes) {
+    // Rows another program left under an empty article code, with a value
+    // and a picture of their own.
+    Ejecuta(
+        QStringLiteral("INSERT INTO PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, DESCRIPCION) "
+                       "VALUES ('', 'COL', 'Sin articulo')"));
+    Ejecuta(QStringLiteral(
+        "INSERT INTO PS_CONF_ART_VAL (CODARTICULO, CODCATEGORIA, VALOR, ID, SECUENCIA, FOTO) "
+        "VALUES ('', 'COL', '002', 50, 1, 'fotos/azul.jpg')"));
+    Articulo(QStringLiteral("A1"));
+    ClicCelda(w->DataGrid2, 0, 2);
+    ASSERT_EQ(w->LblValor->text(), "Rojo");
+    ASSERT_EQ(w->txtCampo[1]->text(), "fotos/rojo.jpg");
+    Articulo(QStringLiteral("ZZ"));
+    EXPECT_EQ(w->Adodc1->RecordCount(), 0);
+    EXPECT_EQ(w->Adodc2->RecordCount(), 0);
+    EXPECT_EQ(w->LblValor->text(), "");
+    EXPECT_EQ(w->txtCampo[1]->text(), "");
+    EXPECT_TRUE(w->ImgFoto->pixmap().isNull());
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+}
+
 TEST_F(Configurador, LaEtiquetaYLaRutaDelValorNoCambianConLaPrimeraColumna) {
     Articulo(QStringLiteral("A1"));
     ClicCelda(w->DataGrid2, 0, 2);
@@ -848,6 +870,7 @@ TEST_F(Configurador, ElIdDeUnValorNoSeVaciaNiTomaElDeOtroValorDelArticulo) {
         {"a value's of another category", "3", "El artículo A1 ya tiene un valor con el ID 3", "2"},
         {"emptied", "", "Un valor no puede quedarse sin ID", "2"},
         {"its own", "2", "", "2"},
+        {"0, which no value of the article has: a number like any other", "0", "", "0"},
         {"another article's", "8", "", "8"},
     };
     Articulo(QStringLiteral("A1"));
@@ -861,6 +884,83 @@ TEST_F(Configurador, ElIdDeUnValorNoSeVaciaNiTomaElDeOtroValorDelArticulo) {
         EXPECT_EQ(Filas(QStringLiteral("SELECT ID FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1' AND "
                                        "VALOR='002'")),
                   QStringList({QString::fromUtf8(c.id)}));
+    }
+}
+
+TEST_F(Configurador, ElIdCeroDeUnValorNuevoSeCompruebaComoCualquierOtro) {
+    const struct {
+        const char* porque;
+        const char* antes;  // SQL run before the article is opened
+        const char* aviso;  // empty: the 0 typed is kept
+        const char* fila;   // the new value's VALOR|ID once stored
+    } casos[] = {
+        {"no value of the article has ID 0: the new value keeps it", "", "", "010|0"},
+        {"value 002 has ID 0: refused, the new value takes the next ID",
+         "UPDATE PS_CONF_ART_VAL SET ID=0 WHERE CODARTICULO='A1' AND VALOR='002'",
+         "El artículo A1 ya tiene un valor con el ID 0", "010|9"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        if (*c.antes) Ejecuta(QString::fromUtf8(c.antes));
+        Articulo(QStringLiteral("A1"));
+        mensajes.clear();
+        Escribe(w->DataGrid2, 2, 3, QStringLiteral("0"));  // the add-new line of COL
+        EXPECT_EQ(Textos(mensajes),
+                  *c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+        mensajes.clear();
+        Escribe(w->DataGrid2, 2, 2, QStringLiteral("010"));
+        ClicCelda(w->DataGrid2, 0, 2);
+        EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_EQ(Filas(QStringLiteral("SELECT VALOR,ID FROM PS_CONF_ART_VAL WHERE "
+                                       "CODARTICULO='A1' AND VALOR='010'")),
+                  QStringList({QString::fromUtf8(c.fila)}));
+        Ejecuta(
+            QStringLiteral("DELETE FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1' AND "
+                           "VALOR='010'"));
+    }
+}
+
+TEST_F(Configurador, UnaFilaNuevaSinCodigoSeSueltaSinAvisoAlCambiarLaListaDeDebajo) {
+    // The row has no code, so it cannot be stored in any list: when the list
+    // it was typed in is read again for another category or article, it goes
+    // as Esc drops it, with no promise that it was kept.
+    const QString kValores = QStringLiteral(
+        "SELECT CODCATEGORIA,VALOR,ID,SECUENCIA FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1' ORDER "
+        "BY ID");
+    const QStringList kValoresIniciales = {"COL|001|1|1", "COL|002|2|2", "TAL|PEQ|3|0"};
+    const struct {
+        const char* porque;
+        const char* articulo;
+        int rejilla;  // 1 categories, 2 values
+        int fila, columna;
+        const char* tecleado;
+        std::function<void()> cambia;
+        QString consulta;
+        QStringList filas;    // the table afterwards: as before
+        QStringList muestra;  // the codes the grid shows afterwards
+    } casos[] = {
+        {"a value's position typed, then a click on another category", "A1", 2, 2, 4, "5",
+         [this] { ClicCelda(w->DataGrid1, 1, 1); }, kValores, kValoresIniciales,
+         QStringList({"PEQ"})},
+        {"a value's position typed, then the category bar's last button", "A1", 2, 2, 4, "5",
+         [this] { ClicBarra(w->Toolbar1, QStringLiteral("ULTREG")); }, kValores, kValoresIniciales,
+         QStringList({"PEQ"})},
+        {"a category's description typed, then another article", "A3", 1, 1, 2, "Mi color",
+         [this] { Articulo(QStringLiteral("A1")); }, kCategoriasA2A3, QStringList({"A3|XXX|Vieja"}),
+         QStringList({"COL", "TAL"})},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Articulo(QString::fromUtf8(c.articulo));
+        ui::Rejilla* grid = c.rejilla == 1 ? w->DataGrid1 : w->DataGrid2;
+        mensajes.clear();
+        Escribe(grid, c.fila, c.columna, QString::fromUtf8(c.tecleado));
+        ASSERT_TRUE(grid->FilaPendiente());
+        c.cambia();
+        EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_FALSE(grid->FilaPendiente());
+        EXPECT_EQ(Columna(grid, c.rejilla == 1 ? 1 : 2), c.muestra);
+        EXPECT_EQ(Filas(c.consulta), c.filas);
     }
 }
 
