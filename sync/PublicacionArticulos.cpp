@@ -7,15 +7,21 @@ void PublicacionArticulos::Escrito(qint32 idProducto, const QString& fecha, qsiz
     lote_.append({idProducto, fecha, primeraFoto, ultimaFoto, codigo});
 }
 
-QString PublicacionArticulos::ArticuloDeFoto(qsizetype indice) const {
-    for (const QList<Articulo>* lista : {&lote_, &confirmados_, &perdidos_})
+const PublicacionArticulos::Articulo* PublicacionArticulos::DeFoto(
+    qsizetype indice, std::initializer_list<const Lista*> listas) {
+    for (const Lista* lista : listas)
         for (const Articulo& a : *lista)
-            if (a.primeraFoto <= indice && indice <= a.ultimaFoto) return a.codigo;
-    return {};
+            if (a.primeraFoto <= indice && indice <= a.ultimaFoto) return &a;
+    return nullptr;
+}
+
+QString PublicacionArticulos::ArticuloDeFoto(qsizetype indice) const {
+    const Articulo* a = DeFoto(indice, {&lote_, &confirmados_, &conErrores_, &perdidos_});
+    return a ? a->codigo : QString();
 }
 
 void PublicacionArticulos::CierraLote(bool confirmado) {
-    if (confirmado) confirmados_.append(lote_);
+    (confirmado ? confirmados_ : conErrores_).append(lote_);
     lote_.clear();
 }
 
@@ -25,10 +31,7 @@ void PublicacionArticulos::PierdeLote() {
 }
 
 bool PublicacionArticulos::FotoSinLote(qsizetype indice) const {
-    for (const QList<Articulo>* lista : {&perdidos_, &lote_})
-        for (const Articulo& a : *lista)
-            if (indice >= a.primeraFoto && indice <= a.ultimaFoto) return true;
-    return false;
+    return DeFoto(indice, {&perdidos_, &lote_}) != nullptr;
 }
 
 bool PublicacionArticulos::ProductoSinLote(qint32 idProducto) const {
@@ -39,22 +42,15 @@ bool PublicacionArticulos::ProductoSinLote(qint32 idProducto) const {
 }
 
 void PublicacionArticulos::FallaFoto(qsizetype indice) {
-    for (const Articulo& a : confirmados_)
-        if (indice >= a.primeraFoto && indice <= a.ultimaFoto) fallidos_.insert(a.id);
-    for (const Articulo& a : lote_)
-        if (indice >= a.primeraFoto && indice <= a.ultimaFoto) fallidos_.insert(a.id);
+    if (const Articulo* a = DeFoto(indice, {&confirmados_, &lote_})) fallidos_.insert(a->id);
 }
 
 void PublicacionArticulos::FallaProducto(qint32 idProducto) { fallidos_.insert(idProducto); }
 
 void PublicacionArticulos::RetiraImagen(qsizetype indice, qint32 idImagen) {
     FallaFoto(indice);
-    for (const QList<Articulo>* lista : {&confirmados_, &lote_})
-        for (const Articulo& a : *lista)
-            if (indice >= a.primeraFoto && indice <= a.ultimaFoto) {
-                retiradas_.append({a.id, idImagen});
-                return;
-            }
+    if (const Articulo* a = DeFoto(indice, {&confirmados_, &conErrores_, &lote_}))
+        retiradas_.append({a->id, idImagen});
 }
 
 QList<qint32> PublicacionArticulos::Confirmados() const {

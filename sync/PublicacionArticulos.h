@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <utility>
 
 // The date_upd of a product whose run has not confirmed it yet.
@@ -63,7 +64,14 @@ class PublicacionArticulos {
         qsizetype primeraFoto, ultimaFoto;
         QString codigo;
     };
-    QList<Articulo> lote_, confirmados_, perdidos_;
+    using Lista = QList<Articulo>;
+    // The article of `listas` whose pictures hold that index; none otherwise.
+    static const Articulo* DeFoto(qsizetype indice, std::initializer_list<const Lista*> listas);
+
+    // The batch being written; those the shop ran whole, ran with errors
+    // (their rows may be there: their pictures go, they are never
+    // confirmed), and never ran.
+    Lista lote_, confirmados_, conErrores_, perdidos_;
     QSet<qint32> fallidos_;
     QList<std::pair<qint32, qint32>> retiradas_;  // product, image
 };

@@ -62,3 +62,25 @@ TEST(PublicacionArticulos, LasSentenciasDanLaFechaDelArticuloPorTandas) {
                                  QString::number(PublicacionArticulos::kProductosPorSentencia + 1) +
                                  QStringLiteral(")||")));
 }
+
+// A batch the shop ran with errors is never confirmed, but its rows may be in
+// the shop and its pictures are uploaded: a picture of it the shop deletes
+// takes its image rows away, and its failures name the article.
+TEST(PublicacionArticulos, UnLoteConErroresConservaSusArticulosParaSusFotos) {
+    PublicacionArticulos p;
+    p.Escrito(10, QStringLiteral("'2026-03-01'"), 1, 2, QStringLiteral("A10"));
+    p.CierraLote(false);
+    p.Escrito(11, QStringLiteral("'2026-03-01'"), 3, 3, QStringLiteral("A11"));
+    p.PierdeLote();
+    EXPECT_EQ(p.ArticuloDeFoto(2), QStringLiteral("A10"));
+    EXPECT_EQ(p.ArticuloDeFoto(3), QStringLiteral("A11"));
+    EXPECT_EQ(p.ArticuloDeFoto(4), QString());
+    EXPECT_FALSE(p.FotoSinLote(2)) << "its pictures go to the shop";
+    p.RetiraImagen(2, 77);
+    const QStringList s = p.Sentencias();
+    EXPECT_TRUE(s.contains(QStringLiteral("DELETE FROM ps_image WHERE id_image=77||")))
+        << s.join('\n').toStdString();
+    EXPECT_TRUE(s.filter(QStringLiteral("SET cover=1 WHERE id_product=10 ")).size() == 1)
+        << s.join('\n').toStdString();
+    EXPECT_EQ(p.Confirmados(), QList<qint32>());
+}
