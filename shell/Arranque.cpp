@@ -97,13 +97,19 @@ QString TextoFallaArranque(const QString& causa) {
     return QString::fromUtf8(kFallaArranque) + QLatin1Char('\n') + causa;
 }
 
-void FallaArranque(const QString& causa, int estado) {
+void TerminaConError(const QString& causa, const QString& prefijoLog, const QString& textoCaja,
+                     int estado) {
     std::fprintf(stderr, "veklumar: %s\n", causa.toLocal8Bit().constData());
     std::fflush(stderr);
-    ejecucion::Anota(TipoLinea::Error, QStringLiteral("ERROR: no se ha podido arrancar: ") + causa);
+    ejecucion::Anota(TipoLinea::Error, prefijoLog + causa);
     // The box is the program's last word: no window's copy of boxes into its
     // own log may take it too.
     ui::EstableceRegistroMensajes(nullptr);
-    ui::MsgBox(TextoFallaArranque(causa), ui::Icono::Critico, ui::Botones::Ok);
+    ui::MsgBox(textoCaja, ui::Icono::Critico, ui::Botones::Ok);
     ui::TerminaPrograma(estado);
+}
+
+void FallaArranque(const QString& causa, int estado) {
+    TerminaConError(causa, QStringLiteral("ERROR: no se ha podido arrancar: "),
+                    TextoFallaArranque(causa), estado);
 }

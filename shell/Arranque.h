@@ -51,6 +51,13 @@ QString MotivoSinScripts(const QString& carpeta);
 // separator or a character a file name cannot carry.
 bool CodigoEmpresaValido(const QString& codigoEmpresa);
 
+// An error that ends the program: `causa` goes to standard error and, after
+// `prefijoLog`, to the day's run log as an ERROR line; the user sees
+// `textoCaja` in an error box, the program's last word; the program ends at
+// once with `estado`.
+[[noreturn]] void TerminaConError(const QString& causa, const QString& prefijoLog,
+                                  const QString& textoCaja, int estado);
+
 // The start-up failure: the cause goes to standard error and to the day's
 // run log as an ERROR line, the user sees the fixed message with the cause
 // below it (an error box), and the program ends at once with `estado`:

@@ -172,11 +172,7 @@ void FrmPrincipal::Accion(F&& accion) {
     } catch (const std::exception& e) {
         bloqueo_.Suelta();
         const QString causa = Causa(e);
-        std::fprintf(stderr, "veklumar: %s\n", causa.toLocal8Bit().constData());
-        std::fflush(stderr);
-        ejecucion::Anota(TipoLinea::Error, QStringLiteral("ERROR: ") + causa);
-        ui::MsgBox(causa, ui::Icono::Critico);
-        ui::TerminaPrograma(kSalidaFallo);
+        TerminaConError(causa, QStringLiteral("ERROR: "), causa, kSalidaFallo);
     }
 }
 

@@ -62,10 +62,8 @@ int EstadoSalidaVentana(const ui::Formulario& ventana) {
 }
 
 bool VentanaEjecuto(const ui::Formulario& ventana) {
-    if (const auto* feed = qobject_cast<const FrmGenerarXMLsolostock*>(&ventana))
-        return feed->Generaciones() > 0;
-    const auto* sincronizar = qobject_cast<const FrmSincronizar*>(&ventana);
-    return sincronizar && sincronizar->Volcados() > 0;
+    const auto* feed = qobject_cast<const FrmGenerarXMLsolostock*>(&ventana);
+    return feed && feed->Generaciones() > 0;
 }
 
 bool AvisaCadaEjecucion(ui::Formulario& ventana,

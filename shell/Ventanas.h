@@ -24,8 +24,10 @@ void InstalaFabricaVentanas(FabricaVentanas fabrica);
 // window's job ends well.
 int EstadoSalidaVentana(const ui::Formulario& ventana);
 
-// Whether a window that has closed ran its job at least once (a dump, a
-// feed), so that it has an outcome to report.
+// Whether a window that has closed and ran one job in all its time on
+// screen (the feed) ran it at least once, so that it has an outcome to
+// report. The synchronisation window reports each of its runs as it ends
+// (AvisaCadaEjecucion) and is never asked.
 bool VentanaEjecuto(const ui::Formulario& ventana);
 
 // Asks a window that runs several jobs while it stays open (the

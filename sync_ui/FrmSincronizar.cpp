@@ -413,9 +413,9 @@ void FrmSincronizar::TerminaEjecucion(const QString& orden) {
 }
 
 void FrmSincronizar::Load() {
-    web_->mFTP = NuevoFtpTienda();
+    // The shop's settings are read by now: the remote side takes them.
+    NuevoRemoto();
     LstEstado->clear();
-    web_->SegundosEspera = gSegundosEsperaRemota;
     ConectaTienda(AbreConexionTienda);
     registro_.RutaLog = RutaLogDelDia(QDir::currentPath(), QDate::currentDate());
     // Boxes an unattended run answers by itself also reach the run log.

@@ -122,8 +122,12 @@ class FrmSincronizar : public ui::Formulario {
     template <typename F>
     void Protegido(F&& orden);
 
-    RegistroVolcado registro_;  // the status list subscribes to it
+    // The one way a remote side is set up: a new one on the shop's settings
+    // as the window loads, and again for a run after one the remote side
+    // stopped.
     void NuevoRemoto();
+
+    RegistroVolcado registro_;  // the status list subscribes to it
 
     std::unique_ptr<ServiciosWeb> web_;
     std::unique_ptr<ServiciosFase> servicios_;

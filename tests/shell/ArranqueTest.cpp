@@ -26,6 +26,7 @@
 #include "shell/FrmPrincipal.h"
 #include "shell/FrmSeleccionaEmpresa.h"
 #include "support/Apoyo.h"
+#include "support/CajasReales.h"
 #include "support/VariableEntorno.h"
 
 namespace {
@@ -657,10 +658,12 @@ TEST_F(Arranque, SinSufijoLibreElArranqueTerminaSinTocarLasTablasVivas) {
 namespace {
 
 // A working folder that cannot hold a synchronisation: no PHPSHOP, or one
-// that lacks a shop-side script. A scheduled synchronisation is a start-up
-// failure that names the folder and what it must hold, before any database
-// is opened; the operator's button says the same and opens no window. The
-// feed and the configurator need no scripts.
+// that lacks a shop-side script. A scheduled synchronisation, unattended from
+// its start as the program makes it, is a start-up failure that names the
+// folder and what it must hold, before any database is opened: its box waits
+// for nobody and is written to standard error. The operator's button shows
+// the same in a warning box and opens no window. The feed and the
+// configurator need no scripts.
 TEST_F(Arranque, UnaCarpetaDeTrabajoSinLosScriptsDeLaTiendaNoSincroniza) {
     struct Caso {
         const char* porque;
@@ -678,32 +681,40 @@ TEST_F(Arranque, UnaCarpetaDeTrabajoSinLosScriptsDeLaTiendaNoSincroniza) {
         SCOPED_TRACE(c.porque);
         const QString phpshop = Trabajo() + QStringLiteral("/PHPSHOP");
         c.estropea(phpshop);
+        CajasReales cajas;
         for (const char* linea : {"/PRESTASHOP:000001", "/STOCK:000001", "/SOLOARTIC:000001"}) {
             SCOPED_TRACE(linea);
-            mensajes.clear();
             abiertas.clear();
             FrmPrincipal programado{QString::fromLatin1(linea)};
-            EXPECT_EQ(EstadoFin([&] { programado.Carga(); }), kSalidaFallo);
+            ui::EstableceDesatendido(true);  // as the program does for a command line
+            testing::internal::CaptureStderr();
+            const int estado = EstadoFin([&] { programado.Carga(); });
+            const QString texto = QString::fromStdString(testing::internal::GetCapturedStderr());
+            ui::EstableceDesatendido(false);
+            EXPECT_EQ(estado, kSalidaFallo);
             EXPECT_TRUE(abiertas.isEmpty());
-            const QString texto = TextosMensajes().join(u'\n');
-            EXPECT_TRUE(texto.contains(kFalla)) << texto.toStdString();
+            EXPECT_TRUE(cajas.textos.isEmpty()) << "a box waited for somebody";
+            EXPECT_TRUE(texto.contains(QStringLiteral("[ERROR] ") + kFalla)) << texto.toStdString();
             EXPECT_TRUE(texto.contains(QString::fromUtf8(c.dice))) << texto.toStdString();
             EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(Trabajo()))) << texto.toStdString();
             EXPECT_TRUE(TablasTrabajo(FicheroEmpresa(QStringLiteral("000001"))).isEmpty())
                 << "nothing is made before the check";
         }
 
-        mensajes.clear();
         FrmPrincipal interactivo(QStringLiteral("000001"));
         interactivo.Carga();
         QTest::mouseClick(interactivo.CmdSincronizar, Qt::LeftButton);
         EXPECT_TRUE(abiertas.isEmpty());
-        ASSERT_EQ(mensajes.size(), 1);
-        EXPECT_TRUE(mensajes[0].texto.contains(QString::fromUtf8(c.dice)))
-            << mensajes[0].texto.toStdString();
+        ASSERT_EQ(cajas.textos.size(), 1);
+        EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8(c.dice)))
+            << cajas.textos[0].toStdString();
+        EXPECT_TRUE(cajas.textos[0].contains(QDir::toNativeSeparators(Trabajo())))
+            << cajas.textos[0].toStdString();
+        EXPECT_EQ(cajas.iconos.value(0), QMessageBox::Warning);
         QTest::mouseClick(interactivo.CmdAtributosValores, Qt::LeftButton);
         EXPECT_EQ(abiertas, (QVector<VentanaAbierta>{{Ventana::Configurador, QString()}}));
         QTest::mouseClick(interactivo.CmdSalir, Qt::LeftButton);
+        EXPECT_EQ(cajas.textos.size(), 1);
         ASSERT_TRUE(CopiaScriptsTienda(Trabajo()));
     }
 }

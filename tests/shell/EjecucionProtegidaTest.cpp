@@ -16,6 +16,7 @@
 #include "shell/Arranque.h"
 #include "shell/BloqueoEmpresa.h"
 #include "shell/FrmPrincipal.h"
+#include "support/CajasReales.h"
 #include "support/Servidores.h"
 #include "sync/RegistroVolcado.h"
 #include "sync_ui/FrmSincronizar.h"
@@ -114,7 +115,7 @@ TEST_F(EjecucionProtegida, UnaClaveDeLaTiendaRechazadaAlAbrirLaVentanaSeAnotaYSe
     InstalaFabricaVentanas(nullptr);  // the real window, which opens the shop as it loads
     for (const QString& tienda : {e.tienda160, e.tienda161}) {
         SCOPED_TRACE(tienda.toStdString());
-        mensajes.clear();
+        CajasReales cajas;
         EjecutaEnFichero(FicheroEmpresa(QStringLiteral("000001")),
                          QStringLiteral("UPDATE M_EMPRESA SET SERVER_BD='127.0.0.1', "
                                         "PUERTO_BD='%1', USER_BD='%2', PASS_BD='no-es-la-clave', "
@@ -129,7 +130,11 @@ TEST_F(EjecucionProtegida, UnaClaveDeLaTiendaRechazadaAlAbrirLaVentanaSeAnotaYSe
             EstadoFin([&] { QTest::mouseClick(principal.CmdSincronizar, Qt::LeftButton); });
         const QString error = QString::fromStdString(testing::internal::GetCapturedStderr());
         EXPECT_EQ(estado, kSalidaFallo);
-        EXPECT_TRUE(HayMensaje(QStringLiteral("Access denied")));
+        ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(u'\n').toStdString();
+        EXPECT_TRUE(cajas.textos[0].contains(QStringLiteral("Access denied")))
+            << cajas.textos[0].toStdString();
+        EXPECT_FALSE(cajas.textos[0].contains(QStringLiteral("no-es-la-clave")));
+        EXPECT_EQ(cajas.iconos.value(0), QMessageBox::Critical);
         EXPECT_TRUE(error.contains(QStringLiteral("Access denied"))) << error.toStdString();
         EXPECT_FALSE(error.contains(QStringLiteral("no-es-la-clave"))) << error.toStdString();
         const QStringList errores = LineasLogDelDia(Trabajo()).filter(QStringLiteral("] ERROR: "));
@@ -268,6 +273,7 @@ TEST_F(EjecucionProtegida, CadaEjecucionDeLaVentanaTerminaConSuLineaDeCierre) {
         w->Cierra();
         return ResultadoRemoto::Ejecutado;
     });
+    CajasReales cajas;
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
     QStringList lineasAlLimpiar;
@@ -285,7 +291,12 @@ TEST_F(EjecucionProtegida, CadaEjecucionDeLaVentanaTerminaConSuLineaDeCierre) {
                        "prestashop», «Borrar imágenes no usadas para ganar espacio WEB.», estado 4 "
                        "(la tienda no se alcanzó o no confirmó; reintentar), 2 fallos anotados")))
         << todo;
-    EXPECT_TRUE(HayMensaje(QStringLiteral("Fallos anotados en el registro: 2"))) << todo;
+    // The clean-up's outcome box, answered while the window is still open.
+    ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(u'\n').toStdString();
+    EXPECT_TRUE(cajas.textos[0].contains(QStringLiteral("Fallos anotados en el registro: 2")))
+        << cajas.textos[0].toStdString() << "\n"
+        << todo;
+    EXPECT_EQ(cajas.iconos.value(0), QMessageBox::Critical);
     const QStringList log = LineasLogDelDia(Trabajo());
     EXPECT_TRUE(log.last().endsWith(
         QStringLiteral("FIN DE LA EJECUCIÓN: empresa 000001, ventana «Sincronizar tienda "

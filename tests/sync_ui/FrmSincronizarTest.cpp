@@ -254,12 +254,13 @@ TEST_F(FrmSincronizarTest, UnBorradoDeImagenesQueNoLlegaALaTiendaLoDiceEnSuCaja)
     EXPECT_TRUE(lineas.filter("Comenzando bloque").isEmpty()) << todo;
     EXPECT_EQ(lineas.last(), "PROCESO NO REALIZADO") << todo;
     ASSERT_EQ(cajas.textos.size(), 1) << todo;
+    // Two failures: the FTP server could not be reached, and the run stopped.
     EXPECT_EQ(cajas.textos[0],
               QStringLiteral("«Borrar imágenes no usadas para ganar espacio WEB.» no se ha "
                              "completado (estado 4): algo no llegó a la tienda o no terminó. "
                              "Vuelva a intentarlo o corrija lo que indica el registro.\n"
-                             "Fallos anotados en el registro: %1\nRegistro del día: ")
-                  .arg(w->Registro().LineasError()));
+                             "Fallos anotados en el registro: 2\nRegistro del día: "))
+        << todo;
     EXPECT_EQ(cajas.iconos.value(0), QMessageBox::Critical);
     EXPECT_EQ(avisos, QStringList({"Borrar imágenes no usadas para ganar espacio WEB. 2"}));
     EXPECT_EQ(w->Volcados(), 1);
