@@ -55,6 +55,8 @@ bool SubeBytes(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f,
     QFile c(copia);
     const bool escrita = c.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                          c.write(bytes) == bytes.size() && c.flush();
+    // A work file that takes no byte (a full disk) stops the run as any other.
+    if (!escrita) AnotaFalloEscritura(copia, c.errorString());
     c.close();
     const bool subida =
         escrita && v.Remoto.SubirFicheroWeb(copia, f.Destino, gCarpetaTienda + l.carpeta);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -718,6 +719,22 @@ TEST_F(FaseFotos, LaFotoSeJuzgaAlSubirlaYSeSubenLosBytesJuzgados) {
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("subida_*")}), QStringList());
     }
     productos.clear();
+}
+
+// The copy a picture travels from cannot be written (here a folder holds its
+// name; a full disk alike): the picture is not uploaded and the work file's
+// failure is the run's, as for every other work file.
+TEST_F(FaseFotos, UnaCopiaDeSubidaQueNoSeEscribeEsUnFalloDeEscrituraDeLaEjecucion) {
+    OlvidaFalloEscritura();
+    const auto olvida = qScopeGuard([] { OlvidaFalloEscritura(); });
+    gFotosArticulos = {FotoPendiente(), Foto(30)};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("subida_30.jpg")));
+    EXPECT_EQ(Ejecuta(&SubeFotosArticulos), ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(Filtra(QStringLiteral("Subir 30.jpg")), QStringList());
+    const auto fallo = PrimerFalloEscritura();
+    ASSERT_TRUE(fallo.has_value());
+    EXPECT_TRUE(fallo->ruta.endsWith(QStringLiteral("subida_30.jpg"))) << fallo->ruta.toStdString();
+    EXPECT_FALSE(fallo->motivo.isEmpty());
 }
 
 // The pictures of a batch that never ran (lost, refused whole) are not
