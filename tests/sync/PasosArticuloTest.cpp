@@ -747,6 +747,38 @@ TEST_P(PasosEnTienda, CadaArticuloDelLoteAcabaEnSuLineaDeFin) {
     EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product")), QStringLiteral("2"));
 }
 
+// The pictures an update replaces are deleted from the shop only when its
+// batch ran: a lost batch leaves the shop's rows naming them, so their files
+// stay, and the next run that reaches the shop replaces and lists them.
+TEST_P(PasosEnTienda, LasFotosQueReemplazaUnLotePerdidoNoSeBorran) {
+    const QString f1 = Foto(QStringLiteral("uno.jpg"));
+    Articulo(QStringLiteral("010501"), QStringLiteral("FOTO"), "'" + f1 + "'");
+    Prepara();
+    Recorre(QStringLiteral("T"));
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET DESCRIPCION='NUEVO', FECHAMODIFICACION=NULL"));
+    const QString imgborra = dir.filePath(QStringLiteral("imgborra.txt"));
+
+    Prepara();
+    const auto ejecuta = remoto.ejecuta;
+    remoto.ejecuta = [](const QString&, const QString&) { return ResultadoRemoto::NoEjecutado; };
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::NoEjecutado);
+    remoto.ejecuta = ejecuta;
+    EXPECT_EQ(Lineas(imgborra), QStringList());
+    EXPECT_EQ(creaPath, QStringList());
+    EXPECT_EQ(Uno(QStringLiteral("SELECT GROUP_CONCAT(id_image) FROM ps_image")),
+              QStringLiteral("1"));
+
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T")), ResultadoRemoto::Ejecutado);
+    ASSERT_EQ(ErroresDeLotes(), QStringList());
+    EXPECT_FILAS(Lineas(imgborra),
+                 (QStringList{"img/p/1.jpg;", "img/p/1/1-*.jpg;", "img/p/1/1.jpg;"}));
+    // The lost run's ids were never the shop's: the next one starts from its own.
+    EXPECT_EQ(Uno(QStringLiteral("SELECT GROUP_CONCAT(id_image) FROM ps_image")),
+              QStringLiteral("2"));
+}
+
 TEST_P(PasosEnTienda, LaActualizacionReescribeTextosFotosYCategoriasYRespetaLaTienda) {
     const QString f1 = Foto(QStringLiteral("uno.jpg"));
     Articulo(QStringLiteral("010501"), QStringLiteral("FOTO, FOTO2, PALABRASCLAVE"),
