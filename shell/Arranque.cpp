@@ -51,11 +51,6 @@ QString CarpetaDatosInicial() {
     return entorno.isEmpty() ? QDir::currentPath() : entorno;
 }
 
-QString CadenaConexionJet(const QString& ruta) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-           db::ConnectionStringValue(ruta) + QStringLiteral(";Persist Security Info=False");
-}
-
 QString RutaBDLocal(const QString& carpetaDatos) {
     return texto::BuscaSinMayusculas(texto::Ruta(carpetaDatos, QStringLiteral("\\BDLOCAL.mdb")));
 }

@@ -31,10 +31,6 @@ QLocale LocaleConPuntoDecimal(const QLocale& sistema);
 // PATH_CONNECT when it is not empty, else the current directory; unchanged.
 QString CarpetaDatosInicial();
 
-// The company databases' connection string; a path holding ";", "{", "}"
-// or "=" goes as written, braced.
-QString CadenaConexionJet(const QString& ruta);
-
 // Paths in the data folder, found whatever the case of ".mdb" on disk.
 QString RutaBDLocal(const QString& carpetaDatos);
 QString RutaBDEmpresa(const QString& carpetaDatos, const QString& codigoEmpresa);

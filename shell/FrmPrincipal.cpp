@@ -17,6 +17,7 @@
 
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Mensajes.h"
 #include "shell/Arranque.h"
 #include "shell/FrmParametros.h"
@@ -209,7 +210,7 @@ void FrmPrincipal::Arranca() {
     soloStock_ = QFileInfo::exists(RutaConfigSoloStocks(CodigoEmpresa()));
     CmdSoloStock->setVisible(soloStock_);
     gRutaBD = RutaBDEmpresa(gCarpetaDatos, CodigoEmpresa());
-    gCadenaConexion = CadenaConexionJet(gRutaBD);
+    gCadenaConexion = db::JetConnectionString(gRutaBD);
     if (LblEmpresa->text().isEmpty()) ui::TerminaPrograma(kSalidaCorrecta);  // selection cancelled
     AbreEmpresa();
     if (Tag() == QLatin1String("CONFIG")) MuestraConfiguracion();
@@ -226,7 +227,7 @@ void FrmPrincipal::Arranca() {
 
 void FrmPrincipal::AbreListaEmpresas() {
     gRutaBD = RutaBDLocal(gCarpetaDatos);
-    gCadenaConexion = CadenaConexionJet(gRutaBD);
+    gCadenaConexion = db::JetConnectionString(gRutaBD);
     if (!QFileInfo::exists(gRutaBD))
         throw ErrorArranque(
             QStringLiteral("no existe la lista de empresas %1").arg(gRutaBD).toStdString());

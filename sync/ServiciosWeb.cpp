@@ -58,8 +58,9 @@ RespuestaWeb RespuestaDetenida(const QString& motivo) {
     return r;
 }
 
-QString RutaPhpShop(const QString& nombre) {
-    return texto::Ruta(QDir::currentPath(), QStringLiteral("\\PHPSHOP\\") + nombre);
+// A script or work file of PHPSHOP in `carpeta` (the working folder).
+QString RutaPhpShop(const QString& nombre, const QString& carpeta = QDir::currentPath()) {
+    return texto::Ruta(carpeta, QStringLiteral("\\PHPSHOP\\") + nombre);
 }
 
 }  // namespace
@@ -645,8 +646,7 @@ bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
 QStringList ScriptsQueFaltan(const QString& carpeta) {
     QStringList faltan;
     for (const QString& nombre : kScripts)
-        if (!QFileInfo(texto::Ruta(carpeta, QStringLiteral("\\PHPSHOP\\") + nombre)).isFile())
-            faltan << nombre;
+        if (!QFileInfo(RutaPhpShop(nombre, carpeta)).isFile()) faltan << nombre;
     return faltan;
 }
 

@@ -116,12 +116,6 @@ QStringList SentenciasEsquema(const QString& seccion, const QString& fichero) {
     return SentenciasGuion(lineas.join(QLatin1Char('\n')));
 }
 
-// A path holding ";" goes braced, as written.
-QString CadenaConexion(const QString& fichero) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-           db::ConnectionStringValue(fichero);
-}
-
 QString MotivoCodigoIncorrecto(const QString& codigo) {
     if (codigo.size() != 6)
         return QStringLiteral("el código de empresa «%1» no tiene seis caracteres").arg(codigo);
@@ -144,7 +138,7 @@ void CreaConSentencias(const QString& fichero, const QStringList& sentencias) {
     jet::CreaBaseDatos(fichero);
     try {
         db::Connection c;
-        c.Open(CadenaConexion(fichero));
+        c.Open(db::JetConnectionString(fichero));
         for (const QString& s : sentencias) c.Execute(s);
         c.Close();
     } catch (...) {
@@ -188,7 +182,7 @@ void CreaEmpresa(const QString& carpeta, const QString& codigo, const QString& d
         return;
     }
     db::Connection c;
-    c.Open(CadenaConexion(rutaLista));
+    c.Open(db::JetConnectionString(rutaLista));
     if (TieneFila(c, QStringLiteral("SELECT CODEMPRESA FROM m_empresa WHERE CODEMPRESA=%1")
                          .arg(Literal(codigo))))
         Falla(QStringLiteral("no se crea la empresa %1").arg(codigo),
@@ -213,7 +207,7 @@ void AnadeParametros(const QString& carpeta, const QString& codigo,
     QString descripcion;
     if (QFileInfo::exists(RutaLista(carpeta))) {
         db::Connection lista;
-        lista.Open(CadenaConexion(RutaLista(carpeta)));
+        lista.Open(db::JetConnectionString(RutaLista(carpeta)));
         const db::RecordsetPtr rs = lista.OpenRecordset(
             QStringLiteral("SELECT Descripcion FROM m_empresa WHERE CODEMPRESA=%1")
                 .arg(Literal(codigo)));
@@ -227,7 +221,7 @@ void AnadeParametros(const QString& carpeta, const QString& codigo,
     // typing error, a name that is not a name) is refused before anything is
     // written.
     db::Connection c;
-    c.Open(CadenaConexion(empresa));
+    c.Open(db::JetConnectionString(empresa));
     const db::RecordsetPtr definicion =
         c.OpenRecordset(QStringLiteral("SELECT * FROM M_EMPRESA WHERE 1=0"));
     for (const auto& [nombre, valor] : valores) {
@@ -283,7 +277,7 @@ int EjecutaGuion(const QString& fichero, const QString& guion) {
         Falla(QStringLiteral("no se ejecuta nada en %1").arg(fichero), QStringLiteral("no existe"));
     const QStringList sentencias = SentenciasGuion(guion);
     db::Connection c;
-    c.Open(CadenaConexion(fichero));
+    c.Open(db::JetConnectionString(fichero));
     c.Execute(QStringLiteral("BEGIN"));
     try {
         for (const QString& s : sentencias) c.Execute(s);

@@ -25,9 +25,6 @@ QStringList SentenciasEsquema(const QString& seccion, const QString& fichero);
 // comments.
 QStringList SentenciasGuion(const QString& guion);
 
-// The connection string the program builds for an ERP file.
-QString CadenaConexion(const QString& fichero);
-
 // A company code names a database "BD<code>.mdb" and is exactly six
 // characters, none of them a blank, a path separator, a quote or a control
 // character. Empty when it is one; else why not.

@@ -194,6 +194,11 @@ QString ConnectionStringValue(const QString& value) {
            QLatin1Char('}');
 }
 
+QString JetConnectionString(const QString& path) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+           ConnectionStringValue(path) + QStringLiteral(";Persist Security Info=False");
+}
+
 // --- the connection ---
 
 struct Connection::Impl {

@@ -51,6 +51,10 @@ QString MaskPassword(const QString& connectionString);
 // whatever it holds: as it is when plain, else in braces with "}" doubled.
 QString ConnectionStringValue(const QString& value);
 
+// The connection string of an ERP database file (the Access layer's), its
+// path read back unchanged whatever it holds.
+QString JetConnectionString(const QString& path);
+
 class Recordset;
 struct Datos;
 using RecordsetPtr = std::shared_ptr<Recordset>;

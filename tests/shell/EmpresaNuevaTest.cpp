@@ -57,7 +57,7 @@ Resultado Lanza(const QString& programa, const QStringList& argumentos,
 // One value of an ERP file read through the program's own database layer.
 QVariant Valor(const QString& fichero, const QString& sql) {
     db::Connection c;
-    c.Open(erp::CadenaConexion(fichero));
+    c.Open(db::JetConnectionString(fichero));
     const db::RecordsetPtr rs = c.OpenRecordset(sql);
     if (!rs || rs->Eof()) return QVariant();
     return rs->Value(0);

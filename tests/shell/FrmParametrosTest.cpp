@@ -16,6 +16,7 @@
 
 #include "ApoyoShell.h"
 #include "core/Genericas.h"
+#include "platform/db/Database.h"
 #include "shell/Arranque.h"
 #include "shell/FrmParametros.h"
 #include "shell/Parametros.h"
@@ -39,7 +40,7 @@ class PantallaParametros : public EntornoShell {
         CreaEmpresa(Datos(), QStringLiteral("000001"), &p,
                     {{1, {{"CAMPODESCRIPCION", "DESCRIPCION"}}}});
         gConexionLocal = std::make_shared<db::Connection>();
-        gConexionLocal->Open(CadenaConexionJet(FicheroEmpresa(QStringLiteral("000001"))));
+        gConexionLocal->Open(db::JetConnectionString(FicheroEmpresa(QStringLiteral("000001"))));
         ventana = new FrmConfiguracion;
         ventana->setTag(QStringLiteral("1"));
         ventana->txtCampo(0)->setText(QStringLiteral("000001"));

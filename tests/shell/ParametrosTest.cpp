@@ -3,6 +3,7 @@
 
 #include "ApoyoShell.h"
 #include "core/Genericas.h"
+#include "platform/db/Database.h"
 #include "shell/Arranque.h"
 #include "shell/Parametros.h"
 
@@ -18,7 +19,7 @@ class Parametros : public EntornoShell {
     }
     void Abre() {
         gConexionLocal = std::make_shared<db::Connection>();
-        gConexionLocal->Open(CadenaConexionJet(FicheroEmpresa(QStringLiteral("000001"))));
+        gConexionLocal->Open(db::JetConnectionString(FicheroEmpresa(QStringLiteral("000001"))));
     }
     static QMap<QString, QVariant> Con(
         std::initializer_list<std::pair<const char*, QVariant>> cambios) {
@@ -256,7 +257,7 @@ TEST_F(Parametros, CaracteresRarosDelCodigoDeEmpresaLleganIntactosACadaConsulta)
             Datos(), codigo, &p,
             {{2, {{"CAMPODESCRIPCION", "DESC_EN"}}}, {4, {{"CAMPODESCRIPCION", "DESC_DE"}}}});
         gConexionLocal = std::make_shared<db::Connection>();
-        gConexionLocal->Open(CadenaConexionJet(FicheroEmpresa(codigo)));
+        gConexionLocal->Open(db::JetConnectionString(FicheroEmpresa(codigo)));
         const int fin = EstadoFin([&] { CargaParam(codigo); });
         EXPECT_EQ(fin, -1) << "the program ended";
         EXPECT_EQ(gIdiomas, (QVector<qint16>{2, 4}));

@@ -32,7 +32,7 @@ QStringList SentenciasEsquemaERP(const QString& seccion, const QString& fichero)
         fichero.isEmpty() ? QStringLiteral(VEK_SOURCE_DIR "/data/esquema_erp.sql") : fichero);
 }
 
-QString CadenaConexionEmpresa(const QString& fichero) { return erp::CadenaConexion(fichero); }
+QString CadenaConexionEmpresa(const QString& fichero) { return db::JetConnectionString(fichero); }
 
 QString CreaListaEmpresas(const QString& carpeta, QList<QPair<QString, QString>> empresas) {
     QStringList sentencias = SentenciasEsquemaERP(QStringLiteral("LISTA"));
