@@ -35,13 +35,14 @@ inline int Escucha(int puerto, int& tomado) {
 }
 
 // A socket bound to a free port (the port goes to `tomado`) that never
-// listens: while it is open the system gives that port to no other socket,
-// yet Escucha(tomado) may open and close listening sockets on it, as a server
-// that goes away and comes back on its own port. -1 when none can be had.
-inline int Reserva(int& tomado) {
+// listens: while it is open the system gives that port to no other socket. A
+// connection to it is refused; when `reabrible`, Escucha(tomado) may still
+// open and close listening sockets on it, as a server that goes away and
+// comes back on its own port. -1 when none can be had.
+inline int Reserva(int& tomado, bool reabrible = true) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     const int si = 1;
-    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    if (reabrible) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
     sockaddr_in a = Direccion(0);
     socklen_t largo = sizeof a;
     if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||

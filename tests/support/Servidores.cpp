@@ -1,7 +1,5 @@
 #include "support/Servidores.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/Genericas.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -391,15 +390,6 @@ int PuertoCerrado() {
     // a connection to the port is refused, and the system hands the port to
     // no other socket meanwhile (one closed at once could go to a server
     // another test starts, which would then answer).
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
     int puerto = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-        puerto = ntohs(a.sin_port);
-    if (puerto == 0) ::close(s);
-    return puerto;
+    return loopback::Reserva(puerto, false) < 0 ? 0 : puerto;
 }
