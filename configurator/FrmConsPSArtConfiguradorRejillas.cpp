@@ -111,6 +111,11 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     });
 }
 
+void FrmConsPSArtConfigurador::GrabaOSueltaFilas() {
+    GrabaOSueltaFila(this, DataGrid1, Adodc1, kCatCodigo);
+    GrabaOSueltaFila(this, DataGrid2, Adodc2, kValValor);
+}
+
 void FrmConsPSArtConfigurador::LlenaGridCat() {
     GrabaOSueltaFila(this, DataGrid1, Adodc1, kCatCodigo);
     Abre(Adodc1, SentenciaCategoriasArticulo(TxtFiltro->text(), Articulo()));
