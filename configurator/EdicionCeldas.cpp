@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "browse/AyudasFormulario.h"
+#include "core/Genericas.h"
+#include "platform/ui/ControlDatos.h"
+#include "platform/ui/Formulario.h"
 #include "platform/ui/Mensajes.h"
 #include "platform/ui/ModeloRecordset.h"
 
@@ -85,4 +89,20 @@ bool EditaCelda(ui::Rejilla* grid, int columna, const QVariant& valor,
     const QVariant anterior = Celda(grid, columna);
     PonCelda(grid, columna, valor);
     return Aplica(grid, columna, anterior, comprueba);
+}
+
+bool NuevaSinCodigo(const ui::Rejilla* grid, int columnaCodigo) {
+    const ui::ModeloRecordset* m = grid->Modelo();
+    const int fila = m->FilaEnEdicion();
+    return fila >= 0 && m->EsLineaNueva(fila) && EsVacio(m->Valor(fila, columnaCodigo));
+}
+
+void GrabaOSueltaFila(ui::Formulario* ventana, ui::Rejilla* grid, ui::ControlDatos* datos,
+                      int columnaCodigo) {
+    if (!grid->FilaPendiente()) return;
+    if (ventana == ui::Formulario::Superior()) grid->TerminaEdicion();
+    if (NuevaSinCodigo(grid, columnaCodigo))
+        grid->Modelo()->DescartaFila();
+    else
+        GrabaFilaGrid(ventana, *grid, *datos);
 }

@@ -11,6 +11,11 @@
 
 #include "platform/ui/Rejilla.h"
 
+namespace ui {
+class ControlDatos;
+class Formulario;
+}  // namespace ui
+
 // The check of one edit: the column and the new value (which it may change);
 // true keeps the value.
 using ComprobacionCelda = std::function<bool(int columna, QVariant& valor)>;
@@ -31,3 +36,13 @@ void PonPorDefecto(ui::Rejilla* grid, int columna, const QVariant& valor);
 // the value goes into the cell and the same check decides whether it stays.
 bool EditaCelda(ui::Rejilla* grid, int columna, const QVariant& valor,
                 const ComprobacionCelda& comprueba);
+
+// A new row typed without its code yet (the column `columnaCodigo`): nothing
+// of it is checked against the table or written until the code is there.
+bool NuevaSinCodigo(const ui::Rejilla* grid, int columnaCodigo);
+
+// Before a list is read again, or its window goes, the row being typed is
+// written; a new row without its code yet cannot be, and there is no list it
+// could stay in: it goes quietly, as Esc drops it.
+void GrabaOSueltaFila(ui::Formulario* ventana, ui::Rejilla* grid, ui::ControlDatos* datos,
+                      int columnaCodigo);

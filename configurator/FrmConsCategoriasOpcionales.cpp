@@ -85,10 +85,13 @@ FrmConsCategoriasOpcionales::FrmConsCategoriasOpcionales(QWidget* parent)
         if (TextoCelda(DataGrid2, kOpDescripcion).isEmpty())
             PonCelda(DataGrid2, kOpDescripcion, QStringLiteral("OPCIONAL"));
     });
-    connect(DataGrid1, &ui::Rejilla::AfterColEdit, this,
-            [this] { GrabaFilaGrid(this, *DataGrid1, *Adodc1); });
-    connect(DataGrid2, &ui::Rejilla::AfterColEdit, this,
-            [this] { GrabaFilaGrid(this, *DataGrid2, *Adodc2); });
+    // Each edit writes its row; a new row waits for its code.
+    connect(DataGrid1, &ui::Rejilla::AfterColEdit, this, [this] {
+        if (!NuevaSinCodigo(DataGrid1, kCodCategoria)) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
+    });
+    connect(DataGrid2, &ui::Rejilla::AfterColEdit, this, [this] {
+        if (!NuevaSinCodigo(DataGrid2, kOpCodigo)) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
+    });
     connect(DataGrid1, &ui::Rejilla::RowColChange, this, [this] {
         CargaOpcionales();
         AplicaFiltroBarra(*DataGrid2, *Adodc2, QString());
@@ -251,7 +254,7 @@ void FrmConsCategoriasOpcionales::CmdRetorna_Click() {
 }
 
 void FrmConsCategoriasOpcionales::Unload() {
-    if (DataGrid1->FilaPendiente()) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
-    if (DataGrid2->FilaPendiente()) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
+    GrabaOSueltaFila(this, DataGrid1, Adodc1, kCodCategoria);
+    GrabaOSueltaFila(this, DataGrid2, Adodc2, kOpCodigo);
     ModoConfigurador.clear();
 }

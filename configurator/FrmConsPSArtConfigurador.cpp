@@ -315,9 +315,9 @@ void FrmConsPSArtConfigurador::Activate() {
 }
 
 void FrmConsPSArtConfigurador::Unload() {
-    // A half-typed row is written before the window goes; a refusal was shown.
-    if (DataGrid1->FilaPendiente()) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
-    if (DataGrid2->FilaPendiente()) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
+    // A half-typed row is written before the window goes (a refusal was
+    // shown); a new one without its code goes with it.
+    GrabaOSueltaFilas();
 }
 
 bool FrmConsPSArtConfigurador::eventFilter(QObject* objeto, QEvent* evento) {

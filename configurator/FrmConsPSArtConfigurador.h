@@ -102,6 +102,9 @@ class FrmConsPSArtConfigurador : public ui::Formulario {
     void AbreBusquedaValor();
 
   private:
+    // The rows being typed in both lists written, or dropped while they have
+    // no code (see GrabaOSueltaFila).
+    void GrabaOSueltaFilas();
     QWidget* PestanaArticulo();
     QWidget* PestanaExportar();
     QWidget* Barra(ui::BarraHerramientas*& barra, ui::EtiquetaBusqueda*& etiqueta,

@@ -23,14 +23,6 @@ constexpr int kValPeso = 10;
 
 QString Texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
-// A new row typed without its code yet (the category, the value): nothing of
-// it is checked against the table or written until the code is there.
-bool NuevaSinCodigo(const ui::Rejilla* grid, int columna) {
-    const ui::ModeloRecordset* m = grid->Modelo();
-    const int fila = m->FilaEnEdicion();
-    return fila >= 0 && m->EsLineaNueva(fila) && EsVacio(m->Valor(fila, columna));
-}
-
 // Leaving a new row without its code keeps it in edit, saying so.
 void RehusaNuevaSinCodigo(const ui::Rejilla* grid, int columna, const QString& falta,
                           bool* cancelar) {
@@ -119,22 +111,10 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     });
 }
 
-namespace {
-
-// Before a list is read again the row being typed is written; a new row
-// without its code yet cannot be, and there is no list it could stay in: it
-// goes quietly, as Esc drops it.
-void GrabaOSueltaFila(ui::Formulario* ventana, ui::Rejilla* grid, ui::ControlDatos* datos,
-                      int columnaCodigo) {
-    if (!grid->FilaPendiente()) return;
-    if (ventana == ui::Formulario::Superior()) grid->TerminaEdicion();
-    if (NuevaSinCodigo(grid, columnaCodigo))
-        grid->Modelo()->DescartaFila();
-    else
-        GrabaFilaGrid(ventana, *grid, *datos);
+void FrmConsPSArtConfigurador::GrabaOSueltaFilas() {
+    GrabaOSueltaFila(this, DataGrid1, Adodc1, kCatCodigo);
+    GrabaOSueltaFila(this, DataGrid2, Adodc2, kValValor);
 }
-
-}  // namespace
 
 void FrmConsPSArtConfigurador::LlenaGridCat() {
     GrabaOSueltaFila(this, DataGrid1, Adodc1, kCatCodigo);

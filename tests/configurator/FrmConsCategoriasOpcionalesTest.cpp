@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "ApoyoConfigurador.h"
 #include "configurator/FrmConsCategoriasOpcionales.h"
@@ -231,6 +232,95 @@ TEST_F(Opciones, UnaCategoriaNuevaTomaSuDescripcionYUnaOpcionNuevaLaCategoriaDeA
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION,DescripcionComercial FROM "
                                    "M_OPCIONALES WHERE CODOPCIONAL='MED'")),
               QStringList({"TAL|OPCIONAL|Mediana, la de siempre"}));
+}
+
+TEST_F(Opciones, UnaFilaNuevaSinCodigoSeSueltaSinAvisoAlCerrarOAlCambiarDeCategoria) {
+    // A new row without its code cannot be stored and has no list to stay in
+    // once the window goes or its list is read for another category: it goes
+    // quietly, as Esc drops it. A row with its code is written first.
+    const QString kTablas = QStringLiteral(
+        "SELECT 'CAT', CODCATEGORIA, DESCRIPCION FROM M_OPCIONALES_CAT UNION ALL SELECT "
+        "CODCATEGORIA, CODOPCIONAL, DESCRIPCION FROM M_OPCIONALES ORDER BY 1, 2");
+    const QStringList kIniciales = Filas(kTablas);
+    using Deja = std::function<void(FrmConsCategoriasOpcionales&)>;
+    const Deja cierra = [](FrmConsCategoriasOpcionales& w) { w.close(); };  // the close box
+    const Deja otraCategoria = [](FrmConsCategoriasOpcionales& w) { ClicCelda(w.DataGrid1, 1, 1); };
+    const struct {
+        const char* porque;
+        ui::Rejilla* FrmConsCategoriasOpcionales::*rejilla;
+        int fila, columna;
+        const char* tecleado;  // its cell left open
+        Deja deja;
+        QStringList anadidas;  // the rows the tables gain
+    } casos[] = {
+        {"a category's description typed, then the window closed",
+         &FrmConsCategoriasOpcionales::DataGrid1,
+         2,
+         1,
+         "Mi categoría",
+         cierra,
+         {}},
+        {"an option's description typed, then the window closed",
+         &FrmConsCategoriasOpcionales::DataGrid2,
+         3,
+         2,
+         "Mi opción",
+         cierra,
+         {}},
+        {"an option's description typed, then a click on another category",
+         &FrmConsCategoriasOpcionales::DataGrid2,
+         3,
+         2,
+         "Mi opción",
+         otraCategoria,
+         {}},
+        {"a category's code typed, then the window closed: written",
+         &FrmConsCategoriasOpcionales::DataGrid1,
+         2,
+         0,
+         "ACA",
+         cierra,
+         {"CAT|ACA|CATEGORIA"}},
+        {"an option's code typed, then a click on another category: written",
+         &FrmConsCategoriasOpcionales::DataGrid2,
+         3,
+         1,
+         "NEG",
+         otraCategoria,
+         {"COL|NEG|OPCIONAL"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        VentanaOpciones v;
+        ui::Rejilla* grid = v.w.*c.rejilla;
+        ClicCelda(grid, c.fila, c.columna);
+        Teclea(QString::fromUtf8(c.tecleado));
+        mensajes.clear();
+        c.deja(v.w);
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        EXPECT_FALSE(grid->FilaPendiente());
+        QStringList esperadas = kIniciales + c.anadidas;
+        esperadas.sort();
+        QStringList filas = Filas(kTablas);
+        filas.sort();
+        EXPECT_EQ(filas, esperadas);
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES_CAT WHERE CODCATEGORIA='ACA'"));
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES WHERE CODOPCIONAL='NEG'"));
+    }
+}
+
+TEST_F(Opciones, UnaFilaNuevaSinCodigoNoSeDejaPorOtraFilaDeSuLista) {
+    VentanaOpciones v;
+    // Leaving it for another row of the same list refuses, and keeps it to be
+    // finished or dropped with Esc.
+    Escribe(v.w.DataGrid1, 2, 5, QStringLiteral("ZZZ"));  // the add-new line's high bound
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+    ClicCelda(v.w.DataGrid1, 0, 1);
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_TRUE(mensajes[0].texto.startsWith("No se ha podido guardar la fila"));
+    EXPECT_TRUE(v.w.DataGrid1->FilaPendiente());
+    EXPECT_EQ(v.w.DataGrid1->currentIndex().row(), 2);
+    EXPECT_EQ(v.w.DataGrid1->ValorColumna(5).toString(), "ZZZ");
 }
 
 TEST_F(Opciones, BorrarCategoriasPreguntaYConSiLasQuitaDeLosArticulos) {

@@ -577,6 +577,39 @@ TEST_F(Configurador, CerrarConUnaFilaAMedioEscribirLaGuarda) {
               QStringList({"TAL|Talla"}));
 }
 
+TEST_F(Configurador, CerrarConUnaFilaNuevaSinCodigoLaSueltaSinAviso) {
+    // A row without its code cannot be stored, and the window is going: no
+    // promise that it can still be finished.
+    const QString kTablas = QStringLiteral(
+        "SELECT 'CAT', CODCATEGORIA, DESCRIPCION FROM PS_CONF_ART_CAT WHERE CODARTICULO='A1' "
+        "UNION ALL SELECT CODCATEGORIA, VALOR, ID FROM PS_CONF_ART_VAL WHERE CODARTICULO='A1' "
+        "ORDER BY 1, 2");
+    const QStringList antes = Filas(kTablas);
+    const struct {
+        const char* porque;
+        int rejilla;  // 1 categories, 2 values
+        int fila, columna;
+        const char* tecleado;  // its cell left open
+    } casos[] = {
+        {"a category's description typed", 1, 2, 2, "Mi color"},
+        {"a value's position typed", 2, 2, 4, "5"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Articulo(QStringLiteral("A1"));
+        ClicCelda(c.rejilla == 1 ? w->DataGrid1 : w->DataGrid2, c.fila, c.columna);
+        Teclea(QString::fromUtf8(c.tecleado));
+        mensajes.clear();
+        w->close();  // the close box
+        EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_EQ(Filas(kTablas), antes);
+        w = std::make_unique<FrmConsPSArtConfigurador>();  // the next case's window
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+}
+
 TEST_F(Configurador, SinCategoriasLoTecleadoVaALaCeldaDeLaCategoria) {
     // Straight after the article, the focus in its empty grid.
     Articulo(QStringLiteral("A2"));
