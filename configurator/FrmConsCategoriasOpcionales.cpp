@@ -33,6 +33,15 @@ void Abre(ui::ControlDatos* datos, const QString& sql) {
 
 QString Texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
+// A new row takes a description of its own once its code is accepted, unless
+// one was typed. It is given no sooner: a description cell the operator is
+// typing into holds just what was typed.
+void DescripcionNueva(ui::Rejilla* grid, int columna, const QString& codigo,
+                      const QString& descripcion) {
+    if (!codigo.isEmpty() && grid->AddNewMode() > 0 && TextoCelda(grid, columna).isEmpty())
+        PonCelda(grid, columna, descripcion);
+}
+
 }  // namespace
 
 FrmConsCategoriasOpcionales::FrmConsCategoriasOpcionales(QWidget* parent)
@@ -77,14 +86,6 @@ FrmConsCategoriasOpcionales::FrmConsCategoriasOpcionales(QWidget* parent)
             &FrmConsCategoriasOpcionales::BorraCategoria);
     connect(DataGrid2, &ui::Rejilla::BeforeDelete, this,
             &FrmConsCategoriasOpcionales::BorraOpcional);
-    connect(DataGrid1, &ui::Rejilla::OnAddNew, this, [this] {
-        if (TextoCelda(DataGrid1, kDescripcion).isEmpty())
-            PonCelda(DataGrid1, kDescripcion, QStringLiteral("CATEGORIA"));
-    });
-    connect(DataGrid2, &ui::Rejilla::OnAddNew, this, [this] {
-        if (TextoCelda(DataGrid2, kOpDescripcion).isEmpty())
-            PonCelda(DataGrid2, kOpDescripcion, QStringLiteral("OPCIONAL"));
-    });
     // Each edit writes its row; a new row waits for its code.
     connect(DataGrid1, &ui::Rejilla::AfterColEdit, this, [this] {
         if (!NuevaSinCodigo(DataGrid1, kCodCategoria)) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
@@ -174,6 +175,7 @@ bool FrmConsCategoriasOpcionales::CompruebaCategoria(int columna, QVariant& valo
                 return false;
             }
             PonCelda(DataGrid1, kObligatorio, 0);
+            DescripcionNueva(DataGrid1, kDescripcion, texto, QStringLiteral("CATEGORIA"));
             return true;
         case kValorDef:
             if (!CodigoTresValido(texto, true)) {
@@ -202,7 +204,11 @@ bool FrmConsCategoriasOpcionales::CompruebaCategoria(int columna, QVariant& valo
 }
 
 bool FrmConsCategoriasOpcionales::CompruebaOpcional(int columna, QVariant& valor) {
-    if (columna != kOpCodigo || CodigoTresValido(Texto(valor), false)) return true;
+    if (columna != kOpCodigo) return true;
+    if (CodigoTresValido(Texto(valor), false)) {
+        DescripcionNueva(DataGrid2, kOpDescripcion, Texto(valor), QStringLiteral("OPCIONAL"));
+        return true;
+    }
     Aviso(QStringLiteral("El código debe tener obligatoriamente 3 caracteres"));
     return false;
 }

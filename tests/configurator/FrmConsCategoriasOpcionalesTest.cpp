@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ApoyoConfigurador.h"
+#include "configurator/EdicionCeldas.h"
 #include "configurator/FrmConsCategoriasOpcionales.h"
 #include "core/Genericas.h"
 #include "platform/ui/Retorno.h"
@@ -232,6 +233,58 @@ TEST_F(Opciones, UnaCategoriaNuevaTomaSuDescripcionYUnaOpcionNuevaLaCategoriaDeA
     EXPECT_EQ(Filas(QStringLiteral("SELECT CODCATEGORIA,DESCRIPCION,DescripcionComercial FROM "
                                    "M_OPCIONALES WHERE CODOPCIONAL='MED'")),
               QStringList({"TAL|OPCIONAL|Mediana, la de siempre"}));
+}
+
+TEST_F(Opciones, LoTecleadoEnLaDescripcionDeUnaFilaNuevaEsLoQueQueda) {
+    // Typing straight into a description cell of the add-new line gives just
+    // what was typed; the window's own description only fills one left empty
+    // once the code is there.
+    const struct {
+        const char* porque;
+        ui::Rejilla* FrmConsCategoriasOpcionales::*rejilla;
+        int fila;
+        int columnaTecleada;
+        const char* tecleado;
+        int columnaCodigo;
+        const char* codigo;
+        const char* consulta;  // the new row as written
+        const char* escrita;
+    } casos[] = {
+        {"a category's description typed first, then its code",
+         &FrmConsCategoriasOpcionales::DataGrid1, 2, 1, "Mi categoría", 0, "ACA",
+         "SELECT CODCATEGORIA,DESCRIPCION FROM M_OPCIONALES_CAT WHERE CODCATEGORIA='ACA'",
+         "ACA|Mi categoría"},
+        {"an option's description typed first, then its code",
+         &FrmConsCategoriasOpcionales::DataGrid2, 3, 2, "Mi opción", 1, "NEG",
+         "SELECT CODCATEGORIA,CODOPCIONAL,DESCRIPCION FROM M_OPCIONALES WHERE CODOPCIONAL='NEG'",
+         "COL|NEG|Mi opción"},
+        {"an option's trade description typed first: its description is the window's",
+         &FrmConsCategoriasOpcionales::DataGrid2, 3, 3, "Negro mate", 1, "NEG",
+         "SELECT CODOPCIONAL,DESCRIPCION,DescripcionComercial FROM M_OPCIONALES WHERE "
+         "CODOPCIONAL='NEG'",
+         "NEG|OPCIONAL|Negro mate"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        VentanaOpciones v;
+        ui::Rejilla* grid = v.w.*c.rejilla;
+        ClicCelda(grid, c.fila, c.columnaTecleada);
+        ASSERT_EQ(Foco(), grid);
+        Teclea(QString::fromUtf8(c.tecleado));
+        auto* editor = qobject_cast<QLineEdit*>(Foco());
+        ASSERT_TRUE(editor) << "no cell editor took the keys";
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.tecleado));
+        Pulsa(Qt::Key_Return);
+        EXPECT_EQ(TextoCelda(grid, c.columnaTecleada), QString::fromUtf8(c.tecleado));
+        Escribe(grid, c.fila, c.columnaCodigo, QString::fromUtf8(c.codigo));
+        ClicCelda(grid, 0, 1);  // leaving the row writes it
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        EXPECT_EQ(Filas(QString::fromUtf8(c.consulta)),
+                  QStringList({QString::fromUtf8(c.escrita)}));
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES_CAT WHERE CODCATEGORIA='ACA'"));
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES WHERE CODOPCIONAL='NEG'"));
+        mensajes.clear();
+    }
 }
 
 TEST_F(Opciones, UnaFilaNuevaSinCodigoSeSueltaSinAvisoAlCerrarOAlCambiarDeCategoria) {
