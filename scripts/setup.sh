@@ -38,5 +38,8 @@ fi
 
 
 # Warnings are errors (VEK_WERROR=OFF in the environment lets them through).
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_WERROR="${VEK_WERROR:-ON}"
+# The tests are built always: a folder once configured without them
+# (-DBUILD_TESTING=OFF) gets them back.
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_WERROR="${VEK_WERROR:-ON}" \
+    -DBUILD_TESTING=ON
 ninja -C "$BUILD"

@@ -4,7 +4,8 @@
 # seeds each, side by side: a test that needs another to run first, or leaves
 # something behind, fails there), then every test case through ctest in
 # parallel, and stops the servers again, whatever happens. Exits non-zero when
-# either failed.
+# either failed, and when there is nothing to test: a test program missing
+# from the build, or no test for ctest.
 #   VEK_SEMILLAS="11 29 47"   seeds of the shuffled runs
 #   VEK_TEST_JOBS=8           cases ctest runs at once (default: the cores)
 set -uo pipefail
@@ -13,6 +14,19 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VEK_BUILD_DIR:-$ROOT/build}"
 
 bash "$ROOT/scripts/setup.sh" || { echo "test: set-up or build failed" >&2; exit 1; }
+
+# One program per folder of tests/ with a main.cpp, as tests/CMakeLists.txt
+# builds them. A build folder configured without its tests (-DBUILD_TESTING=OFF)
+# holds none of them, or old ones: a run that found nothing would pass.
+missing=()
+for main in "$ROOT"/tests/*/main.cpp; do
+    program="test_$(basename "$(dirname "$main")")"
+    [[ -x "$BUILD/tests/$program" ]] || missing+=("$program")
+done
+if ((${#missing[@]})); then
+    echo "test: test programs missing from $BUILD/tests: ${missing[*]} (configure it with -DBUILD_TESTING=ON)" >&2
+    exit 1
+fi
 
 SERVERS="$(mktemp -d "${TMPDIR:-/tmp}/vek-test.XXXXXX")"
 cleanup() {
@@ -36,7 +50,6 @@ pids=()
 names=()
 for seed in ${VEK_SEMILLAS:-11 29 47}; do
     for program in test_platform test_core test_shell test_sync_ui test_browse test_configurator; do
-        [[ -x "$BUILD/tests/$program" ]] || continue
         log="$SERVERS/$program.seed$seed.log"
         "$BUILD/tests/$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1 &
         pids+=($!)
@@ -56,7 +69,7 @@ for i in "${!pids[@]}"; do
 done
 ((shuffled_status == 0)) && echo "test: shuffled runs passed (${#pids[@]} runs)"
 
-ctest --test-dir "$BUILD" --output-on-failure --timeout 900 -j "${VEK_TEST_JOBS:-$(nproc)}"
+ctest --test-dir "$BUILD" --no-tests=error --output-on-failure --timeout 900 -j "${VEK_TEST_JOBS:-$(nproc)}"
 status=$?
 ((status == 0)) && status=$shuffled_status
 exit $status

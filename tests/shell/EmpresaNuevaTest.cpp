@@ -201,8 +201,10 @@ TEST_F(HerramientaEmpresa, CreaEmpresasAnadeParametrosYEjecutaSqlConLasReglasDel
 // The whole way of a new user: "cmake --install" into an empty prefix, the
 // installed tool makes the company in an empty data folder, gives it its
 // parameters for a test shop and loads the demo's rows; the installed
-// program, in an empty work folder holding only the installed PHPSHOP,
-// publishes it with status 0 and ends the day's log with its closing line.
+// nightly job runs the installed program, in an empty work folder holding
+// only the installed PHPSHOP: it publishes the company with status 0, writes
+// nothing for the scheduler to mail and ends the day's log with its closing
+// line.
 TEST(InstalacionNueva, LaHerramientaYElProgramaInstaladosPublicanUnaEmpresaNueva) {
     REQUIERE_SERVIDORES();
     QTemporaryDir raiz;
@@ -211,9 +213,10 @@ TEST(InstalacionNueva, LaHerramientaYElProgramaInstaladosPublicanUnaEmpresaNueva
     Resultado r = Lanza(QStringLiteral(VEK_CMAKE),
                         {"--install", QStringLiteral(VEK_BUILD_DIR), "--prefix", prefijo});
     ASSERT_EQ(r.estado, 0) << r.salida.toStdString() << r.error.toStdString();
-    for (const char* f : {"bin/veklumar", "bin/vek_empresa", "share/veklumar/PHPSHOP/ejecuta.php",
-                          "share/veklumar/esquema_erp.sql", "share/veklumar/demo/empresa_demo.sql",
-                          "share/doc/veklumar/company.md", "share/doc/veklumar/unattended.md"})
+    for (const char* f :
+         {"bin/veklumar", "bin/vek_empresa", "bin/vek_noche", "share/veklumar/PHPSHOP/ejecuta.php",
+          "share/veklumar/esquema_erp.sql", "share/veklumar/demo/empresa_demo.sql",
+          "share/doc/veklumar/company.md", "share/doc/veklumar/unattended.md"})
         EXPECT_TRUE(QFileInfo::exists(prefijo + u'/' + QString::fromLatin1(f))) << f;
     // Every page README's install table names, each with its own text: two
     // pages of one name would leave only the one installed last.
@@ -271,9 +274,10 @@ TEST(InstalacionNueva, LaHerramientaYElProgramaInstaladosPublicanUnaEmpresaNueva
         ASSERT_TRUE(
             QFile::copy(it.filePath(), trabajo + QStringLiteral("/PHPSHOP/") + it.fileName()));
     }
-    r = Lanza(prefijo + QStringLiteral("/bin/veklumar"), {"/PRESTASHOP:000001"}, trabajo,
+    r = Lanza(prefijo + QStringLiteral("/bin/vek_noche"), {"000001", trabajo}, QString(),
               {{"PATH_CONNECT", datos}, {"VEK_SEGUNDOS_ESPERA_REMOTA", "0"}}, 600);
-    EXPECT_EQ(r.estado, 0) << r.error.toStdString();
+    EXPECT_EQ(r.estado, 0) << r.salida.toStdString() << r.error.toStdString();
+    EXPECT_EQ(r.salida + r.error, QString()) << "a clean night writes nothing to mail";
     EXPECT_GE(CuentaFilas(tienda.baseDatos(), QStringLiteral("ps_product")), 4);
     const QStringList log = LineasLogDelDia(trabajo);
     ASSERT_FALSE(log.isEmpty()) << "no day's log";
