@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cctype>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -537,41 +539,81 @@ QString Forma(const GumboNode* padre) {
     return r;
 }
 
-// Whether a description builds the same tree alone and inside a shop's page,
-// and leaves what follows it in the page alone: nothing it opens (a table, a
-// link, a bold text) takes in the page's next paragraphs, and nothing it
-// closes is the page's.
-bool SeQuedaEnSuSitio(const QString& html) {
-    const Arbol sola(html, true);
-    const Arbol pagina(QStringLiteral("<!DOCTYPE html><html><head></head><body><div>") + html +
-                           QStringLiteral("</div><p>fin</p></body></html>"),
+// The shop's pages hold a description in a box nested in other containers,
+// each followed by more of the page: divs within a section, a list item, a
+// table cell. A container closes for an end tag of its name wherever the
+// description writes it (a list item even through the divs inside it), so
+// each kind is tried nearest to the box. A section stands between the list
+// item and the box: through divs alone, a list item the description opens
+// itself would close the page's, and a list item of its own is no stray tag
+// to take out. "%1" is the description.
+const char* const kPaginasTienda[] = {
+    "<div class=vek-caja>%1</div><p>fin</p>",
+    "<section><div><div class=vek-caja>%1</div><p>fin</p></div><p>fin</p></section><p>fin</p>",
+    "<ul><li><section><div class=vek-caja>%1</div><p>fin</p></section><p>fin</p></li>"
+    "<li>fin</li></ul><p>fin</p>",
+    "<table><tbody><tr><td><div class=vek-caja>%1</div><p>fin</p></td><td>fin</td></tr>"
+    "<tr><td>fin</td></tr></tbody></table><p>fin</p>",
+};
+
+// The body of a whole page holding `html` in one of the arrangements above.
+QString FormaPagina(const char* disposicion, const QString& html) {
+    const Arbol pagina(QStringLiteral("<!DOCTYPE html><html><head></head><body>") +
+                           QString::fromLatin1(disposicion).arg(html) +
+                           QStringLiteral("</body></html>"),
                        false);
-    const GumboNode* cuerpo = nullptr;
     for (unsigned i = 0; i < pagina.Raiz()->v.element.children.length; ++i)
         if (EsElemento(Hijo(pagina.Raiz(), i)) &&
             Hijo(pagina.Raiz(), i)->v.element.tag == GUMBO_TAG_BODY)
-            cuerpo = Hijo(pagina.Raiz(), i);
-    if (!cuerpo || cuerpo->v.element.children.length != 2) return false;
-    const GumboNode* caja = Hijo(cuerpo, 0);
-    const GumboNode* tras = Hijo(cuerpo, 1);
-    if (!EsElemento(caja) || caja->v.element.tag != GUMBO_TAG_DIV || !EsElemento(tras) ||
-        tras->v.element.tag != GUMBO_TAG_P || tras->v.element.children.length != 1)
-        return false;
-    const GumboNode* fin = Hijo(tras, 0);
-    return fin->type == GUMBO_NODE_TEXT && qstrcmp(fin->v.text.text, "fin") == 0 &&
-           Forma(caja) == Forma(sola.Raiz());
+            return Forma(Hijo(pagina.Raiz(), i));
+    return {};
 }
 
-// Where an end tag the cleaned text writes stands, and its length.
-struct Cierre {
+// Each arrangement's body with an empty box, cut where the box's content
+// goes.
+const std::vector<std::pair<QString, QString>>& PaginasVacias() {
+    static const std::vector<std::pair<QString, QString>> r = [] {
+        std::vector<std::pair<QString, QString>> v;
+        // The box's class as Forma writes it.
+        const QString clase = QStringLiteral("vek-caja");
+        const QString caja = u'v' + QString::number(clase.size()) + u':' + clase + u'(';
+        for (const char* disposicion : kPaginasTienda) {
+            const QString vacia = FormaPagina(disposicion, {});
+            const qsizetype k = vacia.indexOf(caja) + caja.size();
+            // The empty box closes at once.
+            v.emplace_back(vacia.left(k), vacia.mid(k + 1));
+        }
+        return v;
+    }();
+    return r;
+}
+
+// Whether a description builds the same tree alone and inside each of the
+// shop's pages, and leaves the rest of the page as it was: nothing it opens
+// (a table, a link, a bold text) takes in what follows, and nothing it
+// closes, or opens in place of one (a cell, a row), is the page's.
+bool SeQuedaEnSuSitio(const QString& html) {
+    const QString sola = Forma(Arbol(html, true).Raiz());
+    for (std::size_t k = 0; k < std::size(kPaginasTienda); ++k) {
+        const auto& [antes, despues] = PaginasVacias()[k];
+        if (FormaPagina(kPaginasTienda[k], html) != antes + sola + despues) return false;
+    }
+    return true;
+}
+
+// Where a tag the cleaned text writes stands, its length, and whether it is
+// an end tag.
+struct EtiquetaEscrita {
     qsizetype inicio = 0, largo = 0;
+    bool cierre = false;
 };
 
-// The text without the end tags its parser ignores (they close nothing of
-// its own, and inside a page they would close the page's elements); their
-// names go to `sueltos`.
-QString SinCierresSueltos(const QString& html, const std::vector<Cierre>& cierres,
-                          QStringList& sueltos) {
+// The text without the tags its parser ignores: end tags that close nothing
+// of its own (inside a page they would close the page's elements) and the
+// parts of a table written outside one (inside a page's cell they would close
+// it); their names go to `sueltos`.
+QString SinEtiquetasSueltas(const QString& html, const std::vector<EtiquetaEscrita>& etiquetas,
+                            QStringList& sueltos) {
     const Arbol arbol(html, true);
     QSet<qsizetype> usados;
     RecorreElementos(arbol.Raiz(), [&](const GumboElement& e) {
@@ -581,13 +623,14 @@ QString SinCierresSueltos(const QString& html, const std::vector<Cierre>& cierre
     });
     QString r;
     qsizetype copiado = 0, bytes = 0;
-    for (const Cierre& c : cierres) {
+    for (const EtiquetaEscrita& c : etiquetas) {
         bytes += QStringView(html).mid(copiado, c.inicio - copiado).toUtf8().size();
         r += QStringView(html).mid(copiado, c.inicio - copiado);
         copiado = c.inicio;
         const QStringView etiqueta = QStringView(html).mid(c.inicio, c.largo);
         if (usados.contains(bytes)) continue;
-        const QString nombre = QStringLiteral("</") + LeeEtiqueta(html, c.inicio).nombre + u'>';
+        const QString nombre = (c.cierre ? QStringLiteral("</") : QStringLiteral("<")) +
+                               LeeEtiqueta(html, c.inicio).nombre + u'>';
         if (!sueltos.contains(nombre)) sueltos << nombre;
         bytes += etiqueta.toUtf8().size();
         copiado = c.inicio + c.largo;
@@ -635,14 +678,14 @@ QStringList Abiertos(const QString& html) {
 
 // A description that would take in what follows it in the page, or close
 // the page's own elements, made to stay in its place: first by closing at
-// its end what it leaves open, then also without the end tags that close
-// nothing of its own. False when neither does.
-bool Encierra(QString& html, const std::vector<Cierre>& cierres, QStringList& cambios) {
+// its end what it leaves open, then also without the tags its own reading
+// ignores. False when neither does.
+bool Encierra(QString& html, const std::vector<EtiquetaEscrita>& etiquetas, QStringList& cambios) {
     // Plain text opens nothing.
     if (!html.contains(u'<') || SeQuedaEnSuSitio(html)) return true;
     for (const bool sinSueltos : {false, true}) {
         QStringList sueltos, cerrados;
-        QString t = sinSueltos ? SinCierresSueltos(html, cierres, sueltos) : html;
+        QString t = sinSueltos ? SinEtiquetasSueltas(html, etiquetas, sueltos) : html;
         for (int vuelta = 0; vuelta < 4; ++vuelta) {
             const QStringList abiertos = Abiertos(t);
             if (abiertos.isEmpty()) break;
@@ -653,9 +696,16 @@ bool Encierra(QString& html, const std::vector<Cierre>& cierres, QStringList& ca
         }
         if (!SeQuedaEnSuSitio(t)) continue;
         html = t;
-        if (!sueltos.isEmpty())
+        const QStringList cierres = sueltos.filter(QStringLiteral("</"));
+        if (!cierres.isEmpty())
             Anota(cambios, QStringLiteral("se quitan sus etiquetas de cierre sueltas %1")
-                               .arg(sueltos.join(QStringLiteral(", "))));
+                               .arg(cierres.join(QStringLiteral(", "))));
+        if (cierres.size() < sueltos.size()) {
+            QStringList aperturas = sueltos;
+            for (const QString& c : cierres) aperturas.removeAll(c);
+            Anota(cambios, QStringLiteral("se quitan sus etiquetas de apertura sueltas %1")
+                               .arg(aperturas.join(QStringLiteral(", "))));
+        }
         if (!cerrados.isEmpty())
             Anota(cambios, QStringLiteral("se cierran al final sus elementos sin cerrar %1")
                                .arg(cerrados.join(QStringLiteral(", "))));
@@ -677,7 +727,7 @@ TextoLimpio DescripcionSegura(const QString& html, bool iframes) {
         if (r.texto.endsWith(u'<')) r.texto.replace(r.texto.size() - 1, 1, QStringLiteral("&lt;"));
     };
     const QString marcaNoValida = QStringLiteral("se quitan sus marcas que no son HTML");
-    std::vector<Cierre> cierres;
+    std::vector<EtiquetaEscrita> etiquetas;
     qsizetype i = 0;
     while (i < n) {
         const qsizetype abre = html.indexOf(u'<', i);
@@ -753,12 +803,12 @@ TextoLimpio DescripcionSegura(const QString& html, bool iframes) {
             }
         }
         if (e.cierre) {
-            cierres.push_back({r.texto.size(), 0});
+            etiquetas.push_back({r.texto.size(), 0, true});
             if (e.atributos.empty())
                 r.texto += QStringView(html).mid(i, e.fin - i);
             else
                 r.texto += QStringLiteral("</") + e.nombre + u'>';
-            cierres.back().largo = r.texto.size() - cierres.back().inicio;
+            etiquetas.back().largo = r.texto.size() - etiquetas.back().inicio;
             i = siguiente;
             continue;
         }
@@ -793,10 +843,12 @@ TextoLimpio DescripcionSegura(const QString& html, bool iframes) {
             }
             etiqueta += u' ' + html.mid(a.inicio, a.fin - a.inicio);
         }
+        etiquetas.push_back({r.texto.size(), 0, false});
         if (cambiada)
             r.texto += etiqueta + (e.sola ? QStringLiteral(" />") : QStringLiteral(">"));
         else
             r.texto += QStringView(html).mid(i, e.fin - i);
+        etiquetas.back().largo = r.texto.size() - etiquetas.back().inicio;
         if (finIframe.first >= 0) {
             // Its content is raw text the browser never reads as markup.
             r.texto += QStringView(html).mid(e.fin, finIframe.first - e.fin);
@@ -811,7 +863,7 @@ TextoLimpio DescripcionSegura(const QString& html, bool iframes) {
         i = siguiente;
     }
     if (r.texto.endsWith(u'<')) r.texto.replace(r.texto.size() - 1, 1, QStringLiteral("&lt;"));
-    if (!Encierra(r.texto, cierres, r.cambios) || !SoloMarcadoPermitido(r.texto, iframes)) {
+    if (!Encierra(r.texto, etiquetas, r.cambios) || !SoloMarcadoPermitido(r.texto, iframes)) {
         r.texto = html;
         r.texto.replace(u'<', QStringLiteral("&lt;"));
         Anota(r.cambios, QStringLiteral("su marcado no se puede leer con seguridad y se envía "

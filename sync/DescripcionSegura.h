@@ -31,10 +31,13 @@
 // - a comment stays only when it is an ordinary one ("<!-- nota -->").
 // What stays keeps its bytes: a tag is only rewritten when it loses an
 // attribute. The description must then build the same tree alone and inside
-// the shop's page, with the page's following content outside it: what it
-// leaves open (a table, a link, a bold text) is closed at its end, and, when
-// that is not enough, its end tags that close nothing of its own (they would
-// close the page's) go. The result is read again with an HTML5 parser;
-// should it still hold anything but allowed markup, or not stay in its
-// place, the whole text is sent as plain text (every "<" written "&lt;").
+// the shop's pages, whose boxes around it (divs within a section, a list
+// item, a table cell) keep what follows them: what it leaves open (a table, a
+// link, a bold text) is closed at its end, and, when that is not enough, the
+// tags its own reading ignores go: end tags that close nothing of its own
+// (they would close the page's boxes) and table parts outside a table of its
+// own (they would end the page's cell). The result is read again with an
+// HTML5 parser; should it still hold anything but allowed markup, or not stay
+// in its place, the whole text is sent as plain text (every "<" written
+// "&lt;").
 TextoLimpio DescripcionSegura(const QString& html, bool iframes);

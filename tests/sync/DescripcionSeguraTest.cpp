@@ -4,42 +4,130 @@
 #include <gtest/gtest.h>
 #include <gumbo.h>
 
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "CasosTexto.h"
 #include "sync/TextosTienda.h"
 
 namespace {
 
-// Whether a shop's page that shows `descripcion` in its box keeps the
-// description in the box and what follows the box (here a paragraph "Pie")
-// out of every element of the description, as HTML5's parser reads the page.
-bool QuedaEnSuCaja(const QString& descripcion) {
-    const QByteArray pagina = QStringLiteral(
-                                  "<!DOCTYPE html><html><head></head><body><div class=\"rte\">%1"
-                                  "</div><p>Pie</p></body></html>")
-                                  .arg(descripcion)
-                                  .toUtf8();
-    GumboOutput* salida = gumbo_parse(pagina.constData());
-    auto hijos = [](const GumboNode* n) {
-        std::vector<const GumboNode*> r;
-        for (unsigned i = 0; i < n->v.element.children.length; ++i)
-            r.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i]));
-        return r;
+// The shop's pages put a description in a box (a div) inside other boxes:
+// divs within a section, a list item, a table cell. Each page here names its
+// containers and what follows each of them (an id each), with the parent that
+// must hold it, in the parent's order; the description is written in the box
+// "caja". What follows
+// holds its own text alone: no element of the description (a link, a bold
+// text it left open) reaches it.
+struct PaginaPrueba {
+    const char* porque;
+    const char* antes;
+    const char* despues;
+    std::vector<std::pair<const char*, const char*>> padres;  // id, id of its parent
+    std::vector<const char*> siguientes;                      // ids that hold one text
+};
+
+const std::vector<PaginaPrueba>& PaginasPrueba() {
+    static const std::vector<PaginaPrueba> p = {
+        {"one box",
+         "<div id=caja class=rte>",
+         "</div><p id=pie>Pie</p>",
+         {{"caja", "body"}, {"pie", "body"}},
+         {"pie"}},
+        {"divs within a section",
+         "<section id=s><div id=d><div id=caja class=rte>",
+         "</div><p id=tras-caja>a</p></div><p id=tras-d>b</p></section><p id=pie>c</p>",
+         {{"s", "body"},
+          {"d", "s"},
+          {"caja", "d"},
+          {"tras-caja", "d"},
+          {"tras-d", "s"},
+          {"pie", "body"}},
+         {"tras-caja", "tras-d", "pie"}},
+        {"a list item",
+         "<ul id=u><li id=l><section id=s><div id=caja class=rte>",
+         "</div><p id=tras-caja>a</p></section><p id=tras-s>b</p></li><li id=otro>c</li></ul>"
+         "<p id=pie>d</p>",
+         {{"u", "body"},
+          {"l", "u"},
+          {"s", "l"},
+          {"caja", "s"},
+          {"tras-caja", "s"},
+          {"tras-s", "l"},
+          {"otro", "u"},
+          {"pie", "body"}},
+         {"tras-caja", "tras-s", "otro", "pie"}},
+        {"a table cell",
+         "<table id=t><tbody id=tb><tr id=f><td id=celda><div id=caja class=rte>",
+         "</div><p id=tras-caja>a</p></td><td id=otra>b</td></tr><tr id=otra-f><td>c</td></tr>"
+         "</tbody></table><p id=pie>d</p>",
+         {{"t", "body"},
+          {"tb", "t"},
+          {"f", "tb"},
+          {"celda", "f"},
+          {"caja", "celda"},
+          {"tras-caja", "celda"},
+          {"otra", "f"},
+          {"otra-f", "tb"},
+          {"pie", "body"}},
+         {"tras-caja", "otra", "pie"}},
     };
-    auto esElemento = [](const GumboNode* n, GumboTag tag) {
-        return n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == tag;
-    };
-    bool bien = false;
-    const auto html = hijos(salida->root);
-    if (html.size() == 2 && esElemento(html[1], GUMBO_TAG_BODY)) {
-        const auto cuerpo = hijos(html[1]);
-        bien = cuerpo.size() == 2 && esElemento(cuerpo[0], GUMBO_TAG_DIV) &&
-               esElemento(cuerpo[1], GUMBO_TAG_P) && hijos(cuerpo[1]).size() == 1 &&
-               hijos(cuerpo[1])[0]->type == GUMBO_NODE_TEXT &&
-               qstrcmp(hijos(cuerpo[1])[0]->v.text.text, "Pie") == 0;
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, salida);
-    return bien;
+    return p;
 }
+
+// The pages (by their reason) where `descripcion`, as HTML5's parser reads
+// them, moves a container or what follows it out of its place: a description
+// that stays in its box leaves every one where the page put it.
+QStringList PaginasQueRompe(const QString& descripcion) {
+    QStringList rotas;
+    for (const PaginaPrueba& p : PaginasPrueba()) {
+        const QByteArray pagina =
+            (QStringLiteral("<!DOCTYPE html><html><head></head><body>") + QLatin1String(p.antes) +
+             descripcion + QLatin1String(p.despues) + QStringLiteral("</body></html>"))
+                .toUtf8();
+        GumboOutput* salida = gumbo_parse(pagina.constData());
+        std::map<std::string, const GumboNode*> porId;
+        std::vector<const GumboNode*> pendientes{salida->root};
+        while (!pendientes.empty()) {
+            const GumboNode* n = pendientes.back();
+            pendientes.pop_back();
+            if (n->type != GUMBO_NODE_ELEMENT) continue;
+            const GumboAttribute* id = gumbo_get_attribute(&n->v.element.attributes, "id");
+            if (id && !porId.count(id->value)) porId[id->value] = n;
+            if (n->v.element.tag == GUMBO_TAG_BODY) porId["body"] = n;
+            for (unsigned i = 0; i < n->v.element.children.length; ++i)
+                pendientes.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i]));
+        }
+        // Each container holds what the page put in it, in its order, and
+        // nothing else.
+        std::map<std::string, std::vector<const GumboNode*>> esperados;
+        bool bien = true;
+        for (const auto& [hijo, padre] : p.padres) {
+            bien = bien && porId.count(hijo);
+            esperados[padre].push_back(porId.count(hijo) ? porId[hijo] : nullptr);
+        }
+        for (const auto& [padre, hijos] : esperados) {
+            const GumboNode* n = porId.count(padre) ? porId[padre] : nullptr;
+            bien = bien && n && n->v.element.children.length == hijos.size();
+            for (unsigned i = 0; bien && i < hijos.size(); ++i)
+                bien = n->v.element.children.data[i] == hijos[i];
+        }
+        for (const char* id : p.siguientes) {
+            const GumboNode* n = porId.count(id) ? porId[id] : nullptr;
+            bien = bien && n && n->v.element.children.length == 1 &&
+                   static_cast<const GumboNode*>(n->v.element.children.data[0])->type ==
+                       GUMBO_NODE_TEXT;
+        }
+        gumbo_destroy_output(&kGumboDefaultOptions, salida);
+        if (!bien) rotas << QLatin1String(p.porque);
+    }
+    return rotas;
+}
+
+bool QuedaEnSuCaja(const QString& descripcion) { return PaginasQueRompe(descripcion).isEmpty(); }
 
 // Descriptions read as a browser reads them: what it shows keeps its bytes,
 // what runs or sends is gone, each change named.
@@ -349,6 +437,95 @@ TEST(DescripcionSegura, LoQueAbreUnaDescripcionSeCierraEnElla) {
                 .texto))
             << c.porque;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TextoLimpio Descripcion(const QString& html) {
+    return LimpiaTextoTienda(QStringLiteral("ps_product_lang.description"), html, false);
+}
+
+// Inside a page, an end tag closes the nearest open element of its name,
+// the page's own when the description did not open one: such tags go, and
+// the tags the description's own reading ignores with them.
+TEST(DescripcionSegura, UnaDescripcionNoCierraLosContenedoresDeLaPagina) {
+    const std::vector<CasoTexto> casos = {
+        {"a text that closes the box it is in", "texto</div>", "texto",
+         "etiquetas de cierre sueltas </div>"},
+        {"one end tag more than it opened", "<div>a</div></div>", "<div>a</div>",
+         "etiquetas de cierre sueltas </div>"},
+        {"the section around the box", "x</section>", "x",
+         "etiquetas de cierre sueltas </section>"},
+        {"the list item around the box", "x</li>", "x", "etiquetas de cierre sueltas </li>"},
+        {"the table cell around the box", "x</td>", "x", "etiquetas de cierre sueltas </td>"},
+        {"the row, the table and a list around it", "<p>a</p></tr></table></ul>", "<p>a</p>",
+         "etiquetas de cierre sueltas </tr>, </table>, </ul>"},
+        {"its own list closed, then the page's item", "<ul><li>uno</li></ul></li><p>dos</p>",
+         "<ul><li>uno</li></ul><p>dos</p>", "etiquetas de cierre sueltas </li>"},
+        {"its own table closed, then the page's cell", "<table><tr><td>a</td></tr></table></td>b",
+         "<table><tr><td>a</td></tr></table>b", "etiquetas de cierre sueltas </td>"},
+        {"a cell outside any table of its own would open one in the page's row", "a<td>b</td>",
+         "ab", "etiquetas de apertura sueltas <td>"},
+        // What closes only its own stays as written.
+        {"nested boxes of its own", "<div><section><p>x</p></section></div>",
+         "<div><section><p>x</p></section></div>", ""},
+        {"a table of its own", "<table><tr><td>x</td></tr></table>",
+         "<table><tr><td>x</td></tr></table>", ""},
+        {"list items without their list", "<li>uno</li><li>dos</li>", "<li>uno</li><li>dos</li>",
+         ""},
+        {"an end tag that closes nothing of the page", "<p>a</span></p>", "<p>a</span></p>", ""},
+    };
+    Comprueba(casos, [](const CasoTexto& c) { return Descripcion(c.entrada); });
+    for (const CasoTexto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        if (*c.cambio != 0) {
+            EXPECT_FALSE(PaginasQueRompe(c.entrada).isEmpty());
+        }
+        EXPECT_EQ(PaginasQueRompe(Descripcion(c.entrada).texto), QStringList());
+    }
+}
+
+// Tag soup as an ERP's notes may hold it, from a fixed seed: whatever the
+// description, once cleaned it leaves every container of every page where it
+// was, and a description that already did is sent as written.
+TEST(DescripcionSegura, FragmentosAlAzarNoCierranLosContenedoresDeLaPagina) {
+    const QStringList nombres = {"div", "section", "article", "p",  "b",  "span",      "a",
+                                 "ul",  "ol",      "li",      "dl", "dd", "table",     "tbody",
+                                 "tr",  "td",      "th",      "h3", "em", "blockquote"};
+    std::mt19937 azar(20261216);
+    auto uno = [&](int n) { return static_cast<int>(azar() % static_cast<unsigned>(n)); };
+    int rompian = 0;
+    for (int k = 0; k < 3000; ++k) {
+        QString fragmento;
+        for (int t = 1 + uno(8); t > 0; --t) {
+            const QString& nombre = nombres[uno(static_cast<int>(nombres.size()))];
+            switch (uno(3)) {
+                case 0:
+                    fragmento += QStringLiteral("t%1").arg(t);
+                    break;
+                case 1:
+                    fragmento += u'<' + nombre + u'>';
+                    break;
+                default:
+                    fragmento += QStringLiteral("</") + nombre + u'>';
+            }
+        }
+        SCOPED_TRACE(fragmento.toStdString());
+        const TextoLimpio r = Descripcion(fragmento);
+        const bool rompia = !PaginasQueRompe(fragmento).isEmpty();
+        rompian += rompia;
+        EXPECT_EQ(PaginasQueRompe(r.texto), QStringList());
+        if (!rompia) {
+            EXPECT_EQ(r.texto, fragmento);
+        }
+        EXPECT_FALSE(r.cambios.join('|').contains(QStringLiteral("como texto")))
+            << r.cambios.join('|').toStdString();
+    }
+    // The draw holds both kinds, and most fragments break some page.
+    EXPECT_GT(rompian, 300);
+    EXPECT_LT(rompian, 3000);
 }
 
 }  // namespace
