@@ -7,15 +7,10 @@
 // ERP.
 
 #include <QString>
-#include <QStringList>
+
+#include "sync/TextoLimpio.h"
 
 class RegistroVolcado;
-
-// A text as the shop will get it, and a phrase for each kind of change.
-struct TextoLimpio {
-    QString texto;
-    QStringList cambios;  // empty: the text is unchanged
-};
 
 // A catalogue name (a product's, a category's, an option category's): its
 // control characters (tabs and line breaks included: a name is one line) and
@@ -24,36 +19,6 @@ struct TextoLimpio {
 // in a name: "Broca #8", "pack=10").
 TextoLimpio NombreCatalogo(const QString& texto);
 
-// A description keeps the markup a browser shows and loses the markup that
-// runs or sends. It is read as a browser reads it (HTML5's tokenizing rules:
-// comments, raw-text elements, attributes), and then:
-// - allowed elements (paragraphs, text styles, lists, tables, links,
-//   pictures, video and audio with their sources and subtitles, image maps,
-//   fieldsets and labels...) stay; script, style, textarea, title, noscript
-//   and the other raw-text elements go with their content; any other tag goes
-//   (meta, base, form, input, svg...) and its content stays as text and
-//   markup;
-// - an iframe stays only when the shop allows them (`iframes`, the shop's
-//   PS_ALLOW_HTML_IFRAME) and goes with its content otherwise;
-// - allowed attributes stay (hidden, lang, microdata...; no event attributes
-//   on...); an address (href, src, poster, each candidate of a srcset...)
-//   stays when it is http:, https:, mailto: or relative, judged after its
-//   character references are decoded as the browser decodes them;
-// - a style goes when, its references and CSS escapes decoded, it could run
-//   something (expression, the behavior property, a binding, a script or
-//   data: address, an import, a comment) or pins its element over the page
-//   (position: fixed);
-// - a comment stays only when it is an ordinary one ("<!-- nota -->").
-// What stays keeps its bytes: a tag is only rewritten when it loses an
-// attribute. The description must then build the same tree alone and inside
-// the shop's page, with the page's following content outside it: what it
-// leaves open (a table, a link, a bold text) is closed at its end, and, when
-// that is not enough, its end tags that close nothing of its own (they would
-// close the page's) go. The result is read again with an HTML5 parser;
-// should it still hold anything but allowed markup, or not stay in its
-// place, the whole text is sent as plain text (every "<" written "&lt;").
-TextoLimpio DescripcionSegura(const QString& html, bool iframes);
-
 // Control characters (C0 but tab and line breaks, DEL, and C1: U+0080 to
 // U+009F) become blanks.
 TextoLimpio SinCaracteresControl(const QString& texto);
@@ -61,8 +26,8 @@ TextoLimpio SinCaracteresControl(const QString& texto);
 // The cleanings a shop field takes ("ps_product_lang.name"): every text loses
 // its control characters; the names of products and categories, and the
 // pictures' legends (the product's name again), follow the rule for catalogue
-// names; their descriptions (long and short) are made safe, with iframes as
-// `iframes` says.
+// names; their descriptions (long and short) are made safe
+// (sync/DescripcionSegura.h), with iframes as `iframes` says.
 TextoLimpio LimpiaTextoTienda(const QString& campo, const QString& texto, bool iframes);
 
 // LimpiaTextoTienda, with an "AVISO: " line naming `quien` and the field when

@@ -1,7 +1,8 @@
 // Descriptions reach the shop with the markup that runs nothing (video,
 // hidden text, microdata) as the ERP holds it, without a style that pins a
 // link over the page, and closed: a table or a link the ERP leaves open must
-// not take in the rest of the shop's page. Run as a scheduler runs the
+// not take in the rest of the shop's page, nor an end tag of nothing it opened
+// close the page's boxes around it. Run as a scheduler runs the
 // program, on the small catalogue.
 
 #include "ProgramaCatalogo.h"
@@ -22,6 +23,11 @@ TEST_P(DescripcionesTienda, ConservanElMarcadoInerteYCierranLoQueAbren) {
     Erp(QStringLiteral("UPDATE M_ARTIC SET NOTAS='%1' WHERE CODARTICULO='100100001'")
             .arg(articulo));
     Erp(QStringLiteral("UPDATE M_FAMILIA SET NOTAS='%1' WHERE CLAVE='10'").arg(familia));
+    // End tags of nothing it opened would close the boxes of the shop's page
+    // around it.
+    Erp(QStringLiteral(
+        "UPDATE M_ARTIC SET NOTAS='<p>Acero templado</p>Largo 30 cm</div></section></li>"
+        "</td>' WHERE CODARTICULO='100100002'"));
     EsperaEjecucionLimpia(Ejecuta());
 
     // A product's description ends with a blank inside its quotes.
@@ -33,7 +39,18 @@ TEST_P(DescripcionesTienda, ConservanElMarcadoInerteYCierranLoQueAbren) {
                                    "ps_category c ON c.id_category=l.id_category WHERE "
                                    "c.vek_familia='10' ORDER BY l.id_lang")),
               QStringList(2, QStringLiteral("<p>Ver <a href=\"/es/ofertas\">ofertas</a></p>")));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT l.description FROM ps_product_lang l JOIN ps_product p "
+                                   "ON p.id_product=l.id_product WHERE p.reference='100100002' "
+                                   "ORDER BY l.id_lang")),
+              QStringList(2, QStringLiteral("<p>Acero templado</p>Largo 30 cm ")));
     const QStringList avisos = Log().filter(QStringLiteral("AVISO: "));
+    EXPECT_EQ(avisos
+                  .filter(QStringLiteral("Artículo 100100002 (idioma 1), campo "
+                                         "ps_product_lang.description: se quitan sus etiquetas "
+                                         "de cierre sueltas </div>, </section>, </li>, </td>"))
+                  .size(),
+              1)
+        << avisos.join('\n').toStdString();
     EXPECT_EQ(avisos
                   .filter(QStringLiteral("Artículo 100100001 (idioma 1), campo "
                                          "ps_product_lang.description: se cierran al final sus "
