@@ -1,5 +1,6 @@
 #include "core/Ficheros.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -381,8 +382,17 @@ ClaseImagen ClaseDeImagen(const QString& ruta, QByteArray* bytes) {
 }
 
 QString CarpetaIlegible(const QString& ruta) {
-    const QFileInfo carpeta(QFileInfo(texto::Ruta(ruta)).absolutePath());
+    const QFileInfo fichero(texto::Ruta(ruta));
+    const QFileInfo carpeta(fichero.absolutePath());
     if (!carpeta.isDir() || !carpeta.isReadable() || !carpeta.isExecutable())
+        return carpeta.filePath();
+    // An unmounted share leaves its mount point behind as an empty folder:
+    // a folder that holds nothing at all says nothing about its pictures.
+    // Looked at only when the picture is missing, the common case costs
+    // nothing more.
+    if (!fichero.exists() &&
+        QDir(carpeta.filePath())
+            .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return carpeta.filePath();
     return QString();
 }

@@ -51,9 +51,10 @@ enum class ClaseImagen { Jpeg, Png, Gif, Cortada, NoEsImagen, NoExiste };
 // judged.
 ClaseImagen ClaseDeImagen(const QString& ruta, QByteArray* bytes = nullptr);
 // The folder of a picture path (written with "\\" or "/") when it cannot be
-// read (gone, unmounted, no permission); empty when it can. A picture missing
-// from a readable folder is missing; one in a folder that cannot be read is
-// unknown.
+// read (gone, unmounted, no permission) or holds nothing at all (the mount
+// point an unmounted share leaves); empty when it can. A picture missing
+// from a readable folder that holds other files is missing; one in a folder
+// that cannot be read is unknown.
 QString CarpetaIlegible(const QString& ruta);
 
 // While it lives, the lines written in mode "T" to its path (by EscribeSQL or

@@ -42,6 +42,7 @@ int EstadoSalidaVentana(const ui::Formulario& ventana) {
                 return kSalidaFallo;  // trying again changes nothing: the settings need mending
             case ResultadoFeed::SubidoConErrores:
             case ResultadoFeed::FotosIlegibles:
+            case ResultadoFeed::ErpVacio:
                 return kSalidaConErrores;  // the ERP or the machine needs mending
             default:
                 return kSalidaNoEjecutado;

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -354,18 +355,22 @@ bool Generador::FicheroDeFoto(db::Recordset& rsArticulo, int posicion) {
     const QString fichero = texto::Ruta(ruta);
     if (QFile::exists(fichero)) return true;
     // A file missing from a folder that can be read is a picture never sent.
-    // A folder that is not there (an unmounted share looks so) or cannot be
-    // read (no permission, a share that fails, a loop of links) says nothing
-    // about its pictures: the synchronisation's rule (CarpetaIlegible).
+    // A folder that is not there (an unmounted share looks so), that holds
+    // nothing at all (the mount point it leaves) or that cannot be read (no
+    // permission, a share that fails, a loop of links) says nothing about its
+    // pictures: the synchronisation's rule (CarpetaIlegible).
     if (carpetaIlegible_.isEmpty()) {
         const QString carpeta = CarpetaIlegible(ruta);
         struct stat datos {};
-        if (!carpeta.isEmpty())
-            carpetaIlegible_ =
-                carpeta + (::stat(QFile::encodeName(fichero).constData(), &datos) != 0
-                               ? QStringLiteral(" (") +
-                                     QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')')
-                               : QString());
+        if (carpeta.isEmpty()) return false;
+        const int fallo = ::stat(QFile::encodeName(fichero).constData(), &datos) == 0 ? 0 : errno;
+        if (fallo == 0)
+            carpetaIlegible_ = carpeta;
+        else if (fallo == ENOENT && QFileInfo(carpeta).isDir())
+            carpetaIlegible_ = carpeta + QStringLiteral(" (está vacía)");
+        else
+            carpetaIlegible_ = carpeta + QStringLiteral(" (") +
+                               QString::fromLocal8Bit(std::strerror(fallo)) + QLatin1Char(')');
     }
     return false;
 }
@@ -491,6 +496,17 @@ ResultadoGeneracion Generador::Ejecuta(const std::function<void(int)>& progreso)
     if (r.Error.isEmpty() && c_.UsaCombinaciones) PreparaCombinaciones(r.Error);
     if (!r.Error.isEmpty()) {
         r.ErrorConfig = true;
+        return r;
+    }
+    if (articulos->Eof()) {
+        // An ERP that publishes nothing is a nightly load that failed, not a
+        // shop that sells nothing: an empty feed would empty the marketplace.
+        r.Error = QStringLiteral(
+                      "la tabla %1 no tiene ningún artículo publicado (ACTIVOWEB %2): no se sube "
+                      "el fichero XML y se conserva el anterior. Compruebe la carga de la base de "
+                      "datos")
+                      .arg(gTablaArticulos, gLetrasActivoWeb);
+        r.ErpVacio = true;
         return r;
     }
     if (fichero_.exists() && !fichero_.remove()) {

@@ -81,6 +81,7 @@ struct ResultadoGeneracion {
     int Productos = 0;         // product blocks written
     int Omitidos = 0;          // published articles left out for a number the shop refuses
     bool ErrorFotos = false;   // ... it is a photo folder missing or unreadable here
+    bool ErpVacio = false;     // ... the ERP publishes no article
     // "AVISO: " lines (texts the feed holds changed, a default taken) and
     // "ERROR: " lines (articles left out), for the run log.
     QStringList Avisos;
@@ -99,8 +100,9 @@ QString DireccionFoto(const QString& sitio, const QString& idImagen);
 // picture is linked only when its ERP file is there: a picture slot whose
 // file is missing from a readable folder was never sent to the shop; one
 // whose folder is not there or cannot be read (CarpetaIlegible) is no feed
-// at all, since its links would go silently. That error (`Error`, not in
-// `Avisos`) is for the caller to report, once.
+// at all, since its links would go silently. An ERP that publishes no
+// article (ErpVacio) gives no feed either. These errors (`Error`, not in
+// `Avisos`) are for the caller to report, once.
 // Prices pass the synchronisation's checks (LeeNumeroERP, the shop's price
 // range): an article whose price, or one of whose combinations' prices, the
 // shop would refuse is left out with an "ERROR: " line.

@@ -1,6 +1,7 @@
 // Manufacturers: the shop's manufacturers are replaced on every dump by the
 // ERP article groups of the brand grouping level, the group code becoming the
-// manufacturer id (the articles carry the same code). One batch.
+// manufacturer id (the articles carry the same code). One batch. A group
+// table with no row at all leaves the shop's manufacturers as they are.
 
 #include <QDate>
 
@@ -55,6 +56,21 @@ ResultadoRemoto ActualizaMarcas(EstadoVolcado& v) {
         v.Log(TipoLinea::Error,
               QStringLiteral("ERROR: EL GRUPO DE MARCAS NO ES UN NÚMERO: ") + gGrupoMarcas);
         return ResultadoRemoto::NoEjecutado;
+    }
+    // An empty group table while the shop holds manufacturers is an ERP load
+    // that failed, not a catalogue without brands: the kept products still
+    // point at their manufacturers.
+    if (ValorNumerico(
+            AbreRecordsetLectura(QStringLiteral("SELECT COUNT(*) FROM M_GRUPART"), gConexionLocal)
+                ->Value(0)) == 0 &&
+        ValorNumerico(AbreRecordsetLectura(QStringLiteral("SELECT COUNT(*) FROM ps_manufacturer"),
+                                           gConexionTienda)
+                          ->Value(0)) > 0) {
+        v.Log(TipoLinea::Error,
+              QStringLiteral("ERROR: LA TABLA M_GRUPART NO TIENE NINGÚN GRUPO DE ARTÍCULOS Y LA "
+                             "TIENDA SÍ TIENE FABRICANTES: NO SE BORRA NINGUNO. COMPRUEBE LA CARGA "
+                             "DE LA BASE DE DATOS"));
+        return ResultadoRemoto::ConErrores;
     }
     auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT * FROM M_GRUPART WHERE PARTICIPA=") + QString::number(grupo),

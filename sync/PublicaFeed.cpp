@@ -124,6 +124,7 @@ EjecucionFeed GeneraYSubeFeed(const QString& RutaFeed, const QString& CarpetaFtp
         QFile::remove(propio);
         e.Resultado = g.ErrorConfig  ? ResultadoFeed::ConfigErronea
                       : g.ErrorFotos ? ResultadoFeed::FotosIlegibles
+                      : g.ErpVacio   ? ResultadoFeed::ErpVacio
                                      : ResultadoFeed::NoGenerado;
         e.Detalle = g.Error;
         return e;
@@ -171,6 +172,7 @@ AvisoFeed MensajeFeed(const EjecucionFeed& e, const QString& CarpetaFtp) {
         case ResultadoFeed::NoGenerado:
         case ResultadoFeed::ConfigErronea:
         case ResultadoFeed::FotosIlegibles:
+        case ResultadoFeed::ErpVacio:
             break;
     }
     return {QStringLiteral("No se ha generado el fichero XML: ") + e.Detalle, true};

@@ -41,6 +41,7 @@ enum class ResultadoFeed {
     Subido,            // the new feed is on the server
     SubidoConErrores,  // ... without the articles its "ERROR: " lines name
     FotosIlegibles,    // a photo folder could not be read; the server keeps the previous feed
+    ErpVacio,          // the ERP publishes no article; the previous feed stays, here and there
     NoGenerado,        // the local file could not be written
     ConfigErronea,     // the settings file is wrong (no company, a column the ERP lacks)
     SinConexion,       // the FTP server could not be reached or refused the account

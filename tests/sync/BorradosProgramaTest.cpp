@@ -95,6 +95,46 @@ TEST_P(BorradosPrograma, UnErpSinArticulosPublicadosNoVaciaLaTienda) {
         << Log().mid(desde).join('\n').toStdString();
 }
 
+// A nightly load that came out empty whole: no article, no family, no group.
+// The products, the categories and the manufacturers the products point at
+// all stay; each step says why, and the run ends with status 3.
+TEST_P(BorradosPrograma, UnaCargaNocturnaVaciaNoBorraProductosCategoriasNiFabricantes) {
+    EsperaEjecucionLimpia(Ejecuta());
+    if (HasFatalFailure()) return;
+    ASSERT_GT(Cuenta(QStringLiteral("ps_manufacturer")), 0);
+    const QStringList consultas = {
+        QStringLiteral("SELECT id_product, reference, id_manufacturer FROM ps_product ORDER BY 1"),
+        QStringLiteral("SELECT id_category, vek_familia FROM ps_category ORDER BY 1"),
+        QStringLiteral("SELECT id_manufacturer, name FROM ps_manufacturer ORDER BY 1"),
+        QStringLiteral("SELECT id_manufacturer, id_lang, meta_title FROM ps_manufacturer_lang "
+                       "ORDER BY 1, 2"),
+        QStringLiteral("SELECT id_manufacturer, id_shop FROM ps_manufacturer_shop ORDER BY 1"),
+    };
+    QMap<QString, QStringList> antes;
+    for (const QString& sql : consultas) antes[sql] = Filas(sql);
+    for (const char* tabla : {"M_ARTIC", "M_FAMILIA", "M_GRUPART"})
+        Erp(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+    const qsizetype desde = Log().size();
+
+    const EjecucionPrograma e = Ejecuta();
+    ASSERT_TRUE(e.termino);
+    EXPECT_EQ(e.estado, kSalidaConErrores) << e.error.toStdString();
+    for (const QString& sql : consultas) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(Filas(sql), antes[sql]);
+    }
+    const QStringList errores = Errores(desde);
+    for (const char* linea :
+         {"ERROR: LA TABLA M_GRUPART NO TIENE NINGÚN GRUPO DE ARTÍCULOS Y LA TIENDA SÍ TIENE "
+          "FABRICANTES: NO SE BORRA NINGUNO. COMPRUEBE LA CARGA DE LA BASE DE DATOS",
+          "ERROR: LA TABLA M_ARTIC NO TIENE NINGÚN ARTÍCULO PUBLICADO PARA LA EMPRESA 1",
+          "ERROR: LA TABLA M_FAMILIA NO TIENE NINGUNA FAMILIA Y LA TIENDA SÍ TIENE CATEGORÍAS"})
+        EXPECT_EQ(errores.filter(QString::fromUtf8(linea)).size(), 1)
+            << linea << "\n"
+            << errores.join('\n').toStdString();
+    EXPECT_EQ(errores.size(), 3) << errores.join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, BorradosPrograma, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return std::string(i.param == 0 ? "Tienda1600" : "Tienda1610");

@@ -483,6 +483,29 @@ TEST_P(FaseFamilias, LaDireccionAmigableSaleDelNombreLeido) {
               (QStringList{"10|Brocas #8 HSS|brocas-8-hss", "20|Tubos  20  mm|tubos-20mm"}));
 }
 
+// The mount point an unmounted share leaves is an empty folder: a family
+// picture named there keeps its category's picture, as a folder that cannot
+// be read does. A folder that holds other files but not the one named is
+// read: the picture is missing and the category loses its own, as ever.
+TEST_P(FaseFamilias, UnaCarpetaDeFotosVaciaConservaLaFotoDeLaCategoria) {
+    const QString vacia = dir.filePath(QStringLiteral("montaje"));
+    const QString otra = dir.filePath(QStringLiteral("con_otra"));
+    ASSERT_TRUE(QDir().mkpath(vacia) && QDir().mkpath(otra));
+    QFile f(otra + QStringLiteral("/otra.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(JpegMinimo()) > 0);
+    f.close();
+    Familia("01", 0, "S", "", "Uno", vacia + QStringLiteral("/fam.jpg"));
+    Familia("02", 0, "S", "", "Dos", otra + QStringLiteral("/fam.jpg"));
+    EXPECT_EQ(CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false, true),
+              ResultadoRemoto::ConErrores);
+    EXPECT_EQ(Log().filter(QStringLiteral("ERROR: ")),
+              QStringList{QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") + vacia +
+                          QStringLiteral(" DE LA FAMILIA 01. SE CONSERVAN SUS IMÁGENES")});
+    EXPECT_EQ(Lineas(volcado->RutaImgBorra), (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;"}));
+    ASSERT_EQ(gNumFotosFamilias, 1);
+    EXPECT_EQ(gFotosFamilias[1].Origen, otra + QStringLiteral("/fam.jpg"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseFamilias, ::testing::Values(0, 1), NivelTienda);
 
 }  // namespace

@@ -204,6 +204,31 @@ TEST_P(FaseMarcas, UnNivelSinGruposVaciaLosFabricantes) {
     EXPECT_EQ(lotes.size(), 1u);
 }
 
+// A group table with no row at all (a nightly load that came out empty)
+// while the shop holds manufacturers removes none of them: the products the
+// run keeps still point at them. An ERROR line says why and the run has
+// errors. A shop without manufacturers has nothing to lose, and the step runs
+// as ever.
+TEST_P(FaseMarcas, UnaTablaDeGruposVaciaNoVaciaLosFabricantes) {
+    ErpEjecuta(QStringLiteral("DELETE FROM M_GRUPART"));
+    EXPECT_EQ(ActualizaMarcas(*volcado), ResultadoRemoto::ConErrores);
+    EXPECT_TRUE(lotes.empty());
+    EXPECT_EQ(Log().filter(QStringLiteral("ERROR")),
+              QStringList{QStringLiteral(
+                  "ERROR: LA TABLA M_GRUPART NO TIENE NINGÚN GRUPO DE ARTÍCULOS Y LA TIENDA SÍ "
+                  "TIENE FABRICANTES: NO SE BORRA NINGUNO. COMPRUEBE LA CARGA DE LA BASE DE "
+                  "DATOS")});
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_manufacturer,name FROM ps_manufacturer")),
+              QStringList{"99|A mano"});
+    EXPECT_EQ(FilasTienda(QStringLiteral("SELECT id_manufacturer FROM ps_manufacturer_shop")),
+              QStringList{"99"});
+
+    for (const char* t : {"ps_manufacturer", "ps_manufacturer_shop"})
+        gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    EXPECT_EQ(ActualizaMarcas(*volcado), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(lotes.size(), 1u);
+}
+
 TEST_P(FaseMarcas, UnNivelQueNoEsNumeroNoTocaLaTienda) {
     gGrupoMarcas = QStringLiteral("MARCAS");
     EXPECT_EQ(ActualizaMarcas(*volcado), ResultadoRemoto::NoEjecutado);

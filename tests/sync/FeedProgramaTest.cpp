@@ -188,6 +188,41 @@ TEST_P(FeedPrograma, UnaConfiguracionErroneaTerminaConEstadoUnoSinTocarElFeedAnt
     }
 }
 
+// An ERP that publishes no article (a nightly load that came out empty, or
+// every article taken off the web) would empty the marketplace: the feed of
+// the last good run stays, on the server and here, an ERROR line says why
+// and the run ends with status 3.
+TEST_P(FeedPrograma, UnErpSinArticulosPublicadosConservaElFeedAnteriorYTerminaConEstadoTres) {
+    const QString local = trabajo_.filePath("HISTORICOWEB/solostocks.xml");
+    const QString empresa = datos_.filePath("BD" + kEmpresa + ".mdb");
+    const std::vector<std::pair<const char*, QString>> casos = {
+        {"every article taken off the web", "UPDATE M_ARTIC SET ACTIVOWEB='N'"},
+        {"an article table with no row", "DELETE FROM M_ARTIC"},
+    };
+    for (const auto& [porque, sql] : casos) {
+        SCOPED_TRACE(porque);
+        QFile::remove(trabajo_.filePath("HISTORICOWEB/" + DiaLog()));
+        ASSERT_TRUE(feedprueba::EscribeConfig(remoto_, {"feed anterior"}));
+        ASSERT_TRUE(feedprueba::EscribeConfig(local, {"feed local anterior"}));
+        EjecutaEnEmpresa(empresa, sql);
+        const Salida s = Ejecuta();
+        ASSERT_TRUE(s.termino) << "the program waited for somebody";
+        EXPECT_EQ(s.estado, kSalidaConErrores) << s.error.toStdString();
+        EXPECT_EQ(feedprueba::LeeBytes(remoto_), "feed anterior\r\n");
+        EXPECT_EQ(feedprueba::LeeBytes(local), "feed local anterior\r\n");
+        EXPECT_EQ(QDir(tienda_->carpeta()).entryList({"VekLumar*"}, QDir::AllEntries),
+                  QStringList{kNombreFeedRemoto});
+        const QStringList log = LineasLogDelDia(trabajo_.path());
+        EXPECT_EQ(log.filter("ERROR"),
+                  QStringList{"ERROR: la tabla M_ARTIC no tiene ningún artículo publicado "
+                              "(ACTIVOWEB S): no se sube el fichero XML y se conserva el "
+                              "anterior. Compruebe la carga de la base de datos"})
+            << log.join('\n').toStdString();
+        EXPECT_TRUE(UltimaLineaLog().endsWith("estado 3 (terminada con fallos), 1 fallo anotado"))
+            << UltimaLineaLog().toStdString();
+    }
+}
+
 // A remote folder the account cannot enter is an upload that did not happen,
 // never an upload into the account's start folder.
 TEST_P(FeedPrograma, UnaCarpetaRemotaQueNoSePuedeAbrirTerminaConEstadoCuatro) {
@@ -222,17 +257,26 @@ TEST_P(FeedPrograma, UnPrecioQueLaTiendaRechazaQuedaFueraYTerminaConEstadoTres) 
 }
 
 // A photo folder this machine cannot read (here a loop of links, which not
-// even root can read) or that is not there (an unmounted share looks so) is
-// one error line naming it, status 3, and the marketplace keeps the previous
-// feed.
+// even root can read), that is not there or that holds nothing at all (an
+// unmounted share looks so, or leaves its mount point empty) is one error
+// line naming it, status 3, and the marketplace keeps the previous feed.
 TEST_P(FeedPrograma, UnaCarpetaDeFotosIlegibleOQueNoEstaTerminaConEstadoTresYElFeedAnteriorSigue) {
     const QString bucle = datos_.filePath("fotos_en_red");
     ASSERT_TRUE(QFile::link(bucle, bucle));
-    const std::vector<std::pair<const char*, QString>> casos = {
-        {"a folder that cannot be read", bucle},
-        {"a folder that is not there", datos_.filePath("fotos_sin_montar")},
+    const QString vacia = datos_.filePath("punto_de_montaje");
+    ASSERT_TRUE(QDir().mkpath(vacia));
+    struct Caso {
+        const char* porque;
+        QString carpeta;
+        QString motivo;
     };
-    for (const auto& [porque, carpeta] : casos) {
+    const std::vector<Caso> casos = {
+        {"a folder that cannot be read", bucle, "Too many levels of symbolic links"},
+        {"a folder that is not there", datos_.filePath("fotos_sin_montar"),
+         "No such file or directory"},
+        {"an empty folder", vacia, "está vacía"},
+    };
+    for (const auto& [porque, carpeta, motivo] : casos) {
         SCOPED_TRACE(porque);
         QFile::remove(trabajo_.filePath("HISTORICOWEB/" + DiaLog()));
         ASSERT_TRUE(feedprueba::EscribeConfig(remoto_, {"feed anterior"}));
@@ -246,9 +290,7 @@ TEST_P(FeedPrograma, UnaCarpetaDeFotosIlegibleOQueNoEstaTerminaConEstadoTresYElF
         const QStringList log = LineasLogDelDia(trabajo_.path());
         EXPECT_EQ(log.filter("carpeta de fotos"),
                   QStringList{"ERROR: no se puede leer la carpeta de fotos " + carpeta + " (" +
-                              (carpeta == bucle ? "Too many levels of symbolic links"
-                                                : "No such file or directory") +
-                              "); no se sube el fichero XML"})
+                              motivo + "); no se sube el fichero XML"})
             << log.join('\n').toStdString();
         EXPECT_TRUE(UltimaLineaLog().endsWith("estado 3 (terminada con fallos), 1 fallo anotado"))
             << UltimaLineaLog().toStdString();

@@ -304,16 +304,18 @@ TEST_P(GeneraXMLServidores, UnPrecioQueLaTiendaRechazaDejaFueraElArticuloConSuEr
     EXPECT_EQ(Genera(feedprueba::LineasConfig(true)).Omitidos, 0);
 }
 
-// A photo folder this machine cannot read, or that is not there (an
-// unmounted share looks so), would drop the links of the pictures the shop
-// serves without a word: there is no feed, and the error names the folder,
-// for the caller to report once.
+// A photo folder this machine cannot read, that is not there or that holds
+// nothing at all (an unmounted share looks so) would drop the links of the
+// pictures the shop serves without a word: there is no feed, and the error
+// names the folder, for the caller to report once.
 TEST_P(GeneraXMLServidores, UnaCarpetaDeFotosIlegibleOQueNoEstaNoDaFeedYLaNombra) {
     // A loop of links cannot be read by anybody, root included.
     const QString bucle = dir.filePath("fotos_en_red");
     ASSERT_TRUE(QFile::link(bucle, bucle));
     const QString fichero = dir.filePath("un_fichero");
     ASSERT_TRUE(feedprueba::EscribeConfig(fichero, {"no soy una carpeta"}));
+    const QString vacia = dir.filePath("punto_de_montaje");
+    ASSERT_TRUE(QDir().mkpath(vacia));
     struct Caso {
         const char* porque;
         QString carpeta;
@@ -323,6 +325,7 @@ TEST_P(GeneraXMLServidores, UnaCarpetaDeFotosIlegibleOQueNoEstaNoDaFeedYLaNombra
         {"a folder that is not there, as an unmounted share", dir.filePath("fotos_sin_montar")},
         {"a share whose mount point is not there either", dir.filePath("red/fotos")},
         {"a path whose folder is a file", fichero},
+        {"an empty folder, the mount point an unmounted share leaves", vacia},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

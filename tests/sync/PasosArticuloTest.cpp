@@ -376,6 +376,75 @@ TEST_P(PasosEnTienda, UnArticuloNuevoConLaCarpetaDeFotosIlegibleQuedaSinConfirma
     EXPECT_EQ(publicacion.Confirmados().size(), 1);
 }
 
+// An unmounted share leaves its mount point as an empty folder. A folder the
+// ERP names pictures in that holds nothing at all is one that cannot be read:
+// a new product is published without pictures and stays unconfirmed, and an
+// updated one keeps the shop's pictures, each with an ERROR line naming the
+// folder. A folder that holds other files but not the one named is read: the
+// picture is missing, and the product's pictures are the folder's.
+TEST_P(PasosEnTienda, UnaCarpetaDeFotosVaciaEsUnaCarpetaQueNoSePuedeLeer) {
+    const QString carpeta = dir.filePath(QStringLiteral("montaje"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString f1 = carpeta + QStringLiteral("/uno.jpg"),
+                  f2 = carpeta + QStringLiteral("/dos.jpg");
+    Articulo(QStringLiteral("010801"), QStringLiteral("FOTO, FOTO2"), "'" + f1 + "', '" + f2 + "'");
+    const QString imagenes = QStringLiteral("SELECT id_image FROM ps_image ORDER BY 1");
+    struct Paso {
+        const char* porque;
+        QStringList ficheros;  // what the folder holds for this run
+        ResultadoRemoto resultado;
+        QStringList errores;
+        QStringList imagenes;  // the product's image ids after the run
+        bool confirmado;
+    };
+    const QString noSeLee = QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
+                            carpeta + QStringLiteral(" DEL ARTÍCULO 010801. ");
+    const std::vector<Paso> pasos = {
+        {"new, the folder empty: published without pictures, unconfirmed",
+         {},
+         ResultadoRemoto::ConErrores,
+         {noSeLee + QStringLiteral("SE PUBLICA SIN IMÁGENES HASTA QUE SE PUEDA LEER")},
+         {},
+         false},
+        {"the share is back: its pictures are sent",
+         {QStringLiteral("uno.jpg"), QStringLiteral("dos.jpg")},
+         ResultadoRemoto::Ejecutado,
+         {},
+         {"1", "2"},
+         true},
+        {"updated, the folder empty again: the shop's pictures stay",
+         {},
+         ResultadoRemoto::ConErrores,
+         {noSeLee + QStringLiteral("SE CONSERVAN SUS IMÁGENES")},
+         {"1", "2"},
+         false},
+        {"updated, the folder holds another file: both pictures are missing",
+         {QStringLiteral("otra.jpg")},
+         ResultadoRemoto::ConErrores,
+         {QStringLiteral("ERROR: LA FOTO ") + f1 +
+              QStringLiteral(" DEL ARTÍCULO 010801 NO EXISTE. NO SE PUBLICA"),
+          QStringLiteral("ERROR: LA FOTO ") + f2 +
+              QStringLiteral(" DEL ARTÍCULO 010801 NO EXISTE. NO SE PUBLICA")},
+         {},
+         true},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.porque);
+        for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::remove(carpeta + QLatin1Char('/') + f));
+        for (const QString& f : p.ficheros) Foto(QStringLiteral("montaje/") + f);
+        QFile::remove(registro.RutaLog);
+        ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET FECHAMODIFICACION=NULL"));
+        Prepara();
+        EXPECT_EQ(Recorre(QStringLiteral("T")), p.resultado);
+        ASSERT_EQ(ErroresDeLotes(), QStringList());
+        EXPECT_FILAS(Log().filter(QStringLiteral("ERROR")), p.errores);
+        EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ps_product")), QStringLiteral("1"));
+        EXPECT_FILAS(FilasTienda(imagenes), p.imagenes);
+        EXPECT_EQ(publicacion.Confirmados().size(), p.confirmado ? 1 : 0);
+    }
+}
+
 // A picture is decided on the whole file before its row is written: a JPEG
 // cut after a sound header (a file still being copied into the folder) and a
 // PNG cut in half get no image row and no cover, and an ERROR line names the
