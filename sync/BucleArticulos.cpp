@@ -11,7 +11,6 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
-#include "platform/text/Texto.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/Fases.h"
 #include "sync/PasoArticulo.h"
@@ -88,7 +87,8 @@ class BusquedasLote {
             // A code the shop cannot hold is never looked up (CodigoCabeEnTienda);
             // MySQL refuses to compare a character beyond 16 bits with the column.
             const QString codigo = TextoValor(recorrido_->Value(QStringLiteral("CodArticulo")));
-            if (texto::FueraDeCp1252(codigo).isEmpty()) codigos << codigo;
+            if (CodigoCabeEnCampo(QStringLiteral("ps_product.reference"), codigo))
+                codigos << codigo;
             if ((p + 1) % kArticulosPorLote == 0) break;
             recorrido_->MoveNext();
         }
@@ -101,20 +101,17 @@ class BusquedasLote {
     QHash<QString, int> lugar_;
 };
 
-// The shop holds references in Windows-1252: a code with a character it lacks
-// would arrive with "?" in its place, no later run would find its product by
-// the code, and each run would make the product again under a new id. Such
-// an article is left out; the removal step keeps what an earlier run made of it.
+// The shop holds references in Windows-1252 and 32 characters wide: a code
+// with a character it lacks would arrive with "?" in its place, a longer one
+// cut, no later run would find its product by the code, and each run would
+// make the product again under a new id. Such an article is left out; the
+// removal step keeps what an earlier run made of it.
 bool CodigoCabeEnTienda(EstadoVolcado& v, const QString& cod) {
-    const QString fuera = texto::FueraDeCp1252(cod);
-    if (fuera.isEmpty()) return true;
-    v.Log(TipoLinea::Error,
-          QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
-              QStringLiteral(" NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS CARACTERES ") +
-              PuntosDeCodigo(fuera) +
-              QStringLiteral(", QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO "
-                             "«") +
-              texto::DeCp1252(texto::ACp1252(cod)) + QStringLiteral("»)"));
+    const QString motivo = PorQueNoCabeCodigo(QStringLiteral("ps_product.reference"), cod,
+                                              QStringLiteral("EN UNA REFERENCIA"));
+    if (motivo.isEmpty()) return true;
+    v.Log(TipoLinea::Error, QStringLiteral("ERROR: EL ARTÍCULO ") + cod +
+                                QStringLiteral(" NO SE HA SINCRONIZADO: ") + motivo);
     v.Anota(ResultadoRemoto::ConErrores);
     return false;
 }

@@ -10,6 +10,7 @@
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
+#include "sync/RegistroVolcado.h"
 #include "sync/SeleccionArticulos.h"
 
 namespace {
@@ -27,6 +28,15 @@ QStringList ClavesFamilias() {
     QStringList claves;
     for (; !rs->Eof(); rs->MoveNext()) claves << TextoValor(QuitaNulo(rs->Value(0)));
     return claves;
+}
+
+// The ids of the shop's tax rules groups.
+QSet<qint64> GruposImpuestosTienda() {
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT id_tax_rules_group FROM ps_tax_rules_group"), gConexionTienda);
+    QSet<qint64> ids;
+    for (; !rs->Eof(); rs->MoveNext()) ids.insert(rs->Value(0).toLongLong());
+    return ids;
 }
 
 }  // namespace
@@ -48,6 +58,9 @@ std::optional<QString> FamiliaDelArticulo(const QString& codArticulo, qint16 emp
 }
 
 std::optional<QString> CategoriaTiendaDeFamilia(const QString& familia) {
+    // No category holds a code its column cannot keep (the tree leaves such a
+    // family out), and MySQL refuses to compare a character beyond 16 bits.
+    if (!CodigoCabeEnCampo(QStringLiteral("ps_category.vek_familia"), familia)) return std::nullopt;
     auto categoria = AbreRecordsetLectura(
         QStringLiteral("SELECT id_category FROM ps_category WHERE vek_familia=") +
             LiteralMySQL(familia),
@@ -68,6 +81,15 @@ QString CategoriaPorDefecto(BusquedasArticulos* b, const QString& codArticulo, q
 
 std::optional<QString> CategoriaDeFamilia(BusquedasArticulos* b, const QString& familia) {
     return b ? b->CategoriaDeFamilia(familia) : CategoriaTiendaDeFamilia(familia);
+}
+
+bool GrupoImpuestos(BusquedasArticulos* b, qint64 id) {
+    return b ? b->GrupoImpuestos(id) : GruposImpuestosTienda().contains(id);
+}
+
+bool BusquedasArticulos::GrupoImpuestos(qint64 id) {
+    if (!gruposImpuestos_) gruposImpuestos_ = GruposImpuestosTienda();
+    return gruposImpuestos_->contains(id);
 }
 
 bool PuedeTenerFilas(BusquedasArticulos* b, const QString& tabla, const QString& columna,

@@ -2,9 +2,9 @@
 // What the article steps would otherwise ask the databases again for every
 // article, asked once per article loop and kept for the rest of it: the
 // default category of the articles whose codes begin alike, the shop category
-// of a family code, and the tags the shop is known to hold. Nothing of this
-// changes while the loop runs: the category tree is written before it, and a
-// tag the loop creates goes to the shop at once.
+// of a family code, the tags the shop is known to hold and its tax rules
+// groups. Nothing of this changes while the loop runs: the category tree is
+// written before it, and a tag the loop creates goes to the shop at once.
 
 #include <QHash>
 #include <QSet>
@@ -32,6 +32,8 @@ class BusquedasArticulos {
     // A tag found or created in the shop during this loop (name as written).
     bool EtiquetaConocida(qint16 idioma, const QString& nombre) const;
     void AnotaEtiqueta(qint16 idioma, const QString& nombre);
+    // Whether the shop has the tax rules group of that id; read once.
+    bool GrupoImpuestos(qint64 id);
 
     // Whether the ERP table may hold rows whose `columna` is the article
     // code: false only when no row of it can equal the code (codes compared
@@ -50,6 +52,7 @@ class BusquedasArticulos {
     QHash<QString, QString> porPrefijo_;
     QHash<QString, std::optional<QString>> categorias_;
     QSet<QString> etiquetas_;
+    std::optional<QSet<qint64>> gruposImpuestos_;
     // Per "table.column": its codes as ClaveCodigo gives them; nothing when
     // one of them is not plain ASCII (then every article is looked up).
     QHash<QString, std::optional<QSet<QString>>> codigos_;
@@ -61,6 +64,7 @@ QString CategoriaPorDefecto(BusquedasArticulos* b, const QString& codArticulo, q
 std::optional<QString> CategoriaDeFamilia(BusquedasArticulos* b, const QString& familia);
 bool PuedeTenerFilas(BusquedasArticulos* b, const QString& tabla, const QString& columna,
                      const QString& codArticulo);
+bool GrupoImpuestos(BusquedasArticulos* b, qint64 id);
 
 // An ASCII code as the ERP's comparison sees it (case and trailing blanks
 // aside); nothing for any other text.

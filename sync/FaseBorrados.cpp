@@ -20,7 +20,6 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/access/Access.h"
-#include "platform/text/Texto.h"
 #include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/RegistroVolcado.h"
@@ -50,34 +49,34 @@ QString ClaveReferencia(const QString& codigo) {
 // What the ERP publishes, read once: its codes, each as the ERP compares it
 // (jet::ClaveJet: the answer of "CODARTICULO=<reference>" without a query
 // per shop row), and the references the shop holds for those whose codes it
-// cannot hold (each character Windows-1252 lacks arrived as "?"). The article
-// loop leaves such articles out; the product an earlier run made of one is
-// still theirs and stays.
+// cannot hold (each character Windows-1252 lacks arrived as "?", a code
+// longer than the reference arrived cut). The article loop leaves such
+// articles out; the product an earlier run made of one is still theirs and
+// stays.
 struct PublicadosErp {
     qint64 articulos = 0;
     QSet<QString> codigos;
-    QSet<QString> enTiendaConInterrogantes;
+    QSet<QString> comoLlegaronALaTienda;
 
     explicit PublicadosErp(qint16 empresa) {
         QString sql = QStringLiteral("SELECT CODARTICULO FROM ") + gTablaArticulos +
                       QStringLiteral(" WHERE ") + CondicionPublicado(empresa);
         auto rs = AbreRecordsetLectura(sql, db::adOpenStatic, db::adLockReadOnly, gConexionLocal);
+        const QString campo = QStringLiteral("ps_product.reference");
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             ++articulos;
             const QString codigo = TextoValor(QuitaNulo(rs->Value(QStringLiteral("CODARTICULO"))));
             codigos.insert(jet::ClaveJet(codigo));
-            if (!texto::FueraDeCp1252(codigo).isEmpty())
-                enTiendaConInterrogantes.insert(
-                    ClaveReferencia(texto::DeCp1252(texto::ACp1252(codigo))));
+            if (!CodigoCabeEnCampo(campo, codigo))
+                comoLlegaronALaTienda.insert(
+                    ClaveReferencia(CodigoGuardadoEnTienda(campo, codigo)));
         }
     }
 };
 
 bool SigueEnElErp(const QString& referencia, const PublicadosErp& publicados) {
-    if (referencia.contains(QLatin1Char('?')) &&
-        publicados.enTiendaConInterrogantes.contains(ClaveReferencia(referencia)))
-        return true;
-    return publicados.codigos.contains(jet::ClaveJet(referencia));
+    return publicados.comoLlegaronALaTienda.contains(ClaveReferencia(referencia)) ||
+           publicados.codigos.contains(jet::ClaveJet(referencia));
 }
 
 // A shop product found gone from the ERP, held until its batch is sent: its

@@ -11,14 +11,23 @@
 // never reached by the tree (a level that is not a number, or no family of the
 // level above whose code begins its own). Texts the shop will hold changed
 // (characters outside Windows-1252, longer than the field) are warned about too.
+//
+// A family is found again by its code in vek_familia: a code the column cannot
+// keep (a character outside Windows-1252 arrives as "?", a longer one cut)
+// would make its category again under a new id at every run. Such a family
+// is refused with an "ERROR: " line; the category an earlier version made of
+// it stays, with its id, in its place in the tree.
 
 #include <QDate>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
+#include "platform/access/Access.h"
 #include "sync/EstadoVolcado.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
@@ -247,6 +256,63 @@ QString PorQueFueraDelArbol(const QString& nivelTexto) {
            QStringLiteral(" cuyo código empiece el suyo; se deja fuera con sus subfamilias");
 }
 
+const QString kCampoFamilia = QStringLiteral("ps_category.vek_familia");
+
+// The families whose codes vek_familia cannot keep, each with the category an
+// earlier version made of it: the one whose vek_familia is its code as it
+// arrived, unless an ERP family has that very code (then it is that family's),
+// or another such family took it first. Reads wFAMPRESTA as just rebuilt.
+FamiliasQueNoCaben LeeFamiliasQueNoCaben() {
+    const DialectoTemporal access(QStringLiteral("ACCESS"));
+    auto rs =
+        AbreRecordsetLectura(QStringLiteral("SELECT CLAVE FROM ") + gTablaFamilias, gConexionLocal);
+    QSet<QString> claves;
+    QStringList rechazadas;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString clave = TextoValor(QuitaNulo(rs->Value(0)));
+        claves.insert(jet::ClaveJet(clave));
+        if (!CodigoCabeEnCampo(kCampoFamilia, clave)) rechazadas << clave;
+    }
+    FamiliasQueNoCaben noCaben;
+    QSet<qint32> tomadas;
+    for (const QString& clave : rechazadas) {
+        const QString llegada = CodigoGuardadoEnTienda(kCampoFamilia, clave);
+        if (claves.contains(jet::ClaveJet(llegada))) continue;
+        auto mapa =
+            AbreRecordsetLectura(QStringLiteral("SELECT FAMPRESTA FROM wFAMPRESTA WHERE FAMVEK=") +
+                                     LiteralAccess(llegada),
+                                 gConexionLocal);
+        if (mapa->Eof()) continue;
+        const auto id = static_cast<qint32>(ValorNumerico(mapa->Value(0)));
+        if (tomadas.contains(id)) continue;
+        tomadas.insert(id);
+        noCaben.categorias.insert(clave, id);
+    }
+    return noCaben;
+}
+
+void RechazaFamilia(EstadoVolcado& v, const QString& clave, qint32 conservada) {
+    v.Log(TipoLinea::Error,
+          QStringLiteral("ERROR: LA FAMILIA ") + clave +
+              QStringLiteral(" NO SE HA SINCRONIZADO: ") +
+              PorQueNoCabeCodigo(kCampoFamilia, clave,
+                                 QStringLiteral("EN EL CÓDIGO DE FAMILIA DE UNA CATEGORÍA")) +
+              (conservada != 0 ? QStringLiteral(". SE CONSERVA COMO ESTABA SU CATEGORÍA ") +
+                                     QString::number(conservada)
+                               : QString()));
+}
+
+// " AND id_category NOT IN (...)" for the categories kept; empty without any.
+QString SalvoConservadas(const FamiliasQueNoCaben& noCaben) {
+    if (noCaben.categorias.isEmpty()) return QString();
+    QList<qint32> ids = noCaben.categorias.values();
+    std::sort(ids.begin(), ids.end());
+    QStringList lista;
+    for (qint32 id : ids) lista << QString::number(id);
+    return QStringLiteral(" AND id_category NOT IN (") + lista.join(QLatin1Char(',')) +
+           QLatin1Char(')');
+}
+
 }  // namespace
 
 void AvisaFamiliasFueraDelArbol(EstadoVolcado& v, const QSet<QString>& vistas) {
@@ -286,7 +352,8 @@ void GuardaReferenciaFamiliasActuales(EstadoVolcado& v) {
 ResultadoRemoto InsertaFamilias(EstadoVolcado& v, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
-                                qint16 id_nivel, QSet<QString>* vistas) {
+                                qint16 id_nivel, QSet<QString>* vistas,
+                                FamiliasQueNoCaben* noCaben) {
     const DialectoTemporal access(QStringLiteral("ACCESS"));
     const qint32 padre = id_padre;
     const qint16 nivel = id_nivel;
@@ -305,7 +372,39 @@ ResultadoRemoto InsertaFamilias(EstadoVolcado& v, const QString& CodEmpresa, qin
             AvisaNoPublicada(v, *rs, clave);
             peor = PeorResultado(
                 peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
-                                      ActualizaFoto, Sentencias, padre, nivel, vistas));
+                                      ActualizaFoto, Sentencias, padre, nivel, vistas, noCaben));
+            continue;
+        }
+        if (!CodigoCabeEnCampo(kCampoFamilia, clave)) {
+            peor = PeorResultado(peor, ResultadoRemoto::ConErrores);
+            // 0: none (a family's category is never below 3).
+            const qint32 conservada = noCaben ? noCaben->categorias.value(clave, 0) : 0;
+            RechazaFamilia(v, clave, conservada);
+            // Its subfamilies' codes begin with its own: none fits either.
+            if (conservada == 0) {
+                peor =
+                    PeorResultado(peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador,
+                                                        ContadorNR, ActualizaFoto, Sentencias,
+                                                        padre, nivel, vistas, noCaben));
+                continue;
+            }
+            noCaben->colocadas.insert(conservada);
+            EscribeSQL(Sentencias, kT,
+                       QStringLiteral("UPDATE ps_category SET id_parent=%1,nleft=%2,level_depth=%3 "
+                                      "WHERE id_category=%4||")
+                           .arg(padre)
+                           .arg(ContadorNR)
+                           .arg(nivel)
+                           .arg(conservada));
+            ++ContadorNR;
+            peor = PeorResultado(peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador,
+                                                       ContadorNR, ActualizaFoto, Sentencias,
+                                                       conservada, nivel + 1, vistas, noCaben));
+            EscribeSQL(Sentencias, kT,
+                       QStringLiteral("UPDATE ps_category SET nright=%1 WHERE id_category=%2||")
+                           .arg(ContadorNR)
+                           .arg(conservada));
+            ++ContadorNR;
             continue;
         }
         ++Contador;
@@ -339,9 +438,9 @@ ResultadoRemoto InsertaFamilias(EstadoVolcado& v, const QString& CodEmpresa, qin
                 peor, EnviaLote(v, QStringLiteral(
                                        "EJECUTANDO REMOTAMENTE Actualización de familias (...") +
                                        QString::number(Contador) + QLatin1Char(')')));
-        peor = PeorResultado(
-            peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador, ContadorNR,
-                                  ActualizaFoto, Sentencias, idCategoria, nivel + 1, vistas));
+        peor = PeorResultado(peor, InsertaFamilias(v, CodEmpresa, Nivel + 1, clave, Contador,
+                                                   ContadorNR, ActualizaFoto, Sentencias,
+                                                   idCategoria, nivel + 1, vistas, noCaben));
         EscribeSQL(Sentencias, kT,
                    QStringLiteral("UPDATE ps_category set nright=") + QString::number(ContadorNR) +
                        QStringLiteral(" WHERE vek_familia=") + LiteralMySQL(clave) +
@@ -382,12 +481,15 @@ ResultadoRemoto CargaFamilias(EstadoVolcado& v, const QString& CodEmpresa, const
         return ResultadoRemoto::ConErrores;
     }
     GuardaReferenciaFamiliasActuales(v);
+    FamiliasQueNoCaben noCaben = LeeFamiliasQueNoCaben();
 
     const QString& f = v.RutaSentencias;
-    for (const char* t :
-         {"ps_category", "ps_category_group", "ps_category_lang", "ps_category_shop"})
+    const QStringList tablas = {"ps_category", "ps_category_group", "ps_category_lang",
+                                "ps_category_shop"};
+    for (const QString& t : tablas)
         EscribeSQL(f, kT,
-                   QStringLiteral("DELETE FROM %1 WHERE id_category>2||").arg(QLatin1String(t)));
+                   QStringLiteral("DELETE FROM %1 WHERE id_category>2%2||")
+                       .arg(t, SalvoConservadas(noCaben)));
     qint32 nr = 1;
     EscribeSQL(f, kT,
                QStringLiteral("UPDATE ps_category set nleft=%1 WHERE id_category=1||").arg(nr));
@@ -400,9 +502,18 @@ ResultadoRemoto CargaFamilias(EstadoVolcado& v, const QString& CodEmpresa, const
     const DialectoTemporal access(QStringLiteral("ACCESS"));
     qint32 contador = 2;
     QSet<QString> vistas;
-    const ResultadoRemoto r =
-        InsertaFamilias(v, CodEmpresa, 0, QString(), contador, nr, FamFotos, f, 2, 2, &vistas);
+    const ResultadoRemoto r = InsertaFamilias(v, CodEmpresa, 0, QString(), contador, nr, FamFotos,
+                                              f, 2, 2, &vistas, &noCaben);
     AvisaFamiliasFueraDelArbol(v, vistas);
+    // A kept category the tree did not reach (its family no longer published)
+    // goes as any family's would.
+    QList<qint32> sinSitio = noCaben.categorias.values();
+    std::sort(sinSitio.begin(), sinSitio.end());
+    for (const qint32 id : sinSitio)
+        if (!noCaben.colocadas.contains(id))
+            for (const QString& t : tablas)
+                EscribeSQL(f, kT,
+                           QStringLiteral("DELETE FROM %1 WHERE id_category=%2||").arg(t).arg(id));
 
     EscribeSQL(f, kT,
                QStringLiteral("UPDATE ps_category set nright=%1 WHERE id_category=2||").arg(nr));

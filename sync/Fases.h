@@ -13,6 +13,7 @@
 // gConexionLocal, shop queries to gConexionTienda; a database error ends the
 // program in the database layer.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -59,17 +60,30 @@ ResultadoRemoto CargaFamilias(EstadoVolcado& v, const QString& CodEmpresa, const
 // that carry a family code in vek_familia.
 void GuardaReferenciaFamiliasActuales(EstadoVolcado& v);
 
+// The families whose codes the shop cannot keep in vek_familia (a character
+// Windows-1252 lacks, longer than the column): no category is written for
+// them, and the category an earlier version made of one (its code as it
+// arrived) keeps its id and rows.
+struct FamiliasQueNoCaben {
+    QHash<QString, qint32> categorias;  // the family's code -> that category's id
+    QSet<qint32> colocadas;             // those the walk gave their place in the tree
+};
+
 // Writes the published families of level Nivel under the code Padre (and,
 // recursively, their descendants) as categories hanging from id_padre at depth
 // id_nivel. Contador counts published families (a batch leaves at every
 // multiple of 20); ContadorNR is the next free nested-set number and holds it
 // again on return. Reads and writes in the ERP's dialect and leaves gTipoBD as
 // it found it. An unpublished family gets an "AVISO: " line; every family the
-// walk reached, published or not, goes into `vistas` when one is given.
+// walk reached, published or not, goes into `vistas` when one is given. A
+// published family whose code the shop cannot keep gets an "ERROR: " line
+// (ConErrores) and no category; a category of `noCaben` it kept is given its
+// place in the tree, its rows otherwise untouched.
 ResultadoRemoto InsertaFamilias(EstadoVolcado& v, const QString& CodEmpresa, qint16 Nivel,
                                 const QString& Padre, qint32& Contador, qint32& ContadorNR,
                                 bool ActualizaFoto, const QString& Sentencias, qint32 id_padre,
-                                qint16 id_nivel, QSet<QString>* vistas = nullptr);
+                                qint16 id_nivel, QSet<QString>* vistas = nullptr,
+                                FamiliasQueNoCaben* noCaben = nullptr);
 
 // An "AVISO: " line for every family of gTablaFamilias the tree never reached
 // (not in `vistas`), with the reason: a level that is not a number, or no

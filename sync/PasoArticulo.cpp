@@ -393,6 +393,25 @@ void RecogeAdjuntos(ArticuloEnCurso& a, qint32 idProducto) {
     }
 }
 
+namespace {
+
+// The shop prices a product by its tax rules group (CODIVA): one the shop
+// does not have taxes nothing, and every price goes out without its VAT. The
+// product is published as the ERP says, with a line that counts, so the run
+// does not end as if all were well. 0 is the shop's own "no tax".
+void CompruebaGrupoImpuestos(ArticuloEnCurso& a, const ValorTienda& iva) {
+    const qint64 id = iva.Escrito().toLongLong();
+    if (id == 0 || GrupoImpuestos(a.volcado.Busquedas.get(), id)) return;
+    a.volcado.Log(TipoLinea::Error,
+                  QStringLiteral("ERROR: EL ARTÍCULO ") + a.CodArticulo +
+                      QStringLiteral(" SE PUBLICA CON CODIVA ") + iva.Escrito() +
+                      QStringLiteral(", QUE NO ES NINGÚN GRUPO DE IMPUESTOS DE LA TIENDA "
+                                     "(ps_tax_rules_group): SUS PRECIOS SE VENDEN SIN IMPUESTOS"));
+    a.volcado.Anota(ResultadoRemoto::ConErrores);
+}
+
+}  // namespace
+
 bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
     if (!LeeNumerosProducto(a, p.n)) return false;
     // The brand code is the manufacturer's id: a number, or none.
@@ -404,7 +423,13 @@ bool LeeValoresProducto(ArticuloEnCurso& a, ValoresProducto& p) {
     p.categoria =
         CategoriaPorDefecto(a.volcado.Busquedas.get(), a.CodArticulo, EmpresaDelVolcado(a.volcado));
     p.fecha = FechaSQLPara(a.volcado.Reloj().date(), QStringLiteral("MYSQL"));
+    CompruebaGrupoImpuestos(a, p.n.iva);
     p.referenciaProveedor = TextoArticulo(a, QStringLiteral("codalternativo"));
+    // Nothing is found by it: a product keeps its alternative code cut.
+    a.volcado.Servicios.Registro.AvisaTexto(
+        QStringLiteral("Artículo ") + a.CodArticulo + QStringLiteral(" (código alternativo ") +
+            p.referenciaProveedor + QLatin1Char(')'),
+        QStringLiteral("ps_product.supplier_reference"), p.referenciaProveedor);
     return true;
 }
 

@@ -187,8 +187,43 @@ int LargoCampoTienda(const QString& campo) {
         {QStringLiteral("ps_attachment.file_name"), 128},
         {QStringLiteral("ps_attachment.mime"), 128},
         {QStringLiteral("ps_attachment_lang.name"), 32},
+        {QStringLiteral("ps_product.reference"), 32},
+        {QStringLiteral("ps_product.supplier_reference"), 32},
+        // The program's own column (CompruebaColumnaFamiliaTienda).
+        {QStringLiteral("ps_category.vek_familia"), kLargoVekFamilia},
     };
     return largos.value(campo, 0);
+}
+
+QString CodigoGuardadoEnTienda(const QString& campo, const QString& codigo) {
+    // Each character beyond 16 bits is one "?" as well.
+    const QString guardado = texto::DeCp1252(texto::ACp1252(codigo));
+    const int largo = LargoCampoTienda(campo);
+    return largo > 0 ? guardado.left(largo) : guardado;
+}
+
+QString PorQueNoCabeCodigo(const QString& campo, const QString& codigo, const QString& donde) {
+    const QString fuera = texto::FueraDeCp1252(codigo);
+    QString medido = texto::DeCp1252(texto::ACp1252(codigo));
+    while (medido.endsWith(QLatin1Char(' '))) medido.chop(1);
+    const int largo = LargoCampoTienda(campo);
+    const bool largoDeMas = largo > 0 && medido.size() > largo;
+    if (fuera.isEmpty() && !largoDeMas) return QString();
+    const QString caracteres = QString::number(medido.size());
+    QString motivo = QStringLiteral("SU CÓDIGO ");
+    if (!fuera.isEmpty()) {
+        motivo += QStringLiteral("LLEVA LOS CARACTERES ") + PuntosDeCodigo(fuera) +
+                  QStringLiteral(", QUE LA TIENDA NO PUEDE GUARDAR ") + donde;
+        if (largoDeMas)
+            motivo += QStringLiteral(", Y TIENE ") + caracteres +
+                      QStringLiteral(" CARACTERES DE LOS QUE GUARDA ") + QString::number(largo);
+    } else {
+        motivo += QStringLiteral("TIENE ") + caracteres +
+                  QStringLiteral(" CARACTERES Y LA TIENDA GUARDA ") + QString::number(largo) +
+                  QLatin1Char(' ') + donde;
+    }
+    return motivo + QStringLiteral(" (LLEGARÍA COMO «") + CodigoGuardadoEnTienda(campo, codigo) +
+           QStringLiteral("»)");
 }
 
 int BytesCampoTienda(const QString& campo) {

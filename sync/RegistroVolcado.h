@@ -81,10 +81,31 @@ class RegistroVolcado {
 // The day's file of a working folder: <carpeta>\HISTORICOWEB\yyyymmddVUELCOPRESTASHOP.TXT
 QString RutaLogDelDia(const QString& carpeta, const QDate& dia);
 
+// Characters of the family code column the program adds to the shop's
+// categories (vek_familia), as wide as the ERP's family code.
+inline constexpr int kLargoVekFamilia = 20;
+
 // Characters the shop keeps in one of the text fields the program writes
 // ("ps_category_lang.name" gives 128); 0 for a field without a limit of its
 // own (TEXT columns) or one the program does not know.
 int LargoCampoTienda(const QString& campo);
+
+// A code the shop finds things by (a product's reference, a category's
+// vek_familia) as its field `campo` keeps it: each character Windows-1252
+// lacks as "?", cut to the field's width (LargoCampoTienda).
+QString CodigoGuardadoEnTienda(const QString& campo, const QString& codigo);
+
+// Why the field `campo` cannot keep `codigo` as it is, for the error line of
+// the article or family left out: "SU CÓDIGO LLEVA LOS CARACTERES U+0141, QUE
+// LA TIENDA NO PUEDE GUARDAR <donde> (LLEGARÍA COMO «?1»)", or "SU CÓDIGO
+// TIENE 40 CARACTERES Y LA TIENDA GUARDA 32 <donde> (...)". Empty when the
+// field keeps it: no later run could find by the code what it was given
+// otherwise. Blanks at the end do not count, as the shop does not compare
+// them.
+QString PorQueNoCabeCodigo(const QString& campo, const QString& codigo, const QString& donde);
+inline bool CodigoCabeEnCampo(const QString& campo, const QString& codigo) {
+    return PorQueNoCabeCodigo(campo, codigo, QString()).isEmpty();
+}
 
 // Bytes the shop keeps in one of the TEXT columns the program writes
 // ("ps_product_lang.description" gives 65535); 0 for any other field.

@@ -11,6 +11,7 @@
 #include "platform/text/Texto.h"
 #include "sync/CarpetaTrabajo.h"
 #include "sync/Fases.h"
+#include "sync/RegistroVolcado.h"
 #include "sync/SeleccionArticulos.h"
 #include "sync/ServiciosWeb.h"
 
@@ -42,7 +43,8 @@ void CompruebaColumnaFamiliaTienda() {
         gConexionTienda);
     if (rs->Eof())
         EjecutaSQL(QStringLiteral("ALTER TABLE ") + tabla +
-                       QStringLiteral(" ADD vek_familia VARCHAR(20) "),
+                       QStringLiteral(" ADD vek_familia VARCHAR(") +
+                       QString::number(kLargoVekFamilia) + QStringLiteral(") "),
                    gConexionTienda);
 }
 

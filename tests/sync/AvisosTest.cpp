@@ -111,7 +111,9 @@ TEST(AvisosTexto, LosLargosSonLosDeLaTienda) {
                                 "ps_product_lang.description_short",
                                 "ps_attachment.file_name",
                                 "ps_attachment.mime",
-                                "ps_attachment_lang.name"};
+                                "ps_attachment_lang.name",
+                                "ps_product.reference",
+                                "ps_product.supplier_reference"};
     for (const char* esquema : {"db_structure.sql", "db_structure-1.6.1.24.sql"}) {
         QFile f(QStringLiteral(VEK_FIXTURES_DIR "/prestashop-1.6/") + QLatin1String(esquema));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << esquema;

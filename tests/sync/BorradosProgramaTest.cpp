@@ -14,23 +14,30 @@ class BorradosPrograma : public ProgramaCatalogo {
     }
 };
 
-// The shop keeps references in Windows-1252: "010101ŁÓDŹ" reached it, with
-// an earlier version, as "010101?ÓD?". The run leaves the article out and
-// says so, and the product made of it stays as it is (its id, so carts,
-// statistics and the back office's edits of it): nothing is removed and
-// made again.
+// The shop keeps references in Windows-1252 and 32 characters wide:
+// "010101ŁÓDŹ" reached it, with an earlier version, as "010101?ÓD?", and
+// "LLAVE-INGLESA-AJUSTABLE-CROMADA-250MM" cut after its 32nd character. The
+// run leaves those articles out and says so, and the products made of them
+// stay as they are (their ids, so carts, statistics and the back office's
+// edits of them): nothing is removed and made again.
 TEST_P(BorradosPrograma, UnCodigoQueLaTiendaNoGuardaNoSeBorraNiSeRehace) {
     EsperaEjecucionLimpia(Ejecuta());
     if (HasFatalFailure()) return;
-    EjecutaMySQL(tienda_->baseDatos(),
-                 QStringLiteral("INSERT INTO ps_product (reference, date_add, date_upd) VALUES "
-                                "('010101?ÓD?', '2024-01-01 00:00:00', '2024-01-01 00:00:00')"));
-    const QString id = Valor(QStringLiteral("SELECT MAX(id_product) FROM ps_product"));
-    EjecutaMySQL(tienda_->baseDatos(),
-                 QStringLiteral("INSERT INTO ps_product_shop (id_product, id_shop, date_add, "
-                                "date_upd) VALUES (%1, 1, '2024-01-01 00:00:00', "
-                                "'2024-01-01 00:00:00')")
-                     .arg(id));
+    auto producto = [&](const QString& referencia) {
+        EjecutaMySQL(tienda_->baseDatos(),
+                     QStringLiteral("INSERT INTO ps_product (reference, date_add, date_upd) VALUES "
+                                    "('%1', '2024-01-01 00:00:00', '2024-01-01 00:00:00')")
+                         .arg(referencia));
+        const QString id = Valor(QStringLiteral("SELECT MAX(id_product) FROM ps_product"));
+        EjecutaMySQL(tienda_->baseDatos(),
+                     QStringLiteral("INSERT INTO ps_product_shop (id_product, id_shop, date_add, "
+                                    "date_upd) VALUES (%1, 1, '2024-01-01 00:00:00', "
+                                    "'2024-01-01 00:00:00')")
+                         .arg(id));
+        return id;
+    };
+    const QString id = producto(QStringLiteral("010101?ÓD?"));
+    const QString idLargo = producto(QStringLiteral("LLAVE-INGLESA-AJUSTABLE-CROMADA-"));
     Erp(
         QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, CODIVA, PVP1, "
                        "PVP2, PVP3, PVP4, PVP5, KILOS) VALUES ('010101ŁÓDŹ', 'LLAVE DE ŁÓDŹ', "
@@ -41,31 +48,44 @@ TEST_P(BorradosPrograma, UnCodigoQueLaTiendaNoGuardaNoSeBorraNiSeRehace) {
         QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, CODIVA, PVP1, "
                        "PVP2, PVP3, PVP4, PVP5, KILOS) VALUES ('F😀1', 'LLAVE SONRIENTE', 'S', 1, "
                        "3, 3, 3, 3, 3, 1)"));
+    // The ERP's field is 20 characters, but the company file holds what the
+    // nightly load gives it.
+    Erp(
+        QStringLiteral("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, CODIVA, PVP1, "
+                       "PVP2, PVP3, PVP4, PVP5, KILOS) VALUES ('LLAVE-INGLESA-AJUSTABLE-CROMADA-"
+                       "250MM', 'LLAVE INGLESA', 'S', 1, 3, 3, 3, 3, 3, 1)"));
     const int productos = Cuenta(QStringLiteral("ps_product"));
-    const qsizetype desde = Log().size();
-
-    const EjecucionPrograma e = Ejecuta();
-    ASSERT_TRUE(e.termino);
-    EXPECT_EQ(e.estado, kSalidaConErrores) << e.error.toStdString();
-    // The day's file is Windows-1252 too: the code shows as the shop got it,
-    // its characters by code point.
-    EXPECT_EQ(Errores(desde),
-              QStringList(
-                  {QStringLiteral(
-                       "ERROR: EL ARTÍCULO 010101?ÓD? NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS "
-                       "CARACTERES U+0141 U+0179, QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA "
-                       "(LLEGARÍA COMO «010101?ÓD?»)"),
-                   QStringLiteral("ERROR: EL ARTÍCULO F?1 NO SE HA SINCRONIZADO: SU CÓDIGO "
-                                  "LLEVA LOS CARACTERES U+1F600, QUE LA TIENDA NO PUEDE "
-                                  "GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO «F?1»)")}))
-        << Log().mid(desde).join('\n').toStdString();
-    EXPECT_EQ(Cuenta(QStringLiteral("ps_product")), productos);
-    // A product made again would have today's date_add (and, had an article
-    // been added after it, another id).
-    EXPECT_EQ(Filas(QStringLiteral(
-                  "SELECT id_product, CAST(date_add AS CHAR) FROM ps_product WHERE reference "
-                  "LIKE '010101%'")),
-              QStringList({id + QStringLiteral("|2024-01-01 00:00:00")}));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const qsizetype desde = Log().size();
+        const EjecucionPrograma e = Ejecuta();
+        ASSERT_TRUE(e.termino);
+        EXPECT_EQ(e.estado, kSalidaConErrores) << e.error.toStdString();
+        // The day's file is Windows-1252 too: the code shows as the shop got
+        // it, its characters by code point.
+        EXPECT_EQ(Errores(desde),
+                  QStringList(
+                      {QStringLiteral(
+                           "ERROR: EL ARTÍCULO 010101?ÓD? NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA "
+                           "LOS CARACTERES U+0141 U+0179, QUE LA TIENDA NO PUEDE GUARDAR EN UNA "
+                           "REFERENCIA (LLEGARÍA COMO «010101?ÓD?»)"),
+                       QStringLiteral("ERROR: EL ARTÍCULO F?1 NO SE HA SINCRONIZADO: SU CÓDIGO "
+                                      "LLEVA LOS CARACTERES U+1F600, QUE LA TIENDA NO PUEDE "
+                                      "GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO «F?1»)"),
+                       QStringLiteral("ERROR: EL ARTÍCULO LLAVE-INGLESA-AJUSTABLE-CROMADA-250MM NO "
+                                      "SE HA SINCRONIZADO: SU CÓDIGO TIENE 37 CARACTERES Y LA "
+                                      "TIENDA GUARDA 32 EN UNA REFERENCIA (LLEGARÍA COMO "
+                                      "«LLAVE-INGLESA-AJUSTABLE-CROMADA-»)")}))
+            << Log().mid(desde).join('\n').toStdString();
+        EXPECT_EQ(Cuenta(QStringLiteral("ps_product")), productos);
+        // A product made again would have today's date_add (and, had an
+        // article been added after it, another id).
+        EXPECT_EQ(Filas(QStringLiteral("SELECT id_product, CAST(date_add AS CHAR) FROM ps_product "
+                                       "WHERE reference LIKE '010101%' OR reference LIKE "
+                                       "'LLAVE-INGLESA%' ORDER BY id_product")),
+                  QStringList({id + QStringLiteral("|2024-01-01 00:00:00"),
+                               idLargo + QStringLiteral("|2024-01-01 00:00:00")}));
+    }
 }
 
 // A nightly load that came out empty leaves the company's article table

@@ -511,13 +511,21 @@ TEST_P(FaseBorrados, UnErpSinArticulosPublicadosNoVaciaLaTienda) {
 }
 
 // A code with characters Windows-1252 lacks reached the shop, from an earlier
-// version of the program, with "?" in their place. The article loop now leaves
-// such an article out; the product already made of it stays while the ERP
-// publishes the article, and goes when it does not.
+// version of the program, with "?" in their place, and a code longer than the
+// reference reached it cut. The article loop now leaves such an article out;
+// the product already made of it stays while the ERP publishes the article,
+// and goes when it does not.
 TEST_P(FaseBorrados, ElProductoDeUnCodigoQueLaTiendaNoGuardaSigueMientrasSePublica) {
     ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('010101ŁÓDŹ','S',NULL,NULL)"));
     ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('020202ŁÓDŹ','N',NULL,NULL)"));
     ErpEjecuta(QStringLiteral("INSERT INTO M_ARTICULO VALUES ('NIÑO?','S',NULL,NULL)"));
+    // Longer than the shop's reference: it arrived cut to 32 characters.
+    ErpEjecuta(
+        QStringLiteral("INSERT INTO M_ARTICULO VALUES "
+                       "('L234567890123456789012345678901234567890','S',NULL,NULL)"));
+    ErpEjecuta(
+        QStringLiteral("INSERT INTO M_ARTICULO VALUES "
+                       "('M234567890123456789012345678901234567890','N',NULL,NULL)"));
     struct Caso {
         const char* porque;
         int id;
@@ -533,6 +541,11 @@ TEST_P(FaseBorrados, ElProductoDeUnCodigoQueLaTiendaNoGuardaSigueMientrasSePubli
         {"a question mark for a character the code does not have", 25, "NI?O?", false},
         {"the ERP compares codes without case", 26, "niño?", true},
         {"but not without accents", 27, "NINO?", false},
+        {"published: its long code reached the shop cut", 28, "L2345678901234567890123456789012",
+         true},
+        {"the cut code without case", 29, "l2345678901234567890123456789012", true},
+        {"a long code not published: it goes", 30, "M2345678901234567890123456789012", false},
+        {"shorter than the cut code", 31, "L234567890123456789012345678901", false},
     };
     for (const Caso& c : casos) Producto(c.id, QString::fromUtf8(c.referencia), {});
     EXPECT_EQ(

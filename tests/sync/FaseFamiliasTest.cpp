@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMap>
 #include <QRegularExpression>
+#include <tuple>
 
 #include "EntornoFase.h"
 #include "core/BaseDatos.h"
@@ -504,6 +505,113 @@ TEST_P(FaseFamilias, UnaCarpetaDeFotosVaciaConservaLaFotoDeLaCategoria) {
     EXPECT_EQ(Lineas(volcado->RutaImgBorra), (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;"}));
     ASSERT_EQ(gNumFotosFamilias, 1);
     EXPECT_EQ(gFotosFamilias[1].Origen, otra + QStringLiteral("/fam.jpg"));
+}
+
+// A family is found again by its code in vek_familia: "Ł1" reached it, with
+// an earlier version, as "?1", and a code of 21 characters cut, so every run
+// made their categories again under new ids. Such a family is refused with an
+// ERROR line (its subfamilies, whose codes begin with its own, too); the
+// category an earlier version made of it keeps its id and rows and gets its
+// place in the tree, and no run makes or removes a category because of it.
+// A kept category whose family is no longer published goes as any family's.
+TEST_P(FaseFamilias, UnaFamiliaCuyoCodigoNoCabeNoSeRehaceNiSeBorra) {
+    Familia("01", 0, "S", "", "Herramientas");
+    Familia(QStringLiteral("Ł1"), 0, "S", "", "Łódź");
+    Familia(QStringLiteral("Ł101"), 1, "S", "", "Łódź norte");
+    Familia("012345678901234567890", 0, "S", "", "Larga");
+    Familia(QStringLiteral("Ź2"), 0, "N", "", "Ya no se publica");
+    Familia("04", 0, "S", "", "Jardín");
+    struct Caso {
+        const char* porque;
+        bool deAntes;  // the shop holds what an earlier version made of them
+    };
+    for (const Caso& c : {Caso{"a shop that never had them", false},
+                          Caso{"a shop an earlier version filled", true}}) {
+        SCOPED_TRACE(c.porque);
+        for (const char* t :
+             {"ps_category", "ps_category_group", "ps_category_lang", "ps_category_shop"})
+            gConexionTienda->Execute(
+                QStringLiteral("DELETE FROM %1 WHERE id_category>2").arg(QLatin1String(t)));
+        if (c.deAntes)
+            for (const auto& [id, padre, codigo] :
+                 {std::tuple{9, 2, "?1"}, std::tuple{10, 9, "?101"}, std::tuple{11, 2, "?2"},
+                  std::tuple{12, 2, "01234567890123456789"}}) {
+                gConexionTienda->Execute(
+                    QStringLiteral("INSERT INTO ps_category (id_category,id_parent,level_depth,"
+                                   "nleft,nright,active,date_add,date_upd,position,vek_familia) "
+                                   "VALUES (%1,%2,2,0,0,1,NOW(),NOW(),0,'%3')")
+                        .arg(id)
+                        .arg(padre)
+                        .arg(QLatin1String(codigo)));
+                gConexionTienda->Execute(
+                    QStringLiteral("INSERT INTO ps_category_lang (id_category,id_shop,id_lang,"
+                                   "name,link_rewrite) VALUES (%1,1,1,'Hecha antes','hecha')")
+                        .arg(id));
+                gConexionTienda->Execute(
+                    QStringLiteral("INSERT INTO ps_category_group (id_category,id_group) "
+                                   "VALUES (%1,1)")
+                        .arg(id));
+                gConexionTienda->Execute(
+                    QStringLiteral("INSERT INTO ps_category_shop (id_category,id_shop,position) "
+                                   "VALUES (%1,1,0)")
+                        .arg(id));
+            }
+        // The day's log is Windows-1252: the code shows as the shop would get it.
+        const QString conserva = QStringLiteral(". SE CONSERVA COMO ESTABA SU CATEGORÍA %1");
+        const QStringList errores = {
+            QStringLiteral("ERROR: LA FAMILIA 012345678901234567890 NO SE HA SINCRONIZADO: SU "
+                           "CÓDIGO TIENE 21 CARACTERES Y LA TIENDA GUARDA 20 EN EL CÓDIGO DE "
+                           "FAMILIA DE UNA CATEGORÍA (LLEGARÍA COMO «01234567890123456789»)") +
+                (c.deAntes ? conserva.arg(12) : QString()),
+            QStringLiteral("ERROR: LA FAMILIA ?1 NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS "
+                           "CARACTERES U+0141, QUE LA TIENDA NO PUEDE GUARDAR EN EL CÓDIGO DE "
+                           "FAMILIA DE UNA CATEGORÍA (LLEGARÍA COMO «?1»)") +
+                (c.deAntes ? conserva.arg(9) : QString()),
+            QStringLiteral("ERROR: LA FAMILIA ?101 NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS "
+                           "CARACTERES U+0141, QUE LA TIENDA NO PUEDE GUARDAR EN EL CÓDIGO DE "
+                           "FAMILIA DE UNA CATEGORÍA (LLEGARÍA COMO «?101»)") +
+                (c.deAntes ? conserva.arg(10) : QString()),
+        };
+        QStringList antes;
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            QFile::remove(registro.RutaLog);
+            lotes.clear();
+            const DialectoTemporal delVolcado(QStringLiteral("MYSQL"));
+            EXPECT_EQ(CargaFamilias(*volcado, QStringLiteral("000001"), QStringLiteral("F"), false,
+                                    false),
+                      ResultadoRemoto::ConErrores);
+            EnviaLote(*volcado, QStringLiteral("FIN"));
+            EXPECT_TRUE(ErroresDeLotes().isEmpty()) << qPrintable(ErroresDeLotes().join('\n'));
+            EXPECT_EQ(Log().filter(QStringLiteral("ERROR")), errores)
+                << Log().join('\n').toStdString();
+            const QStringList categorias = FilasTienda(QStringLiteral(
+                "SELECT c.id_category,c.vek_familia,l.name FROM ps_category c JOIN "
+                "ps_category_lang l ON l.id_category=c.id_category AND l.id_lang=1 WHERE "
+                "c.id_category>2 ORDER BY c.id_category"));
+            QStringList familias;
+            for (const QString& f : categorias) familias << f.section('|', 1, 1);
+            familias.sort();
+            EXPECT_EQ(familias,
+                      c.deAntes ? QStringList({"01", "01234567890123456789", "04", "?1", "?101"})
+                                : QStringList({"01", "04"}));
+            if (c.deAntes) {
+                for (const char* kept : {"9|?1|Hecha antes", "10|?101|Hecha antes",
+                                         "12|01234567890123456789|Hecha antes"})
+                    EXPECT_TRUE(categorias.contains(QLatin1String(kept))) << kept;
+            }
+            if (vez == 2) {
+                EXPECT_EQ(categorias, antes);
+            }
+            antes = categorias;
+            CompruebaConjuntoAnidado(Arbol());
+            if (c.deAntes) {
+                const auto arbol = Arbol();
+                EXPECT_EQ(arbol.value(QStringLiteral("?101")).padre, 9);
+                EXPECT_EQ(arbol.value(QStringLiteral("?1")).padre, 2);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FaseFamilias, ::testing::Values(0, 1), NivelTienda);

@@ -1247,6 +1247,9 @@ TEST_P(PasosEnTienda, CadaNumeroSeMideConElTipoDeSuColumna) {
         QString columna, valor;  // column of M_ARTIC, or EXISTENCIAS for the stock row
         QString motivo;          // the rejection after "NO SE HA SINCRONIZADO: "; empty: taken
         QString consulta;        // what the shop holds when taken ("%1" the reference)
+        // Taken, with the line of a tax group the shop does not have (its
+        // ids are signed: none reaches the unsigned column's largest).
+        bool sinGrupo = false;
     };
     const QString iva =
         QStringLiteral("SELECT id_tax_rules_group FROM ps_product WHERE reference='%1'");
@@ -1256,7 +1259,7 @@ TEST_P(PasosEnTienda, CadaNumeroSeMideConElTipoDeSuColumna) {
         "SELECT s.quantity FROM ps_stock_available s JOIN ps_product p ON "
         "p.id_product=s.id_product WHERE p.reference='%1' AND s.id_product_attribute=0");
     const std::vector<Caso> casos = {
-        {"tax group at the largest unsigned id", "CODIVA", "4294967295", "", iva},
+        {"tax group at the largest unsigned id", "CODIVA", "4294967295", "", iva, true},
         {"tax group past it", "CODIVA", "4294967296",
          "EL CAMPO CODIVA NO CABE EN LA TIENDA ('4294967296')", ""},
         {"tax group below zero", "CODIVA", "-1", "EL CAMPO CODIVA NO PUEDE SER NEGATIVO ('-1')",
@@ -1290,7 +1293,10 @@ TEST_P(PasosEnTienda, CadaNumeroSeMideConElTipoDeSuColumna) {
         EXPECT_EQ(ErroresDeLotes(), QStringList());
         const QStringList log = Log();
         if (c.motivo.isEmpty()) {
-            EXPECT_EQ(r, ResultadoRemoto::Ejecutado) << log.join('\n').toStdString();
+            EXPECT_EQ(r, c.sinGrupo ? ResultadoRemoto::ConErrores : ResultadoRemoto::Ejecutado)
+                << log.join('\n').toStdString();
+            EXPECT_EQ(log.filter(QStringLiteral("ERROR")).size(), c.sinGrupo ? 1 : 0)
+                << log.join('\n').toStdString();
             EXPECT_EQ(Uno(c.consulta.arg(cod)), c.valor);
         } else {
             EXPECT_EQ(r, ResultadoRemoto::ConErrores);
@@ -1301,6 +1307,94 @@ TEST_P(PasosEnTienda, CadaNumeroSeMideConElTipoDeSuColumna) {
                           cod + "'"),
                       QStringLiteral("0"));
         }
+    }
+}
+
+// The shop prices a product by its tax rules group, the article's CODIVA: a
+// group the shop does not have taxes nothing, so every price would go out
+// without its VAT. The product is still published as the ERP says, with an
+// ERROR line naming the article and the code, and the run has errors. 0 is
+// the shop's own "no tax".
+TEST_P(PasosEnTienda, UnCodivaQueNoEsGrupoDeImpuestosDeLaTiendaSeNombraYCuenta) {
+    struct Caso {
+        const char* porque;
+        const char* tipo;  // "T" makes the product, "A" then updates it
+        const char* codiva;
+        bool error;
+    };
+    const std::vector<Caso> casos = {
+        {"a group of the shop", "T", "1", false},
+        {"no tax", "T", "0", false},
+        {"a group the shop lacks", "T", "7", true},
+        {"an update to another group of the shop", "A", "3", false},
+        {"an update to a group the shop lacks", "A", "9", true},
+    };
+    const QString cod = QStringLiteral("0105I1");
+    Articulo(cod);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET CODIVA=%1").arg(QLatin1String(c.codiva)));
+        Prepara();
+        QFile::remove(registro.RutaLog);
+        const ResultadoRemoto r = Recorre(QLatin1String(c.tipo), false, false, false);
+        EXPECT_EQ(ErroresDeLotes(), QStringList());
+        EXPECT_EQ(r, c.error ? ResultadoRemoto::ConErrores : ResultadoRemoto::Ejecutado);
+        EXPECT_EQ(
+            Log().filter(QStringLiteral("ERROR")),
+            c.error
+                ? QStringList({QStringLiteral(
+                                   "ERROR: EL ARTÍCULO 0105I1 SE PUBLICA CON CODIVA %1, QUE NO ES "
+                                   "NINGÚN GRUPO DE IMPUESTOS DE LA TIENDA (ps_tax_rules_group): "
+                                   "SUS PRECIOS SE VENDEN SIN IMPUESTOS")
+                                   .arg(QLatin1String(c.codiva))})
+                : QStringList())
+            << Log().join('\n').toStdString();
+        // Published all the same, with the ERP's code in both rows.
+        EXPECT_EQ(FilasTienda(QStringLiteral(
+                      "SELECT p.id_tax_rules_group,s.id_tax_rules_group,p.active FROM ps_product "
+                      "p JOIN ps_product_shop s ON s.id_product=p.id_product WHERE "
+                      "p.reference='0105I1'")),
+                  QStringList({QStringLiteral("%1|%1|1").arg(QLatin1String(c.codiva))}));
+    }
+}
+
+// The shop keeps 32 characters of a supplier reference, the article's
+// alternative code; nothing is found by it, so a longer one goes cut, with a
+// warning naming it.
+TEST_P(PasosEnTienda, UnCodigoAlternativoQueNoCabeSeCortaConAviso) {
+    const QString largo = QStringLiteral("REF-PROVEEDOR-0123456789-ABCDEFGHIJ");  // 35
+    const QString justo = largo.left(32);
+    struct Caso {
+        const char* cod;
+        QString alternativo;
+        QString aviso;  // empty: none
+    };
+    const std::vector<Caso> casos = {
+        {"0105J1", justo, QString()},
+        {"0105J2", largo,
+         QStringLiteral("AVISO: Artículo 0105J2 (código alternativo ") + largo +
+             QStringLiteral("), campo ps_product.supplier_reference: el texto tiene 35 caracteres "
+                            "y la tienda guarda 32; se corta en «") +
+             justo + QStringLiteral("»")},
+    };
+    for (const Caso& c : casos) {
+        Articulo(QLatin1String(c.cod));
+        ErpEjecuta(QStringLiteral("UPDATE M_ARTIC SET CODALTERNATIVO='%1' WHERE CODARTICULO='%2'")
+                       .arg(c.alternativo, QLatin1String(c.cod)));
+    }
+    Prepara();
+    EXPECT_EQ(Recorre(QStringLiteral("T"), false, false, false), ResultadoRemoto::Ejecutado);
+    EXPECT_EQ(ErroresDeLotes(), QStringList());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_EQ(Log()
+                      .filter(QStringLiteral("Artículo %1 ").arg(QLatin1String(c.cod)))
+                      .filter(QStringLiteral("supplier_reference")),
+                  c.aviso.isEmpty() ? QStringList() : QStringList({c.aviso}));
+        EXPECT_EQ(Uno(QStringLiteral("SELECT supplier_reference FROM ps_product WHERE "
+                                     "reference='%1'")
+                          .arg(QLatin1String(c.cod))),
+                  justo);
     }
 }
 

@@ -276,10 +276,10 @@ TEST_F(VolcadoLotes, IdDeCombinacionFueraDeRangoEsUnErrorDelArticulo) {
     EXPECT_EQ(contadores.UltimoIdProducto, 42951);
 }
 
-// The shop keeps references in Windows-1252: a code with a character it
-// lacks would reach it with "?" in its place, and every later run would make
-// the product again. Such an article is left out with an error line that
-// names its code; the others go on.
+// The shop keeps references in Windows-1252 and 32 characters: a code with
+// a character it lacks would reach it with "?" in its place, a longer one
+// cut, and every later run would make the product again. Such an article is
+// left out with an error line that names its code; the others go on.
 TEST_F(VolcadoLotes, UnCodigoQueLaTiendaNoPuedeGuardarSeDejaFuera) {
     struct Caso {
         const char* codigo;
@@ -297,6 +297,18 @@ TEST_F(VolcadoLotes, UnCodigoQueLaTiendaNoPuedeGuardarSeDejaFuera) {
          "ERROR: EL ARTÍCULO F😀 NO SE HA SINCRONIZADO: SU CÓDIGO LLEVA LOS CARACTERES U+1F600, "
          "QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA (LLEGARÍA COMO «F?»)"},
         {"G?", "a question mark of its own", ""},
+        // The shop's reference is 32 characters wide: a longer code would
+        // arrive cut and never be found again by itself.
+        {"H2345678901234567890123456789012", "32 characters fill the reference", ""},
+        {"I2345678901234567890123456789012  ", "blanks at the end do not count", ""},
+        {"J23456789012345678901234567890123", "33 characters",
+         "ERROR: EL ARTÍCULO J23456789012345678901234567890123 NO SE HA SINCRONIZADO: SU CÓDIGO "
+         "TIENE 33 CARACTERES Y LA TIENDA GUARDA 32 EN UNA REFERENCIA (LLEGARÍA COMO "
+         "«J2345678901234567890123456789012»)"},
+        {"Ł234567890123456789012345678901234", "both at once",
+         "ERROR: EL ARTÍCULO Ł234567890123456789012345678901234 NO SE HA SINCRONIZADO: SU CÓDIGO "
+         "LLEVA LOS CARACTERES U+0141, QUE LA TIENDA NO PUEDE GUARDAR EN UNA REFERENCIA, Y TIENE "
+         "34 CARACTERES DE LOS QUE GUARDA 32 (LLEGARÍA COMO «?2345678901234567890123456789012»)"},
     };
     QStringList filas, despachos, errores;
     for (const Caso& c : casos) {
