@@ -34,6 +34,14 @@ struct VentanaOpciones {
     FrmConsCategoriasOpcionales w;
 };
 
+// Types a text into a cell of one of the window's lists and presses Enter.
+ui::Rejilla* EscribeEnLista(VentanaOpciones& v, ui::Rejilla* FrmConsCategoriasOpcionales::*lista,
+                            int fila, int columna, const char* texto) {
+    ui::Rejilla* grid = v.w.*lista;
+    Escribe(grid, fila, columna, QString::fromUtf8(texto));
+    return grid;
+}
+
 TEST_F(Opciones, EnModoValoresUnCodigoDeDosCaracteresSeRechazaYQuedaElAnterior) {
     VentanaOpciones v(QStringLiteral("COL"));
     EXPECT_FALSE(v.w.DataGrid1->isEnabled());
@@ -363,17 +371,83 @@ TEST_F(Opciones, UnaFilaNuevaSinCodigoSeSueltaSinAvisoAlCerrarOAlCambiarDeCatego
 }
 
 TEST_F(Opciones, UnaFilaNuevaSinCodigoNoSeDejaPorOtraFilaDeSuLista) {
-    VentanaOpciones v;
-    // Leaving it for another row of the same list refuses, and keeps it to be
-    // finished or dropped with Esc.
-    Escribe(v.w.DataGrid1, 2, 5, QStringLiteral("ZZZ"));  // the add-new line's high bound
-    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
-    ClicCelda(v.w.DataGrid1, 0, 1);
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mensajes[0].texto.startsWith("No se ha podido guardar la fila"));
-    EXPECT_TRUE(v.w.DataGrid1->FilaPendiente());
-    EXPECT_EQ(v.w.DataGrid1->currentIndex().row(), 2);
-    EXPECT_EQ(v.w.DataGrid1->ValorColumna(5).toString(), "ZZZ");
+    // Leaving it for another row of the same list refuses in the window's
+    // words, and keeps it to be finished or dropped with Esc.
+    const struct {
+        const char* porque;
+        ui::Rejilla* FrmConsCategoriasOpcionales::*rejilla;
+        int fila, columna;
+        const char* tecleado;
+        const char* aviso;
+    } casos[] = {
+        {"a category's high bound", &FrmConsCategoriasOpcionales::DataGrid1, 2, 5, "ZZZ",
+         "La fila nueva no tiene código de categoría y no se ha guardado: escríbalo, o pulse Esc "
+         "para descartarla."},
+        {"a value's description", &FrmConsCategoriasOpcionales::DataGrid2, 3, 2, "Mi opción",
+         "La fila nueva no tiene código de valor y no se ha guardado: escríbalo, o pulse Esc "
+         "para descartarla."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        VentanaOpciones v;
+        mensajes.clear();
+        ui::Rejilla* grid = EscribeEnLista(v, c.rejilla, c.fila, c.columna, c.tecleado);
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        ClicCelda(grid, 0, 1);
+        ASSERT_EQ(mensajes.size(), 1);
+        EXPECT_EQ(mensajes[0].texto, QString::fromUtf8(c.aviso));
+        EXPECT_TRUE(grid->FilaPendiente());
+        EXPECT_EQ(grid->currentIndex().row(), c.fila);
+        EXPECT_EQ(TextoCelda(grid, c.columna), QString::fromUtf8(c.tecleado));
+        Pulsa(Qt::Key_Escape);
+        EXPECT_FALSE(grid->FilaPendiente());
+    }
+}
+
+TEST_F(Opciones, UnCodigoQueYaExisteSeRehusaEnLasPalabrasDeLaVentanaAntesDeEscribirNada) {
+    // The table's key would refuse the row, twice, in its own words: the
+    // window refuses the code once, the row keeps what it had, and leaving
+    // it says nothing more.
+    const QString kTablas = QStringLiteral(
+        "SELECT 'CAT', CODCATEGORIA, DESCRIPCION, OBLIGATORIO FROM M_OPCIONALES_CAT UNION ALL "
+        "SELECT CODCATEGORIA, CODOPCIONAL, DESCRIPCION, DescripcionComercial FROM M_OPCIONALES "
+        "ORDER BY 1, 2");
+    const QStringList kIniciales = Filas(kTablas);
+    const struct {
+        const char* porque;
+        ui::Rejilla* FrmConsCategoriasOpcionales::*rejilla;
+        int fila, columna;
+        const char* tecleado;
+        const char* aviso;  // "": accepted
+        const char* queda;  // the cell afterwards
+    } casos[] = {
+        {"a category that exists typed into the add-new line",
+         &FrmConsCategoriasOpcionales::DataGrid1, 2, 0, "TAL", "La categoría TAL ya existe", ""},
+        {"in small letters", &FrmConsCategoriasOpcionales::DataGrid1, 2, 0, "tal",
+         "La categoría tal ya existe", ""},
+        {"a category renamed to another's code", &FrmConsCategoriasOpcionales::DataGrid1, 0, 0,
+         "TAL", "La categoría TAL ya existe", "COL"},
+        {"a value of the category typed into the add-new line",
+         &FrmConsCategoriasOpcionales::DataGrid2, 3, 1, "002",
+         "La categoría COL ya tiene el valor 002", ""},
+        {"a value renamed to another value's code", &FrmConsCategoriasOpcionales::DataGrid2, 0, 1,
+         "010", "La categoría COL ya tiene el valor 010", "001"},
+        {"a value's own code typed again", &FrmConsCategoriasOpcionales::DataGrid2, 0, 1, "001", "",
+         "001"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        VentanaOpciones v;
+        mensajes.clear();
+        ui::Rejilla* grid = EscribeEnLista(v, c.rejilla, c.fila, c.columna, c.tecleado);
+        EXPECT_EQ(mensajes.isEmpty() ? QString() : mensajes[0].texto, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(mensajes.size(), *c.aviso ? 1 : 0);
+        EXPECT_EQ(TextoCelda(grid, c.columna), QString::fromUtf8(c.queda));
+        ClicCelda(grid, 1, 2);  // another row of the list
+        EXPECT_EQ(mensajes.size(), *c.aviso ? 1 : 0) << mensajes.last().texto.toStdString();
+        EXPECT_FALSE(grid->FilaPendiente());
+        EXPECT_EQ(Filas(kTablas), kIniciales);
+    }
 }
 
 TEST_F(Opciones, BorrarCategoriasPreguntaYConSiLasQuitaDeLosArticulos) {

@@ -18,6 +18,7 @@
 #include "ApoyoConfigurador.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmRecuperaArtic.h"
+#include "configurator/EdicionCeldas.h"
 #include "configurator/FrmConsCategoriasOpcionales.h"
 #include "configurator/FrmConsPSArtConfigurador.h"
 #include "configurator/ImagenValor.h"
@@ -842,6 +843,47 @@ TEST_F(Configurador, UnaCategoriaQueElArticuloYaTieneSeRehusaAntesDePreguntar) {
                                        "CODARTICULO='A1' ORDER BY 1")),
                   QStringList({"COL", "TAL", "VAC"}));
         EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+    }
+}
+
+TEST_F(Configurador, UnValorQueLaCategoriaYaTieneEnElArticuloSeRehusaYNoSeGuardaOtraVez) {
+    // COL of A1 has 001 and 002: a second row of either would give the
+    // product the same combinations twice.
+    const struct {
+        const char* porque;
+        std::function<void(FrmConsPSArtConfigurador*)> escribe;
+        const char* queda;  // the value cell afterwards
+    } casos[] = {
+        {"typed into the add-new line",
+         [](FrmConsPSArtConfigurador* v) { Escribe(v->DataGrid2, 2, 2, QStringLiteral("002")); },
+         ""},
+        {"typed over another value's code",
+         [](FrmConsPSArtConfigurador* v) { Escribe(v->DataGrid2, 0, 2, QStringLiteral("002")); },
+         "001"},
+        {"chosen in the look-up for the add-new line",
+         [](FrmConsPSArtConfigurador* v) {
+             CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* o) {
+                 ClicCelda(o->DataGrid2, 1, 1);  // 002
+                 Pulsa(Qt::Key_Return);
+             });
+             DobleClicCelda(v->DataGrid2, 2, 2);
+         },
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Articulo(QStringLiteral("A1"));
+        ASSERT_EQ(w->CategoriaActual(), "COL");
+        mensajes.clear();
+        c.escribe(w.get());
+        EXPECT_EQ(Textos(mensajes),
+                  QStringList({"El artículo A1 ya tiene el valor 002 en la categoría COL"}));
+        EXPECT_EQ(TextoCelda(w->DataGrid2, 2), QString::fromUtf8(c.queda));
+        ClicCelda(w->DataGrid2, 1, 3);
+        EXPECT_EQ(mensajes.size(), 1) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_FALSE(w->DataGrid2->FilaPendiente());
+        EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+        EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001", "002"}));
     }
 }
 
