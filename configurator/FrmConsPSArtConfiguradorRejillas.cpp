@@ -312,11 +312,14 @@ void FrmConsPSArtConfigurador::ConectaBarras() {
         QLineEdit* busqueda;
         ui::Rejilla* grid;
         ui::ControlDatos* datos;
-    } listas[] = {{1, Toolbar1, Label1, Text1, DataGrid1, Adodc1},
-                  {2, Toolbar2, Label2, Text2, DataGrid2, Adodc2}};
+        QLabel* aviso;
+    } listas[] = {{1, Toolbar1, Label1, Text1, DataGrid1, Adodc1, LblAviso1},
+                  {2, Toolbar2, Label2, Text2, DataGrid2, Adodc2, LblAviso2}};
     for (const auto& l : listas) {
         connect(l.busqueda, &QLineEdit::textChanged, this,
                 [l] { BuscaIncremental(*l.grid, *l.datos, *l.etiqueta, *l.busqueda); });
+        // A keystroke taken back beeps; the notice under the list says why.
+        connect(l.grid, &ui::Rejilla::SinCoincidencia, l.aviso, &QLabel::setText);
         connect(l.grid, &ui::Rejilla::HeadClick, this, [l] {
             if (l.datos->RecordCount() != 0)
                 SeleccionaColumnaBusqueda(*l.busqueda, *l.grid, *l.etiqueta);

@@ -370,6 +370,72 @@ TEST_F(Opciones, UnaFilaNuevaSinCodigoSeSueltaSinAvisoAlCerrarOAlCambiarDeCatego
     }
 }
 
+TEST_F(Opciones, LaLineaNuevaDeUnaListaVaciaEsUnaFilaNuevaComoEnCualquierLista) {
+    // The first category of an empty list, and the first value of a category
+    // without values: the add-new line is the list's only row, and new all the
+    // same. Typed into and left, it waits for its code; with it, it is
+    // written (a value under the category above); Esc drops it; closing the
+    // window lets it go quietly.
+    const QString kTablas = QStringLiteral(
+        "SELECT 'CAT', CODCATEGORIA, DESCRIPCION FROM M_OPCIONALES_CAT UNION ALL SELECT "
+        "CODCATEGORIA, CODOPCIONAL, DESCRIPCION FROM M_OPCIONALES ORDER BY 1, 2");
+    const struct {
+        const char* porque;
+        bool valores;  // the values of VAC, a category without any; else no category at all
+        FinFilaNueva fin;
+        QStringList anadidas;  // the rows the tables gain
+    } casos[] = {
+        {"the first category, its description typed first, then its code",
+         false,
+         FinFilaNueva::ConCodigo,
+         {"CAT|ACA|Mi categoría"}},
+        {"the first category, Esc'd", false, FinFilaNueva::Esc, {}},
+        {"the first category, the window closed", false, FinFilaNueva::Cierre, {}},
+        {"a category's first value, its description typed first, then its code",
+         true,
+         FinFilaNueva::ConCodigo,
+         {"VAC|NEG|Mi opción"}},
+        {"a category's first value, Esc'd", true, FinFilaNueva::Esc, {}},
+        {"a category's first value, the window closed", true, FinFilaNueva::Cierre, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES"));
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES_CAT"));
+        if (c.valores)
+            Ejecuta(
+                QStringLiteral("INSERT INTO M_OPCIONALES_CAT (CODCATEGORIA, DESCRIPCION, "
+                               "OBLIGATORIO) VALUES ('VAC', 'Vacía', 0)"));
+        const QStringList antes = Filas(kTablas);
+        VentanaOpciones v;
+        ui::Rejilla* grid = c.valores ? v.w.DataGrid2 : v.w.DataGrid1;
+        if (c.valores) ClicCelda(v.w.DataGrid1, 0, 1);
+        ASSERT_EQ(grid->Modelo()->Filas(), 0);
+        mensajes.clear();
+        ClicCelda(grid, 0, c.valores ? 2 : 1);  // the description
+        Teclea(c.valores ? QStringLiteral("Mi opción") : QStringLiteral("Mi categoría"));
+        Pulsa(Qt::Key_Tab);  // the cell left for the next one
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        EXPECT_TRUE(grid->FilaPendiente());
+        EXPECT_EQ(Filas(kTablas), antes);
+        if (c.fin == FinFilaNueva::ConCodigo) {
+            Escribe(grid, 0, c.valores ? 1 : 0,
+                    c.valores ? QStringLiteral("NEG") : QStringLiteral("ACA"));
+            EXPECT_FALSE(grid->FilaPendiente());
+        } else if (c.fin == FinFilaNueva::Esc) {
+            Pulsa(Qt::Key_Escape);  // the next cell's editor, which Tab opened
+            EXPECT_TRUE(grid->FilaPendiente());
+            Pulsa(Qt::Key_Escape);  // the row
+            EXPECT_FALSE(grid->FilaPendiente());
+        }
+        v.w.close();  // the close box
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        QStringList esperadas = antes + c.anadidas;
+        esperadas.sort();
+        EXPECT_EQ(Filas(kTablas), esperadas);
+    }
+}
+
 TEST_F(Opciones, UnaFilaNuevaSinCodigoNoSeDejaPorOtraFilaDeSuLista) {
     // Leaving it for another row of the same list refuses in the window's
     // words, and keeps it to be finished or dropped with Esc.
