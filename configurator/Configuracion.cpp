@@ -43,6 +43,12 @@ int ValorObligatorio(const QString& texto) {
     return si ? -1 : 0;
 }
 
+bool ExisteCategoria(const db::ConnectionPtr& erp, const QString& categoria) {
+    return HayFilas(
+        erp, QStringLiteral("SELECT CODCATEGORIA FROM M_OPCIONALES_CAT WHERE CODCATEGORIA=") +
+                 L(categoria));
+}
+
 bool ExisteOpcional(const db::ConnectionPtr& erp, const QString& categoria, const QString& codigo) {
     return HayFilas(erp,
                     QStringLiteral("SELECT CODOPCIONAL FROM M_OPCIONALES WHERE CODCATEGORIA=") +
@@ -184,6 +190,13 @@ bool ArticuloConCategoria(const db::ConnectionPtr& erp, const QString& articulo,
     return HayFilas(erp,
                     QStringLiteral("SELECT CODCATEGORIA FROM PS_CONF_ART_CAT WHERE CODARTICULO=") +
                         L(articulo) + QStringLiteral(" AND CODCATEGORIA=") + L(categoria));
+}
+
+bool ArticuloConValor(const db::ConnectionPtr& erp, const QString& articulo,
+                      const QString& categoria, const QString& valor) {
+    return HayFilas(erp, QStringLiteral("SELECT ID FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
+                             L(articulo) + QStringLiteral(" AND CODCATEGORIA=") + L(categoria) +
+                             QStringLiteral(" AND VALOR=") + L(valor));
 }
 
 bool ArticuloConIdValor(const db::ConnectionPtr& erp, const QString& articulo, qint64 id) {

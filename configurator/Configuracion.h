@@ -24,6 +24,7 @@ bool CodigoTresValido(const QString& codigo, bool vacioValido);
 // "SI", "SÍ", "TRUE" (any case) or "1", else 0.
 int ValorObligatorio(const QString& texto);
 
+bool ExisteCategoria(const db::ConnectionPtr& erp, const QString& categoria);
 bool ExisteOpcional(const db::ConnectionPtr& erp, const QString& categoria, const QString& codigo);
 bool CategoriaEnUso(const db::ConnectionPtr& erp, const QString& categoria);
 void ActualizaDescripcionCategoria(const db::ConnectionPtr& erp, const QString& categoria,
@@ -76,6 +77,9 @@ bool CategoriaConValores(const db::ConnectionPtr& erp, const QString& articulo,
 // Whether the article has a row of the category.
 bool ArticuloConCategoria(const db::ConnectionPtr& erp, const QString& articulo,
                           const QString& categoria);
+// Whether the article has a row of the category's value.
+bool ArticuloConValor(const db::ConnectionPtr& erp, const QString& articulo,
+                      const QString& categoria, const QString& valor);
 // Whether the article has a value row with this ID.
 bool ArticuloConIdValor(const db::ConnectionPtr& erp, const QString& articulo, qint64 id);
 // Whether a value row of `origen`'s category has an ID that `destino`

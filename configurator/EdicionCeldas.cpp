@@ -75,6 +75,28 @@ void PonPorDefecto(ui::Rejilla* grid, int columna, const QVariant& valor) {
     if (grid->AddNewMode() == 0 || vacia) PonCelda(grid, columna, valor);
 }
 
+QString Guardado(const ui::Rejilla* grid, int columna) {
+    const db::RecordsetPtr rs = grid->Recordset();
+    if (!rs || grid->AddNewMode() > 0) return QString();
+    try {
+        if (rs->Eof() || rs->Bof()) return QString();
+        const QVariant v = rs->Value(grid->Columna(columna).DataField);
+        return v.isValid() && !v.isNull() ? v.toString() : QString();
+    } catch (const db::DbException&) {
+        return QString();
+    }
+}
+
+bool RehusaCodigoRepetido(const ui::Rejilla* grid, int columna, const QString& codigo,
+                          const std::function<bool()>& repetido, const QString& aviso) {
+    // The table compares codes without regard to case, as Access does.
+    if (codigo.isEmpty() || Guardado(grid, columna).compare(codigo, Qt::CaseInsensitive) == 0 ||
+        !repetido())
+        return false;
+    ui::MsgBox(aviso, ui::Icono::Exclamacion);
+    return true;
+}
+
 void CompruebaCeldas(ui::Rejilla* grid, ComprobacionCelda comprueba) {
     auto anterior = std::make_shared<QVariant>();
     QObject::connect(grid, &ui::Rejilla::BeforeColUpdate, grid,
@@ -95,6 +117,18 @@ bool NuevaSinCodigo(const ui::Rejilla* grid, int columnaCodigo) {
     const ui::ModeloRecordset* m = grid->Modelo();
     const int fila = m->FilaEnEdicion();
     return fila >= 0 && m->EsLineaNueva(fila) && EsVacio(m->Valor(fila, columnaCodigo));
+}
+
+void RehusaNuevaSinCodigo(ui::Rejilla* grid, int columnaCodigo, const QString& falta) {
+    QObject::connect(grid, &ui::Rejilla::BeforeUpdate, grid,
+                     [grid, columnaCodigo, falta](bool* cancelar) {
+                         if (!NuevaSinCodigo(grid, columnaCodigo)) return;
+                         ui::MsgBox(QStringLiteral("La fila nueva no tiene ") + falta +
+                                        QStringLiteral(" y no se ha guardado: escríbalo, o "
+                                                       "pulse Esc para descartarla."),
+                                    ui::Icono::Exclamacion);
+                         *cancelar = true;
+                     });
 }
 
 void GrabaOSueltaFila(ui::Formulario* ventana, ui::Rejilla* grid, ui::ControlDatos* datos,

@@ -79,13 +79,17 @@ FrmConsCategoriasOpcionales::FrmConsCategoriasOpcionales(QWidget* parent)
     connect(DataGrid1, &ui::Rejilla::AfterColUpdate, this,
             &FrmConsCategoriasOpcionales::DescripcionCambiada);
     connect(DataGrid2, &ui::Rejilla::AfterColUpdate, this, [this] {
-        // New option values take the category that is current above.
-        PonCelda(DataGrid2, kOpCategoria, DataGrid1->ValorColumna(kCodCategoria));
+        // New option values take the category that is current above, once
+        // they have their code: a new row left without it holds nothing.
+        if (!NuevaSinCodigo(DataGrid2, kOpCodigo))
+            PonCelda(DataGrid2, kOpCategoria, DataGrid1->ValorColumna(kCodCategoria));
     });
     connect(DataGrid1, &ui::Rejilla::BeforeDelete, this,
             &FrmConsCategoriasOpcionales::BorraCategoria);
     connect(DataGrid2, &ui::Rejilla::BeforeDelete, this,
             &FrmConsCategoriasOpcionales::BorraOpcional);
+    RehusaNuevaSinCodigo(DataGrid1, kCodCategoria, QStringLiteral("código de categoría"));
+    RehusaNuevaSinCodigo(DataGrid2, kOpCodigo, QStringLiteral("código de valor"));
     // Each edit writes its row; a new row waits for its code.
     connect(DataGrid1, &ui::Rejilla::AfterColEdit, this, [this] {
         if (!NuevaSinCodigo(DataGrid1, kCodCategoria)) GrabaFilaGrid(this, *DataGrid1, *Adodc1);
@@ -174,6 +178,11 @@ bool FrmConsCategoriasOpcionales::CompruebaCategoria(int columna, QVariant& valo
                 Aviso(kTresCaracteres);
                 return false;
             }
+            if (RehusaCodigoRepetido(
+                    DataGrid1, kCodCategoria, texto,
+                    [&] { return ExisteCategoria(gConexionLocal, texto); },
+                    QStringLiteral("La categoría ") + texto + QStringLiteral(" ya existe")))
+                return false;
             PonCelda(DataGrid1, kObligatorio, 0);
             DescripcionNueva(DataGrid1, kDescripcion, texto, QStringLiteral("CATEGORIA"));
             return true;
@@ -205,12 +214,21 @@ bool FrmConsCategoriasOpcionales::CompruebaCategoria(int columna, QVariant& valo
 
 bool FrmConsCategoriasOpcionales::CompruebaOpcional(int columna, QVariant& valor) {
     if (columna != kOpCodigo) return true;
-    if (CodigoTresValido(Texto(valor), false)) {
-        DescripcionNueva(DataGrid2, kOpDescripcion, Texto(valor), QStringLiteral("OPCIONAL"));
-        return true;
+    const QString codigo = Texto(valor);
+    if (!CodigoTresValido(codigo, false)) {
+        Aviso(QStringLiteral("El código debe tener obligatoriamente 3 caracteres"));
+        return false;
     }
-    Aviso(QStringLiteral("El código debe tener obligatoriamente 3 caracteres"));
-    return false;
+    // The values listed are always the category's above.
+    const QString categoria = TextoCelda(DataGrid1, kCodCategoria);
+    if (RehusaCodigoRepetido(
+            DataGrid2, kOpCodigo, codigo,
+            [&] { return ExisteOpcional(gConexionLocal, categoria, codigo); },
+            QStringLiteral("La categoría ") + categoria + QStringLiteral(" ya tiene el valor ") +
+                codigo))
+        return false;
+    DescripcionNueva(DataGrid2, kOpDescripcion, codigo, QStringLiteral("OPCIONAL"));
+    return true;
 }
 
 void FrmConsCategoriasOpcionales::DescripcionCambiada(int columna) {

@@ -81,10 +81,14 @@ QWidget* FrmConsPSArtConfigurador::PestanaArticulo() {
     izquierda->addWidget(Etiqueta(pestana, "LblAtributos", QStringLiteral("Atributos")));
     izquierda->addWidget(Barra(Toolbar1, Label1, Text1, QStringLiteral("1")));
     izquierda->addWidget(DataGrid1, 1);
+    LblAviso1 = Etiqueta(pestana, "LblAviso1");
+    izquierda->addWidget(LblAviso1);
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(Etiqueta(pestana, "LblValores", QStringLiteral("Valores")));
     derecha->addWidget(Barra(Toolbar2, Label2, Text2, QStringLiteral("2")));
     derecha->addWidget(DataGrid2, 1);
+    LblAviso2 = Etiqueta(pestana, "LblAviso2");
+    derecha->addWidget(LblAviso2);
     derecha->addWidget(PanelFoto());
     auto* rejillas = new QHBoxLayout;
     rejillas->addLayout(izquierda, 2);

@@ -45,6 +45,9 @@ class FrmConsPSArtConfigurador : public ui::Formulario {
     QLineEdit* Text1;
     ui::Rejilla* DataGrid1;
     ui::ControlDatos* Adodc1;
+    // Under each list: why a keystroke in its search box was taken back.
+    QLabel* LblAviso1;
+    QLabel* LblAviso2;
     QLineEdit* TxtFiltro;
     ui::BarraHerramientas* Toolbar2;
     ui::EtiquetaBusqueda* Label2;

@@ -23,17 +23,6 @@ constexpr int kValPeso = 10;
 
 QString Texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
-// Leaving a new row without its code keeps it in edit, saying so.
-void RehusaNuevaSinCodigo(const ui::Rejilla* grid, int columna, const QString& falta,
-                          bool* cancelar) {
-    if (!NuevaSinCodigo(grid, columna)) return;
-    ui::MsgBox(QStringLiteral("La fila nueva no tiene ") + falta +
-                   QStringLiteral(" y no se ha guardado: escríbalo, o pulse Esc para "
-                                  "descartarla."),
-               ui::Icono::Exclamacion);
-    *cancelar = true;
-}
-
 void Abre(ui::ControlDatos* datos, const QString& sql) {
     datos->setRecordset(AbreRecordset(sql, gConexionLocal), sql);
 }
@@ -102,13 +91,8 @@ void FrmConsPSArtConfigurador::ConectaRejillas() {
     connect(DataGrid2, &ui::Rejilla::AfterColEdit, this, [this] {
         if (!NuevaSinCodigo(DataGrid2, kValValor)) GrabaFilaGrid(this, *DataGrid2, *Adodc2);
     });
-    connect(DataGrid1, &ui::Rejilla::BeforeUpdate, this, [this](bool* cancelar) {
-        RehusaNuevaSinCodigo(DataGrid1, kCatCodigo, QStringLiteral("código de categoría"),
-                             cancelar);
-    });
-    connect(DataGrid2, &ui::Rejilla::BeforeUpdate, this, [this](bool* cancelar) {
-        RehusaNuevaSinCodigo(DataGrid2, kValValor, QStringLiteral("valor"), cancelar);
-    });
+    RehusaNuevaSinCodigo(DataGrid1, kCatCodigo, QStringLiteral("código de categoría"));
+    RehusaNuevaSinCodigo(DataGrid2, kValValor, QStringLiteral("valor"));
 }
 
 void FrmConsPSArtConfigurador::GrabaOSueltaFilas() {
@@ -137,22 +121,6 @@ void FrmConsPSArtConfigurador::InsertaValores(const QString& CodCat) {
     InsertaValoresCategoria(gConexionLocal, Articulo(), CodCat);
     LlenaGridVal();
 }
-
-namespace {
-
-// The value the current row holds in the table (nothing for the add-new line).
-QString Guardado(const ui::Rejilla* grid, int columna) {
-    const db::RecordsetPtr rs = grid->Recordset();
-    if (!rs || grid->AddNewMode() > 0) return QString();
-    try {
-        if (rs->Eof() || rs->Bof()) return QString();
-        return Texto(rs->Value(grid->Columna(columna).DataField));
-    } catch (const db::DbException&) {
-        return QString();
-    }
-}
-
-}  // namespace
 
 // The article-code cell: only an article that exists; a category moved to
 // another article takes its values with it, and is refused where they could
@@ -219,13 +187,12 @@ bool FrmConsPSArtConfigurador::CompruebaCategoria(int columna, QVariant& valor) 
         return false;
     }
     // An article has each category once.
-    if (anterior.compare(codigo, Qt::CaseInsensitive) != 0 &&
-        ArticuloConCategoria(gConexionLocal, Articulo(), codigo)) {
-        ui::MsgBox(QStringLiteral("El artículo ") + Articulo() +
-                       QStringLiteral(" ya tiene la categoría ") + codigo,
-                   ui::Icono::Exclamacion);
+    if (RehusaCodigoRepetido(
+            DataGrid1, kCatCodigo, codigo,
+            [&] { return ArticuloConCategoria(gConexionLocal, Articulo(), codigo); },
+            QStringLiteral("El artículo ") + Articulo() +
+                QStringLiteral(" ya tiene la categoría ") + codigo))
         return false;
-    }
     valor = codigo;
     const auto descripcion = DescripcionCategoria(gConexionLocal, codigo);
     if (!descripcion) {
@@ -257,6 +224,14 @@ bool FrmConsPSArtConfigurador::CompruebaCodigoValor(QVariant& valor) {
         ui::MsgBox(QStringLiteral("Valor no valido"), ui::Icono::Exclamacion);
         return false;
     }
+    // A category has each value once in an article: a second row would give
+    // the product the same combinations twice.
+    if (RehusaCodigoRepetido(
+            DataGrid2, kValValor, codigo,
+            [&] { return ArticuloConValor(gConexionLocal, Articulo(), CategoriaActual(), codigo); },
+            QStringLiteral("El artículo ") + Articulo() + QStringLiteral(" ya tiene el valor ") +
+                codigo + QStringLiteral(" en la categoría ") + CategoriaActual()))
+        return false;
     PonCelda(DataGrid2, kValArticulo, Articulo());
     PonCelda(DataGrid2, kValCategoria, CategoriaActual());
     PonPorDefecto(DataGrid2, kValId, SiguienteIdValor(gConexionLocal));
@@ -337,11 +312,14 @@ void FrmConsPSArtConfigurador::ConectaBarras() {
         QLineEdit* busqueda;
         ui::Rejilla* grid;
         ui::ControlDatos* datos;
-    } listas[] = {{1, Toolbar1, Label1, Text1, DataGrid1, Adodc1},
-                  {2, Toolbar2, Label2, Text2, DataGrid2, Adodc2}};
+        QLabel* aviso;
+    } listas[] = {{1, Toolbar1, Label1, Text1, DataGrid1, Adodc1, LblAviso1},
+                  {2, Toolbar2, Label2, Text2, DataGrid2, Adodc2, LblAviso2}};
     for (const auto& l : listas) {
         connect(l.busqueda, &QLineEdit::textChanged, this,
                 [l] { BuscaIncremental(*l.grid, *l.datos, *l.etiqueta, *l.busqueda); });
+        // A keystroke taken back beeps; the notice under the list says why.
+        connect(l.grid, &ui::Rejilla::SinCoincidencia, l.aviso, &QLabel::setText);
         connect(l.grid, &ui::Rejilla::HeadClick, this, [l] {
             if (l.datos->RecordCount() != 0)
                 SeleccionaColumnaBusqueda(*l.busqueda, *l.grid, *l.etiqueta);

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -303,19 +304,33 @@ bool Generador::PreparaCombinaciones(QString& error) {
     return true;
 }
 
+// A value held twice in a category (older data) would give every combination
+// with it twice: the later row is left out, with a warning.
 QVector<QVector<ValorConfigurado>> Generador::ValoresDelArticulo(const QString& cod) {
     QVector<QVector<ValorConfigurado>> categorias;
     const auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT CODCATEGORIA, VALOR, ") + columnaIncremento_ +
             QStringLiteral(" FROM PS_CONF_ART_VAL WHERE CODARTICULO = ") + LiteralAccess(cod) +
-            QStringLiteral(" ORDER BY CODCATEGORIA, SECUENCIA, VALOR"),
+            QStringLiteral(" ORDER BY CODCATEGORIA, SECUENCIA, VALOR, ID"),
         gConexionLocal);
     QString anterior;
+    QSet<QString> valores;  // of the current category
     for (; !rs->Eof(); rs->MoveNext()) {
         ValorConfigurado v{Texto(rs->Value(0)), Texto(rs->Value(1)), rs->Value(2)};
-        if (categorias.isEmpty() || Clave(v.Categoria) != anterior)
+        if (categorias.isEmpty() || Clave(v.Categoria) != anterior) {
             categorias.append(QVector<ValorConfigurado>());
+            valores.clear();
+        }
         anterior = Clave(v.Categoria);
+        if (valores.contains(Clave(v.Valor))) {
+            avisos_ << QStringLiteral("AVISO: Artículo ") + cod + QStringLiteral(", categoría ") +
+                           v.Categoria + QStringLiteral(": el valor ") + v.Valor +
+                           QStringLiteral(
+                               " está más de una vez; sus combinaciones salen una "
+                               "sola vez");
+            continue;
+        }
+        valores.insert(Clave(v.Valor));
         categorias.last() << v;
     }
     return categorias;

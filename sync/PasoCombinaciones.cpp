@@ -10,6 +10,10 @@
 // increments (default price list) and weights, 0 when any of them is null.
 // A value's picture becomes one image of the product the first time the
 // article uses it, and is linked to every combination that holds the value.
+// A category holds each attribute once: older data may hold a value twice in
+// an article's category (or a value outside the options that takes the rank,
+// so the attribute, of another), which would give the product the same
+// combinations twice; the later row is left out with an AVISO line.
 //
 // Every row is inserted through a selection of the product by its id, so rows
 // for a product the batch failed to create are not left behind.
@@ -37,6 +41,7 @@
 namespace {
 
 struct ValorConfigurado {
+    QString valor, id;  // as PS_CONF_ART_VAL names the row
     qint32 atributo = 0;
     std::optional<double> incremento, peso;
     QString foto;
@@ -64,7 +69,20 @@ bool LeeValor(ArticuloEnCurso& a, db::Recordset& rs, ValorConfigurado& v) {
     const qint32 nopc = static_cast<qint32>(ValorNumerico(rs.Value(QStringLiteral("NOPC"))));
     v.atributo = IdAtributo(ncat, nopc);
     v.foto = TextoValor(QuitaNulo(rs.Value(QStringLiteral("FOTO"))));
+    v.valor = TextoValor(QuitaNulo(rs.Value(QStringLiteral("VALOR"))));
+    v.id = TextoValor(QuitaNulo(rs.Value(QStringLiteral("ID"))));
     return true;
+}
+
+// A value row whose attribute an earlier row of its category already gives.
+void AvisaRepetido(ArticuloEnCurso& a, const QString& categoria, const ValorConfigurado& v,
+                   const ValorConfigurado& primero) {
+    a.volcado.Servicios.Registro.Avisa(
+        QStringLiteral("ARTÍCULO ") + a.CodArticulo + QStringLiteral(", CATEGORÍA ") + categoria +
+        QStringLiteral(": EL VALOR ") + v.valor + QStringLiteral(" (ID ") + v.id +
+        QStringLiteral(") REPITE EL ATRIBUTO DEL VALOR ") + primero.valor +
+        QStringLiteral(" (ID ") + primero.id +
+        QStringLiteral("); SUS COMBINACIONES SE PUBLICAN UNA SOLA VEZ"));
 }
 
 // The article's categories in code order, each with its values in order.
@@ -74,7 +92,7 @@ bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
         return true;
     const bool listaValida = gPvpDefecto >= 1 && gPvpDefecto <= 5;
     const QString sql =
-        QStringLiteral("SELECT V.CODCATEGORIA,") +
+        QStringLiteral("SELECT V.CODCATEGORIA,V.VALOR,V.ID,") +
         (listaValida ? QStringLiteral("V.") + ColumnaIncremento() : QStringLiteral("NULL")) +
         QStringLiteral(
             " AS INC,V.PESO,V.FOTO,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
@@ -82,18 +100,28 @@ bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
             "OPC2 WHERE OPC2.CODCATEGORIA=V.CODCATEGORIA AND OPC2.CODOPCIONAL<=V.VALOR) AS NOPC "
             "FROM PS_CONF_ART_VAL AS V WHERE V.CODARTICULO=") +
         LiteralAccess(a.CodArticulo) +
-        QStringLiteral(" ORDER BY V.CODCATEGORIA,V.SECUENCIA,V.VALOR");
+        QStringLiteral(" ORDER BY V.CODCATEGORIA,V.SECUENCIA,V.VALOR,V.ID");
     auto rs = AbreRecordsetLectura(sql, gConexionLocal);
     if (!rs->Eof() && !listaValida)
         return RechazaArticulo(a, QStringLiteral("INC_PVP") + QString::number(gPvpDefecto),
                                QStringLiteral("NO EXISTE: LA TARIFA POR DEFECTO NO ES DE 1 A 5"));
     QString anterior;
+    QHash<qint32, int> atributos;  // of the current category: attribute -> its row
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString codigo = TextoValor(rs->Value(QStringLiteral("CODCATEGORIA")));
-        if (categorias.isEmpty() || codigo != anterior) categorias.append(Categoria());
+        if (categorias.isEmpty() || codigo != anterior) {
+            categorias.append(Categoria());
+            atributos.clear();
+        }
         anterior = codigo;
         ValorConfigurado v;
         if (!LeeValor(a, *rs, v)) return false;
+        const auto primero = atributos.constFind(v.atributo);
+        if (primero != atributos.constEnd()) {
+            AvisaRepetido(a, codigo, v, categorias.last()[*primero]);
+            continue;
+        }
+        atributos.insert(v.atributo, int(categorias.last().size()));
         categorias.last().append(v);
     }
     return true;

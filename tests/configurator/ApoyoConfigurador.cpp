@@ -290,6 +290,10 @@ void ClicBarra(ui::BarraHerramientas* barra, const QString& clave, const QString
 
 void ConfiguradorAbierto::SetUp() {
     EmpresaConfigurador::SetUp();
+    NuevaVentana();
+}
+
+void ConfiguradorAbierto::NuevaVentana() {
     w = std::make_unique<FrmConsPSArtConfigurador>();
     w->show();
     w->activateWindow();

@@ -57,8 +57,14 @@ class ConfiguradorAbierto : public EmpresaConfigurador {
     // Clicks the article box, types a code over what it holds and presses
     // Enter.
     void Articulo(const QString& codigo);
+    // A fresh window in place of `w` (once the case before closed it).
+    void NuevaVentana();
     std::unique_ptr<FrmConsPSArtConfigurador> w;
 };
+
+// How the operator ends a new row typed into and left: its code typed (and
+// Enter), Esc, or the window's close box.
+enum class FinFilaNueva { ConCodigo, Esc, Cierre };
 
 namespace ui {
 class Rejilla;

@@ -34,6 +34,14 @@ struct VentanaOpciones {
     FrmConsCategoriasOpcionales w;
 };
 
+// Types a text into a cell of one of the window's lists and presses Enter.
+ui::Rejilla* EscribeEnLista(VentanaOpciones& v, ui::Rejilla* FrmConsCategoriasOpcionales::*lista,
+                            int fila, int columna, const char* texto) {
+    ui::Rejilla* grid = v.w.*lista;
+    Escribe(grid, fila, columna, QString::fromUtf8(texto));
+    return grid;
+}
+
 TEST_F(Opciones, EnModoValoresUnCodigoDeDosCaracteresSeRechazaYQuedaElAnterior) {
     VentanaOpciones v(QStringLiteral("COL"));
     EXPECT_FALSE(v.w.DataGrid1->isEnabled());
@@ -362,18 +370,150 @@ TEST_F(Opciones, UnaFilaNuevaSinCodigoSeSueltaSinAvisoAlCerrarOAlCambiarDeCatego
     }
 }
 
+TEST_F(Opciones, LaLineaNuevaDeUnaListaVaciaEsUnaFilaNuevaComoEnCualquierLista) {
+    // The first category of an empty list, and the first value of a category
+    // without values: the add-new line is the list's only row, and new all the
+    // same. Typed into and left, it waits for its code; with it, it is
+    // written (a value under the category above); Esc drops it; closing the
+    // window lets it go quietly.
+    const QString kTablas = QStringLiteral(
+        "SELECT 'CAT', CODCATEGORIA, DESCRIPCION FROM M_OPCIONALES_CAT UNION ALL SELECT "
+        "CODCATEGORIA, CODOPCIONAL, DESCRIPCION FROM M_OPCIONALES ORDER BY 1, 2");
+    const struct {
+        const char* porque;
+        bool valores;  // the values of VAC, a category without any; else no category at all
+        FinFilaNueva fin;
+        QStringList anadidas;  // the rows the tables gain
+    } casos[] = {
+        {"the first category, its description typed first, then its code",
+         false,
+         FinFilaNueva::ConCodigo,
+         {"CAT|ACA|Mi categoría"}},
+        {"the first category, Esc'd", false, FinFilaNueva::Esc, {}},
+        {"the first category, the window closed", false, FinFilaNueva::Cierre, {}},
+        {"a category's first value, its description typed first, then its code",
+         true,
+         FinFilaNueva::ConCodigo,
+         {"VAC|NEG|Mi opción"}},
+        {"a category's first value, Esc'd", true, FinFilaNueva::Esc, {}},
+        {"a category's first value, the window closed", true, FinFilaNueva::Cierre, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES"));
+        Ejecuta(QStringLiteral("DELETE FROM M_OPCIONALES_CAT"));
+        if (c.valores)
+            Ejecuta(
+                QStringLiteral("INSERT INTO M_OPCIONALES_CAT (CODCATEGORIA, DESCRIPCION, "
+                               "OBLIGATORIO) VALUES ('VAC', 'Vacía', 0)"));
+        const QStringList antes = Filas(kTablas);
+        VentanaOpciones v;
+        ui::Rejilla* grid = c.valores ? v.w.DataGrid2 : v.w.DataGrid1;
+        if (c.valores) ClicCelda(v.w.DataGrid1, 0, 1);
+        ASSERT_EQ(grid->Modelo()->Filas(), 0);
+        mensajes.clear();
+        ClicCelda(grid, 0, c.valores ? 2 : 1);  // the description
+        Teclea(c.valores ? QStringLiteral("Mi opción") : QStringLiteral("Mi categoría"));
+        Pulsa(Qt::Key_Tab);  // the cell left for the next one
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        EXPECT_TRUE(grid->FilaPendiente());
+        EXPECT_EQ(Filas(kTablas), antes);
+        if (c.fin == FinFilaNueva::ConCodigo) {
+            Escribe(grid, 0, c.valores ? 1 : 0,
+                    c.valores ? QStringLiteral("NEG") : QStringLiteral("ACA"));
+            EXPECT_FALSE(grid->FilaPendiente());
+        } else if (c.fin == FinFilaNueva::Esc) {
+            Pulsa(Qt::Key_Escape);  // the next cell's editor, which Tab opened
+            EXPECT_TRUE(grid->FilaPendiente());
+            Pulsa(Qt::Key_Escape);  // the row
+            EXPECT_FALSE(grid->FilaPendiente());
+        }
+        v.w.close();  // the close box
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        QStringList esperadas = antes + c.anadidas;
+        esperadas.sort();
+        EXPECT_EQ(Filas(kTablas), esperadas);
+    }
+}
+
 TEST_F(Opciones, UnaFilaNuevaSinCodigoNoSeDejaPorOtraFilaDeSuLista) {
-    VentanaOpciones v;
-    // Leaving it for another row of the same list refuses, and keeps it to be
-    // finished or dropped with Esc.
-    Escribe(v.w.DataGrid1, 2, 5, QStringLiteral("ZZZ"));  // the add-new line's high bound
-    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
-    ClicCelda(v.w.DataGrid1, 0, 1);
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mensajes[0].texto.startsWith("No se ha podido guardar la fila"));
-    EXPECT_TRUE(v.w.DataGrid1->FilaPendiente());
-    EXPECT_EQ(v.w.DataGrid1->currentIndex().row(), 2);
-    EXPECT_EQ(v.w.DataGrid1->ValorColumna(5).toString(), "ZZZ");
+    // Leaving it for another row of the same list refuses in the window's
+    // words, and keeps it to be finished or dropped with Esc.
+    const struct {
+        const char* porque;
+        ui::Rejilla* FrmConsCategoriasOpcionales::*rejilla;
+        int fila, columna;
+        const char* tecleado;
+        const char* aviso;
+    } casos[] = {
+        {"a category's high bound", &FrmConsCategoriasOpcionales::DataGrid1, 2, 5, "ZZZ",
+         "La fila nueva no tiene código de categoría y no se ha guardado: escríbalo, o pulse Esc "
+         "para descartarla."},
+        {"a value's description", &FrmConsCategoriasOpcionales::DataGrid2, 3, 2, "Mi opción",
+         "La fila nueva no tiene código de valor y no se ha guardado: escríbalo, o pulse Esc "
+         "para descartarla."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        VentanaOpciones v;
+        mensajes.clear();
+        ui::Rejilla* grid = EscribeEnLista(v, c.rejilla, c.fila, c.columna, c.tecleado);
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.value(0).texto.toStdString();
+        ClicCelda(grid, 0, 1);
+        ASSERT_EQ(mensajes.size(), 1);
+        EXPECT_EQ(mensajes[0].texto, QString::fromUtf8(c.aviso));
+        EXPECT_TRUE(grid->FilaPendiente());
+        EXPECT_EQ(grid->currentIndex().row(), c.fila);
+        EXPECT_EQ(TextoCelda(grid, c.columna), QString::fromUtf8(c.tecleado));
+        Pulsa(Qt::Key_Escape);
+        EXPECT_FALSE(grid->FilaPendiente());
+    }
+}
+
+TEST_F(Opciones, UnCodigoQueYaExisteSeRehusaEnLasPalabrasDeLaVentanaAntesDeEscribirNada) {
+    // The table's key would refuse the row, twice, in its own words: the
+    // window refuses the code once, the row keeps what it had, and leaving
+    // it says nothing more.
+    const QString kTablas = QStringLiteral(
+        "SELECT 'CAT', CODCATEGORIA, DESCRIPCION, OBLIGATORIO FROM M_OPCIONALES_CAT UNION ALL "
+        "SELECT CODCATEGORIA, CODOPCIONAL, DESCRIPCION, DescripcionComercial FROM M_OPCIONALES "
+        "ORDER BY 1, 2");
+    const QStringList kIniciales = Filas(kTablas);
+    const struct {
+        const char* porque;
+        ui::Rejilla* FrmConsCategoriasOpcionales::*rejilla;
+        int fila, columna;
+        const char* tecleado;
+        const char* aviso;  // "": accepted
+        const char* queda;  // the cell afterwards
+    } casos[] = {
+        {"a category that exists typed into the add-new line",
+         &FrmConsCategoriasOpcionales::DataGrid1, 2, 0, "TAL", "La categoría TAL ya existe", ""},
+        {"in small letters", &FrmConsCategoriasOpcionales::DataGrid1, 2, 0, "tal",
+         "La categoría tal ya existe", ""},
+        {"a category renamed to another's code", &FrmConsCategoriasOpcionales::DataGrid1, 0, 0,
+         "TAL", "La categoría TAL ya existe", "COL"},
+        {"a value of the category typed into the add-new line",
+         &FrmConsCategoriasOpcionales::DataGrid2, 3, 1, "002",
+         "La categoría COL ya tiene el valor 002", ""},
+        {"a value renamed to another value's code", &FrmConsCategoriasOpcionales::DataGrid2, 0, 1,
+         "010", "La categoría COL ya tiene el valor 010", "001"},
+        {"a value's own code typed again", &FrmConsCategoriasOpcionales::DataGrid2, 0, 1, "001", "",
+         "001"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        VentanaOpciones v;
+        mensajes.clear();
+        ui::Rejilla* grid = EscribeEnLista(v, c.rejilla, c.fila, c.columna, c.tecleado);
+        EXPECT_EQ(mensajes.isEmpty() ? QString() : mensajes[0].texto, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(mensajes.size(), *c.aviso ? 1 : 0);
+        EXPECT_EQ(TextoCelda(grid, c.columna), QString::fromUtf8(c.queda));
+        ClicCelda(grid, 1, 2);  // another row of the list
+        EXPECT_EQ(mensajes.size(), *c.aviso ? 1 : 0) << mensajes.last().texto.toStdString();
+        EXPECT_FALSE(grid->FilaPendiente());
+        EXPECT_EQ(Filas(kTablas), kIniciales);
+    }
 }
 
 TEST_F(Opciones, BorrarCategoriasPreguntaYConSiLasQuitaDeLosArticulos) {

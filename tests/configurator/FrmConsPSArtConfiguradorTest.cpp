@@ -18,6 +18,7 @@
 #include "ApoyoConfigurador.h"
 #include "browse/FrmCadenaBooleanaAvanzada.h"
 #include "browse/FrmRecuperaArtic.h"
+#include "configurator/EdicionCeldas.h"
 #include "configurator/FrmConsCategoriasOpcionales.h"
 #include "configurator/FrmConsPSArtConfigurador.h"
 #include "configurator/ImagenValor.h"
@@ -505,6 +506,45 @@ TEST_F(Configurador, PrimeroUltimoYBuscarSiguienteYAnteriorEnLaListaDeValores) {
     EXPECT_EQ(w->CategoriaActual(), "COL");
 }
 
+TEST_F(Configurador, LasBusquedasDeLasDosListasDicenPorQueQuitanUnaTecla) {
+    // As in every list: the keystroke that leaves no row is taken back, and
+    // the notice under the list it searches says why.
+    const struct {
+        const char* porque;
+        int lista;
+        int columna;  // the search column, made so by a click on its heading
+        const char* tecleado;
+        const char* queda;
+        const char* aviso;
+    } casos[] = {
+        {"a category code that no category of the article begins with", 1, 1, "TX", "T",
+         "Ningún registro coincide con «TX»"},
+        {"a value code that no value begins with", 2, 2, "00X", "00",
+         "Ningún registro coincide con «00X»"},
+        {"a value ID that is no number", 2, 3, "1A", "1", "«1A» no es un número válido para ID"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Articulo(QStringLiteral("A1"));
+        ui::Rejilla* grid = c.lista == 1 ? w->DataGrid1 : w->DataGrid2;
+        QLineEdit* caja = c.lista == 1 ? w->Text1 : w->Text2;
+        QLabel* aviso = c.lista == 1 ? w->LblAviso1 : w->LblAviso2;
+        QLabel* otro = c.lista == 1 ? w->LblAviso2 : w->LblAviso1;
+        aviso->clear();
+        otro->clear();
+        QHeaderView* cabecera = grid->horizontalHeader();
+        QTest::mouseClick(
+            cabecera->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(cabecera->sectionViewportPosition(c.columna) + 5, cabecera->height() / 4));
+        EscribeEnCaja(caja, QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(caja->text(), QString::fromUtf8(c.queda));
+        EXPECT_EQ(aviso->text(), QString::fromUtf8(c.aviso));
+        EXPECT_TRUE(aviso->isVisible());
+        EXPECT_EQ(otro->text(), "");
+    }
+    EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+}
+
 TEST_F(Configurador, LaBarraDeLaListaDeCategoriasMueveEsaListaYRecargaLosValores) {
     Articulo(QStringLiteral("A1"));
     ClicBarra(w->Toolbar1, QStringLiteral("ULTREG"));
@@ -603,10 +643,90 @@ TEST_F(Configurador, CerrarConUnaFilaNuevaSinCodigoLaSueltaSinAviso) {
         w->close();  // the close box
         EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
         EXPECT_EQ(Filas(kTablas), antes);
-        w = std::make_unique<FrmConsPSArtConfigurador>();  // the next case's window
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        NuevaVentana();  // the next case's
+    }
+}
+
+TEST_F(Configurador, LaLineaNuevaDeUnaListaVaciaEsUnaFilaNuevaComoEnCualquierLista) {
+    // Every article's configuration starts from an empty category list, and
+    // every category's from an empty value list: there the add-new line is
+    // the list's only row, and new all the same. Typed into and left, it
+    // waits for its code, with no message and nothing written; with its code
+    // it is written as the window's article's (and category's) row; Esc drops
+    // it; closing the window lets it go quietly.
+    const QString kCategorias = QStringLiteral(
+        "SELECT CODARTICULO,CODCATEGORIA,DESCRIPCION FROM PS_CONF_ART_CAT WHERE CODARTICULO='A2'");
+    const QString kValores = QStringLiteral(
+        "SELECT CODARTICULO,CODCATEGORIA,VALOR,ID,SECUENCIA FROM PS_CONF_ART_VAL WHERE "
+        "CODARTICULO='A2'");
+    const QString kPregunta =
+        QStringLiteral("Desea recuperar todos los valores de la categoria seleccionada?");
+    const struct {
+        const char* porque;
+        bool valores;  // the value list of A2's category TAL, else A2's category list
+        FinFilaNueva fin;
+        QStringList mensajes, categorias, filasValores;  // afterwards
+    } casos[] = {
+        {"an article's first category, its description typed first, then its code",
+         false,
+         FinFilaNueva::ConCodigo,
+         {kPregunta},
+         {"A2|TAL|Mi talla"},
+         {}},
+        {"an article's first category, Esc'd", false, FinFilaNueva::Esc, {}, {}, {}},
+        {"an article's first category, the window closed", false, FinFilaNueva::Cierre, {}, {}, {}},
+        {"a category's first value, its position typed first, then its code",
+         true,
+         FinFilaNueva::ConCodigo,
+         {},
+         {"A2|TAL|Talla"},
+         {"A2|TAL|PEQ|9|5"}},
+        {"a category's first value, Esc'd", true, FinFilaNueva::Esc, {}, {"A2|TAL|Talla"}, {}},
+        {"a category's first value, the window closed",
+         true,
+         FinFilaNueva::Cierre,
+         {},
+         {"A2|TAL|Talla"},
+         {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        if (c.valores)
+            Ejecuta(
+                QStringLiteral("INSERT INTO PS_CONF_ART_CAT (CODARTICULO, CODCATEGORIA, "
+                               "DESCRIPCION) VALUES ('A2', 'TAL', 'Talla')"));
+        Articulo(QStringLiteral("A2"));
+        ui::Rejilla* grid = c.valores ? w->DataGrid2 : w->DataGrid1;
+        ASSERT_EQ(grid->Modelo()->Filas(), 0);
+        const QStringList antes = Filas(kCategorias);
+        mensajes.clear();
+        ClicCelda(grid, 0, c.valores ? 4 : 2);  // the position, or the description
+        Teclea(c.valores ? QStringLiteral("5") : QStringLiteral("Mi talla"));
+        Pulsa(Qt::Key_Tab);  // the cell left for the next one
+        EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_TRUE(grid->FilaPendiente());
+        EXPECT_EQ(Filas(kCategorias), antes);
+        EXPECT_EQ(Filas(kValores), QStringList());
+        if (c.fin == FinFilaNueva::ConCodigo) {
+            respuestas = {ui::Respuesta::No};
+            Escribe(grid, 0, c.valores ? 2 : 1,
+                    c.valores ? QStringLiteral("peq") : QStringLiteral("tal"));
+            EXPECT_FALSE(grid->FilaPendiente());
+            EXPECT_EQ(Columna(grid, c.valores ? 2 : 1),
+                      QStringList({c.valores ? QStringLiteral("PEQ") : QStringLiteral("TAL")}));
+        } else if (c.fin == FinFilaNueva::Esc) {
+            Pulsa(Qt::Key_Escape);  // the next cell's editor, which Tab opened
+            EXPECT_TRUE(grid->FilaPendiente());
+            Pulsa(Qt::Key_Escape);  // the row
+            EXPECT_FALSE(grid->FilaPendiente());
+        }
+        w->close();  // the close box
+        EXPECT_EQ(Textos(mensajes), c.mensajes);
+        EXPECT_EQ(Filas(kCategorias), c.categorias);
+        EXPECT_EQ(Filas(kValores), c.filasValores);
+        Ejecuta(QStringLiteral("DELETE FROM PS_CONF_ART_CAT WHERE CODARTICULO='A2'"));
+        Ejecuta(QStringLiteral("DELETE FROM PS_CONF_ART_VAL WHERE CODARTICULO='A2'"));
+        NuevaVentana();  // the next case's
     }
 }
 
@@ -842,6 +962,47 @@ TEST_F(Configurador, UnaCategoriaQueElArticuloYaTieneSeRehusaAntesDePreguntar) {
                                        "CODARTICULO='A1' ORDER BY 1")),
                   QStringList({"COL", "TAL", "VAC"}));
         EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+    }
+}
+
+TEST_F(Configurador, UnValorQueLaCategoriaYaTieneEnElArticuloSeRehusaYNoSeGuardaOtraVez) {
+    // COL of A1 has 001 and 002: a second row of either would give the
+    // product the same combinations twice.
+    const struct {
+        const char* porque;
+        std::function<void(FrmConsPSArtConfigurador*)> escribe;
+        const char* queda;  // the value cell afterwards
+    } casos[] = {
+        {"typed into the add-new line",
+         [](FrmConsPSArtConfigurador* v) { Escribe(v->DataGrid2, 2, 2, QStringLiteral("002")); },
+         ""},
+        {"typed over another value's code",
+         [](FrmConsPSArtConfigurador* v) { Escribe(v->DataGrid2, 0, 2, QStringLiteral("002")); },
+         "001"},
+        {"chosen in the look-up for the add-new line",
+         [](FrmConsPSArtConfigurador* v) {
+             CuandoSeMuestre<FrmConsCategoriasOpcionales>([](FrmConsCategoriasOpcionales* o) {
+                 ClicCelda(o->DataGrid2, 1, 1);  // 002
+                 Pulsa(Qt::Key_Return);
+             });
+             DobleClicCelda(v->DataGrid2, 2, 2);
+         },
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Articulo(QStringLiteral("A1"));
+        ASSERT_EQ(w->CategoriaActual(), "COL");
+        mensajes.clear();
+        c.escribe(w.get());
+        EXPECT_EQ(Textos(mensajes),
+                  QStringList({"El artículo A1 ya tiene el valor 002 en la categoría COL"}));
+        EXPECT_EQ(TextoCelda(w->DataGrid2, 2), QString::fromUtf8(c.queda));
+        ClicCelda(w->DataGrid2, 1, 3);
+        EXPECT_EQ(mensajes.size(), 1) << Textos(mensajes).join(" / ").toStdString();
+        EXPECT_FALSE(w->DataGrid2->FilaPendiente());
+        EXPECT_EQ(Filas(kValoresA1), kValoresA1Iniciales);
+        EXPECT_EQ(Columna(w->DataGrid2, 2), QStringList({"001", "002"}));
     }
 }
 

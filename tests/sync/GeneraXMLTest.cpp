@@ -165,6 +165,23 @@ TEST_P(GeneraXMLServidores, ElFeedEsIgualAlDoradoConYSinCombinaciones) {
     }
 }
 
+TEST_P(GeneraXMLServidores, UnValorRepetidoEnUnaCategoriaDaSusCombinacionesUnaVezConAviso) {
+    // Older data: F001's R twice under COL, the second row with other
+    // increments. The feed is the one without it.
+    EjecutaSQL(QStringLiteral("INSERT INTO PS_CONF_ART_VAL (CODARTICULO, CODCATEGORIA, VALOR, ID, "
+                              "SECUENCIA, INC_PVP, INC_PVP3) VALUES ('F001', 'COL', 'r', 9, 3, 5, "
+                              "5)"),
+               gConexionLocal);
+    gTipoBD = QStringLiteral("MYSQL");
+    const ResultadoGeneracion r = Genera(feedprueba::LineasConfig(true));
+    ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
+    EXPECT_EQ(r.Productos, 11);
+    EXPECT_EQ(r.Avisos, QStringList({"AVISO: Artículo F001, categoría COL: el valor r está más de "
+                                     "una vez; sus combinaciones salen una sola vez"}));
+    EXPECT_EQ(texto::DeCp1252(feedprueba::LeeBytes(ruta)).toStdString(),
+              QString::fromUtf8(feedprueba::Dorado(true).mid(3)).toStdString());
+}
+
 TEST_P(GeneraXMLServidores, LosTextosConMarcasYAcentosLleganIntactosAlXMLLeido) {
     ASSERT_TRUE(Genera(feedprueba::LineasConfig(false)).Correcto);
     QString error;

@@ -70,8 +70,7 @@ class PasoCombinaciones : public EntornoContenido {
         return ruta;
     }
 
-  private:
-    int filas_ = 0;
+    int filas_ = 0;  // the ID of the last value row
 };
 
 TEST_P(PasoCombinaciones, ProductoCruzadoConPreciosPesosYLaPrimeraPorDefecto) {
@@ -98,6 +97,51 @@ TEST_P(PasoCombinaciones, ProductoCruzadoConPreciosPesosYLaPrimeraPorDefecto) {
     EXPECT_TRUE(s[2].startsWith("INSERT INTO ps_product_attribute (")) << qPrintable(s[2]);
     EXPECT_TRUE(s[3].startsWith("INSERT INTO ps_product_attribute_shop")) << qPrintable(s[3]);
     EXPECT_TRUE(log.isEmpty()) << qPrintable(log.join('\n'));
+}
+
+TEST_P(PasoCombinaciones, UnAtributoRepetidoEnUnaCategoriaSePublicaUnaVezConAviso) {
+    // Older data: a second row giving a category's attribute again would give
+    // the product every combination with it twice. The first row in the
+    // walk's order is published, as if the second were not there.
+    const struct {
+        const char* porque;
+        const char* categoria;
+        const char* valor;
+        const char* aviso;
+    } casos[] = {
+        {"the same value twice, with other increments", "COL", "R",
+         "AVISO: ARTÍCULO A1, CATEGORÍA COL: EL VALOR R (ID 6) REPITE EL ATRIBUTO DEL VALOR R "
+         "(ID 1); SUS COMBINACIONES SE PUBLICAN UNA SOLA VEZ"},
+        {"a value outside the options, which takes the attribute of M", "TAL", "N",
+         "AVISO: ARTÍCULO A1, CATEGORÍA TAL: EL VALOR N (ID 6) REPITE EL ATRIBUTO DEL VALOR M "
+         "(ID 4); SUS COMBINACIONES SE PUBLICAN UNA SOLA VEZ"},
+    };
+    const QString n = NoDefecto();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        for (const char* t : {"ps_product_attribute", "ps_product_attribute_combination",
+                              "ps_product_attribute_shop"})
+            gConexionTienda->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        ErpEjecuta("DELETE FROM PS_CONF_ART_VAL");
+        filas_ = 0;
+        ColoresYTallas();
+        Valor("A1", c.categoria, c.valor, 1, "9", "9", "9");
+        log.clear();
+        ASSERT_TRUE(Escribe("A1", 123, true));
+        Envia();
+        EXPECT_EQ(Atributos(),
+                  QStringList({"12300001|1001,2001", "12300002|1001,2002", "12300003|1001,2003",
+                               "12300004|1002,2001", "12300005|1002,2002", "12300006|1002,2003"}));
+        EXPECT_EQ(
+            Combinaciones(),
+            QStringList(
+                {"12300001|123|1.300000|1.500000|1", "12300002|123|1.200000|1.500000|" + n,
+                 "12300003|123|1.100000|1.500000|" + n, "12300004|123|2.300000|1.250000|" + n,
+                 "12300005|123|2.200000|1.250000|" + n, "12300006|123|2.100000|1.250000|" + n}));
+        EXPECT_EQ(Tienda("SELECT COUNT(*) FROM ps_product_attribute_shop").toInt(), 6);
+        EXPECT_EQ(log, QStringList{QString::fromUtf8(c.aviso)});
+        EXPECT_EQ(volcado->Resultado(), ResultadoRemoto::Ejecutado);
+    }
 }
 
 TEST_P(PasoCombinaciones, TarifaPorDefectoTresYIncrementoNuloDaPrecioCero) {
