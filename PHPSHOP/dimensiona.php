@@ -9,7 +9,10 @@
 // resized by its own request while the others run; sufijofoto = the image
 // type suffix ("_default"): only the types whose name ends with it are made,
 // or all when none does.
-//   imgfam.txt: "img/c/<id>.jpg;" per category picture, already in place.
+//   imgfam.txt: "img/c/<id>.jpg;" per category picture, already in place; the
+//     category's old sizes (<id>-*.jpg) are removed once it decodes, before its
+//     new sizes are made, so a category whose new picture never arrived keeps
+//     its old one whole.
 //   imgart.txt: "img/p/", the final path below img/p/ padded with blanks to 50
 //     characters, the path where the picture was uploaded, ";". The picture is
 //     moved to its final path (whose folder creapath.php made) and resized.
@@ -330,6 +333,7 @@ foreach (explode(';', $lista) as $entrada) {
         $subida = $final;
         $tipos = $tiposCategoria;
     }
+    $categoria = $final !== false && preg_match('#^img/c/[0-9]+\.jpg$#', $final);
     if ($final === false || $subida === false || substr($final, -4) !== '.jpg') {
         vk_responde('ERROR ruta no permitida: ' . htmlspecialchars(trim($entrada)));
         continue;
@@ -353,6 +357,13 @@ foreach (explode(';', $lista) as $entrada) {
         @unlink(__DIR__ . '/' . $final);
         vk_responde('ERROR no es una imagen: ' . htmlspecialchars($final) . ' (borrado)');
         continue;
+    }
+    if ($categoria) {
+        foreach (glob(__DIR__ . '/' . substr($final, 0, -strlen('.jpg')) . '-*.jpg', GLOB_NOSORT) ?: array() as $vieja) {
+            if (is_file($vieja) && !is_link($vieja)) {
+                @unlink($vieja);
+            }
+        }
     }
     if (vk_copias($final, $decodificada, $tipos)) {
         $hechas++;

@@ -203,8 +203,9 @@ enum class Lectura { NoEsImagen, Cortada, Entera };
 
 // JPEG: the segments, then each scan's entropy-coded data, which ends at the
 // next marker (0xFF followed by neither 0x00 nor a restart), up to the
-// end-of-image marker after a scan. Bytes between segments are skipped, as the
-// decoders skip them.
+// end-of-image marker after a scan. Fill bytes (0xFF) before a marker are
+// the format's own padding; any other byte between segments is one the
+// decoder warns of ("extraneous bytes before marker") and is damage.
 Lectura LeeJpeg(const Bytes& c) {
     const qsizetype n = c.n();
     bool marco = false, escaneo = false;
@@ -213,11 +214,13 @@ Lectura LeeJpeg(const Bytes& c) {
     const auto rota = [&] { return marco ? Lectura::Cortada : Lectura::NoEsImagen; };
     qsizetype i = 2;
     for (;;) {
+        const qsizetype antes = i;
         while (i < n && c.U8(i) != 0xFF) ++i;
+        const bool sueltos = i > antes;
         while (i < n && c.U8(i) == 0xFF) ++i;  // fill bytes
         if (i >= n) return Lectura::Cortada;
         const uint marca = c.U8(i++);
-        if (marca == 0x00) continue;  // a stray 0xFF 0x00 between segments
+        if (sueltos || marca == 0x00) return rota();
         if (marca == 0xD9) return escaneo ? Lectura::Entera : rota();
         if (marca == 0x01 || (marca >= 0xD0 && marca <= 0xD8)) continue;  // no length
         if (!c.Hay(i, 2)) return Lectura::Cortada;
@@ -282,52 +285,111 @@ Lectura LeePng(const Bytes& c) {
     }
 }
 
-// Skips a GIF's data sub-blocks; the position after the empty one that ends
-// them, or -1 when the bytes end first.
-qsizetype SaltaSubbloques(const Bytes& c, qsizetype i) {
-    while (c.Hay(i, 1)) {
-        const uint largo = c.U8(i);
-        if (largo == 0) return i + 1;
-        i += 1 + largo;
-    }
-    return -1;
-}
+// GIF as GD reads it: GD shows the first image and reads nothing after it,
+// so a later frame cut short, or a file that lacks its last bytes after a
+// first image that decodes, is a picture. The first image must lie within
+// the logical screen (GD refuses a larger one) and its data must give GD at
+// least its first pixel: GD decodes what it can and places the rest in the
+// table's first colour, without a word.
+class LectorGif {
+  public:
+    explicit LectorGif(const Bytes& c) : c_(c) {}
 
-// GIF: the screen, its colour table and the blocks. The decoders show the
-// first image; every image's data must end (its empty sub-block), while the
-// trailer, or what follows a whole image that they never read (an extension
-// cut short, unknown bytes), is no fault.
-Lectura LeeGif(const Bytes& c) {
-    const qsizetype n = c.n();
-    if (c.Hay(6, 4) && (c.LE16(6) == 0 || c.LE16(8) == 0)) return Lectura::NoEsImagen;
-    if (!c.Hay(6, 7)) return Lectura::Cortada;
-    qsizetype i = 13;
-    if (c.U8(10) & 0x80) i += 3 * (qsizetype(2) << (c.U8(10) & 7));
-    int imagenes = 0;
-    const auto fin = [&](Lectura antes) { return imagenes > 0 ? Lectura::Entera : antes; };
-    for (;;) {
-        if (i >= n) return fin(Lectura::Cortada);
-        const uint bloque = c.U8(i);
-        if (bloque == 0x3B) return fin(Lectura::NoEsImagen);  // trailer
-        if (bloque == 0x21) {                                 // extension: label, sub-blocks
-            i = SaltaSubbloques(c, i + 2);
-            if (i < 0) return fin(Lectura::Cortada);
-        } else if (bloque == 0x2C) {  // image: descriptor, colour table, data
-            if (!c.Hay(i, 10)) return Lectura::Cortada;
-            if (c.LE16(i + 5) == 0 || c.LE16(i + 7) == 0) return fin(Lectura::NoEsImagen);
-            qsizetype d = i + 10;
-            if (c.U8(i + 9) & 0x80) d += 3 * (qsizetype(2) << (c.U8(i + 9) & 7));
-            if (!c.Hay(d, 2)) return Lectura::Cortada;
-            const uint codigo = c.U8(d);
-            if (codigo < 2 || codigo > 8 || c.U8(d + 1) == 0) return fin(Lectura::NoEsImagen);
-            i = SaltaSubbloques(c, d + 1);
-            if (i < 0) return Lectura::Cortada;
-            ++imagenes;
-        } else {
-            return fin(Lectura::NoEsImagen);
+    Lectura Lee() {
+        if (c_.Hay(6, 4) && (c_.LE16(6) == 0 || c_.LE16(8) == 0)) return Lectura::NoEsImagen;
+        if (!c_.Hay(6, 7)) return Lectura::Cortada;
+        const uint ancho = c_.LE16(6), alto = c_.LE16(8);
+        i_ = 13;
+        if (c_.U8(10) & 0x80) i_ += 3 * (qsizetype(2) << (c_.U8(10) & 7));
+        if (i_ > c_.n()) return Lectura::Cortada;
+        // Bytes that begin no block: GD passes over them, but a file that
+        // holds them and ends before an image is no picture being copied.
+        bool ajenos = false;
+        for (;;) {
+            if (i_ >= c_.n()) return ajenos ? Lectura::NoEsImagen : Lectura::Cortada;
+            const uint bloque = c_.U8(i_++);
+            if (bloque == 0x3B) return Lectura::NoEsImagen;  // the trailer before any image
+            if (bloque == 0x21) {                            // extension: label, sub-blocks
+                if (i_++ >= c_.n()) return Lectura::Cortada;
+                while (Bloque(nullptr) > 0) {
+                }
+                continue;
+            }
+            if (bloque != 0x2C) {
+                ajenos = true;
+                continue;
+            }
+            if (!c_.Hay(i_, 9)) return Lectura::Cortada;
+            const uint x = c_.LE16(i_), y = c_.LE16(i_ + 2);
+            const uint w = c_.LE16(i_ + 4), h = c_.LE16(i_ + 6), marcas = c_.U8(i_ + 8);
+            if (x + w > ancho || y + h > alto) return Lectura::NoEsImagen;
+            i_ += 9;
+            if (marcas & 0x80) i_ += 3 * (qsizetype(2) << (marcas & 7));
+            if (i_ >= c_.n()) return Lectura::Cortada;  // its colour table or code size
+            const uint codigo = c_.U8(i_++);
+            if (codigo > 12) return Lectura::NoEsImagen;
+            return PrimerPixel(codigo);
         }
     }
-}
+
+  private:
+    // GD's reading of one data sub-block into `destino` (when given): its
+    // length, 0 for the empty one that ends them, -1 when the bytes end first
+    // (the bytes there are still copied, as GD's read copies them).
+    int Bloque(std::array<int, 280>* destino, qsizetype en = 0) {
+        if (i_ >= c_.n()) {
+            fin_ = true;
+            return -1;
+        }
+        const int largo = int(c_.U8(i_++));
+        const qsizetype hay = std::min<qsizetype>(largo, c_.n() - i_);
+        if (destino)
+            for (qsizetype k = 0; k < hay; ++k) (*destino)[en + k] = int(c_.U8(i_ + k));
+        i_ += hay;
+        if (hay < largo) {
+            fin_ = true;
+            return -1;
+        }
+        return largo;
+    }
+
+    // The first code that is not a clear code, read as GD reads codes: a
+    // pixel when there is one. A code GD takes from memory the file never
+    // filled (the data ends before it) is no pixel the file holds.
+    Lectura PrimerPixel(uint codigo) {
+        std::array<int, 280> buf;
+        buf.fill(-1);  // -1: a byte no block filled
+        const int tamano = int(codigo) + 1, borrar = 1 << codigo;
+        int bit = 0, ultimo = 0, ultimoByte = 2;
+        bool hecho = false;
+        for (;;) {
+            if (bit + tamano >= ultimo) {
+                if (hecho) break;
+                buf[0] = buf[ultimoByte - 2];
+                buf[1] = buf[ultimoByte - 1];
+                const int n = Bloque(&buf, 2);
+                if (n <= 0) hecho = true;
+                ultimoByte = 2 + n;
+                bit = bit - ultimo + 16;
+                ultimo = (2 + n) * 8;
+            }
+            int valor = 0;
+            for (int k = 0; k < tamano; ++k, ++bit) {
+                const int b = buf[bit / 8];
+                if (b < 0) return fin_ ? Lectura::Cortada : Lectura::NoEsImagen;
+                valor |= ((b >> (bit % 8)) & 1) << k;
+            }
+            if (valor != borrar) return Lectura::Entera;
+        }
+        return fin_ ? Lectura::Cortada : Lectura::NoEsImagen;
+    }
+
+    const Bytes& c_;
+    qsizetype i_ = 0;
+    bool fin_ = false;  // the bytes ended where GD looked for more
+};
+
+Lectura LeeGif(const Bytes& c) { return LectorGif(c).Lee(); }
 
 struct Formato {
     const char* firma;

@@ -35,17 +35,20 @@ void AnotaFalloEscritura(const QString& ruta, const QString& motivo);
 // that do not get there are a failed write, as for any writer.
 void AnexaBytes(const QByteArray& bytes, const QString& ruta);
 
-// What a picture file holds, judged on the whole file as the decoders (GD on
-// the shop, Qt) judge it, never by its name. A JPEG, PNG or GIF is one whose
-// image data runs whole: a JPEG's entropy-coded data ended by a marker, up to
-// its end-of-image marker; a PNG's IDAT stream and IEND, every critical chunk
-// with its checksum; a GIF's first image and every image's data sub-blocks to
-// their end. What the decoders skip (a stray byte between JPEG segments, an
-// ancillary PNG chunk's bad checksum, a GIF's missing trailer) is no fault.
-// A file that begins as one of them (its signature, and a structure that
-// holds as far as it goes) but whose image data ends early or is damaged is
-// Cortada: a picture being copied, or cut on its way. Anything else is
-// NoEsImagen.
+// What a picture file holds, judged on the whole file as the shop's decoder
+// (PHP's GD, dimensiona.php) reads it with its warnings taken as errors, never
+// by its name. A JPEG, PNG or GIF is one GD gives a picture of without a
+// word: a JPEG's entropy-coded data ended by a marker, up to its end-of-image
+// marker, with nothing but fill bytes (0xFF) between its segments; a PNG's
+// IDAT stream and IEND, every critical chunk with its checksum (an ancillary
+// chunk's bad checksum GD skips); a GIF whose first image lies within its
+// logical screen and whose data gives GD its first pixel (GD reads nothing
+// after the first image: a later frame cut short, a missing trailer, is no
+// fault). A file that begins as one of them (its signature, and a structure
+// that holds as far as it goes) but whose image data ends early or is
+// damaged is Cortada: a picture being copied, or cut on its way. Anything
+// else, a GIF whose image GD refuses for good (larger than its screen, no
+// data) included, is NoEsImagen.
 enum class ClaseImagen { Jpeg, Png, Gif, Cortada, NoEsImagen, NoExiste };
 // The file's class; `bytes`, when given, gets the file's bytes, all of them
 // judged.

@@ -18,6 +18,8 @@
 struct FotoPendiente {
     QString Origen;   // local path of the picture
     QString Destino;  // remote file name (image id + ".jpg"), or the image id
+    // The family whose category's picture it is; empty for an article's.
+    QString Familia = QString();
 };
 
 struct AdjuntoPendiente {

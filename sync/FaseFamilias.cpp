@@ -33,6 +33,7 @@
 #include "sync/FilaTienda.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/SubidaImagenes.h"
 #include "sync/TextosTienda.h"
 
 namespace {
@@ -195,8 +196,11 @@ void EscribeCategoria(const QString& Sentencias, qint32 id, const QString& clave
     EscribeSQL(Sentencias, kT, fila.Insercion() + QStringLiteral("||"));
 }
 
-// The family's picture replaces the category's: the old files are listed for
-// removal and the new one for upload. A picture whose folder cannot be read
+// The family's picture replaces the category's. The new one takes the
+// category's file when it is uploaded, and the shop removes the old sizes
+// only once it has decoded the new one (dimensiona.php), so a picture refused
+// on its way keeps the category's picture; a family without a picture has its
+// category's files listed for removal. A picture whose folder cannot be read
 // says nothing about the category's picture, and one that does not read
 // whole (being copied, damaged) would be placed half grey: the category's
 // picture is kept (ConErrores) and the family named.
@@ -211,20 +215,19 @@ ResultadoRemoto ListaFoto(EstadoVolcado& v, const QString& id, db::Recordset& rs
             return ResultadoRemoto::ConErrores;
         }
         if (ClaseDeImagen(foto) == ClaseImagen::Cortada) {
-            v.Log(TipoLinea::Error,
-                  QStringLiteral("ERROR: LA FOTO ") + foto + QStringLiteral(" DE LA FAMILIA ") +
-                      clave +
-                      QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). SE "
-                                     "CONSERVA LA IMAGEN DE SU CATEGORÍA"));
+            v.Log(TipoLinea::Error, LineaFotoFamiliaCortada(foto, clave));
             return ResultadoRemoto::ConErrores;
         }
+    } else {
+        EscribeFichero(v.RutaImgBorra, kT, QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
+        EscribeFichero(v.RutaImgBorra, kT,
+                       QStringLiteral("img/c/") + id + QStringLiteral("-*.jpg;"));
     }
-    EscribeFichero(v.RutaImgBorra, kT, QStringLiteral("img/c/") + id + QStringLiteral(".jpg;"));
-    EscribeFichero(v.RutaImgBorra, kT, QStringLiteral("img/c/") + id + QStringLiteral("-*.jpg;"));
     ++gNumFotosFamilias;
     if (gFotosFamilias.size() <= gNumFotosFamilias) gFotosFamilias.resize(gNumFotosFamilias + 1);
     gFotosFamilias[gNumFotosFamilias].Origen = foto;
     gFotosFamilias[gNumFotosFamilias].Destino = id + QStringLiteral(".jpg");
+    gFotosFamilias[gNumFotosFamilias].Familia = clave;
     return ResultadoRemoto::Ejecutado;
 }
 

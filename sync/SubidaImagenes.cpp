@@ -36,14 +36,18 @@ bool RechazaNoImagen(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente&
 // A picture that no longer reads whole (a new version being copied over it
 // since its rows were written) would be placed half grey: it is not
 // uploaded nor listed, and an article picture's rows go at the end of the
-// run, its product unconfirmed so that a later run sends it whole.
+// run, its product unconfirmed so that a later run sends it whole. A
+// family's category keeps the picture it had: nothing of it was removed.
 void RechazaCortada(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsizetype i) {
     Falla(l, i, i);
     if (l.publicacion)
         l.publicacion->RetiraImagen(i, f.Destino.section(QLatin1Char('.'), 0, 0).toInt());
     v.Log(TipoLinea::Error,
-          QStringLiteral("ERROR: LA FOTO ") + f.Origen +
-              QStringLiteral(" ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE SUBE"));
+          !f.Familia.isEmpty()
+              ? LineaFotoFamiliaCortada(f.Origen, f.Familia)
+              : QStringLiteral("ERROR: LA FOTO ") + f.Origen +
+                    QStringLiteral(
+                        " ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE SUBE"));
     v.Anota(ResultadoRemoto::ConErrores);
 }
 
@@ -296,6 +300,13 @@ class PartesEnCurso {
 };
 
 }  // namespace
+
+QString LineaFotoFamiliaCortada(const QString& foto, const QString& familia) {
+    return QStringLiteral("ERROR: LA FOTO ") + foto + QStringLiteral(" DE LA FAMILIA ") + familia +
+           QStringLiteral(
+               " ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). SE CONSERVA LA IMAGEN DE SU "
+               "CATEGORÍA");
+}
 
 int TrabajosImagenes(EstadoVolcado& v) {
     // Read once per run: both picture phases use it, the warning is said once.

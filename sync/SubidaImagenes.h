@@ -49,6 +49,10 @@ struct ListaFotos {
     PublicacionArticulos* publicacion = nullptr;
 };
 
+// The ERROR line of a family's picture that does not read whole, whether the
+// family step or the upload finds it so: the category keeps its picture.
+QString LineaFotoFamiliaCortada(const QString& foto, const QString& familia);
+
 // Pictures of a part: the list lines between two sendings.
 constexpr int kFotosPorParte = 15;
 // Resize requests running at once when VEK_TRABAJOS_IMAGENES does not say.

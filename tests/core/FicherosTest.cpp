@@ -9,8 +9,8 @@
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "platform/text/Texto.h"
+#include "support/CorpusImagenes.h"
 #include "support/EstadoCompartido.h"
-#include "support/ImagenesMinimas.h"
 
 namespace {
 
@@ -150,100 +150,10 @@ TEST_F(FicherosTest, UnaLineaQueNoLlegaAlFicheroEsUnFallo) {
     EXPECT_FALSE(PrimerFalloEscritura().has_value());
 }
 
-// A chunk of a PNG: length, type, data and checksum (a wrong one when asked).
-QByteArray TrozoPng(const QByteArray& tipo, const QByteArray& datos, bool sumaMala = false) {
-    QByteArray t;
-    const quint32 largo = static_cast<quint32>(datos.size());
-    for (int k = 3; k >= 0; --k) t += char((largo >> (8 * k)) & 0xFF);
-    t += tipo + datos;
-    quint32 c = 0xFFFFFFFFu;
-    for (const char b : tipo + datos) {
-        c ^= quint8(b);
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    c ^= 0xFFFFFFFFu;
-    if (sumaMala) c ^= 1;
-    for (int k = 3; k >= 0; --k) t += char((c >> (8 * k)) & 0xFF);
-    return t;
-}
-
-// Files judged whole as the decoders judge them (GD on the shop, Qt): cut
-// when the image data ends early, never for what a decoder skips; no picture
-// when it does not begin as one.
-TEST_F(FicherosTest, ClaseDeImagenComoLaLeenLosDecodificadores) {
-    struct Caso {
-        const char* porque;
-        QByteArray bytes;
-        ClaseImagen clase;
-    };
-    const QByteArray jpeg = JpegEntero(), png = PngEntero(), gif = GifMinimo();
-    // After the signature and the image header (33 bytes): the first IDAT.
-    const QByteArray pngIhdr = png.left(33), pngResto = png.mid(33);
-    const QByteArray exif = QByteArray("\xFF\xE1\xEA\x60", 4) + QByteArray(59998, 'e');
-    const std::vector<Caso> casos = {
-        // Whole.
-        {"a whole JPEG", jpeg, ClaseImagen::Jpeg},
-        {"a JPEG with a stray byte between two segments: the decoders skip it",
-         QByteArray(jpeg).insert(20, '\x0A'), ClaseImagen::Jpeg},
-        {"a JPEG whose metadata runs past 64 KiB before its frame header",
-         jpeg.left(20) + exif + exif + jpeg.mid(20), ClaseImagen::Jpeg},
-        {"a JPEG with bytes after its end", jpeg + "trailing", ClaseImagen::Jpeg},
-        {"a whole PNG", png, ClaseImagen::Png},
-        {"a PNG whose comment chunk has a wrong checksum: ancillary, skipped",
-         pngIhdr + TrozoPng("tEXt", QByteArray("Comment\0x", 9), true) + pngResto,
-         ClaseImagen::Png},
-        {"a PNG with a sound comment chunk",
-         pngIhdr + TrozoPng("tEXt", QByteArray("Comment\0x", 9)) + pngResto, ClaseImagen::Png},
-        {"a whole GIF 89a", gif, ClaseImagen::Gif},
-        {"a whole GIF 87a", GifMinimo("GIF87a"), ClaseImagen::Gif},
-        {"a GIF without its trailer byte", gif.chopped(1), ClaseImagen::Gif},
-        {"a GIF whose comment after its image is cut: the decoders never read it",
-         gif.chopped(1) + "\x21\xFE\x10" + "abc", ClaseImagen::Gif},
-        // Cut: it begins as a picture and its image data ends early.
-        {"a JPEG cut in its entropy-coded data", jpeg.chopped(6), ClaseImagen::Cortada},
-        {"a JPEG without its end-of-image marker: its data has no end", jpeg.chopped(2),
-         ClaseImagen::Cortada},
-        {"a JPEG cut after its first segment", jpeg.left(20), ClaseImagen::Cortada},
-        {"a camera JPEG cut inside its metadata", jpeg.left(20) + exif.left(30000),
-         ClaseImagen::Cortada},
-        {"a JPEG's header alone (no scan)", JpegMinimo(), ClaseImagen::Cortada},
-        {"a JPEG's first bytes followed by text: a segment that runs past the end",
-         "\xFF\xD8\xFF\xE0<script>alert(1)</script>", ClaseImagen::Cortada},
-        {"a PNG cut in its image data", png.chopped(20), ClaseImagen::Cortada},
-        {"a PNG without IEND", png.chopped(12), ClaseImagen::Cortada},
-        {"a PNG whose image data chunk has a wrong checksum",
-         QByteArray(png).replace(png.size() - 16, 1, QByteArray(1, char(png[png.size() - 16] ^ 1))),
-         ClaseImagen::Cortada},
-        {"a PNG with no image data", pngIhdr + TrozoPng("IEND", ""), ClaseImagen::Cortada},
-        {"a PNG's image header alone", PngMinimo(), ClaseImagen::Cortada},
-        {"a PNG signature alone", png.left(8), ClaseImagen::Cortada},
-        {"a GIF cut in its image data", gif.left(30), ClaseImagen::Cortada},
-        {"a GIF cut in its image descriptor", gif.left(22), ClaseImagen::Cortada},
-        {"a GIF cut in its colour table", gif.left(15), ClaseImagen::Cortada},
-        {"a GIF cut in its screen", gif.left(9), ClaseImagen::Cortada},
-        {"a GIF signature alone", "GIF89a", ClaseImagen::Cortada},
-        // No picture.
-        {"\"GIF89a\" followed by text",
-         "GIF89a hello, world <script>alert(document.cookie)</script>", ClaseImagen::NoEsImagen},
-        {"\"GIF89a\" and a screen of 15 x 12 followed by a script",
-         QByteArray("GIF89a\x0F\x00\x0C\x00\x00\x00\x00", 13) + "<?php system($_GET[1]);",
-         ClaseImagen::NoEsImagen},
-        {"a GIF that ends before any image", QByteArray("GIF89a\x0F\x00\x0C\x00\x00\x00\x00;", 14),
-         ClaseImagen::NoEsImagen},
-        {"a JPEG's scan before any frame header",
-         QByteArray("\xFF\xD8\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x12\x34\xFF\xD9", 16),
-         ClaseImagen::NoEsImagen},
-        {"a PNG signature cut short", QByteArray("\x89PNG", 4), ClaseImagen::NoEsImagen},
-        {"a PNG signature and no image header", QByteArray("\x89PNG\r\n\x1A\n", 8) + "<html>",
-         ClaseImagen::NoEsImagen},
-        {"a PNG of no pixels", QByteArray(png).replace(16, 4, QByteArray(4, '\0')),
-         ClaseImagen::NoEsImagen},
-        {"two bytes of a JPEG and text", "\xFF\xD8hello", ClaseImagen::NoEsImagen},
-        {"a bitmap is no picture the shop resizes", "BM6\0", ClaseImagen::NoEsImagen},
-        {"text named .jpg", "<?php echo 1;", ClaseImagen::NoEsImagen},
-        {"empty", "", ClaseImagen::NoEsImagen},
-    };
-    for (const Caso& c : casos) {
+// Files judged as GD reads them (the corpus says why each gets its class;
+// tests/core/ImagenesGdTest.cpp puts the same files through GD itself).
+TEST_F(FicherosTest, ClaseDeImagenComoLaLeeGD) {
+    for (const CasoImagen& c : CorpusImagenes()) {
         SCOPED_TRACE(c.porque);
         QFile f(ruta_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,6 +1,9 @@
 // The category tree from the ERP families, with the family-to-category map.
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QRegularExpression>
 #include <tuple>
@@ -9,6 +12,9 @@
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "support/ImagenesMinimas.h"
+#include "support/Servidores.h"
+#include "sync/Fases.h"
+#include "sync/ServiciosWeb.h"
 
 namespace {
 
@@ -223,15 +229,17 @@ TEST_P(FaseFamilias, PrimerLoteTrasLaFamilia18YFotosListadas) {
     EXPECT_EQ(gFotosFamilias[1].Origen, dir.filePath(QStringLiteral("f01.jpg")));
     EXPECT_EQ(gFotosFamilias[1].Destino, QStringLiteral("3.jpg"));
     EXPECT_EQ(gFotosFamilias[2].Origen, QString());
+    // Only the families without a picture have their categories' files
+    // removed; the new picture replaces the old one when it is in place.
     const QStringList borra = Lineas(volcado->RutaImgBorra);
-    EXPECT_EQ(borra.mid(0, 2), QStringList({"img/c/3.jpg;", "img/c/3-*.jpg;"}));
-    EXPECT_EQ(borra.size(), 38);
+    EXPECT_EQ(borra.mid(0, 2), QStringList({"img/c/4.jpg;", "img/c/4-*.jpg;"}));
+    EXPECT_EQ(borra.size(), 36);
 }
 
 // A family picture whose folder cannot be read (gone, an unmounted share)
 // says nothing about the category's picture: it is kept (no removal, no
 // upload) and an ERROR line names the folder and the family; the run has
-// errors. A family whose folder is there is listed as always, and one
+// errors. A family whose folder is there is listed for upload, and one
 // without a picture loses the category's.
 TEST_P(FaseFamilias, UnaCarpetaDeFotosIlegibleConservaLaFotoDeLaCategoria) {
     const QString fuera = dir.filePath(QStringLiteral("desmontada/fam.jpg"));
@@ -247,8 +255,7 @@ TEST_P(FaseFamilias, UnaCarpetaDeFotosIlegibleConservaLaFotoDeLaCategoria) {
     EXPECT_EQ(errores[0], QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") +
                               dir.filePath(QStringLiteral("desmontada")) +
                               QStringLiteral(" DE LA FAMILIA 01. SE CONSERVAN SUS IMÁGENES"));
-    EXPECT_EQ(Lineas(volcado->RutaImgBorra),
-              (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;", "img/c/5.jpg;", "img/c/5-*.jpg;"}));
+    EXPECT_EQ(Lineas(volcado->RutaImgBorra), (QStringList{"img/c/5.jpg;", "img/c/5-*.jpg;"}));
     ASSERT_EQ(gNumFotosFamilias, 2);
     EXPECT_EQ(gFotosFamilias[1].Origen, dentro);
     EXPECT_EQ(gFotosFamilias[2].Origen, QString());
@@ -286,11 +293,99 @@ TEST_P(FaseFamilias, UnaFotoDeFamiliaCortadaConservaLaFotoDeLaCategoria) {
                               QStringLiteral(" DE LA FAMILIA 01 ESTÁ INCOMPLETA O DAÑADA (NO SE "
                                              "PUEDE LEER ENTERA). SE CONSERVA LA IMAGEN DE SU "
                                              "CATEGORÍA"));
-    EXPECT_EQ(Lineas(volcado->RutaImgBorra),
-              (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;", "img/c/5.jpg;", "img/c/5-*.jpg;"}));
+    // Nothing of a category whose family has a picture is removed before the
+    // new picture is in place.
+    EXPECT_EQ(Lineas(volcado->RutaImgBorra), QStringList());
     ASSERT_EQ(gNumFotosFamilias, 2);
     EXPECT_EQ(gFotosFamilias[1].Origen, rutas[1]);
     EXPECT_EQ(gFotosFamilias[2].Origen, rutas[2]);
+}
+
+// A family picture found cut when it is uploaded (a new version being
+// copied over it since the family step judged it whole) keeps its category's
+// picture: the category's old files go only once its new picture is in
+// place, so the category is never left without one, and the ERROR line names
+// the family. A family whose new picture arrives whole has it in place with
+// every size and none of its old sizes; one without a picture loses its
+// category's files, as before. Against the shop's own scripts.
+TEST_P(FaseFamilias, UnaFotoDeFamiliaQueLlegaCortadaConservaLaFotoDeLaCategoria) {
+    ApuntaParametrosATienda(*tienda);
+    gSufijoFoto = QStringLiteral("_default");
+    for (const char* s : {"dimensiona.php", "borraimg.php"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VEK_SOURCE_DIR "/PHPSHOP/") + QLatin1String(s),
+                                QDir(tienda->carpeta()).filePath(QLatin1String(s))));
+    const auto jpeg = [](const QColor& color) {
+        QImage img(60, 40, QImage::Format_RGB32);
+        img.fill(color);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "JPG");
+        return bytes;
+    };
+    const auto escribe = [](const QString& ruta, const QByteArray& bytes) {
+        QFile f(ruta);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    const QString cortada = dir.filePath(QStringLiteral("cortada.jpg"));
+    const QString entera = dir.filePath(QStringLiteral("entera.jpg"));
+    const QByteArray nueva = jpeg(Qt::darkBlue);
+    ASSERT_TRUE(escribe(cortada, nueva));
+    ASSERT_TRUE(escribe(entera, nueva));
+    Familia("01", 0, "S", "", "Uno", cortada);
+    Familia("02", 0, "S", "", "Dos", entera);
+    Familia("03", 0, "S", "", "Tres");
+    Ejecuta(true);
+    ASSERT_EQ(Log().filter(QStringLiteral("ERROR")), QStringList());
+
+    // Each category has a picture from an earlier run: the file, its sizes and
+    // a size of a type the shop no longer makes.
+    const QStringList tipos = FilasTienda(QStringLiteral(
+        "SELECT name FROM ps_image_type WHERE categories = 1 AND name LIKE '%\\_default'"));
+    ASSERT_FALSE(tipos.isEmpty());
+    const auto arbol = Arbol();
+    const QByteArray vieja = jpeg(Qt::darkRed);
+    const auto ficheros = [&](const char* familia) {
+        const QString base = tienda->carpeta() + QStringLiteral("/img/c/%1").arg(arbol[familia].id);
+        QStringList f{base + QStringLiteral(".jpg"), base + QStringLiteral("-antiguo_default.jpg")};
+        for (const QString& t : tipos) f << base + QLatin1Char('-') + t + QStringLiteral(".jpg");
+        return f;
+    };
+    for (const char* familia : {"01", "02", "03"})
+        for (const QString& f : ficheros(familia)) ASSERT_TRUE(escribe(f, vieja));
+    // The new picture of 01 is being copied over when the upload reads it.
+    ASSERT_TRUE(escribe(cortada, nueva.left(nueva.size() / 2)));
+
+    // The replaced pictures, then the family pictures, as the dump runs them.
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    web.AbrirFTP();
+    ASSERT_TRUE(web.AnunciaEjecucion());
+    UsaRemoto(web);
+    ASSERT_TRUE(
+        web.SubirFicheroWeb(volcado->RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda));
+    ASSERT_TRUE(
+        web.PidePagina(gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=_default")).Correcta);
+    EXPECT_EQ(SubeFotosFamilias(*volcado), ResultadoRemoto::ConErrores);
+    web.CierraFTP();
+
+    EXPECT_EQ(Log().filter(QStringLiteral("ERROR")),
+              QStringList{QStringLiteral("ERROR: LA FOTO ") + cortada +
+                          QStringLiteral(" DE LA FAMILIA 01 ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE "
+                                         "LEER ENTERA). SE CONSERVA LA IMAGEN DE SU CATEGORÍA")});
+    const auto contenido = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
+    };
+    for (const QString& f : ficheros("01")) EXPECT_EQ(contenido(f), vieja) << f.toStdString();
+    const QStringList dos = ficheros("02");
+    EXPECT_EQ(contenido(dos[0]), nueva);
+    EXPECT_FALSE(QFile::exists(dos[1])) << "an old size of a type no longer made";
+    for (qsizetype i = 2; i < dos.size(); ++i) {
+        EXPECT_NE(contenido(dos[i]), vieja) << dos[i].toStdString();
+        EXPECT_FALSE(QImage(dos[i]).isNull()) << dos[i].toStdString();
+    }
+    for (const QString& f : ficheros("03")) EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
 }
 
 TEST_P(FaseFamilias, SoloLosTiposQueReconstruyenTocanLasCategorias) {

@@ -17,8 +17,8 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "platform/text/Texto.h"
+#include "support/CorpusImagenes.h"
 #include "support/EmpresaPrueba.h"
-#include "support/ImagenesMinimas.h"
 #include "sync/BusquedasArticulos.h"
 #include "sync/EntornoFase.h"
 #include "sync/EstadoVolcado.h"
@@ -520,6 +520,9 @@ TEST_P(PasosEnTienda, CadaFotoSeJuzgaComoLaLeenLosDecodificadores) {
     const QByteArray exif = QByteArray("\xFF\xE1\xEA\x60", 4) + QByteArray(59998, 'e');
     QByteArray pngComentario = PngEntero();
     pngComentario.insert(33, QByteArray("\x00\x00\x00\x03tEXtabc\x00\x00\x00\x00", 15));
+    const QByteArray animada = gif::Pantalla(20, 20, 2) + gif::Bucle() + gif::Control() +
+                               gif::Imagen(0, 0, 20, 20) + gif::Control() +
+                               gif::Imagen(0, 0, 20, 20);
     struct Caso {
         const char* porque;
         const char* cod;
@@ -532,8 +535,15 @@ TEST_P(PasosEnTienda, CadaFotoSeJuzgaComoLaLeenLosDecodificadores) {
          nullptr},
         {"a PNG whose ancillary chunk has a bad checksum", "010602", "comentario.png",
          pngComentario, nullptr},
-        {"a JPEG with a stray byte between two segments", "010603", "suelto.jpg",
-         QByteArray(JpegEntero()).insert(20, '\x0A'), nullptr},
+        {"a JPEG with a stray byte between two segments: GD warns of it", "010603", "suelto.jpg",
+         QByteArray(JpegEntero()).insert(20, '\x0A'),
+         " NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE PUBLICA"},
+        {"an animated GIF whose second frame is cut: GD reads the first alone", "010607",
+         "animada.gif", animada.chopped(7), nullptr},
+        {"a GIF whose image is larger than its screen: GD refuses it for good, the product is "
+         "not sent again",
+         "010608", "grande.gif", gif::Pantalla(4, 4, 2) + gif::Imagen(0, 0, 8, 8) + ';',
+         " NO ES UNA IMAGEN JPEG, PNG NI GIF. NO SE PUBLICA"},
         {"a GIF cut in its image data", "010604", "cortada.gif", GifMinimo().left(30),
          " ESTÁ INCOMPLETA O DAÑADA (NO SE PUEDE LEER ENTERA). NO SE PUBLICA"},
         {"a camera JPEG cut inside its metadata", "010605", "camara.jpg",
