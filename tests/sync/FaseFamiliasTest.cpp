@@ -582,7 +582,7 @@ TEST_P(FaseFamilias, LaDireccionAmigableSaleDelNombreLeido) {
 // The mount point an unmounted share leaves is an empty folder: a family
 // picture named there keeps its category's picture, as a folder that cannot
 // be read does. A folder that holds other files but not the one named is
-// read: the picture is missing and the category loses its own, as ever.
+// read: its picture goes on to the upload, which finds it missing.
 TEST_P(FaseFamilias, UnaCarpetaDeFotosVaciaConservaLaFotoDeLaCategoria) {
     const QString vacia = dir.filePath(QStringLiteral("montaje"));
     const QString otra = dir.filePath(QStringLiteral("con_otra"));
@@ -597,7 +597,7 @@ TEST_P(FaseFamilias, UnaCarpetaDeFotosVaciaConservaLaFotoDeLaCategoria) {
     EXPECT_EQ(Log().filter(QStringLiteral("ERROR: ")),
               QStringList{QStringLiteral("ERROR: NO SE PUEDE LEER LA CARPETA DE FOTOS ") + vacia +
                           QStringLiteral(" DE LA FAMILIA 01. SE CONSERVAN SUS IMÁGENES")});
-    EXPECT_EQ(Lineas(volcado->RutaImgBorra), (QStringList{"img/c/4.jpg;", "img/c/4-*.jpg;"}));
+    EXPECT_TRUE(Lineas(volcado->RutaImgBorra).isEmpty());
     ASSERT_EQ(gNumFotosFamilias, 1);
     EXPECT_EQ(gFotosFamilias[1].Origen, otra + QStringLiteral("/fam.jpg"));
 }
