@@ -383,9 +383,8 @@ bool FrmPrincipal::MuestraConBloqueo(Ventana destino) {
         QStringLiteral("ventana «%1»")
             .arg(destino == Ventana::GenerarXML ? CmdSoloStock->text() : CmdSincronizar->text());
     // A run made from the window ends its story in the day's log as a
-    // scheduled one does: as each run ends, when the window stays open for
-    // more, else when it closes.
-    const bool cadaEjecucion = AvisaCadaEjecucion(*ventana, [&](const QString& orden) {
+    // scheduled one does: as each run ends, before its outcome box.
+    AvisaCadaEjecucion(*ventana, [&](const QString& orden) {
         ejecucion::CierraVentana(
             orden.isEmpty() ? funcion : funcion + QStringLiteral(", «%1»").arg(orden),
             EstadoSalidaVentana(*ventana), erroresAntes);
@@ -393,8 +392,6 @@ bool FrmPrincipal::MuestraConBloqueo(Ventana destino) {
     });
     ventana->MuestraModal();
     RelanzaFalloVentana(*ventana);
-    if (!cadaEjecucion && VentanaEjecuto(*ventana))
-        ejecucion::CierraVentana(funcion, EstadoSalidaVentana(*ventana), erroresAntes);
     return true;
 }
 

@@ -824,14 +824,16 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
     };
     const QString usuarioPc = QStringLiteral("vkpc%1").arg(GetParam());
     const std::vector<Caso> casos = {
-        {"nothing listens at the shop's web address",
+        {"nothing listens at the shop's web address: the first request stops the run, no batch "
+         "is sent",
          [&] {
              return pon("WWW", QStringLiteral("http://127.0.0.1:%1/%2/")
                                    .arg(PuertoCerrado())
                                    .arg(tienda_->nombre()));
          },
          kSalidaNoEjecutado,
-         {"LOTE NO EJECUTADO: SINCRONIZANDO MARCAS FABRICANTES"},
+         {"EJECUCIÓN DETENIDA: el servidor web no ha respondido a http://127.0.0.1:",
+          "LOTE NO ENVIADO (ejecución detenida): SINCRONIZANDO MARCAS FABRICANTES"},
          "",
          true},
         {"a shop folder that is not there: nothing is uploaded elsewhere",
