@@ -95,7 +95,9 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     // fail for that one cause.
     // Texts of a language the shop lacks would be rows of no language: the
     // run sends nothing.
-    const bool sinEnvio = trabajoBloqueado_ || sinScripts_;
+    // Nor once the set-up stopped it (a server that did not answer): its
+    // stop said why, and nothing more is tried, the shop's database included.
+    const bool sinEnvio = trabajoBloqueado_ || sinScripts_ || !v.Remoto.Detenida().isEmpty();
     if (!sinEnvio && !Fases.CompruebaIdiomas(v)) {
         v.Anota(ResultadoRemoto::NoEjecutado);
     } else if (!sinEnvio && CompruebaColumnaYVersion()) {

@@ -829,18 +829,20 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         "FIN DE LA EJECUCIÓN: empresa 000001, /PRESTASHOP, estado 4 (la tienda no se alcanzó o no "
         "confirmó; reintentar), 1 fallo anotado");
     const std::vector<Caso> casos = {
-        {"nothing listens at the shop's web address: the first request stops the run, no batch "
-         "is sent",
+        {"nothing listens at the shop's web address: the first request stops the run, nothing "
+         "more is tried",
          [&] {
              return pon("WWW", QStringLiteral("http://127.0.0.1:%1/%2/")
                                    .arg(PuertoCerrado())
                                    .arg(tienda_->nombre()));
          },
          kSalidaNoEjecutado,
-         {"EJECUCIÓN DETENIDA: el servidor web no ha respondido a http://127.0.0.1:",
-          "LOTE NO ENVIADO (ejecución detenida): SINCRONIZANDO MARCAS FABRICANTES", unFallo},
+         {"EJECUCIÓN DETENIDA: el servidor web no ha respondido a http://127.0.0.1:", unFallo},
          "",
-         true},
+         true,
+         60,
+         false,
+         {"CARGANDO MARCAS FABRICANTES", "LOTE NO"}},
         {"a shop folder that is not there: nothing is uploaded elsewhere",
          [&] { return pon("Carpeta_tienda", QStringLiteral("/no_existe_") + tienda_->nombre()); },
          kSalidaNoEjecutado,
