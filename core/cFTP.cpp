@@ -344,7 +344,12 @@ bool cFTP::Realiza(Peticion& p, const QString& etiqueta, bool& cerradaInactiva) 
     mUltimaRespuesta = respuesta.lineas.join('\n');
     mSinRespuesta = false;
     mSegundosSinRespuesta = 0;
+    mMotivoSistema.clear();
     if (rc == CURLE_OK) return true;
+    long errorSistema = 0;
+    if (rc == CURLE_COULDNT_CONNECT &&
+        curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &errorSistema) == CURLE_OK && errorSistema != 0)
+        mMotivoSistema = qt_error_string(static_cast<int>(errorSistema));
     SetLastErrorMessage(rc, etiqueta,
                         errbuf[0] ? QString::fromUtf8(errbuf).trimmed()
                                   : QString::fromUtf8(curl_easy_strerror(rc)));
@@ -417,6 +422,7 @@ bool cFTP::SigueAbierta() {
 bool cFTP::OpenConnection(const QString& sServer, qint32 Puerto, const QString& sUser,
                           const QString& sPassword) {
     CloseConnection();
+    mMotivoSistema.clear();
     mServidor = ServidorDe(sServer);
     mPuerto = PuertoDe(Puerto);
     mUsuario = sUser;

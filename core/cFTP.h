@@ -43,6 +43,12 @@ class cFTP : public QObject {
     // The server's own reply when the last failure was its refusal ("421 Too
     // many connections", "530 Login incorrect"); empty otherwise.
     QString Rechazo() const;
+    // The system's reason when the last failure was a connection to the
+    // server that could not be made ("Connection refused": nothing listens at
+    // its port); empty otherwise.
+    QString MotivoSistema() const { return mMotivoSistema; }
+    // The port a session is opened on: the one given, else the protocol's 21.
+    qint32 PuertoEfectivo() const { return mPuerto > 0 ? mPuerto : 21; }
 
     // Puerto 0 takes the protocol's default port (21). Logs in and enters the
     // account's initial folder; false when the server cannot be reached or
@@ -135,6 +141,7 @@ class cFTP : public QObject {
     QString mUltimoError;
     QString mUltimaRespuesta;  // the server's last reply, for error texts
     bool mSinRespuesta = false;
+    QString mMotivoSistema;
     int mSegundosSinRespuesta = 0;
     QElapsedTimer mPasadaEventos;  // since the last full pass of the event loop
     QElapsedTimer mInactiva;       // since the session's last command ended; invalid without one

@@ -81,13 +81,6 @@ QString MotivoSinScripts(const QString& carpeta) {
            copia;
 }
 
-bool CodigoEmpresaValido(const QString& codigoEmpresa) {
-    for (const QChar c : codigoEmpresa) {
-        if (c == u'/' || c == u'\\' || c.unicode() < 0x20) return false;
-    }
-    return true;
-}
-
 QString TextoFallaArranque(const QString& causa) {
     return QString::fromUtf8(kFallaArranque) + QLatin1Char('\n') + causa;
 }

@@ -43,10 +43,6 @@ QString RutaConfigSoloStocks(const QString& codigoEmpresa);
 // folder and what it must hold); empty when it can.
 QString MotivoSinScripts(const QString& carpeta);
 
-// A company code that cannot name a file of the data folder: it holds a path
-// separator or a character a file name cannot carry.
-bool CodigoEmpresaValido(const QString& codigoEmpresa);
-
 // An error that ends the program: `causa` goes to standard error and, after
 // `prefijoLog`, to the day's run log as an ERROR line; the user sees
 // `textoCaja` in an error box, the program's last word; the program ends at

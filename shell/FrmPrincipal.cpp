@@ -18,6 +18,7 @@
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "platform/db/Database.h"
+#include "platform/text/CodigoEmpresa.h"
 #include "platform/ui/Mensajes.h"
 #include "shell/Arranque.h"
 #include "shell/FrmParametros.h"
@@ -261,10 +262,10 @@ void FrmPrincipal::EligeEmpresa() {
 }
 
 void FrmPrincipal::AbreEmpresa() {
-    if (!CodigoEmpresaValido(CodigoEmpresa()))
-        throw ErrorArranque(QStringLiteral("el código de empresa «%1» no puede nombrar un fichero")
-                                .arg(CodigoEmpresa())
-                                .toStdString());
+    // A run takes the code as the company's number: a code that is none
+    // would stop it only after its first batches had reached the shop.
+    if (const QString motivo = MotivoCodigoEmpresaNoValido(CodigoEmpresa()); !motivo.isEmpty())
+        throw ErrorArranque(motivo.toStdString());
     // Opening never creates a database; a missing one is named here so the
     // cause is plain.
     if (!QFileInfo::exists(gRutaBD))
@@ -382,9 +383,8 @@ bool FrmPrincipal::MuestraConBloqueo(Ventana destino) {
         QStringLiteral("ventana «%1»")
             .arg(destino == Ventana::GenerarXML ? CmdSoloStock->text() : CmdSincronizar->text());
     // A run made from the window ends its story in the day's log as a
-    // scheduled one does: as each run ends, when the window stays open for
-    // more, else when it closes.
-    const bool cadaEjecucion = AvisaCadaEjecucion(*ventana, [&](const QString& orden) {
+    // scheduled one does: as each run ends, before its outcome box.
+    AvisaCadaEjecucion(*ventana, [&](const QString& orden) {
         ejecucion::CierraVentana(
             orden.isEmpty() ? funcion : funcion + QStringLiteral(", «%1»").arg(orden),
             EstadoSalidaVentana(*ventana), erroresAntes);
@@ -392,8 +392,6 @@ bool FrmPrincipal::MuestraConBloqueo(Ventana destino) {
     });
     ventana->MuestraModal();
     RelanzaFalloVentana(*ventana);
-    if (!cadaEjecucion && VentanaEjecuto(*ventana))
-        ejecucion::CierraVentana(funcion, EstadoSalidaVentana(*ventana), erroresAntes);
     return true;
 }
 

@@ -62,17 +62,17 @@ int EstadoSalidaVentana(const ui::Formulario& ventana) {
     return kSalidaNoEjecutado;
 }
 
-bool VentanaEjecuto(const ui::Formulario& ventana) {
-    const auto* feed = qobject_cast<const FrmGenerarXMLsolostock*>(&ventana);
-    return feed && feed->Generaciones() > 0;
-}
-
 bool AvisaCadaEjecucion(ui::Formulario& ventana,
                         std::function<void(const QString& orden)> alTerminar) {
-    auto* sincronizar = qobject_cast<FrmSincronizar*>(&ventana);
-    if (!sincronizar) return false;
-    sincronizar->AlTerminarEjecucion = std::move(alTerminar);
-    return true;
+    if (auto* sincronizar = qobject_cast<FrmSincronizar*>(&ventana)) {
+        sincronizar->AlTerminarEjecucion = std::move(alTerminar);
+        return true;
+    }
+    if (auto* feed = qobject_cast<FrmGenerarXMLsolostock*>(&ventana)) {
+        feed->AlTerminarEjecucion = std::move(alTerminar);
+        return true;
+    }
+    return false;
 }
 
 void RelanzaFalloVentana(const ui::Formulario& ventana) {

@@ -24,16 +24,12 @@ void InstalaFabricaVentanas(FabricaVentanas fabrica);
 // window's job ends well.
 int EstadoSalidaVentana(const ui::Formulario& ventana);
 
-// Whether a window that has closed and ran one job in all its time on
-// screen (the feed) ran it at least once, so that it has an outcome to
-// report. The synchronisation window reports each of its runs as it ends
-// (AvisaCadaEjecucion) and is never asked.
-bool VentanaEjecuto(const ui::Formulario& ventana);
-
 // Asks a window that runs several jobs while it stays open (the
-// synchronisation window: its clean-up leaves it open) to call `alTerminar`
-// as each run ends, with the command's caption for a run that is not a dump
-// (empty for a dump). False for a window whose one job ends with its close.
+// synchronisation window: its clean-up leaves it open; the feed window,
+// after a feed that never left) to call `alTerminar` as each run ends,
+// before its outcome box, with the command's caption for a run that is not
+// a dump (empty for a dump and a feed). False for a window whose one job
+// ends with its close.
 bool AvisaCadaEjecucion(ui::Formulario& ventana,
                         std::function<void(const QString& orden)> alTerminar);
 

@@ -22,11 +22,15 @@ ResultadoRemoto EnviaLote(EstadoVolcado& v, const QString& Proceso) {
                                     QStringLiteral(". No se puede escribir ") + fallo->ruta);
         return ResultadoRemoto::NoEjecutado;
     }
+    const bool detenidaAntes = !v.Remoto.Detenida().isEmpty();
     ResultadoRemoto r = v.Remoto.EjecutaPHP(FicheroSentencias, Proceso);
     if (QFileInfo::exists(FicheroSentencias)) QFile::remove(FicheroSentencias);
     // EjecutaPHP says what went wrong; this line says which batch was lost.
-    if (r == ResultadoRemoto::NoEjecutado)
-        v.Log(TipoLinea::Error, QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
+    // A batch a stop left unsent was said by EjecutaPHP; one the stop caught
+    // on its way is the stop's consequence, counted by the stop's cause.
+    if (r == ResultadoRemoto::NoEjecutado && !detenidaAntes)
+        v.Log(v.Remoto.Detenida().isEmpty() ? TipoLinea::Error : TipoLinea::Estado,
+              QStringLiteral("LOTE NO EJECUTADO: ") + Proceso);
     else if (r == ResultadoRemoto::ConErrores)
         v.Log(TipoLinea::Error, QStringLiteral("LOTE EJECUTADO CON ERRORES: ") + Proceso);
     return r;

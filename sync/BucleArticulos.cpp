@@ -189,7 +189,9 @@ void Lote(EstadoVolcado& v, long q) {
     }
     r.BorrarFicheroWeb(QStringLiteral("creapath.txt"));
     if (!r.SubirFicheroWeb(v.RutaCreaPath, QStringLiteral("creapath.txt"), gCarpetaTienda)) {
-        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO creapath.txt"));
+        // An upload that stopped the run was counted by its stop.
+        if (r.Detenida().isEmpty())
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO creapath.txt"));
         v.Anota(ResultadoRemoto::NoEjecutado);
     }
     r.LeePagina(gSitioWeb + QStringLiteral("creapath.php"));

@@ -181,7 +181,9 @@ void SubeAdjunto(EstadoVolcado& v, const QString& ruta, const QList<qint32>& pro
     v.Remoto.BorrarFicheroWeb(QStringLiteral("download/") + nombre);
     if (!v.Remoto.SubirFicheroWeb(texto::Ruta(ruta), nombre,
                                   gCarpetaTienda + QStringLiteral("download/"))) {
-        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + ruta);
+        // A transfer a stop took (or never tried) was counted by the stop.
+        if (v.Remoto.Detenida().isEmpty())
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + ruta);
         v.Remoto.AbrirFTP();
         v.Anota(ResultadoRemoto::NoEjecutado);
         for (const qint32 id : productos) v.Publicacion.FallaProducto(id);

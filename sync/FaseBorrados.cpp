@@ -224,8 +224,10 @@ ResultadoRemoto EnviaBorrados(EstadoVolcado& v, const std::vector<ProductoQuitad
         if (!fallos) {
             // Without their files gone the rows stay: the next run removes both.
             QFile::remove(v.RutaSentencias);
-            v.Log(TipoLinea::Error, QStringLiteral("LOTE NO ENVIADO: ") + proceso +
-                                        QStringLiteral(". No se han podido borrar sus imágenes"));
+            // A stopped run's batch is the stop's consequence, counted by its cause.
+            v.Log(v.Remoto.Detenida().isEmpty() ? TipoLinea::Error : TipoLinea::Estado,
+                  QStringLiteral("LOTE NO ENVIADO: ") + proceso +
+                      QStringLiteral(". No se han podido borrar sus imágenes"));
             return ResultadoRemoto::NoEjecutado;
         }
         for (const QString& fallo : *fallos) {

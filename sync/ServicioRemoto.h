@@ -33,7 +33,8 @@ class ServicioRemoto {
     virtual void CierraFTP() = 0;
     // Uploads a local file as `NombreFDestino` into `CarpetaDestino` (the
     // folder in force when that one cannot be entered); false when it did
-    // not arrive.
+    // not arrive. A stopped run tries nothing (its stop said why): a caller
+    // logs its own failure line only while Detenida() is empty.
     virtual bool SubirFicheroWeb(const QString& RutaFLocal, const QString& NombreFDestino,
                                  const QString& CarpetaDestino) = 0;
     // Callers delete before uploading again: a missing file is the usual case.
@@ -61,7 +62,9 @@ class ServicioRemoto {
     // file that could not be written); empty while it goes on.
     virtual QString Detenida() const { return QString(); }
     // Stops the run's sending for `motivo` (logged once): nothing more
-    // reaches the shop. Only the first reason counts.
+    // reaches the shop or is tried. Only the first reason counts. The caller
+    // has logged the cause as a failure: the stop line is its consequence,
+    // not a failure of its own.
     virtual void DetieneEnvios(const QString& motivo) { (void)motivo; }
     // The server's own reply when the last upload failed because it refused
     // the file ("553 Could not create file."); empty otherwise.

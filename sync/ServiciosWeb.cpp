@@ -232,7 +232,7 @@ bool ServiciosWeb::AnunciaEjecucion() {
     }
     BorrarFicheroWeb(gCarpetaTienda + NombreMarca(token_));
     marcaSubida_ = SubirFicheroWeb(marca.fileName(), NombreMarca(token_), gCarpetaTienda);
-    if (!marcaSubida_)
+    if (!marcaSubida_ && detenida_.isEmpty())
         registro_.Registra(
             TipoLinea::Error,
             QStringLiteral("ERROR SUBIENDO LA MARCA DE EJECUCIÓN a ") + gCarpetaTienda);
@@ -245,11 +245,16 @@ void ServiciosWeb::RetiraMarca() {
     marcaSubida_ = false;
 }
 
-void ServiciosWeb::Detiene(const QString& motivo) {
+void ServiciosWeb::Detiene(const QString& motivo, bool causaAnotada) {
     if (!detenida_.isEmpty()) return;
     detenida_ = motivo;
-    registro_.Registra(TipoLinea::Error, QStringLiteral("EJECUCIÓN DETENIDA: ") + motivo +
-                                             QStringLiteral(". No se envía nada más a la tienda"));
+    // One cause, one failure: the stop of a cause a failure line named just
+    // before is its consequence, a status line; a stop nothing named before
+    // (a file that takes no line, a folder that cannot be entered) is the
+    // failure itself.
+    registro_.Registra(causaAnotada ? TipoLinea::Estado : TipoLinea::Error,
+                       QStringLiteral("EJECUCIÓN DETENIDA: ") + motivo +
+                           QStringLiteral(". No se envía nada más a la tienda"));
 }
 
 void ServiciosWeb::AbrirFTP() {
@@ -296,17 +301,24 @@ void ServiciosWeb::AbrirFTP() {
         FtpCallado();
     } else if (!conectado) {
         // A server that refuses in its own words ("421 Too many
-        // connections") is named with its reply: it answered, it was not silent.
+        // connections") is named with its reply: it answered, it was not
+        // silent. One that took no connection at all is named with its port
+        // and the system's reason ("Connection refused": nothing listens
+        // there).
         const QString rechazo = mFTP->Rechazo();
-        registro_.Registra(
-            TipoLinea::Error,
-            QStringLiteral("No se ha podido conectar con el servidor ftp ") + gServidorFtp +
-                (rechazo.isEmpty() ? QString()
-                                   : QStringLiteral(": el servidor rechaza la conexión (") +
-                                         rechazo + QLatin1Char(')')));
+        const QString sistema = mFTP->MotivoSistema();
+        QString detalle;
+        if (!rechazo.isEmpty())
+            detalle = QStringLiteral(": el servidor rechaza la conexión (") + rechazo + u')';
+        else if (!sistema.isEmpty())
+            detalle =
+                QStringLiteral(" en el puerto %1 (%2)").arg(mFTP->PuertoEfectivo()).arg(sistema);
+        registro_.Registra(TipoLinea::Error,
+                           QStringLiteral("No se ha podido conectar con el servidor ftp ") +
+                               gServidorFtp + detalle);
         // Nothing of the run can reach the shop without a session, and the
         // later batches build on the ones it would lose.
-        Detiene(QStringLiteral("no se puede conectar con el servidor ftp ") + gServidorFtp);
+        Detiene(QStringLiteral("no se puede conectar con el servidor ftp ") + gServidorFtp, true);
     }
 }
 
@@ -317,7 +329,7 @@ void ServiciosWeb::FtpCallado() {
     registro_.Registra(TipoLinea::Depuracion,
                        QStringLiteral("FTP: ") + mFTP->GetLastErrorMessage());
     registro_.Registra(TipoLinea::Error, QStringLiteral("ERROR: ") + motivo);
-    Detiene(motivo);
+    Detiene(motivo, true);
 }
 
 void ServiciosWeb::CierraFTP() {
@@ -329,9 +341,11 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
                                    const QString& CarpetaDestino) {
     if (const auto fallo = PrimerFalloEscritura()) Detiene(MotivoFalloEscritura(*fallo));
     rechazoSubida_.clear();
+    // A stopped run tries nothing more: its stop said why, once.
+    if (!detenida_.isEmpty()) return false;
     bool subido = false;
     try {
-        if (mFTP && detenida_.isEmpty()) {
+        if (mFTP) {
             // A folder that cannot be entered must not send the file to the
             // folder in force (the FTP login folder may be the web root).
             if (!mFTP->SetFTPDirectory(CarpetaDestino)) {
@@ -355,8 +369,10 @@ bool ServiciosWeb::SubirFicheroWeb(const QString& RutaFLocal, const QString& Nom
     } catch (...) {
         subido = false;
     }
+    // The attempt, for the story; the failure is counted once, by the
+    // caller's own line or by the stop the attempt met.
     if (!subido)
-        registro_.Registra(TipoLinea::Error,
+        registro_.Registra(TipoLinea::Estado,
                            QStringLiteral("Error subiendo fichero ") + RutaFLocal);
     return subido;
 }
@@ -505,7 +521,9 @@ ResultadoRemoto ServiciosWeb::EjecutaPHP(const QString& FicheroSentencias, const
         lote = EjecutaLote(*this, registro_, FicheroSentencias, Proceso);
     }
     enLote_ = false;
-    if (!detencionPendiente_.isEmpty()) Detiene(std::exchange(detencionPendiente_, QString()));
+    // The batch has named the request that got no answer in its own failure line.
+    if (!detencionPendiente_.isEmpty())
+        Detiene(std::exchange(detencionPendiente_, QString()), true);
     return lote.resultado;
 }
 
@@ -563,8 +581,11 @@ Lote EjecutaLote(ServicioRemoto& remoto, RegistroVolcado& registro,
     registro.Registra(TipoLinea::Peticion, Proceso);
     remoto.BorrarFicheroWeb(gCarpetaTienda + kSentencias);
     if (!remoto.SubirFicheroWeb(FicheroSentencias, kSentencias, gCarpetaTienda)) {
-        registro.Registra(TipoLinea::Error,
-                          QStringLiteral("ERROR SUBIENDO FICHERO sentencias.sql"));
+        // An upload that stopped the run (a silent server, a folder that
+        // cannot be entered) was counted by its stop.
+        if (remoto.Detenida().isEmpty())
+            registro.Registra(TipoLinea::Error,
+                              QStringLiteral("ERROR SUBIENDO FICHERO sentencias.sql"));
         // A broken transfer may have left part of the file on the server.
         remoto.BorrarFicheroWeb(gCarpetaTienda + kSentencias);
         lote.subidaFallida = true;
@@ -614,7 +635,8 @@ void BorraCachePrestashop(ServicioRemoto& remoto, RegistroVolcado& registro) {
     registro.Registra(TipoLinea::Peticion, QStringLiteral("BORRANDO CACHÉ DE PRESTASHOP"));
     const QString url = gSitioWeb + QStringLiteral("borracache.php");
     const RespuestaWeb r = remoto.PidePagina(url);
-    if (!r.Correcta)
+    // A request that stopped the run was counted by its stop, which names it.
+    if (!r.Correcta && remoto.Detenida().isEmpty())
         registro.Registra(TipoLinea::Error,
                           QStringLiteral("ERROR BORRANDO CACHÉ DE PRESTASHOP: sin respuesta de ") +
                               UrlParaLog(url) + EntreParentesis(r.Error));
@@ -624,9 +646,14 @@ bool SubirFicherosScripts(ServicioRemoto& remoto, RegistroVolcado& registro) {
     // Each script replaces the shop's copy only once it is there whole: a
     // failed upload leaves the shop the copy it had. Without every script of
     // this version, and the marker that lets them act, each batch of the run
-    // would fail for that one cause: the run stops at the first.
+    // would fail for that one cause: the run stops at the first. A run
+    // stopped already (no session) tries none: its stop said why.
+    if (!remoto.Detenida().isEmpty()) return false;
     for (const QString& nombre : kScripts) {
         if (!remoto.SubirFicheroWeb(RutaPhpShop(nombre), nombre, gCarpetaTienda)) {
+            // An upload that stopped the run (a silent server) was counted by
+            // its stop.
+            if (!remoto.Detenida().isEmpty()) return false;
             const QString rechazo = remoto.RechazoSubida();
             registro.Registra(
                 TipoLinea::Error,

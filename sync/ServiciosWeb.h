@@ -61,7 +61,7 @@ class ServiciosWeb : public ServicioRemoto {
 
     const QString& Token() const { return token_; }
     QString Detenida() const override { return detenida_; }
-    void DetieneEnvios(const QString& motivo) override { Detiene(motivo); }
+    void DetieneEnvios(const QString& motivo) override { Detiene(motivo, true); }
     QString RechazoSubida() const override { return rechazoSubida_; }
 
   private:
@@ -75,7 +75,9 @@ class ServiciosWeb : public ServicioRemoto {
     bool SubePorNombreTemporal(const QString& local, const QString& remoto);
     // One rename; a silent server stops the run.
     bool Renombra(const QString& de, const QString& a);
-    void Detiene(const QString& motivo);
+    // The stop line: a status line when `causaAnotada` (a failure line
+    // named the cause just before), else the run's failure line.
+    void Detiene(const QString& motivo, bool causaAnotada = false);
     // The FTP server stayed silent past its limit: logged, naming the
     // server, and the run stops.
     void FtpCallado();

@@ -80,7 +80,9 @@ bool SubeFoto(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsi
         return false;
     }
     if (clase == ClaseImagen::NoExiste || !SubeBytes(v, l, f, bytes)) {
-        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
+        // A transfer a stop took (or never tried) was counted by the stop.
+        if (clase == ClaseImagen::NoExiste || v.Remoto.Detenida().isEmpty())
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO ") + f.Origen);
         Falla(l, i, i);
         v.Remoto.AbrirFTP();
         // A missing picture needs a person; a transfer that broke, another try.
@@ -139,8 +141,9 @@ class PartesEnCurso {
             esperan_.push_back(parte);
             Lanza();
         } else {
-            v_.Log(TipoLinea::Error,
-                   QStringLiteral("ERROR SUBIENDO FICHERO ") + l_.nombreLista + Parte(parte));
+            if (v_.Remoto.Detenida().isEmpty())
+                v_.Log(TipoLinea::Error,
+                       QStringLiteral("ERROR SUBIENDO FICHERO ") + l_.nombreLista + Parte(parte));
             // Lines that never reached the shop are pictures left unplaced,
             // and no request is asked to resize a list it cannot find.
             v_.Anota(ResultadoRemoto::NoEjecutado);

@@ -97,7 +97,9 @@ ResultadoRemoto VolcadoPrestashop::Ejecuta(const ParametrosVolcado& parametros) 
     // fail for that one cause.
     // Texts of a language the shop lacks would be rows of no language: the
     // run sends nothing.
-    const bool sinEnvio = trabajoBloqueado_ || sinScripts_;
+    // Nor once the set-up stopped it (a server that did not answer): its
+    // stop said why, and nothing more is tried, the shop's database included.
+    const bool sinEnvio = trabajoBloqueado_ || sinScripts_ || !v.Remoto.Detenida().isEmpty();
     if (!sinEnvio && !Fases.CompruebaIdiomas(v)) {
         v.Anota(ResultadoRemoto::NoEjecutado);
     } else if (!sinEnvio && CompruebaColumnaYVersion()) {
@@ -197,6 +199,9 @@ void VolcadoPrestashop::Volcado() {
     ActualizaContenido();
     if (baseSinConfirmar_) return;
     v.Anota(Fases.RecorreArticulos(v));
+    // The steps after the articles only send: a stopped run tries none of
+    // them (its stop said why, once), and confirms nothing.
+    if (!v.Remoto.Detenida().isEmpty()) return;
 
     if (!esS && p.RegenerarIndices) IndicesBusqueda();
     if (!esS) EliminaFotosAntiguas();
@@ -252,15 +257,20 @@ void VolcadoPrestashop::EliminaFotosAntiguas() {
     // not arrive leaves replaced pictures on the server.
     if (QFile::exists(v.RutaImgBorra) &&
         !v.Remoto.SubirFicheroWeb(v.RutaImgBorra, QStringLiteral("imgborra.txt"), gCarpetaTienda)) {
-        v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
+        // An upload that stopped the run was counted by its stop.
+        if (v.Remoto.Detenida().isEmpty())
+            v.Log(TipoLinea::Error, QStringLiteral("ERROR SUBIENDO FICHERO imgborra.txt"));
         v.Anota(ResultadoRemoto::NoEjecutado);
         v.Remoto.AbrirFTP();
     }
     const QString url = gSitioWeb + QStringLiteral("borraimg.php?sufijofoto=") + gSufijoFoto;
     const RespuestaWeb r = v.Remoto.PidePagina(url);
     // Without an answer nothing says the pictures went: that is no success.
+    // A request that stopped the run was counted by its stop.
     if (!r.Correcta) {
-        v.Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE borraimg.php ") + r.Error);
+        if (v.Remoto.Detenida().isEmpty())
+            v.Log(TipoLinea::Error,
+                  QStringLiteral("ERROR: SIN RESPUESTA DE borraimg.php ") + r.Error);
         v.Anota(ResultadoRemoto::NoEjecutado);
     }
     if (r.Texto.contains(QStringLiteral("Error al ejecutar consulta:"))) {

@@ -124,6 +124,8 @@ void FrmGenerarXMLsolostock::CmdSi_Click() {
         registro.Registra(TipoLinea::Error, QStringLiteral("ERROR: ") + ultimo_.Detalle);
         qWarning().noquote() << "FrmGenerarXMLsolostock:" << ultimo_.Detalle;
     }
+    // The closing line tells when the feed ended, not when its box was answered.
+    if (AlTerminarEjecucion) AlTerminarEjecucion(QString());
     const AvisoFeed aviso = MensajeFeed(ultimo_, carpeta);
     ui::MsgBox(aviso.Texto, aviso.Advertencia ? ui::Icono::Exclamacion : ui::Icono::Informacion,
                ui::Botones::Ok);

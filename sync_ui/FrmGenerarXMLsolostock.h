@@ -38,6 +38,9 @@ class FrmGenerarXMLsolostock : public ui::Formulario {
     // Seam, set before the tag is written or the window shown: how the shop
     // connection is opened at load.
     std::function<void(const QString& cadena)> AbreConexionTienda;
+    // Told when a Generate has ended, before its outcome box: the opener
+    // writes the run's closing line with it (the argument is empty).
+    std::function<void(const QString& orden)> AlTerminarEjecucion;
 
     // The settings read at load.
     const ConfigFeed& Configuracion() const { return config_; }

@@ -387,7 +387,11 @@ void FrmSincronizar::EmpiezaEjecucion() {
 // A run the operator started says how it ended when the shop did not take
 // all of it; an unattended run says it with its exit status. The count is
 // the one the run's closing line gives: the log's failure lines of this run.
+// The closing line is written first: it tells when the run ended, not when
+// somebody answered the box.
 void FrmSincronizar::TerminaEjecucion(const QString& orden) {
+    const int errores = registro_.LineasError() - erroresAntes_;
+    if (AlTerminarEjecucion) AlTerminarEjecucion(orden);
     if (!modoArrancado_ && resultado_ != ResultadoRemoto::Ejecutado) {
         const bool conErrores = resultado_ == ResultadoRemoto::ConErrores;
         QString cabecera;
@@ -405,11 +409,10 @@ void FrmSincronizar::TerminaEjecucion(const QString& orden) {
                 "La sincronización no se ha completado (estado 4): algo no llegó a la tienda o no "
                 "fue confirmado. Vuelva a intentarlo o corrija lo que indica el registro.");
         ui::MsgBox(cabecera + QStringLiteral("\nFallos anotados en el registro: ") +
-                       QString::number(registro_.LineasError() - erroresAntes_) +
-                       QStringLiteral("\nRegistro del día: ") + registro_.RutaLog,
+                       QString::number(errores) + QStringLiteral("\nRegistro del día: ") +
+                       registro_.RutaLog,
                    conErrores ? ui::Icono::Exclamacion : ui::Icono::Critico);
     }
-    if (AlTerminarEjecucion) AlTerminarEjecucion(orden);
 }
 
 void FrmSincronizar::Load() {

@@ -43,10 +43,10 @@ class FrmSincronizar : public ui::Formulario {
     // connection is opened at load, and what runs a dump.
     std::function<void(const QString& cadena)> AbreConexionTienda;
     std::function<ResultadoRemoto(const ParametrosVolcado&)> Volcador;
-    // Told when a run from one of the window's commands has ended and shown
-    // its outcome, before the window closes: `orden` is empty for a dump and
-    // the command's caption for the obsolete-image clean-up. The opener
-    // writes the run's closing line with it.
+    // Told when a run from one of the window's commands has ended, before
+    // its outcome box and before the window closes: `orden` is empty for a
+    // dump and the command's caption for the obsolete-image clean-up. The
+    // opener writes the run's closing line with it.
     std::function<void(const QString& orden)> AlTerminarEjecucion;
 
     RegistroVolcado& Registro() { return registro_; }

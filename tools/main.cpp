@@ -14,7 +14,8 @@
 // --esquema names one.
 //
 // Status: 0 done, 1 the work failed (the reason on standard error, nothing
-// changed), 2 a command line it does not understand.
+// changed), 2 a command line it does not understand (a company code "crea"
+// cannot make: six digits, of a number a run can read).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <exception>
 
 #include "platform/db/Database.h"
+#include "platform/text/CodigoEmpresa.h"
 #include "tools/EmpresaERP.h"
 
 #ifndef VEK_ESQUEMA_FUENTE
@@ -77,6 +79,12 @@ int main(int argc, char** argv) {
     try {
         if (orden == QLatin1String("crea")) {
             if (a.size() != 4) return Uso();
+            // A run reads the code as the company's number: a company the
+            // program could not synchronise is not made at all.
+            if (const QString numero = MotivoCodigoEmpresaNoValido(codigo); !numero.isEmpty()) {
+                Escribe(stderr, QStringLiteral("vek_empresa: %1; no se hace nada").arg(numero));
+                return 2;
+            }
             erp::CreaEmpresa(datos, codigo, a[3], esquema);
             Escribe(stdout, QStringLiteral("empresa %1 creada en %2").arg(codigo, datos));
             return 0;

@@ -42,6 +42,17 @@ void EligeSegundaEmpresa() {
 
 const QString kFalla = QString::fromUtf8(kFallaArranque);
 
+// A data folder whose list and database hold the company `codigo` alone, as
+// an earlier company tool could make it.
+std::function<void(const QString&)> ConEmpresa(const char* codigo) {
+    return [codigo = QString::fromLatin1(codigo)](const QString& d) {
+        QFile::remove(d + "/BDLOCAL.mdb");
+        CreaListaEmpresas(d, {{codigo, "EMPRESA RARA"}});
+        const QMap<QString, QVariant> p = ParametrosValidos();
+        CreaEmpresa(d, codigo, &p);
+    };
+}
+
 class Arranque : public EntornoShell {
   protected:
     void SetUp() override {
@@ -311,6 +322,23 @@ TEST_F(Arranque, LosFallosTerminanElProgramaConSuMensajeSinDejarNadaAtras) {
         {"listed company without its database",
          [](const QString& d) { QFile::remove(d + "/BD000002.mdb"); }, "/STOCK:000002", kFalla,
          QStringLiteral("no existe la base de datos de la empresa 000002"), ui::Icono::Critico},
+        // A run reads the code as the company's number: a company whose code
+        // is none is refused before anything is opened or sent, not after
+        // its first batches reached the shop.
+        {"a company code with a ';'", ConEmpresa("00;001"), "/PRESTASHOP:00;001", kFalla,
+         QStringLiteral("el código de empresa «00;001» no es un número de seis cifras"),
+         ui::Icono::Critico},
+        {"a company code with letters", ConEmpresa("AB0001"), "/STOCK:AB0001", kFalla,
+         QStringLiteral("el código de empresa «AB0001» no es un número de seis cifras"),
+         ui::Icono::Critico},
+        {"a company number beyond what the articles' lists hold", ConEmpresa("040000"),
+         "/SOLOARTIC:040000", kFalla,
+         QStringLiteral("el código de empresa «040000» no es un número de seis cifras, de "
+                        "000000 a 032767"),
+         ui::Icono::Critico},
+        {"the main window for a company code with letters", ConEmpresa("AB0001"), "AB0001", kFalla,
+         QStringLiteral("el código de empresa «AB0001» no es un número de seis cifras"),
+         ui::Icono::Critico},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.porque) + ": " + c.linea);
@@ -425,10 +453,11 @@ TEST_F(Arranque, LaCarpetaDeDatosEsPathConnectOSiNoLaActual) {
     EXPECT_EQ(CarpetaDatosInicial(), QDir::currentPath());
 }
 
-// The connection string takes the data folder and the company code as
-// written: a ";" (or a brace, an equals sign) in either neither cuts the
-// string nor sends the start-up to another file.
-TEST_F(Arranque, UnPuntoYComaEnLaCarpetaDeDatosOEnElCodigoSeTomaTalCual) {
+// The connection string takes the data folder as written: a ";" (or a
+// brace, an equals sign) in it neither cuts the string nor sends the
+// start-up to another file. (A company code is digits: one holding a ";" is
+// refused before anything is opened.)
+TEST_F(Arranque, UnPuntoYComaEnLaCarpetaDeDatosSeTomaTalCual) {
     struct Caso {
         const char* porque;
         QString carpeta;  // under the data folder
@@ -439,7 +468,6 @@ TEST_F(Arranque, UnPuntoYComaEnLaCarpetaDeDatosOEnElCodigoSeTomaTalCual) {
         {"';' and '=' in PATH_CONNECT", QStringLiteral("a;Data Source=b"),
          QStringLiteral("000001")},
         {"braces in PATH_CONNECT", QStringLiteral("da{t}os"), QStringLiteral("000001")},
-        {"a ';' in the company code", QStringLiteral("datos"), QStringLiteral("00;001")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

@@ -274,6 +274,10 @@ TEST_F(EjecucionProtegida, CadaEjecucionDeLaVentanaTerminaConSuLineaDeCierre) {
         return ResultadoRemoto::Ejecutado;
     });
     CajasReales cajas;
+    // The closing line is stamped when the run ends, not when its box is
+    // answered.
+    QStringList lineasAlMostrarse;
+    cajas.AlMostrarse = [&](QMessageBox*) { lineasAlMostrarse = LineasLogDelDia(Trabajo()); };
     FrmPrincipal principal(QStringLiteral("000001"));
     principal.Carga();
     QStringList lineasAlLimpiar;
@@ -289,11 +293,12 @@ TEST_F(EjecucionProtegida, CadaEjecucionDeLaVentanaTerminaConSuLineaDeCierre) {
     EXPECT_TRUE(lineasAlLimpiar.last().endsWith(
         QStringLiteral("FIN DE LA EJECUCIÓN: empresa 000001, ventana «Sincronizar tienda "
                        "prestashop», «Borrar imágenes no usadas para ganar espacio WEB.», estado 4 "
-                       "(la tienda no se alcanzó o no confirmó; reintentar), 2 fallos anotados")))
+                       "(la tienda no se alcanzó o no confirmó; reintentar), 1 fallo anotado")))
         << todo;
+    EXPECT_EQ(lineasAlMostrarse, lineasAlLimpiar) << todo;
     // The clean-up's outcome box, answered while the window is still open.
     ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(u'\n').toStdString();
-    EXPECT_TRUE(cajas.textos[0].contains(QStringLiteral("Fallos anotados en el registro: 2")))
+    EXPECT_TRUE(cajas.textos[0].contains(QStringLiteral("Fallos anotados en el registro: 1")))
         << cajas.textos[0].toStdString() << "\n"
         << todo;
     EXPECT_EQ(cajas.iconos.value(0), QMessageBox::Critical);

@@ -111,6 +111,15 @@ TEST_F(HerramientaEmpresa, CreaEmpresasAnadeParametrosYEjecutaSqlConLasReglasDel
         {{"crea", Datos(), "00001", "Cinco"}, 2, "no tiene seis caracteres"},
         {{"crea", Datos(), "0000001", "Siete"}, 2, "no tiene seis caracteres"},
         {{"crea", Datos(), "../001", "Fuera"}, 2, "no puede nombrar un fichero"},
+        // A run reads the code as the company's number: a company it could
+        // not synchronise is not made.
+        {{"crea", Datos(), "00;001", "Punto y coma"},
+         2,
+         "el código de empresa «00;001» no es un número de seis cifras"},
+        {{"crea", Datos(), "AB0001", "Letras"},
+         2,
+         "el código de empresa «AB0001» no es un número de seis cifras"},
+        {{"crea", Datos(), "040000", "Fuera de rango"}, 2, "de 000000 a 032767"},
         {{"parametros", Datos(), "1", "Server_Bd=x"}, 2, "no tiene seis caracteres"},
         {{"sql", Datos(), "0001", "-e", "DELETE FROM M_ARTIC"}, 2, "no tiene seis caracteres"},
         {{"parametros", Datos(), "000003"}, 1, "no existe"},
@@ -133,7 +142,9 @@ TEST_F(HerramientaEmpresa, CreaEmpresasAnadeParametrosYEjecutaSqlConLasReglasDel
     }
     EXPECT_EQ(Bytes(lista), antesLista);
     EXPECT_EQ(Bytes(empresa), antesEmpresa);
-    EXPECT_FALSE(QFileInfo::exists(Datos() + QStringLiteral("/BD00001.mdb")));
+    for (const char* codigo : {"00001", "00;001", "AB0001", "040000"})
+        EXPECT_FALSE(QFileInfo::exists(Datos() + QStringLiteral("/BD%1.mdb").arg(codigo)))
+            << codigo;
 
     // The parameter row: the program's defaults, the values given, the
     // description of the list, and the default language's row.

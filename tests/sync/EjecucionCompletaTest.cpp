@@ -823,17 +823,26 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
         return true;
     };
     const QString usuarioPc = QStringLiteral("vkpc%1").arg(GetParam());
+    // One cause, one count: a server that stops the run is its one failure,
+    // wherever it strikes; what the stop leaves unsent counts nothing.
+    const QString unFallo = QStringLiteral(
+        "FIN DE LA EJECUCIÓN: empresa 000001, /PRESTASHOP, estado 4 (la tienda no se alcanzó o no "
+        "confirmó; reintentar), 1 fallo anotado");
     const std::vector<Caso> casos = {
-        {"nothing listens at the shop's web address",
+        {"nothing listens at the shop's web address: the first request stops the run, nothing "
+         "more is tried",
          [&] {
              return pon("WWW", QStringLiteral("http://127.0.0.1:%1/%2/")
                                    .arg(PuertoCerrado())
                                    .arg(tienda_->nombre()));
          },
          kSalidaNoEjecutado,
-         {"LOTE NO EJECUTADO: SINCRONIZANDO MARCAS FABRICANTES"},
+         {"EJECUCIÓN DETENIDA: el servidor web no ha respondido a http://127.0.0.1:", unFallo},
          "",
-         true},
+         true,
+         60,
+         false,
+         {"CARGANDO MARCAS FABRICANTES", "LOTE NO"}},
         {"a shop folder that is not there: nothing is uploaded elsewhere",
          [&] { return pon("Carpeta_tienda", QStringLiteral("/no_existe_") + tienda_->nombre()); },
          kSalidaNoEjecutado,
@@ -881,7 +890,7 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
              return pon("Puerto_Ftp", QString::number(falso->puerto()));
          },
          kSalidaNoEjecutado,
-         {"ERROR: el servidor ftp 127.0.0.1 no responde"},
+         {"ERROR: el servidor ftp 127.0.0.1 no responde", unFallo},
          "",
          true,
          kLimiteFtp * 3.0},
@@ -895,7 +904,7 @@ TEST_P(EjecucionCompleta, CadaCasoDesatendidoTerminaConSuEstado) {
          },
          kSalidaNoEjecutado,
          {"ERROR: el servidor ftp 127.0.0.1 no responde",
-          "EJECUCIÓN DETENIDA: el servidor ftp 127.0.0.1 no responde"},
+          "EJECUCIÓN DETENIDA: el servidor ftp 127.0.0.1 no responde", unFallo},
          "",
          true,
          kLimiteFtp * 4.0},

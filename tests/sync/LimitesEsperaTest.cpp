@@ -263,18 +263,20 @@ TEST(FtpCallado, UnServidorQueNoSaludaSeNombraConLosSegundosQueSeLeEspero) {
         RegistroVolcado registro;
         QStringList lineas;
         registro.Suscribe([&](TipoLinea t, const QString& l) {
-            if (t == TipoLinea::Error) lineas << l.mid(22);
+            lineas << (t == TipoLinea::Error ? QStringLiteral("[fallo] ") : QString()) + l.mid(22);
         });
         ServiciosWeb web(registro);
         web.AbrirFTP();
-        EXPECT_EQ(lineas, (QStringList{QStringLiteral("ERROR: el servidor ftp 127.0.0.1 no "
-                                                      "responde (%1 s sin respuesta)")
+        // One failure: the silence; the stop is its consequence.
+        EXPECT_EQ(lineas, (QStringList{QStringLiteral("[fallo] ERROR: el servidor ftp 127.0.0.1 "
+                                                      "no responde (%1 s sin respuesta)")
                                            .arg(QLatin1String(c.segundos)),
                                        QStringLiteral("EJECUCIÓN DETENIDA: el servidor ftp "
                                                       "127.0.0.1 no responde (%1 s sin "
                                                       "respuesta). No se envía nada más a la "
                                                       "tienda")
                                            .arg(QLatin1String(c.segundos))}));
+        EXPECT_EQ(registro.LineasError(), 1);
     }
 }
 

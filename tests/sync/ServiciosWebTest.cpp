@@ -3,6 +3,7 @@
 // levels), with the shop-side scripts of PHPSHOP/.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
@@ -18,15 +19,20 @@
 
 #include "RemotoGrabado.h"
 #include "core/BaseDatos.h"
+#include "core/Ficheros.h"
 #include "core/Genericas.h"
 #include "core/cFTP.h"
 #include "platform/mensajes/Mensajes.h"
 #include "platform/text/Texto.h"
 #include "support/EstadoCompartido.h"
+#include "support/Loopback.h"
 #include "support/ServidorFtpPropio.h"
 #include "support/Servidores.h"
+#include "support/VariableEntorno.h"
+#include "sync/ImagenesObsoletas.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/ServiciosWeb.h"
+#include "sync/VuelcaDatosPrestashop.h"
 
 namespace {
 
@@ -305,6 +311,133 @@ TEST_F(ServiciosPrueba, UnaPeticionFallidaAlScriptSeRegistraYElLoteNoSeEjecuta) 
     }
 }
 
+// One cause, one count: a run that cannot reach the shop (an FTP session
+// refused, nothing listening at the FTP port, an FTP server that never
+// greets, a server that stores no script, a day's log on a full disk) says
+// so, stops, and counts that one failure, whatever the action: a
+// synchronisation, the vouchers, the stock, the clean-up of unused pictures.
+// After the stop line nothing more is tried: no upload, no line of a failure
+// the stop caused.
+struct Lineas {
+    QStringList todas;
+    QStringList fallos;  // the counted ones
+};
+
+// One action on a remote side of its own, its lines kept as they are logged
+// (also those a log that refuses them sends to standard error).
+Lineas EjecutaAccion(const QString& accion, const QString& rutaLog, const QString& carpeta) {
+    RegistroVolcado registro;
+    registro.RutaLog = rutaLog;
+    Lineas l;
+    registro.Suscribe([&](TipoLinea tipo, const QString& linea) {
+        const QString texto = linea.mid(22);
+        l.todas << texto;
+        if (tipo == TipoLinea::Error || texto.startsWith(QLatin1String("ERROR"))) l.fallos << texto;
+    });
+    ServiciosWeb web(registro);
+    web.SegundosEspera = 0;
+    if (accion == QLatin1String("limpieza")) {
+        EXPECT_FALSE(BorraImagenesObsoletas(web, registro, {}, 1));
+    } else {
+        ServiciosFase servicios(registro, web);
+        FasesVolcado fases;
+        // A run the set-up stopped reaches none of the shop's steps.
+        fases.RecreaTablaArtic = [](EstadoVolcado&) {};
+        fases.CompruebaIdiomas = [&l](EstadoVolcado&) {
+            l.todas << QStringLiteral("<pasos de la tienda>");
+            return false;
+        };
+        VolcadoPrestashop v(servicios, VentanaVolcado{}, fases);
+        v.Estado.Carpeta = carpeta;
+        ParametrosVolcado p;
+        p.Tipo = accion;
+        p.FamFotos = p.ArtFotos = p.Adjuntos = p.Stock = true;
+        EXPECT_EQ(v.Ejecuta(p), ResultadoRemoto::NoEjecutado);
+    }
+    EXPECT_EQ(registro.LineasError(), l.fallos.size());
+    return l;
+}
+
+TEST_P(EjecucionRemota, CadaCausaCuentaUnFalloEnCadaAccionYNadaSeIntentaTrasLaDetencion) {
+    Prepara(GetParam());
+    if (IsSkipped()) return;
+    const auto& e = ServidoresPrueba::entorno();
+    const QString log = registro.RutaLog;
+    const int cerrado = PuertoCerrado();
+    ASSERT_GT(cerrado, 0);
+    int mudo = 0;
+    const int escucha = loopback::Escucha(0, mudo);  // takes connections, never greets
+    ASSERT_GE(escucha, 0);
+    const auto cierra = qScopeGuard([escucha] { ::close(escucha); });
+    ServidorFtpPropio sinEscritura(ServidorFtpPropio::Cuenta::SinEscritura);
+    ASSERT_GT(sinEscritura.puerto(), 0) << "the test's own FTP server did not start";
+
+    struct Causa {
+        const char* porque;
+        std::function<void()> prepara;
+        QString fallo;    // the one counted line (its beginning)
+        QString detiene;  // the stop line (its beginning)
+        bool logLleno = false;
+        bool silencioCorto = false;  // a one-second FTP silence limit (the server never speaks)
+    };
+    const std::vector<Causa> causas = {
+        {"the FTP server refuses the session", [] { gClaveFtp = QStringLiteral("no-es-la-clave"); },
+         "No se ha podido conectar con el servidor ftp 127.0.0.1: el servidor rechaza la "
+         "conexión (530 ",
+         "EJECUCIÓN DETENIDA: no se puede conectar con el servidor ftp 127.0.0.1."},
+        // Named as the web server's line names an address that takes no
+        // connection: its port and the system's reason.
+        {"nothing listens at the FTP port", [&] { gPuertoFtp = QString::number(cerrado); },
+         QStringLiteral("No se ha podido conectar con el servidor ftp 127.0.0.1 en el puerto %1 "
+                        "(Connection refused)")
+             .arg(cerrado),
+         "EJECUCIÓN DETENIDA: no se puede conectar con el servidor ftp 127.0.0.1."},
+        {"the FTP server never greets", [&] { gPuertoFtp = QString::number(mudo); },
+         "ERROR: el servidor ftp 127.0.0.1 no responde (",
+         "EJECUCIÓN DETENIDA: el servidor ftp 127.0.0.1 no responde", false, true},
+        {"the FTP server stores no script",
+         [&] { gPuertoFtp = QString::number(sinEscritura.puerto()); },
+         "ERROR SUBIENDO FICHERO ejecuta.php: el servidor ftp responde 553 ",
+         "EJECUCIÓN DETENIDA: la tienda no tiene el script ejecuta.php de esta versión"},
+        {"the day's log is on a full disk", [] {},
+         "EJECUCIÓN DETENIDA: no se puede escribir el fichero " + texto::Ruta(log),
+         "EJECUCIÓN DETENIDA: no se puede escribir el fichero", true},
+    };
+    for (const Causa& c : causas) {
+        for (const QString& accion : QStringList{"T", "V", "S", "limpieza"}) {
+            SCOPED_TRACE(std::string(c.porque) + ", " + accion.toStdString());
+            gPuertoFtp = QString::number(e.ftpPuerto);
+            gClaveFtp = e.ftpClave;
+            std::optional<VariableEntorno> limite;
+            if (c.silencioCorto) limite.emplace("VEK_LIMITE_FTP", "1");
+            c.prepara();
+            QFile::remove(log);
+            if (c.logLleno) {
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), log));
+            }
+            const Lineas l = EjecutaAccion(accion, log, trabajo.path());
+            OlvidaFalloEscritura();
+            QFile::remove(log);
+            const std::string todo = l.todas.join('\n').toStdString();
+            ASSERT_EQ(l.fallos.size(), 1) << todo;
+            EXPECT_TRUE(l.fallos[0].startsWith(c.fallo)) << todo;
+            const QStringList paradas = l.todas.filter(QStringLiteral("EJECUCIÓN DETENIDA"));
+            ASSERT_EQ(paradas.size(), 1) << todo;
+            EXPECT_TRUE(paradas[0].startsWith(c.detiene)) << todo;
+            // Nothing is tried after the stop: no upload, no request.
+            const QStringList despues = l.todas.mid(l.todas.indexOf(paradas[0]) + 1);
+            for (const QString& s : despues) {
+                EXPECT_FALSE(s.contains(QStringLiteral("subiendo"), Qt::CaseInsensitive) ||
+                             s.contains(QStringLiteral("BORRANDO CACHÉ")) ||
+                             s.contains(QStringLiteral("bloque")) ||
+                             s == QStringLiteral("<pasos de la tienda>"))
+                    << s.toStdString() << "\n"
+                    << todo;
+            }
+        }
+    }
+}
+
 // A session that cannot be opened stops the run at once: nothing could reach
 // the shop, and each further attempt at a server that never answers would
 // cost its 30 seconds again.
@@ -320,14 +453,17 @@ TEST_F(ServiciosPrueba, ConElServidorFtpCaidoLaEjecucionSeDetieneAlPrimerIntento
     EXPECT_FALSE(SubirFicherosScripts(*web, registro));
     web->AbrirFTP();
     const QString cred = Local(QStringLiteral("PHPSHOP/bdlumar.ccc"));
+    // Named with its port and the system's reason; after the stop nothing
+    // more is tried (no upload of the scripts) and the one failure is the
+    // connection's.
     const QStringList esperado = {
-        "No se ha podido conectar con el servidor ftp 127.0.0.1",
+        "No se ha podido conectar con el servidor ftp 127.0.0.1 en el puerto 1 (Connection "
+        "refused)",
         "EJECUCIÓN DETENIDA: no se puede conectar con el servidor ftp 127.0.0.1. No se envía "
         "nada más a la tienda",
-        "LOTE NO ENVIADO (ejecución detenida): P",
-        "Error subiendo fichero " + Local(QStringLiteral("PHPSHOP/ejecuta.php")),
-        "ERROR SUBIENDO FICHERO ejecuta.php"};
+        "LOTE NO ENVIADO (ejecución detenida): P"};
     EXPECT_EQ(LineasLog(), esperado) << qPrintable(LineasLog().join("\n"));
+    EXPECT_EQ(registro.LineasError(), 1);
     EXPECT_EQ(web->Detenida(),
               QStringLiteral("no se puede conectar con el servidor ftp 127.0.0.1"));
     EXPECT_TRUE(QFile::exists(cred)) << "no credentials file is written or touched any more";

@@ -23,6 +23,9 @@ namespace {
 struct Grabadora : RemotoGrabado {
     QHash<QString, QString> respuestas;  // page replies by URL; "<sin respuesta>": none
     QStringList fallan;                  // names whose upload fails
+    QString detenida;                    // why the remote side stopped the run ("": it goes on)
+
+    QString Detenida() const override { return detenida; }
 
     Grabadora() {
         // The shop-side scripts are taken as there: the recorder has no PHPSHOP.
@@ -644,6 +647,28 @@ TEST_F(VolcadoPasos, SinConfirmarMarcasAtributosOFamiliasNoSeEnviaNingunArticulo
         EXPECT_EQ(detenida, *c.linea ? QStringList{c.linea} : QStringList());
         QFile::remove(dir.filePath("sentencias.sql"));
     }
+}
+
+// A run the remote side stopped during the article loop (a server that
+// stopped answering) tries none of the steps after it: they only send, and
+// the stop said why once. Nor is the cache asked for at the close.
+TEST_F(VolcadoPasos, UnaEjecucionDetenidaEnLosArticulosNoIntentaNingunPasoPosterior) {
+    FasesVolcado f = g.fases();
+    f.RecorreArticulos = [this](EstadoVolcado&) {
+        g.anota("Articulos");
+        g.detenida = QStringLiteral("el servidor ftp 127.0.0.1 no responde (60 s sin respuesta)");
+        return ResultadoRemoto::NoEjecutado;
+    };
+    VolcadoPrestashop v(servicios, g.ventana(), f);
+    v.Estado.Carpeta = dir.path();
+    EXPECT_EQ(v.Ejecuta({"T", "", "", true, true, true, true}), ResultadoRemoto::NoEjecutado);
+    EXPECT_EQ(pasos(),
+              Une({kPreparacion,
+                   {"BorraArticulosNoEstan 000007 T 0 1", "CargaAtributos T", "RefrescaConexion",
+                    "CargaFamilias 000007 T 1 1", kFlush, "ReabreConexion", "Articulos"},
+                   kCierre.mid(1)}))
+        << "got:\n"
+        << pasos().join("\n").toStdString();
 }
 
 // A long phase reports each article or picture; the window is called at most

@@ -140,6 +140,12 @@ TEST_P(FrmGenerarXMLServidores, AManoSinConexionLaVentanaSigueAbiertaYSePuedeRei
     const QString clave = gClaveFtp;
     gClaveFtp = "mala";
     auto w = Abre(QString());
+    // Each try is told as it ends (its closing line), before its box waits
+    // for somebody.
+    int terminadas = 0;
+    QList<int> terminadasAlMostrarse;
+    w->AlTerminarEjecucion = [&](const QString&) { ++terminadas; };
+    cajas->AlMostrarse = [&](QMessageBox*) { terminadasAlMostrarse << terminadas; };
     w->show();
     QTest::mouseClick(w->CmdSi, Qt::LeftButton);
     EXPECT_FALSE(w->Descargado()) << "the operator may try again or cancel";
@@ -153,6 +159,7 @@ TEST_P(FrmGenerarXMLServidores, AManoSinConexionLaVentanaSigueAbiertaYSePuedeRei
     EXPECT_EQ(feedprueba::LeeBytes(remoto), feedprueba::Dorado(true));
     ASSERT_EQ(cajas->textos.size(), 2);
     EXPECT_EQ(cajas->iconos[1], QMessageBox::Information);
+    EXPECT_EQ(terminadasAlMostrarse, (QList<int>{1, 2}));
 }
 
 TEST_P(FrmGenerarXMLServidores, UnaSubidaFallidaDejaElFeedAnteriorYAvisa) {

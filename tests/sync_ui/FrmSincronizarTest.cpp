@@ -242,6 +242,10 @@ TEST_F(FrmSincronizarTest, UnBorradoDeImagenesQueNoLlegaALaTiendaLoDiceEnSuCaja)
         avisos << orden + QStringLiteral(" %1").arg(static_cast<int>(w->UltimoResultado()));
     };
     CajasReales cajas;
+    // The run's end is told (its closing line written) before its box waits
+    // for somebody.
+    QStringList avisosAlMostrarse;
+    cajas.AlMostrarse = [&](QMessageBox*) { avisosAlMostrarse = avisos; };
     Muestra();
     Pulsa("CmdBorrarImagenesObsoletas");
     QStringList lineas;
@@ -250,19 +254,22 @@ TEST_F(FrmSincronizarTest, UnBorradoDeImagenesQueNoLlegaALaTiendaLoDiceEnSuCaja)
     const std::string todo = lineas.join('\n').toStdString();
     EXPECT_TRUE(lineas.contains("INICIO PROCESO BORRADO IMÁGENES NO UTILIZADAS")) << todo;
     EXPECT_EQ(lineas.filter("EJECUCIÓN DETENIDA").size(), 1) << todo;
+    EXPECT_TRUE(lineas.filter("ubiendo").isEmpty()) << "nothing is uploaded: " << todo;
     EXPECT_TRUE(lineas.filter("Intento").isEmpty()) << "a stopped run is no timeout: " << todo;
     EXPECT_TRUE(lineas.filter("Comenzando bloque").isEmpty()) << todo;
     EXPECT_EQ(lineas.last(), "PROCESO NO REALIZADO") << todo;
     ASSERT_EQ(cajas.textos.size(), 1) << todo;
-    // Two failures: the FTP server could not be reached, and the run stopped.
+    // One failure: the FTP server could not be reached; the stop is its
+    // consequence.
     EXPECT_EQ(cajas.textos[0],
               QStringLiteral("«Borrar imágenes no usadas para ganar espacio WEB.» no se ha "
                              "completado (estado 4): algo no llegó a la tienda o no terminó. "
                              "Vuelva a intentarlo o corrija lo que indica el registro.\n"
-                             "Fallos anotados en el registro: 2\nRegistro del día: "))
+                             "Fallos anotados en el registro: 1\nRegistro del día: "))
         << todo;
     EXPECT_EQ(cajas.iconos.value(0), QMessageBox::Critical);
     EXPECT_EQ(avisos, QStringList({"Borrar imágenes no usadas para ganar espacio WEB. 2"}));
+    EXPECT_EQ(avisosAlMostrarse, avisos) << "the run's end was told after its box";
     EXPECT_EQ(w->Volcados(), 1);
     EXPECT_EQ(w->UltimoResultado(), ResultadoRemoto::NoEjecutado);
     EXPECT_TRUE(w->isVisible()) << "the clean-up leaves the window open";
