@@ -36,6 +36,7 @@ TEST_P(EmpresaAjenaPrograma, TrasPublicarlaSQLiteSoloSigueEscribiendoLaEmpresa) 
          QStringLiteral("1")},
         {QStringLiteral("SELECT COUNT(*) FROM M_ARTIC"), QString::number(articulos + 1)},
         {QStringLiteral("PRAGMA integrity_check"), QStringLiteral("ok")},
+        {QStringLiteral("VACUUM; SELECT COUNT(*) FROM M_ARTIC"), QString::number(articulos + 1)},
     };
     for (const auto& [sql, esperado] : casos) {
         SCOPED_TRACE(sql.toStdString());
