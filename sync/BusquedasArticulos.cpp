@@ -10,6 +10,7 @@
 #include "core/BaseDatos.h"
 #include "core/Genericas.h"
 #include "core/TraduceSQL.h"
+#include "platform/access/Access.h"
 #include "sync/RegistroVolcado.h"
 #include "sync/SeleccionArticulos.h"
 
@@ -97,6 +98,12 @@ bool PuedeTenerFilas(BusquedasArticulos* b, const QString& tabla, const QString&
     return !b || b->PuedeTenerFilas(tabla, columna, codArticulo);
 }
 
+QString CondicionCodigo(BusquedasArticulos* b, const QString& tabla, const QString& columna,
+                        const QString& codArticulo, const QString& prefijo) {
+    return b ? b->CondicionCodigo(tabla, columna, codArticulo, prefijo)
+             : prefijo + columna + QLatin1Char('=') + LiteralAccess(codArticulo);
+}
+
 int BusquedasArticulos::LargoPrefijo(const QStringList& clavesFamilias) {
     static const QString kComodines = QStringLiteral("%_*?#[]");
     int largo = 0;
@@ -148,27 +155,84 @@ std::optional<QString> ClaveCodigo(const QString& codigo) {
     return c.toUpper();
 }
 
-bool BusquedasArticulos::PuedeTenerFilas(const QString& tabla, const QString& columna,
-                                         const QString& codArticulo) {
+const std::optional<QHash<QString, QStringList>>& BusquedasArticulos::Codigos(
+    const QString& tabla, const QString& columna) {
     const QString nombre = tabla + QLatin1Char('.') + columna;
     auto it = codigos_.find(nombre);
     if (it == codigos_.end()) {
         const DialectoTemporal access(QStringLiteral("ACCESS"));
-        auto rs = AbreRecordsetLectura(
-            QStringLiteral("SELECT DISTINCT ") + columna + QStringLiteral(" FROM ") + tabla,
-            gConexionLocal);
-        std::optional<QSet<QString>> codigos = QSet<QString>();
+        // Byte for byte: codes the column's own order finds equal are two
+        // codes for CondicionCodigo.
+        auto rs = AbreRecordsetLectura(QStringLiteral("SELECT DISTINCT ") + columna +
+                                           QStringLiteral(" COLLATE BINARY FROM ") + tabla,
+                                       gConexionLocal);
+        std::optional<QHash<QString, QStringList>> codigos = QHash<QString, QStringList>();
         for (; codigos && !rs->Eof(); rs->MoveNext()) {
             const QVariant v = rs->Value(0);
             if (v.isNull()) continue;
-            const auto clave = ClaveCodigo(TextoValor(v));
-            if (clave)
-                codigos->insert(*clave);
-            else
+            const QString codigo = TextoValor(v);
+            const auto clave = ClaveCodigo(codigo);
+            if (!clave) {
                 codigos.reset();
+                break;
+            }
+            QStringList& tal = (*codigos)[*clave];
+            if (!tal.contains(codigo)) tal << codigo;
         }
         it = codigos_.insert(nombre, codigos);
     }
+    return *it;
+}
+
+bool BusquedasArticulos::PuedeTenerFilas(const QString& tabla, const QString& columna,
+                                         const QString& codArticulo) {
+    const auto& codigos = Codigos(tabla, columna);
     const auto clave = ClaveCodigo(codArticulo);
-    return !it->has_value() || !clave || (*it)->contains(*clave);
+    return !codigos || !clave || codigos->contains(*clave);
+}
+
+QString BusquedasArticulos::CondicionCodigo(const QString& tabla, const QString& columna,
+                                            const QString& codArticulo, const QString& prefijo) {
+    QString condicion = prefijo + columna + QLatin1Char('=') + LiteralAccess(codArticulo);
+    const auto& codigos = Codigos(tabla, columna);
+    const auto clave = ClaveCodigo(codArticulo);
+    if (!codigos || !clave || !codigos->contains(*clave)) return condicion;
+    // The explicit collation of the left side decides the comparison, the
+    // one the layer gives the literal notwithstanding.
+    QStringList exactos;
+    for (const QString& c : codigos->value(*clave))
+        exactos << prefijo + columna + QStringLiteral(" COLLATE BINARY=") + LiteralAccess(c);
+    return condicion + QStringLiteral(" AND (") + exactos.join(QStringLiteral(" OR ")) +
+           QLatin1Char(')');
+}
+
+namespace {
+
+// Two sums of one code: whole numbers stay whole, as SQLite's SUM keeps them.
+QVariant Suma(const QVariant& a, const QVariant& b) {
+    if (a.isNull()) return b;
+    if (b.isNull()) return a;
+    const auto entero = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+    };
+    if (entero(a) && entero(b)) return a.toLongLong() + b.toLongLong();
+    return a.toDouble() + b.toDouble();
+}
+
+}  // namespace
+
+QVariant BusquedasArticulos::SumaDelCodigo(const QString& sql, const QString& codArticulo) {
+    auto it = sumas_.find(sql);
+    if (it == sumas_.end()) {
+        QHash<QString, QVariant> sumas;
+        auto rs = AbreRecordsetLectura(sql, gConexionLocal);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QVariant codigo = rs->Value(0);
+            if (codigo.isNull()) continue;
+            QVariant& suma = sumas[jet::ClaveJet(TextoValor(codigo))];
+            suma = Suma(suma, QuitaNulo(rs->Value(1)));
+        }
+        it = sumas_.insert(sql, sumas);
+    }
+    return it->value(jet::ClaveJet(codArticulo));
 }

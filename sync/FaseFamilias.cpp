@@ -336,11 +336,15 @@ void GuardaReferenciaFamiliasActuales(EstadoVolcado& v) {
     v.Log(QStringLiteral("Recopilando información de categorías"));
     // The ERP connection is the company database itself, so the local-table
     // probe asks it directly instead of opening the file a second time.
+    // Made again every run, with SQLite's own collation: the company file
+    // may be another program's too, which cannot even compact a file holding
+    // a column of the program's collation (an earlier version made it so).
+    // Its look-ups compare their literal by the ERP's rule all the same.
     if (EsTablaLocal(gConexionLocal, QStringLiteral("wFAMPRESTA")))
-        EjecutaSQL(QStringLiteral("DELETE FROM wFAMPRESTA"), gConexionLocal);
-    else
-        EjecutaSQL(QStringLiteral("CREATE TABLE wFAMPRESTA (FAMVEK NVARCHAR(20),FAMPRESTA INT)"),
-                   gConexionLocal);
+        EjecutaSQL(QStringLiteral("DROP TABLE wFAMPRESTA"), gConexionLocal);
+    EjecutaSQL(QStringLiteral(
+                   "CREATE TABLE wFAMPRESTA (FAMVEK NVARCHAR(20) COLLATE BINARY,FAMPRESTA INT)"),
+               gConexionLocal);
 
     auto rs = AbreRecordsetLectura(
         QStringLiteral("SELECT id_category,vek_familia from ps_category"), gConexionTienda);

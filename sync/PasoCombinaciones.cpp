@@ -98,8 +98,9 @@ bool LeeCategorias(ArticuloEnCurso& a, QVector<Categoria>& categorias) {
             " AS INC,V.PESO,V.FOTO,(SELECT COUNT(*) FROM M_OPCIONALES_CAT AS CAT2 WHERE "
             "CAT2.CODCATEGORIA<=V.CODCATEGORIA) AS NCAT,(SELECT COUNT(*) FROM M_OPCIONALES AS "
             "OPC2 WHERE OPC2.CODCATEGORIA=V.CODCATEGORIA AND OPC2.CODOPCIONAL<=V.VALOR) AS NOPC "
-            "FROM PS_CONF_ART_VAL AS V WHERE V.CODARTICULO=") +
-        LiteralAccess(a.CodArticulo) +
+            "FROM PS_CONF_ART_VAL AS V WHERE ") +
+        CondicionCodigo(a.volcado.Busquedas.get(), QStringLiteral("PS_CONF_ART_VAL"),
+                        QStringLiteral("CODARTICULO"), a.CodArticulo, QStringLiteral("V.")) +
         QStringLiteral(" ORDER BY V.CODCATEGORIA,V.SECUENCIA,V.VALOR,V.ID");
     auto rs = AbreRecordsetLectura(sql, gConexionLocal);
     if (!rs->Eof() && !listaValida)
@@ -136,8 +137,9 @@ QStringList FotosDeValores(ArticuloEnCurso& a) {
         return fotos;
     const DialectoTemporal access(QStringLiteral("ACCESS"));
     auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT DISTINCT FOTO FROM PS_CONF_ART_VAL WHERE CODARTICULO=") +
-            LiteralAccess(a.CodArticulo),
+        QStringLiteral("SELECT DISTINCT FOTO FROM PS_CONF_ART_VAL WHERE ") +
+            CondicionCodigo(a.volcado.Busquedas.get(), QStringLiteral("PS_CONF_ART_VAL"),
+                            QStringLiteral("CODARTICULO"), a.CodArticulo),
         gConexionLocal);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString foto = TextoValor(QuitaNulo(rs->Value(QStringLiteral("FOTO"))));

@@ -218,10 +218,12 @@ bool FilasArticulo(ArticuloEnCurso& a, QVector<FilaPrecio>& filas) {
     if (!PuedeTenerFilas(a.volcado.Busquedas.get(), QStringLiteral("OFERTAS"),
                          QStringLiteral("CODARTICULO"), a.CodArticulo))
         return true;
-    auto rs =
-        AbreRecordsetLectura(QStringLiteral("SELECT * FROM OFERTAS WHERE CODARTICULO=") +
-                                 LiteralAccess(a.CodArticulo) + QStringLiteral(" AND IDCONF='0'"),
-                             gConexionLocal);
+    auto rs = AbreRecordsetLectura(
+        QStringLiteral("SELECT * FROM OFERTAS WHERE ") +
+            CondicionCodigo(a.volcado.Busquedas.get(), QStringLiteral("OFERTAS"),
+                            QStringLiteral("CODARTICULO"), a.CodArticulo) +
+            QStringLiteral(" AND IDCONF='0'"),
+        gConexionLocal);
     for (; !rs->Eof(); rs->MoveNext())
         if (!FilasOferta(a, *rs, filas)) return false;
     return true;

@@ -35,6 +35,7 @@
 #include "core/BaseDatos.h"
 #include "core/Ficheros.h"
 #include "core/Genericas.h"
+#include "sync/BusquedasArticulos.h"
 #include "sync/ContenidoArticulo.h"
 #include "sync/Fases.h"
 #include "sync/FilaTienda.h"
@@ -194,16 +195,23 @@ QString SentenciaConfiguracion(qint32 producto, const Configuracion& c) {
 
 bool EscribeStock(ArticuloEnCurso& a, qint32 idProducto, const QString& rutaSentencias) {
     const DialectoTemporal mysql(QStringLiteral("MYSQL"));
-    auto rs = AbreRecordsetLectura(
-        QStringLiteral("SELECT SUM(EXISTENCIAS) AS EXI FROM m_Exist WHERE CODARTICULO=") +
-            LiteralAccess(a.CodArticulo) +
-            QStringLiteral(" AND ANIO=YEAR(DATE()) AND CODALMACEN IN (") + ListaAlmacenes() +
-            QLatin1Char(')'),
-        gConexionLocal);
+    const QString filas = QStringLiteral(" AND ANIO=YEAR(DATE()) AND CODALMACEN IN (") +
+                          ListaAlmacenes() + QLatin1Char(')');
+    // In the article loop every article's sum is read at once.
+    const QVariant existencias =
+        a.volcado.Busquedas
+            ? a.volcado.Busquedas->SumaDelCodigo(
+                  QStringLiteral("SELECT CODARTICULO, SUM(EXISTENCIAS) AS EXI FROM m_Exist WHERE "
+                                 "1=1") +
+                      filas + QStringLiteral(" GROUP BY CODARTICULO"),
+                  a.CodArticulo)
+            : AbreRecordsetLectura(
+                  QStringLiteral("SELECT SUM(EXISTENCIAS) AS EXI FROM m_Exist WHERE CODARTICULO=") +
+                      LiteralAccess(a.CodArticulo) + filas,
+                  gConexionLocal)
+                  ->Value(QStringLiteral("EXI"));
     double cantidad = 0;
-    if (!rs->Eof() && !Cantidad(a, QStringLiteral("m_Exist.EXISTENCIAS"),
-                                rs->Value(QStringLiteral("EXI")), cantidad))
-        return false;
+    if (!Cantidad(a, QStringLiteral("m_Exist.EXISTENCIAS"), existencias, cantidad)) return false;
     QVector<Configuracion> configuraciones;
     if (gModoConfigurador && !LeeConfiguraciones(a, configuraciones)) return false;
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "platform/access/Access.h"
@@ -272,15 +273,73 @@ void AnadeParametros(const QString& carpeta, const QString& codigo,
     EjecutaGuion(empresa, sentencias.join(QStringLiteral(";\n")) + QStringLiteral(";\n"));
 }
 
-int EjecutaGuion(const QString& fichero, const QString& guion) {
+namespace {
+
+QString PrimeraPalabra(const QString& sentencia) {
+    static const QRegularExpression palabra(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
+    return palabra.match(sentencia).captured(1).toUpper();
+}
+
+// One value as a line of tab-separated text shows it.
+QString TextoCelda(const QVariant& v) {
+    if (v.isNull()) return QString();
+    QString t;
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            t = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+            break;
+        case QMetaType::QDateTime:
+            t = jet::TextoFecha(v.toDateTime());
+            break;
+        case QMetaType::QDate:
+            t = v.toDate().toString(Qt::ISODate);
+            break;
+        default:
+            t = v.toString();
+    }
+    return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+}
+
+// The header line and the rows of a query, tab-separated.
+void FilasDe(db::Recordset& rs, QStringList& salida) {
+    QStringList fila;
+    for (int i = 0; i < rs.FieldCount(); ++i) fila << TextoCelda(rs.Fields(i).Name());
+    salida << fila.join(QLatin1Char('\t'));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        fila.clear();
+        for (int i = 0; i < rs.FieldCount(); ++i) fila << TextoCelda(rs.Value(i));
+        salida << fila.join(QLatin1Char('\t'));
+    }
+}
+
+}  // namespace
+
+int EjecutaGuion(const QString& fichero, const QString& guion, QStringList* salida) {
     if (!QFileInfo::exists(fichero))
         Falla(QStringLiteral("no se ejecuta nada en %1").arg(fichero), QStringLiteral("no existe"));
     const QStringList sentencias = SentenciasGuion(guion);
     db::Connection c;
     c.Open(db::JetConnectionString(fichero));
     c.Execute(QStringLiteral("BEGIN"));
+    QStringList lineas;
     try {
-        for (const QString& s : sentencias) c.Execute(s);
+        for (const QString& s : sentencias) {
+            const QString orden = PrimeraPalabra(s);
+            if (salida &&
+                (orden == QLatin1String("SELECT") || orden == QLatin1String("TRANSFORM"))) {
+                const db::RecordsetPtr rs = c.OpenRecordset(s);
+                FilasDe(*rs, lineas);
+                continue;
+            }
+            const long filas = c.Execute(s);
+            if (orden == QLatin1String("INSERT") || orden == QLatin1String("UPDATE") ||
+                orden == QLatin1String("DELETE"))
+                lineas << (filas == 1 ? QStringLiteral("1 fila cambiada")
+                                      : QStringLiteral("%1 filas cambiadas").arg(filas));
+        }
         c.Execute(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -289,6 +348,7 @@ int EjecutaGuion(const QString& fichero, const QString& guion) {
         }
         throw;
     }
+    if (salida) *salida = lineas;
     return sentencias.size();
 }
 

@@ -54,8 +54,12 @@ void AnadeParametros(const QString& carpeta, const QString& codigo,
                      const QList<QPair<QString, QString>>& valores);
 
 // Runs one statement, or every statement of a script, on an ERP file, in one
-// transaction: all of them or none. Returns how many ran.
-int EjecutaGuion(const QString& fichero, const QString& guion);
+// transaction: all of them or none. Returns how many ran. With `salida`, what
+// each statement gave, once all of them ran: a SELECT its column names and
+// one line per row, tab-separated (a null as nothing; a tab, a line break or
+// a backslash inside a value written \t, \n, \r, \\); an INSERT, UPDATE or
+// DELETE how many rows it changed.
+int EjecutaGuion(const QString& fichero, const QString& guion, QStringList* salida = nullptr);
 
 // A text as an Access literal: 'l''outlet'.
 QString Literal(const QString& texto);

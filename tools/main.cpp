@@ -9,7 +9,9 @@
 // BD<CODIGO>.mdb with the ERP's tables; "parametros" gives it its parameter
 // row (M_EMPRESA) and the default language's row (PS_IDIOMAS); "sql" runs a
 // script or one statement in Access syntax on its database, through the
-// program's own database layer, all of it or none. The schema file is found
+// program's own database layer, all of it or none, and prints what each
+// statement gave (a SELECT's rows, tab-separated under their column names;
+// how many rows an INSERT, UPDATE or DELETE changed). The schema file is found
 // beside the installed program (share/veklumar/esquema_erp.sql) unless
 // --esquema names one.
 //
@@ -119,7 +121,9 @@ int main(int argc, char** argv) {
             } else {
                 return Uso();
             }
-            const int n = erp::EjecutaGuion(erp::RutaEmpresa(datos, codigo), guion);
+            QStringList salida;
+            const int n = erp::EjecutaGuion(erp::RutaEmpresa(datos, codigo), guion, &salida);
+            for (const QString& linea : salida) Escribe(stdout, linea);
             Escribe(stdout,
                     QStringLiteral("%1 sentencias ejecutadas en la empresa %2").arg(n).arg(codigo));
             return 0;

@@ -109,7 +109,9 @@ QString RutaVinculo(const QString& fichero, const QString& base) {
 // user_version. An index of text ordered by another revision may hide rows
 // from a look-up that the comparison finds, so a file with an older mark has
 // its indexes of that collation rebuilt once (a read-only or busy file is
-// rebuilt at a later open).
+// rebuilt at a later open). A file whose tables have nothing ordered by it
+// (one made by another program) is not marked: its user_version stays its
+// maker's.
 constexpr int kRevisionColacion = 1;
 
 void ReordenaIndices(sqlite3* h) {
@@ -117,85 +119,41 @@ void ReordenaIndices(sqlite3* h) {
         Sentencia s(h, QStringLiteral("PRAGMA main.user_version"));
         if (!s.fila() || sqlite3_column_int(s.st, 0) >= kRevisionColacion) return;
     }
+    {
+        // A new file (nothing but the layer's own tables yet) is marked now.
+        Sentencia s(h, QStringLiteral("SELECT COUNT(*), TOTAL(instr(upper(sql), 'VEK_JET') > 0) "
+                                      "FROM main.sqlite_master WHERE upper(substr(tbl_name, 1, 4)) "
+                                      "<> 'MSYS'"));
+        if (s.fila() && sqlite3_column_int(s.st, 0) > 0 && sqlite3_column_int(s.st, 1) == 0) return;
+    }
     if (Ejecuta(h, QStringLiteral("REINDEX VEK_JET")))
         Ejecuta(h, QStringLiteral("PRAGMA main.user_version = %1").arg(kRevisionColacion));
 }
 
-// Every index of the main file with a text column the program's comparison
-// cannot search (a file whose tables were made by plain SQLite DDL, as a
-// conversion of an existing ERP makes them, gives its columns no collation or
-// another one) gets a companion: the same columns, its text ones by VEK_JET,
-// under the name "vekjet_" + the index's. A look-up compares its text
-// literal by VEK_JET, and SQLite searches only an index of the comparison's
-// collation: without it every look-up reads the whole table. An index with
-// the program's collation already there, a partial index or one on an
-// expression, and the layer's own tables (MSys...) are left alone. Looked at
-// at every open (one query over the schema), so tables made again later get
-// theirs; a read-only or busy file gets them at a later open.
-void IndicesComparacion(sqlite3* h) {
-    struct Columna {
-        QString nombre, coleccion;
-        bool texto = false, descendente = false;
-    };
-    struct Indice {
-        QString nombre, tabla;
-        QVector<Columna> columnas;
-        bool util = true;  // one a companion can copy
-    };
-    QVector<Indice> indices;
+// Earlier versions gave each index of a file made by plain SQLite DDL a
+// companion "vekjet_" + the index's name, its text columns ordered by
+// VEK_JET. Only this program defines that collation, so once one is there any
+// other SQLite program (the converter or export that made the file, the
+// sqlite3 shell) fails on every INSERT, on an UPDATE of an indexed column and
+// even on COUNT(*): "no such collation sequence: VEK_JET". Opening a file
+// adds nothing of that kind and takes such companions away again; a read-only
+// or busy file keeps them (the program still reads through them) until an
+// open that can write. Indexes of that name the program did not make (no
+// VEK_JET in them) are the user's and stay.
+void QuitaIndicesComparacion(sqlite3* h) {
+    QStringList indices;
     {
         Sentencia s(h, QStringLiteral(
-                           "SELECT m.name, m.tbl_name, l.partial, x.cid, x.name, x.\"desc\", "
-                           "x.coll, t.type FROM main.sqlite_master AS m "
-                           "JOIN pragma_index_list(m.tbl_name, 'main') AS l ON l.name = m.name "
-                           "JOIN pragma_index_xinfo(m.name, 'main') AS x "
-                           "LEFT JOIN pragma_table_info(m.tbl_name, 'main') AS t ON t.cid = x.cid "
-                           "WHERE m.type = 'index' AND x.key = 1 "
-                           "ORDER BY m.tbl_name, m.name, x.seqno"));
-        while (s.fila()) {
-            const QString nombre = s.texto(0);
-            if (indices.isEmpty() || indices.last().nombre != nombre)
-                indices.append({nombre, s.texto(1), {}, true});
-            Indice& i = indices.last();
-            if (sqlite3_column_int(s.st, 2) != 0 || sqlite3_column_int(s.st, 3) < 0) i.util = false;
-            const int tipo = DeTipoDeclarado(s.texto(7)).tipo;
-            i.columnas.append({s.texto(4), s.texto(6).toUpper(),
-                               sqlite3_column_type(s.st, 7) != SQLITE_NULL &&
-                                   (tipo == db::adVarWChar || tipo == db::adLongVarWChar),
-                               sqlite3_column_int(s.st, 5) != 0});
-        }
+                           "SELECT name FROM main.sqlite_master WHERE type = 'index' AND "
+                           "substr(name, 1, 7) = 'vekjet_' AND instr(upper(sql), 'VEK_JET') > 0"));
+        while (s.fila()) indices.append(s.texto(0));
     }
-    const auto firma = [](const Indice& i, bool jet) {
-        QString f = i.tabla.toUpper();
-        for (const Columna& c : i.columnas)
-            f += QLatin1Char('|') + c.nombre.toUpper() + QLatin1Char(' ') +
-                 (jet && c.texto ? QStringLiteral("VEK_JET") : c.coleccion);
-        return f;
-    };
-    QSet<QString> hay;
-    for (const Indice& i : indices) hay.insert(firma(i, false));
-    QStringList nuevos;
-    for (const Indice& i : indices) {
-        if (!i.util || i.tabla.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
-            i.tabla.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            continue;
-        const QString buscada = firma(i, true);
-        if (hay.contains(buscada)) continue;
-        hay.insert(buscada);
-        QStringList columnas;
-        for (const Columna& c : i.columnas)
-            columnas << Cita(c.nombre) + QStringLiteral(" COLLATE ") +
-                            (c.texto ? QStringLiteral("VEK_JET") : c.coleccion) +
-                            (c.descendente ? QStringLiteral(" DESC") : QString());
-        nuevos << QStringLiteral("CREATE INDEX IF NOT EXISTS main.%1 ON %2 (%3)")
-                      .arg(Cita(QStringLiteral("vekjet_") + i.nombre), Cita(i.tabla),
-                           columnas.join(QStringLiteral(", ")));
-    }
-    if (nuevos.isEmpty()) return;
-    // All or none: a file that refuses one (read-only, busy) is tried again.
+    if (indices.isEmpty()) return;
+    // All or none: a file that refuses one is tried again at a later open.
     if (!Ejecuta(h, QStringLiteral("SAVEPOINT vek_indices"))) return;
     bool ok = true;
-    for (const QString& sql : nuevos) ok = ok && Ejecuta(h, sql);
+    for (const QString& i : indices)
+        ok = ok && Ejecuta(h, QStringLiteral("DROP INDEX main.%1").arg(Cita(i)));
     if (!ok) Ejecuta(h, QStringLiteral("ROLLBACK TO vek_indices"));
     Ejecuta(h, QStringLiteral("RELEASE vek_indices"));
 }
@@ -432,8 +390,8 @@ QString ConsultaGuardada(sqlite3* h, const QString& sql) {
 
 Vinculos Registra(sqlite3* h, const QString& fichero) {
     RegistraFunciones(h);
+    QuitaIndicesComparacion(h);
     ReordenaIndices(h);
-    IndicesComparacion(h);
     Quita(h);
     Vinculos vinculos;
     int n = 0;

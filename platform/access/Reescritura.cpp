@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/access/Access.h"
 #include "platform/access/Tokens.h"
@@ -214,6 +215,13 @@ QString DefinicionColumna(const QVector<Token>& toks, const QString& pkDeTabla, 
             *otraPk = true;  // a second counter is a plain number
         }
     }
+    // A collation the statement names is the column's, instead of the
+    // layer's own: a work table the program makes in a company file another
+    // program also uses must hold nothing that program cannot read.
+    if (std::any_of(resto.cbegin(), resto.cend(), [](const QString& p) {
+            return p.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0;
+        }))
+        sqlite = sqlite.section(QStringLiteral(" COLLATE "), 0, 0);
     QString def = nombre + QLatin1Char(' ') + sqlite;
     if (pk) def += QStringLiteral(" PRIMARY KEY");
     if (!resto.isEmpty()) def += QLatin1Char(' ') + resto.join(QLatin1Char(' '));

@@ -6,9 +6,8 @@
 // values, three in ten with a picture, a tenth with an offer). The company is
 // made as `vek_empresa` makes one, or with --convertida as a conversion of an
 // existing ERP makes one: tables written by plain SQLite DDL from the Access
-// definitions, text columns without the program's collation (the program's
-// first open gives their indexes companions it can search; the first run
-// meets the file without them).
+// definitions, text columns without the program's collation, their indexes
+// ordered by SQLite's own comparison (the program adds none of its own).
 //
 // Prints the products per second of the first run, the time of a second run
 // in which nothing changed, the program's peak memory, and the first run's
@@ -148,33 +147,6 @@ bool GeneraArticulos(const QString& empresa, int n, const QString& foto) {
         }
         ok = bd.commit() && ok;
     }
-    return ok;
-}
-
-// A converted company as the conversion leaves it: the companion indexes
-// that the filling's opens through the Access layer made go again, so that
-// the program's first run makes them on the full file.
-bool QuitaCompaneros(const QString& empresa) {
-    const QString nombre = QStringLiteral("sin_companeros");
-    bool ok = false;
-    {
-        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-        bd.setDatabaseName(empresa);
-        if (bd.open()) {
-            QSqlQuery q(bd);
-            QStringList indices;
-            ok = q.exec(
-                "SELECT name FROM sqlite_master WHERE type='index' AND "
-                "substr(name, 1, 7)='vekjet_'");
-            while (q.next()) indices << q.value(0).toString();
-            for (const QString& i : indices) ok = q.exec("DROP INDEX \"" + i + "\"") && ok;
-            ok = !indices.isEmpty() && ok;
-            bd.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(nombre);
-    if (!ok)
-        std::fprintf(stderr, "bench_sincronizacion: the converted company has no companions\n");
     return ok;
 }
 
@@ -378,7 +350,6 @@ int main(int argc, char** argv) {
     foto.fill(Qt::darkBlue);
     const QString rutaFoto = datos.filePath("foto.jpg");
     if (!foto.save(rutaFoto, "JPG") || !GeneraArticulos(empresa, n, rutaFoto) ||
-        (convertida && !QuitaCompaneros(empresa)) ||
         !PreparaTrabajo(trabajo.path(), archivo.path())) {
         std::fprintf(stderr, "bench_sincronizacion: cannot build the company\n");
         return 1;

@@ -76,6 +76,9 @@ TEST(Reescritura, CasosDeSentencias) {
          "SELECT A FROM T WHERE DATE() > F"},
         {"DDL defaults are never touched", "CREATE TABLE T (A TEXT(1) DEFAULT 'S')",
          "CREATE TABLE T (A VARCHAR(1) COLLATE VEK_JET DEFAULT 'S')"},
+        {"a collation the DDL names is the column's",
+         "CREATE TABLE T (A NVARCHAR(20) COLLATE BINARY,B INT)",
+         "CREATE TABLE T (A VARCHAR(20) COLLATE BINARY, B INTEGER)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

@@ -78,6 +78,14 @@ class HerramientaEmpresa : public ::testing::Test {
     }
     Resultado Herramienta(const QStringList& argumentos) { return Lanza(herramienta_, argumentos); }
     QString Datos() const { return datos_.path() + QStringLiteral("/datos"); }
+    // A script file holding `texto` (the same file each time).
+    QString Guion(const char* texto) {
+        const QString ruta = datos_.path() + QStringLiteral("/guion.sql");
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+        return ruta;
+    }
 
     QTemporaryDir datos_;
     QString herramienta_;
@@ -174,19 +182,14 @@ TEST_F(HerramientaEmpresa, CreaEmpresasAnadeParametrosYEjecutaSqlConLasReglasDel
                      "INSERT INTO M_FAMILIA (CLAVE, DESCRIPCION, NIVEL, ACTIVOWEB) VALUES ('01', "
                      "'Ferretería', '0', 'S')"});
     ASSERT_EQ(r.estado, 0) << r.error.toStdString();
-    const QString guion = datos_.path() + QStringLiteral("/filas.sql");
-    {
-        QFile f(guion);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            "-- two articles\n"
-            "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, PVP1)\n"
-            "VALUES ('01001', 'Martillo; mango de fresno', 'S', 12.5);\n"
-            "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, PVP1) VALUES ('01002', "
-            "'Alicates', 'S', 7);\n"
-            "UPDATE M_ARTIC SET PVP1 = 8 WHERE CODARTICULO = '01002';\n");
-    }
-    r = Herramienta({"sql", Datos(), "000001", guion});
+    r = Herramienta(
+        {"sql", Datos(), "000001",
+         Guion("-- two articles\n"
+               "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, PVP1)\n"
+               "VALUES ('01001', 'Martillo; mango de fresno', 'S', 12.5);\n"
+               "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, PVP1) VALUES ('01002', "
+               "'Alicates', 'S', 7);\n"
+               "UPDATE M_ARTIC SET PVP1 = 8 WHERE CODARTICULO = '01002';\n")});
     ASSERT_EQ(r.estado, 0) << r.error.toStdString();
     EXPECT_TRUE(r.salida.contains(QStringLiteral("3 sentencias"))) << r.salida.toStdString();
     // Jet compares text ignoring case: the program's rule, not SQLite's.
@@ -195,18 +198,61 @@ TEST_F(HerramientaEmpresa, CreaEmpresasAnadeParametrosYEjecutaSqlConLasReglasDel
         Valor(empresa, "SELECT COUNT(*) FROM M_FAMILIA WHERE DESCRIPCION='FERRETERÍA'").toInt(), 1);
 
     // A script whose second statement fails changes nothing.
-    {
-        QFile f(guion);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(
-            "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION) VALUES ('01003', 'Llave');\n"
-            "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION) VALUES ('01001', 'Repetido');\n");
-    }
-    r = Herramienta({"sql", Datos(), "000001", guion});
+    r = Herramienta(
+        {"sql", Datos(), "000001",
+         Guion("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION) VALUES ('01003', 'Llave');\n"
+               "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION) VALUES ('01001', 'Repetido');\n")});
     EXPECT_EQ(r.estado, 1);
     EXPECT_TRUE(r.error.contains(QStringLiteral("no se ha cambiado nada")))
         << r.error.toStdString();
     EXPECT_EQ(Valor(empresa, "SELECT COUNT(*) FROM M_ARTIC").toInt(), 2);
+}
+
+// "sql" shows what each statement gave, once the script ran whole: a SELECT
+// its column names and rows, tab-separated; an INSERT, UPDATE or DELETE how
+// many rows it changed. A person looks into a company with it.
+TEST_F(HerramientaEmpresa, SqlMuestraLasFilasDeUnaConsultaYLasFilasCambiadas) {
+    ASSERT_EQ(Herramienta({"crea", Datos(), "000001", "Uno"}).estado, 0);
+    Resultado r = Herramienta(
+        {"sql", Datos(), "000001",
+         Guion("INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, PVP1) VALUES ('01001', "
+               "'Martillo', 'S', 12.5);\n"
+               "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION, ACTIVOWEB, PVP1, FECHAMODIFICACION) "
+               "VALUES ('01002', 'Llave\tinglesa', 'N', 7, #2024-01-15#);\n"
+               "INSERT INTO M_ARTIC (CODARTICULO, DESCRIPCION) VALUES ('01003', 'Ñandú');\n"
+               "UPDATE M_ARTIC SET PVP1 = PVP1 + 1 WHERE CODARTICULO < '01003';\n"
+               "DELETE FROM M_ARTIC WHERE CODARTICULO = 'nada';\n"
+               "SELECT CODARTICULO, DESCRIPCION, PVP1, FECHAMODIFICACION FROM M_ARTIC ORDER BY "
+               "CODARTICULO;\n")});
+    ASSERT_EQ(r.estado, 0) << r.error.toStdString();
+    EXPECT_EQ(
+        r.salida.split(u'\n'),
+        QStringList({"1 fila cambiada", "1 fila cambiada", "1 fila cambiada", "2 filas cambiadas",
+                     "0 filas cambiadas", "CODARTICULO\tDESCRIPCION\tPVP1\tFECHAMODIFICACION",
+                     "01001\tMartillo\t13.5\t", "01002\tLlave\\tinglesa\t8\t2024-01-15",
+                     QStringLiteral("01003\tÑandú\t\t"),
+                     "6 sentencias ejecutadas en la empresa 000001", ""}))
+        << r.salida.toStdString();
+
+    // One statement: the count the program's comparison gives (case aside),
+    // with no row at all the header alone.
+    const std::vector<std::pair<const char*, QStringList>> casos = {
+        {"SELECT COUNT(*) AS N FROM M_ARTIC WHERE ACTIVOWEB = 's'", {"N", "1"}},
+        {"SELECT CODARTICULO FROM M_ARTIC WHERE CODARTICULO = 'X'", {"CODARTICULO"}},
+    };
+    for (const auto& [sql, filas] : casos) {
+        SCOPED_TRACE(sql);
+        r = Herramienta({"sql", Datos(), "000001", "-e", sql});
+        ASSERT_EQ(r.estado, 0) << r.error.toStdString();
+        EXPECT_EQ(r.salida.split(u'\n'),
+                  filas + QStringList({"1 sentencias ejecutadas en la empresa 000001", ""}))
+            << r.salida.toStdString();
+    }
+
+    // A script that fails shows nothing of what it would have shown.
+    r = Herramienta({"sql", Datos(), "000001", "-e", "SELECT NOEXISTE FROM M_ARTIC"});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_EQ(r.salida, QString());
 }
 
 // The whole way of a new user: "cmake --install" into an empty prefix, the

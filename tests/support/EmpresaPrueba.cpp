@@ -1,5 +1,7 @@
 #include "support/EmpresaPrueba.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,4 +114,29 @@ int EjecutaGuionEnEmpresa(const QString& fichero, const QString& guion) {
     c.Open(CadenaConexionEmpresa(fichero));
     for (const QString& s : sentencias) c.Execute(s);
     return sentencias.size();
+}
+
+QString SqlitePlano(const QString& fichero, const QString& sql) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fichero).constData(), &h, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
+        sqlite3_close(h);
+        return QStringLiteral("ERROR: ") + error;
+    }
+    QString valor;
+    char* error = nullptr;
+    const int rc = sqlite3_exec(
+        h, sql.toUtf8().constData(),
+        [](void* destino, int columnas, char** valores, char**) {
+            if (columnas > 0)
+                *static_cast<QString*>(destino) = QString::fromUtf8(valores[0] ? valores[0] : "");
+            return 0;
+        },
+        &valor, &error);
+    if (rc != SQLITE_OK)
+        valor = QStringLiteral("ERROR: ") + QString::fromUtf8(error ? error : sqlite3_errmsg(h));
+    sqlite3_free(error);
+    sqlite3_close(h);
+    return valor;
 }

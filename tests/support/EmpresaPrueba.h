@@ -33,6 +33,12 @@ QString CreaBaseEmpresa(const QString& carpeta, const QString& codigo);
 // are indexed by SQLite's byte comparison. Returns the file's path.
 QString CreaBaseEmpresaConvertida(const QString& carpeta, const QString& codigo);
 
+// Runs `sql` (one statement or several) on a file through SQLite alone, as
+// another program reads and writes it: none of the program's functions or
+// collations. Returns "ERROR: " and SQLite's message when a statement fails,
+// else the first column of the last row a statement gave ("" when none).
+QString SqlitePlano(const QString& fichero, const QString& sql);
+
 // Runs one statement (Access syntax) on an ERP file, for test data.
 void EjecutaEnEmpresa(const QString& fichero, const QString& sql);
 

@@ -1151,6 +1151,40 @@ TEST_P(PasosEnTienda, SoloSeBuscanLasFilasQueLaTablaPuedeTener) {
     }
 }
 
+// What the loop reads once instead of once per article finds what the ERP's
+// comparison finds: a code's stock summed over the codes equal to it (case
+// aside, accents not), and an article's offers through the codes the table
+// holds for it.
+TEST_P(PasosEnTienda, LoQueSeLeeUnaVezEncuentraLoQueEncuentraLaComparacion) {
+    for (const char* sql :
+         {"INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) VALUES ('ab01', "
+          "2026, '01', 2)",
+          "INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) VALUES ('AB01', "
+          "2026, '02', 3)",
+          "INSERT INTO m_Exist (CODARTICULO, ANIO, CODALMACEN, EXISTENCIAS) VALUES ('PIÑA', "
+          "2026, '01', 1.5)",
+          "INSERT INTO OFERTAS (CODARTICULO, IDCONF) VALUES ('ab01', '0')",
+          "INSERT INTO OFERTAS (CODARTICULO, IDCONF) VALUES ('Ab01', '1')",
+          "INSERT INTO OFERTAS (CODARTICULO, IDCONF) VALUES ('X9', '0')"})
+        ErpEjecuta(QString::fromUtf8(sql));
+    BusquedasArticulos b(1);
+    const QString suma =
+        QStringLiteral("SELECT CODARTICULO, SUM(EXISTENCIAS) FROM m_Exist GROUP BY CODARTICULO");
+    EXPECT_EQ(b.SumaDelCodigo(suma, QStringLiteral("aB01")).toDouble(), 5);
+    EXPECT_EQ(b.SumaDelCodigo(suma, QStringLiteral("piña")).toDouble(), 1.5);
+    EXPECT_TRUE(b.SumaDelCodigo(suma, QStringLiteral("PINA")).isNull());
+    EXPECT_TRUE(b.SumaDelCodigo(suma, QStringLiteral("X9")).isNull());
+    const auto ofertas = [&](const QString& codigo) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM OFERTAS WHERE ") +
+                            b.CondicionCodigo(QStringLiteral("OFERTAS"),
+                                              QStringLiteral("CODARTICULO"), codigo, QString());
+        return ValorNumerico(AbreRecordsetLectura(sql, gConexionLocal)->Value(0));
+    };
+    EXPECT_EQ(ofertas(QStringLiteral("AB01")), 2);
+    EXPECT_EQ(ofertas(QStringLiteral("x9")), 1);
+    EXPECT_EQ(ofertas(QStringLiteral("ZZ")), 0);
+}
+
 // Two articles whose codes differ only by an accent are two products, each
 // with its own stock, offer and document, when they are made and when they
 // are updated; a code that differs only by case is the same article.

@@ -94,7 +94,8 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
                                  trabajo_->filePath(QStringLiteral("PHPSHOP"))));
         ASSERT_TRUE(QDir(trabajo_->path()).mkdir(QStringLiteral("HISTORICOWEB")));
         CreaListaEmpresas(Datos(), {{kEmpresa, QStringLiteral("CATALOGO, S.L.")}});
-        empresa_ = CreaBaseEmpresa(Datos(), kEmpresa);
+        empresa_ = convertida_ ? CreaBaseEmpresaConvertida(Datos(), kEmpresa)
+                               : CreaBaseEmpresa(Datos(), kEmpresa);
         CargaCatalogo(empresa_);
         PonParametros();
         for (const char* f :
@@ -206,6 +207,9 @@ class ProgramaCatalogo : public ::testing::TestWithParam<int> {
 
     std::unique_ptr<QTemporaryDir> trabajo_, datos_;
     QString programa_, empresa_;
+    // The company made as a conversion of an existing ERP makes it (plain
+    // SQLite DDL), set by a fixture before SetUp.
+    bool convertida_ = false;
     std::unique_ptr<TiendaPrueba> tienda_;
     // Variables added to the program's environment for the next starts.
     QMap<QString, QString> entornoExtra_;
