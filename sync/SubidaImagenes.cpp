@@ -216,8 +216,15 @@ class PartesEnCurso {
     // an answer cut short (the script died) is work another run may do.
     void Comprueba(int parte, const RespuestaWeb& r) {
         if (!r.Correcta) {
-            v_.Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php") +
-                                         Parte(parte) + QLatin1Char(' ') + r.Error);
+            // Without an answer once the run stopped (this request was the
+            // one the stop line named, or was never made): the stop is the
+            // one failure, and the part's pictures are its consequence.
+            if (r.Estado == 0 && !v_.Remoto.Detenida().isEmpty())
+                v_.Log(TipoLinea::Estado, QStringLiteral("SIN RESPUESTA DE dimensiona.php") +
+                                              Parte(parte) + QLatin1Char(' ') + r.Error);
+            else
+                v_.Log(TipoLinea::Error, QStringLiteral("ERROR: SIN RESPUESTA DE dimensiona.php") +
+                                             Parte(parte) + QLatin1Char(' ') + r.Error);
             v_.Anota(ResultadoRemoto::NoEjecutado);
             FallaParte(parte);
             return;

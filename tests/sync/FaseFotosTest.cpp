@@ -1366,11 +1366,14 @@ TEST_P(FotosConPhpPropio, UnScriptQueMuereAMitadSoloConfirmaLoQueRespondio) {
 
 // A resize request that gets no answer within the request limit stops the
 // run, as any request of the run does: the other parts' answers are of no
-// use to a run that confirms nothing.
+// use to a run that confirms nothing. The stop is the one failure counted:
+// the part it names and the part waiting behind it (never requested) are
+// its consequence.
 TEST_P(FotosConPhpPropio, UnaPeticionDeDimensionadoSinRespuestaDetieneLaEjecucion) {
     const VariableEntorno limite("VEK_LIMITE_PETICION", "2");
+    const VariableEntorno trabajos("VEK_TRABAJOS_IMAGENES", "1");
     gFotosArticulos = QVector<FotoPendiente>(1);
-    for (int id = 101; id <= 115; ++id) gFotosArticulos.append(Foto(id, 60, 40));
+    for (int id = 101; id <= 130; ++id) gFotosArticulos.append(Foto(id, 60, 40));
     const QString lento = dir.filePath(QStringLiteral("lento.php"));
     {
         QFile f(lento);
@@ -1384,6 +1387,9 @@ TEST_P(FotosConPhpPropio, UnaPeticionDeDimensionadoSinRespuestaDetieneLaEjecucio
         QStringLiteral("el servidor web no ha respondido a una petición de dimensionado")))
         << detenida.toStdString();
     EXPECT_EQ(Log().filter(QStringLiteral("EJECUCIÓN DETENIDA: ")).size(), 1);
+    EXPECT_EQ(registro.LineasError(), 1) << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().filter(QStringLiteral("SIN RESPUESTA DE dimensiona.php (parte ")).size(), 2)
+        << Log().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, FotosConPhpPropio, ::testing::Values(0, 1), NivelTienda);
