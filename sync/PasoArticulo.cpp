@@ -381,8 +381,9 @@ void RecogeAdjuntos(ArticuloEnCurso& a, qint32 idProducto) {
     const db::RecordsetPtr rs = [&] {
         const DialectoTemporal access(QStringLiteral("ACCESS"));
         return AbreRecordsetLectura(
-            QStringLiteral("SELECT * FROM GESTION_DOC WHERE TIPODOC='AR' AND TIPO='W' AND CLAVE=") +
-                LiteralAccess(a.CodArticulo),
+            QStringLiteral("SELECT * FROM GESTION_DOC WHERE TIPODOC='AR' AND TIPO='W' AND ") +
+                CondicionCodigo(a.volcado.Busquedas.get(), QStringLiteral("GESTION_DOC"),
+                                QStringLiteral("CLAVE"), a.CodArticulo),
             gConexionLocal);
     }();
     for (; !rs->Eof(); rs->MoveNext()) {

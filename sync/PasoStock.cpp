@@ -114,8 +114,10 @@ bool LeeConfiguraciones(ArticuloEnCurso& a, QVector<Configuracion>& configuracio
         QStringLiteral("SELECT M_EXIST_LOTE.CODARTICULO,CADENA,IDCONF,SUM(EXISTENCIAS) AS EXI "
                        "FROM m_Exist_Lote INNER JOIN CONFCAD ON "
                        "m_exist_lote.codarticulo=confcad.codarticulo AND "
-                       "m_exist_lote.idconf=confcad.id WHERE m_exist_lote.CODARTICULO=") +
-            LiteralAccess(a.CodArticulo) +
+                       "m_exist_lote.idconf=confcad.id WHERE ") +
+            CondicionCodigo(a.volcado.Busquedas.get(), QStringLiteral("m_Exist_Lote"),
+                            QStringLiteral("CODARTICULO"), a.CodArticulo,
+                            QStringLiteral("m_exist_lote.")) +
             QStringLiteral(" AND ANIO=YEAR(DATE()) AND CODALMACEN IN (") + ListaAlmacenes() +
             QStringLiteral(") AND IDCONF<>'0' AND EXISTENCIAS>0 "
                            "GROUP BY M_EXIST_LOTE.CODARTICULO,IDCONF,CADENA"),
