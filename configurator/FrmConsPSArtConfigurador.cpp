@@ -325,6 +325,9 @@ void FrmConsPSArtConfigurador::Unload() {
 }
 
 bool FrmConsPSArtConfigurador::eventFilter(QObject* objeto, QEvent* evento) {
+    // A new keystroke in a list's search box: the last one's notice goes.
+    if (evento->type() == QEvent::KeyPress && (objeto == Text1 || objeto == Text2))
+        (objeto == Text1 ? LblAviso1 : LblAviso2)->clear();
     for (int i = 0; i < 2; ++i) {
         if (objeto != txtCampo[i]) continue;
         // Leaving the box for another of this window's controls checks it; a

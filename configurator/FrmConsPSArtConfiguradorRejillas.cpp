@@ -318,8 +318,10 @@ void FrmConsPSArtConfigurador::ConectaBarras() {
     for (const auto& l : listas) {
         connect(l.busqueda, &QLineEdit::textChanged, this,
                 [l] { BuscaIncremental(*l.grid, *l.datos, *l.etiqueta, *l.busqueda); });
-        // A keystroke taken back beeps; the notice under the list says why.
+        // A keystroke taken back beeps; the notice under the list says why,
+        // until the next keystroke in its box (eventFilter).
         connect(l.grid, &ui::Rejilla::SinCoincidencia, l.aviso, &QLabel::setText);
+        l.busqueda->installEventFilter(this);
         connect(l.grid, &ui::Rejilla::HeadClick, this, [l] {
             if (l.datos->RecordCount() != 0)
                 SeleccionaColumnaBusqueda(*l.busqueda, *l.grid, *l.etiqueta);

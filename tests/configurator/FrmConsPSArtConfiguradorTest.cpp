@@ -530,8 +530,6 @@ TEST_F(Configurador, LasBusquedasDeLasDosListasDicenPorQueQuitanUnaTecla) {
         QLineEdit* caja = c.lista == 1 ? w->Text1 : w->Text2;
         QLabel* aviso = c.lista == 1 ? w->LblAviso1 : w->LblAviso2;
         QLabel* otro = c.lista == 1 ? w->LblAviso2 : w->LblAviso1;
-        aviso->clear();
-        otro->clear();
         QHeaderView* cabecera = grid->horizontalHeader();
         QTest::mouseClick(
             cabecera->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -541,6 +539,9 @@ TEST_F(Configurador, LasBusquedasDeLasDosListasDicenPorQueQuitanUnaTecla) {
         EXPECT_EQ(aviso->text(), QString::fromUtf8(c.aviso));
         EXPECT_TRUE(aviso->isVisible());
         EXPECT_EQ(otro->text(), "");
+        // The next keystroke, one that leaves rows, takes the notice away.
+        QTest::keyClick(caja, Qt::Key_Backspace);
+        EXPECT_EQ(aviso->text(), "");
     }
     EXPECT_TRUE(mensajes.isEmpty()) << Textos(mensajes).join(" / ").toStdString();
 }
