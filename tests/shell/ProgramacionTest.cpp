@@ -141,6 +141,8 @@ case "$1" in /PRESTASHOP:*) s=@S@ ;; *) s=@F@ ;; esac
 echo "$1" >>llamadas.txt
 mkdir -p HISTORICOWEB
 [ "$s" -eq 0 ] || printf '%s ERROR: EL ART\315CULO A1 DE %s NO SE HA ENVIADO\r\n' "$sello" "$1" >>"$dia"
+[ "$s" -eq 0 ] || printf '%s No se ha podido conectar con el servidor ftp 127.0.0.1 en el puerto 2121 (%s)\r\n' "$sello" "$1" >>"$dia"
+[ "$s" -eq 0 ] || printf '%s LOTE NO ENVIADO (ejecuci\363n detenida): %s\r\n' "$sello" "$1" >>"$dia"
 printf '%s FIN DE LA EJECUCI\323N: empresa 000001, %s, estado %s\r\n' "$sello" "$1" "$s" >>"$dia"
 echo "motivo de $1" >&2
 exit "$s"
@@ -273,9 +275,13 @@ TEST_F(Programacion, LaLineaDeCronAvisaDeCadaNocheSalvoLaLimpia) {
             QStringLiteral("Day's log: ") + log,
             QStringLiteral("motivo de /PRESTASHOP:000001"),
         };
+        // A failure line need not say ERROR (the FTP connection's); a status
+        // line the stop leaves (a batch not sent) is no failure of its own.
         if (caso.sincronizacion != kSalidaCorrecta)
-            textos << QStringLiteral(
-                "ERROR: EL ARTÍCULO A1 DE /PRESTASHOP:000001 NO SE HA ENVIADO");
+            textos << QStringLiteral("ERROR: EL ARTÍCULO A1 DE /PRESTASHOP:000001 NO SE HA ENVIADO")
+                   << QStringLiteral(
+                          "No se ha podido conectar con el servidor ftp 127.0.0.1 en "
+                          "el puerto 2121 (/PRESTASHOP:000001)");
         if (caso.feed >= 0)
             textos
                 << QStringLiteral("veklumar /SOLOSTOCKS:000001 ended with status %1").arg(caso.feed)
@@ -289,6 +295,8 @@ TEST_F(Programacion, LaLineaDeCronAvisaDeCadaNocheSalvoLaLimpia) {
         EXPECT_FALSE(c.correo.contains(QStringLiteral("DE OTRA EJECUCIÓN")))
             << c.correo.toStdString();
         EXPECT_FALSE(c.correo.contains(QStringLiteral("FIN DE LA EJECUCIÓN")))
+            << c.correo.toStdString();
+        EXPECT_FALSE(c.correo.contains(QStringLiteral("LOTE NO ENVIADO")))
             << c.correo.toStdString();
     }
 }
