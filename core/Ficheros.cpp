@@ -220,7 +220,9 @@ Lectura LeeJpeg(const Bytes& c) {
         while (i < n && c.U8(i) == 0xFF) ++i;  // fill bytes
         if (i >= n) return Lectura::Cortada;
         const uint marca = c.U8(i++);
-        if (sueltos || marca == 0x00) return rota();
+        // Bytes between segments are damage the file carries for good, not
+        // the end of a file still being copied: no picture, wherever they are.
+        if (sueltos || marca == 0x00) return Lectura::NoEsImagen;
         if (marca == 0xD9) return escaneo ? Lectura::Entera : rota();
         if (marca == 0x01 || (marca >= 0xD0 && marca <= 0xD8)) continue;  // no length
         if (!c.Hay(i, 2)) return Lectura::Cortada;

@@ -189,8 +189,6 @@ inline std::vector<CasoImagen> CorpusImagenes() {
         {"a JPEG's header alone (no scan)", JpegMinimo(), ClaseImagen::Cortada},
         {"a JPEG's first bytes followed by text: a segment that runs past the end",
          "\xFF\xD8\xFF\xE0<script>alert(1)</script>", ClaseImagen::Cortada},
-        {"a JPEG with a stray byte after its frame header: GD warns of it",
-         QByteArray(jpeg).insert(trasMarco, '\x0A'), ClaseImagen::Cortada},
         {"a PNG cut in its image data", png.chopped(20), ClaseImagen::Cortada},
         {"a PNG without IEND", png.chopped(12), ClaseImagen::Cortada},
         {"a PNG whose image data chunk has a wrong checksum",
@@ -227,6 +225,9 @@ inline std::vector<CasoImagen> CorpusImagenes() {
          ClaseImagen::NoEsImagen, true},
         {"a JPEG with a stray byte between two segments before its frame: GD warns of it",
          QByteArray(jpeg).insert(20, '\x0A'), ClaseImagen::NoEsImagen},
+        {"a JPEG with a stray byte after its frame header: GD warns of it, and the file is "
+         "damaged for good, not still being copied",
+         QByteArray(jpeg).insert(trasMarco, '\x0A'), ClaseImagen::NoEsImagen},
         {"a JPEG with a stray 0xFF 0x00 between two segments",
          QByteArray(jpeg).insert(20, QByteArray("\xFF\x00", 2)), ClaseImagen::NoEsImagen},
         {"\"GIF89a\" followed by text",
