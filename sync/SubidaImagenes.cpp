@@ -88,10 +88,14 @@ bool SubeFoto(EstadoVolcado& v, const ListaFotos& l, const FotoPendiente& f, qsi
         // A missing picture needs a person; a transfer that broke, another try.
         v.Anota(clase == ClaseImagen::NoExiste ? ResultadoRemoto::ConErrores
                                                : ResultadoRemoto::NoEjecutado);
+        // A category's picture takes its own name at once: what a broken
+        // transfer left there is not resized over the category's sizes,
+        // which stay until a run places a whole picture.
+        if (clase != ClaseImagen::NoExiste && !f.Familia.isEmpty()) return false;
     }
-    // A picture whose transfer failed keeps its list line: the shop resizes
-    // the copy it may already hold under that name, or names the picture in
-    // an error line; its product stays unconfirmed either way.
+    // An article's picture whose transfer failed keeps its list line: the
+    // shop resizes the copy it may already hold under that name, or names the
+    // picture in an error line; its product stays unconfirmed either way.
     EscribeFichero(l.rutaLista, QStringLiteral("T"), l.linea(f.Destino));
     return true;
 }

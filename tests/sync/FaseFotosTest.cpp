@@ -229,6 +229,22 @@ TEST_F(FaseFotos, DieciseisFotosDeFamiliaVanEnDosListasDeQuinceYUna) {
                            dimensiona.arg(2), "AbrirFTP"}));
 }
 
+// A category's picture is uploaded under its own name: one whose transfer
+// broke is not listed for resizing, so the shop does not make the category's
+// sizes again from what the broken transfer left (nor remove the old ones).
+// The family beside it is placed as ever.
+TEST_F(FaseFotos, UnaFotoDeFamiliaQueNoLlegaNoSeDimensionaSobreLaDeSuCategoria) {
+    for (int id = 3; id <= 4; ++id) {
+        gFotosFamilias.append(Foto(id));
+        gFotosFamilias.last().Familia = QStringLiteral("0%1").arg(id);
+    }
+    fallaSubida = {QStringLiteral("4.jpg")};
+    EXPECT_EQ(Ejecuta(&SubeFotosFamilias), ResultadoRemoto::NoEjecutado);
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0], QStringList{"img/c/3.jpg;"});
+    EXPECT_EQ(Filtra(QStringLiteral("log ERROR SUBIENDO FICHERO ")).size(), 1);
+}
+
 // The ERP writes paths with "\\": family and article pictures written so are
 // found and uploaded like any other.
 TEST_F(FaseFotos, UnaRutaConBarrasInvertidasSeSubeComoLasDemas) {
